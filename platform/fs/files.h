@@ -1,0 +1,133 @@
+// The device file system.
+//
+// The environment variable QUENLO_DEVICE_ROOT (or SetDeviceRoot) names the Linux
+// folder that stands for the device's root. Device paths are backslash paths
+// ("\Quenlo.ini", "\Maps\Monaco\WCE_A.MAP"); forward slashes are accepted too,
+// and a path without a leading separator is taken from the root as well (the
+// handheld has no current folder). Each component is looked up case-insensitively,
+// as on the handheld. "." and ".." components, drive letters, absolute Linux
+// paths and symbolic links that lead outside the root are refused with
+// ERROR_BAD_PATHNAME: a path never leaves the root.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/handle.h"
+#include "platform/base/types.h"
+
+namespace quen::fs {
+
+// Overrides QUENLO_DEVICE_ROOT for this process (tests set it to a temporary folder).
+void SetDeviceRoot(const std::filesystem::path& root);
+// The device root; empty when neither SetDeviceRoot nor QUENLO_DEVICE_ROOT gave one.
+std::filesystem::path DeviceRoot();
+
+// The Linux path of a device path. Existing components are matched without regard
+// to case; the remaining ones keep the spelling given (so that new files can be
+// created). On failure returns nullopt and, when `error` is set, an ERROR_ code.
+std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath, DWORD* error = nullptr);
+
+bool FileExists(std::u16string_view devicePath);
+bool DirectoryExists(std::u16string_view devicePath);
+
+// Reads a whole file. False with `error` set when it is missing or unreadable.
+bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DWORD* error = nullptr);
+
+// Replaces a file whole or not at all: writes a temporary file beside it, flushes
+// it to disk and renames it over the old one. On any failure the old file is
+// left as it was, the temporary file is removed and false is returned.
+bool WriteFileAtomic(std::u16string_view devicePath, const void* data, size_t size, DWORD* error = nullptr);
+
+// A read-only memory map of a whole file.
+class MappedFile {
+ public:
+  // nullptr with `error` set when the file is missing or cannot be mapped.
+  // A file of 0 bytes maps to an empty view (data() is null, size() is 0).
+  static std::unique_ptr<MappedFile> Open(std::u16string_view devicePath, DWORD* error = nullptr);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  const uint8_t* data() const { return m_data; }
+  size_t size() const { return m_size; }
+
+ private:
+  MappedFile(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+  const uint8_t* m_data;
+  size_t m_size;
+};
+
+// Glob of the handheld's find-files: "*" any run, "?" one character, case-insensitive.
+bool WildcardMatch(std::u16string_view pattern, std::u16string_view name);
+
+}  // namespace quen::fs
+
+// The handheld's file functions, on the device file system. Failures return
+// INVALID_HANDLE_VALUE / FALSE / 0xFFFFFFFF and set GetLastError().
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x2;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+
+struct WIN32_FIND_DATAW {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwOID;
+  WCHAR cFileName[MAX_PATH];
+};
+
+HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, void* security, DWORD disposition,
+                   DWORD flags, HANDLE templateFile);
+BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+BOOL SetEndOfFile(HANDLE file);
+BOOL FlushFileBuffers(HANDLE file);
+BOOL DeleteFileW(const WCHAR* path);
+BOOL MoveFileW(const WCHAR* from, const WCHAR* to);
+BOOL CopyFileW(const WCHAR* from, const WCHAR* to, BOOL failIfExists);
+BOOL CreateDirectoryW(const WCHAR* path, void* security);
+BOOL RemoveDirectoryW(const WCHAR* path);
+DWORD GetFileAttributesW(const WCHAR* path);
+HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data);
+BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
+BOOL FindClose(HANDLE find);
+
+// Memory mapping, as the handheld does it: open the file for mapping, create a
+// read-only mapping of it, map a view of the whole file.
+HANDLE CreateFileForMappingW(const WCHAR* path, DWORD access, DWORD share, void* security, DWORD disposition,
+                             DWORD flags, HANDLE templateFile);
+HANDLE CreateFileMappingW(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
+                          const WCHAR* name);
+void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
+BOOL UnmapViewOfFile(const void* view);

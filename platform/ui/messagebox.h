@@ -1,0 +1,71 @@
+// Message boxes. The presenter is replaceable: by default a box is recorded,
+// printed to standard error and answered by a policy that tests set; the window
+// framework installs a presenter that draws the box.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_TYPEMASK = 0xF;
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr UINT MB_ICONASTERISK = 0x40;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_ICONMASK = 0xF0;
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_APPLMODAL = 0x0000;
+constexpr UINT MB_SETFOREGROUND = 0x10000;
+constexpr UINT MB_TOPMOST = 0x40000;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type);
+
+namespace quen::ui {
+
+struct MessageBoxRecord {
+  HWND owner;
+  std::u16string text;
+  std::u16string caption;
+  UINT type;
+  int answer;
+};
+
+// Decides the answer of a box. The default answers the first button: IDOK for
+// MB_OK and MB_OKCANCEL, IDYES for MB_YESNO and MB_YESNOCANCEL, IDABORT, IDRETRY.
+using MessageBoxPolicy = std::function<int(const MessageBoxRecord&)>;
+void SetMessageBoxPolicy(MessageBoxPolicy policy);  // empty restores the default
+
+// Shows a box and returns its answer. Replaced by the window framework's display;
+// an empty presenter restores the default (record, print, answer by the policy).
+using MessageBoxPresenter = std::function<int(const MessageBoxRecord&)>;
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// The answer the current policy gives (presenters call this under test).
+int AnswerByPolicy(const MessageBoxRecord& box);
+
+// Every box shown since the last clear, with its answer.
+std::vector<MessageBoxRecord> RecordedMessageBoxes();
+void ClearRecordedMessageBoxes();
+
+}  // namespace quen::ui
