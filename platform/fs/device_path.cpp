@@ -84,7 +84,8 @@ fsys::path DeviceRoot() {
   return env ? fsys::path(env) : fsys::path();
 }
 
-std::optional<fsys::path> ResolveDevicePath(std::u16string_view devicePath, DWORD* error) {
+namespace {
+std::optional<fsys::path> Resolve(std::u16string_view devicePath, DWORD* error) {
   std::optional<fsys::path> root = detail::CanonicalRoot(error);
   if (!root) return std::nullopt;
   // A leading "/" is a Linux path handed over as a device path.
@@ -141,6 +142,17 @@ std::optional<fsys::path> ResolveDevicePath(std::u16string_view devicePath, DWOR
     }
   }
   return current;
+}
+}  // namespace
+
+std::optional<fsys::path> ResolveDevicePath(std::u16string_view devicePath, DWORD* error) {
+  DWORD code = ERROR_SUCCESS;
+  std::optional<fsys::path> p = Resolve(devicePath, &code);
+  if (!p) {
+    detail::SetError(error, code);
+    SetLastError(code);
+  }
+  return p;
 }
 
 bool FileExists(std::u16string_view devicePath) {

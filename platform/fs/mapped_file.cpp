@@ -15,23 +15,22 @@ namespace fsys = std::filesystem;
 
 namespace quen::fs {
 
+namespace {
+std::unique_ptr<MappedFile> Fail(DWORD* error, DWORD code) {
+  detail::SetError(error, code);
+  SetLastError(code);
+  return nullptr;
+}
+}  // namespace
+
 std::unique_ptr<MappedFile> MappedFile::FromDescriptor(int fd, DWORD* error) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    detail::SetError(error, detail::ErrnoToError(errno, ERROR_INVALID_HANDLE));
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    detail::SetError(error, ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
+  if (::fstat(fd, &st) != 0) return Fail(error, detail::ErrnoToError(errno, ERROR_INVALID_HANDLE));
+  if (!S_ISREG(st.st_mode)) return Fail(error, ERROR_ACCESS_DENIED);
   if (st.st_size == 0) return std::unique_ptr<MappedFile>(new MappedFile(nullptr, 0));
   size_t size = static_cast<size_t>(st.st_size);
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (data == MAP_FAILED) {
-    detail::SetError(error, detail::ErrnoToError(errno, ERROR_NOT_ENOUGH_MEMORY));
-    return nullptr;
-  }
+  if (data == MAP_FAILED) return Fail(error, detail::ErrnoToError(errno, ERROR_NOT_ENOUGH_MEMORY));
   return std::unique_ptr<MappedFile>(new MappedFile(static_cast<const uint8_t*>(data), size));
 }
 
@@ -39,10 +38,7 @@ std::unique_ptr<MappedFile> MappedFile::Open(std::u16string_view devicePath, DWO
   std::optional<fsys::path> p = ResolveDevicePath(devicePath, error);
   if (!p) return nullptr;
   int fd = ::open(p->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    detail::SetError(error, errno == ENOENT ? detail::MissingError(*p) : detail::ErrnoToError(errno, ERROR_ACCESS_DENIED));
-    return nullptr;
-  }
+  if (fd < 0) return Fail(error, errno == ENOENT ? detail::MissingError(*p) : detail::ErrnoToError(errno, ERROR_ACCESS_DENIED));
   std::unique_ptr<MappedFile> map = FromDescriptor(fd, error);
   ::close(fd);  // the map stays valid without the descriptor
   return map;
