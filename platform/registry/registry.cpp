@@ -1,14 +1,8 @@
 #include "platform/registry/registry.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -20,6 +14,8 @@ namespace quen::registry {
 namespace {
 
 constexpr char kFileName[] = "quenlo-registry.txt";
+constexpr char16_t kDevicePath[] = u"\\quenlo-registry.txt";
+constexpr char16_t kBadCopyPath[] = u"\\quenlo-registry.txt.bad";
 constexpr uintptr_t kFirstRoot = 0x80000000;
 constexpr size_t kMaxReportedProblems = 10;
 
@@ -34,7 +30,8 @@ struct KeyPath {
 struct Registry {
   std::mutex lock;
   bool loaded = false;
-  std::filesystem::path file;  // empty: kept in memory only
+  bool persistent = false;  // false without a device root: kept in memory only
+  std::string shownName;    // the file's Linux path, for reports
   Roots roots;
   std::unordered_map<uintptr_t, KeyPath> open;
   // Handle values count up and are not reused, so that a stale handle is refused.
@@ -58,68 +55,41 @@ void EnsureLoaded(Registry& reg) {
   reg.loaded = true;
   ClearRoots(reg);
   std::filesystem::path root = quen::fs::DeviceRoot();
-  reg.file = root.empty() ? std::filesystem::path() : root / kFileName;
-  if (reg.file.empty()) return;
+  reg.persistent = !root.empty();
+  if (!reg.persistent) return;
+  reg.shownName = (root / kFileName).string();
 
-  std::error_code ec;
-  if (!std::filesystem::exists(reg.file, ec)) return;
-  std::ifstream in(reg.file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  std::vector<uint8_t> bytes;
+  DWORD error = ERROR_SUCCESS;
+  if (!quen::fs::ReadWholeFile(kDevicePath, bytes, &error)) {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;  // a new registry
     // Writing over a file we could not read would lose it.
-    std::fprintf(stderr, "%s: cannot be read; registry changes are kept in memory only\n", reg.file.c_str());
-    reg.file.clear();
+    std::fprintf(stderr, "%s: cannot be read (error %u); registry changes are kept in memory only\n",
+                 reg.shownName.c_str(), static_cast<unsigned>(error));
+    reg.persistent = false;
     return;
   }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::vector<std::string> problems = ParseRegistry(text, reg.roots);
   if (problems.empty()) return;
   for (size_t i = 0; i < problems.size() && i < kMaxReportedProblems; ++i)
-    std::fprintf(stderr, "%s: %s (skipped)\n", reg.file.c_str(), problems[i].c_str());
+    std::fprintf(stderr, "%s: %s (skipped)\n", reg.shownName.c_str(), problems[i].c_str());
   if (problems.size() > kMaxReportedProblems)
-    std::fprintf(stderr, "%s: %zu more problems\n", reg.file.c_str(), problems.size() - kMaxReportedProblems);
+    std::fprintf(stderr, "%s: %zu more problems\n", reg.shownName.c_str(), problems.size() - kMaxReportedProblems);
   // The next save keeps only what could be read: keep the damaged file beside it.
-  std::filesystem::path copy = reg.file;
-  copy += ".bad";
-  std::filesystem::copy_file(reg.file, copy, std::filesystem::copy_options::overwrite_existing, ec);
-  std::fprintf(stderr, "%s: %s %s\n", reg.file.c_str(), ec ? "could not keep a copy in" : "copy kept in",
-               copy.c_str());
+  bool kept = quen::fs::WriteFileAtomic(kBadCopyPath, bytes.data(), bytes.size());
+  std::fprintf(stderr, "%s: %s %s.bad\n", reg.shownName.c_str(), kept ? "copy kept in" : "could not keep a copy in",
+               reg.shownName.c_str());
 }
 
-// Temporary file, flush to disk, rename over the old file: a crash at any point
-// leaves either the old file or the new one, whole.
-bool WriteAtomically(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-// After every change. A failure leaves the change in memory and is returned to
-// the caller, so that it is not mistaken for a stored value.
+// After every change, written whole or not at all. A failure leaves the change in
+// memory and is returned to the caller, so that it is not taken for stored.
 LONG Save(Registry& reg) {
-  if (reg.file.empty()) return ERROR_SUCCESS;
-  if (WriteAtomically(reg.file, FormatRegistry(reg.roots))) return ERROR_SUCCESS;
-  std::fprintf(stderr, "%s: cannot be written: %s\n", reg.file.c_str(), std::strerror(errno));
+  if (!reg.persistent) return ERROR_SUCCESS;
+  std::string text = FormatRegistry(reg.roots);
+  DWORD error = ERROR_SUCCESS;
+  if (quen::fs::WriteFileAtomic(kDevicePath, text.data(), text.size(), &error)) return ERROR_SUCCESS;
+  std::fprintf(stderr, "%s: cannot be written (error %u)\n", reg.shownName.c_str(), static_cast<unsigned>(error));
   return ERROR_WRITE_FAULT;
 }
 
@@ -367,7 +337,7 @@ void Reload() {
   std::lock_guard<std::mutex> guard(reg.lock);
   reg.loaded = false;
   ClearRoots(reg);
-  reg.file.clear();
+  reg.persistent = false;
 }
 
 bool ReadString(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, std::u16string& value) {

@@ -20,6 +20,7 @@ class RegistryTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "quen-registry-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
+    unsetenv("QUENLO_DEVICE_ROOT");  // an empty override must mean no device root
     quen::fs::SetDeviceRoot(root);
     quen::registry::Reload();
   }
@@ -126,7 +127,8 @@ TEST_F(RegistryTest, EveryValueTypeUnderEveryRootSurvivesTheFile) {
       << text;
   EXPECT_NE(text.find("\"Port\"=dword:deadbeef\n"), std::string::npos);
   EXPECT_NE(text.find("\"List\"=multi_sz:\"one\\0two\\0\"\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(root / "quenlo-registry.txt.tmp"));
+  // Only the registry itself: no temporary file left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
 
 TEST_F(RegistryTest, PathsAndValueNamesIgnoreCase) {
