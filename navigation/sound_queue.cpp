@@ -44,15 +44,15 @@ void ReportSkippedFile(const CString& path, DWORD error) {
 // lock; the sound thread holds the thread lock for its whole life.
 class SoundQueue {
  public:
-  ~SoundQueue() { Stop(); }  // the thread must not outlive the locks
+  ~SoundQueue() { StopSoundThread(); }  // the thread must not outlive the locks
 
-  bool Start();
-  void Play(const CString* names, int count);
-  void Stop();
+  bool StartSoundThread();
+  void PlaySoundList(const CString* names, int count);
+  void StopSoundThread();
 
  private:
-  static DWORD ThreadProc(void* queue) { return static_cast<SoundQueue*>(queue)->Run(); }
-  DWORD Run();
+  static DWORD SoundThreadProc(void* queue) { return static_cast<SoundQueue*>(queue)->RunSoundThread(); }
+  DWORD RunSoundThread();
   void TakeSoundList(CString* names, int& count, bool& stop);
   bool StartLocked();
 
@@ -74,7 +74,7 @@ bool SoundQueue::StartLocked() {
   m_stop = 0;
   m_event = CreateEventW(nullptr, FALSE, FALSE, u"QuenloSoundEvent");
   if (m_event == nullptr) return false;
-  m_thread = CreateThread(nullptr, 0, &SoundQueue::ThreadProc, this, 0, nullptr);
+  m_thread = CreateThread(nullptr, 0, &SoundQueue::SoundThreadProc, this, 0, nullptr);
   if (m_thread == nullptr) {
     CloseHandle(m_event);
     m_event = nullptr;
@@ -84,15 +84,15 @@ bool SoundQueue::StartLocked() {
   return true;
 }
 
-bool SoundQueue::Start() {
+bool SoundQueue::StartSoundThread() {
   m_queueLock.Lock();
   bool running = StartLocked();
   m_queueLock.Unlock();
   return running;
 }
 
-void SoundQueue::Play(const CString* names, int count) {
-  Start();
+void SoundQueue::PlaySoundList(const CString* names, int count) {
+  StartSoundThread();
   m_queueLock.Lock();
   const DWORD now = GetTickCount();
   const int kept = names == nullptr ? 0 : count < kSoundListMax ? count : kSoundListMax;
@@ -126,7 +126,7 @@ void SoundQueue::TakeSoundList(CString* names, int& count, bool& stop) {
   }
 }
 
-DWORD SoundQueue::Run() {
+DWORD SoundQueue::RunSoundThread() {
   m_threadLock.Lock();
   HANDLE event = m_event;  // fixed for this thread's life
   CString list[kSoundListMax];
@@ -185,7 +185,7 @@ DWORD SoundQueue::Run() {
   return 0;
 }
 
-void SoundQueue::Stop() {
+void SoundQueue::StopSoundThread() {
   m_queueLock.Lock();
   HANDLE thread = m_thread;
   if (thread == nullptr) {
@@ -210,11 +210,11 @@ SoundQueue& TheSoundQueue() {
 
 }  // namespace
 
-bool StartSoundThread() { return TheSoundQueue().Start(); }
+bool StartSoundThread() { return TheSoundQueue().StartSoundThread(); }
 
-void PlaySoundList(const CString* names, int count) { TheSoundQueue().Play(names, count); }
+void PlaySoundList(const CString* names, int count) { TheSoundQueue().PlaySoundList(names, count); }
 
-void StopSoundThread() { TheSoundQueue().Stop(); }
+void StopSoundThread() { TheSoundQueue().StopSoundThread(); }
 
 namespace quen {
 

@@ -111,7 +111,12 @@ bool IsVoicePromptDue(int index, int distance, int speed) {
   for (int k = 0; k < 4; ++k) {
     const bool inside = Gap(distance, kPromptPoints[k]) < window;
     if (inside && !s_promptFired[k]) {
-      for (bool& fired : s_promptFired) fired = false;
+      // The other points re-arm, except one whose window overlaps this one
+      // (fast driving): the vehicle is still in it, and re-arming it would
+      // make the two points fire in turn on every tick.
+      for (int j = 0; j < 4; ++j) {
+        if (j != k && Gap(distance, kPromptPoints[j]) >= window) s_promptFired[j] = false;
+      }
       s_promptFired[k] = true;
       return true;
     }

@@ -26,6 +26,12 @@ struct TestList {
   ManeuverList list;
 };
 
+// A manoeuvre index the trigger has not seen last: its flags start clear.
+int FreshIndex() {
+  static int next = 100000;
+  return ++next;
+}
+
 int Roundabout(int type, int exitNumber) { return type | (exitNumber << kManeuverExtraShift); }
 
 Words Compose(const TestList& l, int index, int distance, int speed, int lineSpeed, bool metric,
@@ -155,27 +161,31 @@ std::vector<int> FiredWhileDriving(int index, int from, int to, int speed) {
 }
 
 TEST(VoicePromptTrigger, FiresOnceAtEachAnnouncementPoint) {
-  EXPECT_EQ(FiredWhileDriving(7001, 3200, 0, 10), (std::vector<int>{3049, 549, 249, 79}));
-  // Faster: a wider window.
-  EXPECT_EQ(FiredWhileDriving(7002, 3200, 0, 30), (std::vector<int>{3089, 589, 289, 119}));
+  EXPECT_EQ(FiredWhileDriving(FreshIndex(), 3200, 0, 10), (std::vector<int>{3049, 549, 249, 79}));
+  // Faster: wider windows; above 27 m/s those of 30 and 200 m overlap, and
+  // each point still fires once.
+  EXPECT_EQ(FiredWhileDriving(FreshIndex(), 3200, 0, 30), (std::vector<int>{3089, 589, 289, 119}));
 }
 
 TEST(VoicePromptTrigger, PointsFireAgainOnlyAfterLeavingTheirWindow) {
   // 500 m: leaving its window and coming back fires it again.
-  EXPECT_TRUE(IsVoicePromptDue(7101, 540, 10));
-  EXPECT_FALSE(IsVoicePromptDue(7101, 520, 10));
-  EXPECT_FALSE(IsVoicePromptDue(7101, 440, 10));
-  EXPECT_TRUE(IsVoicePromptDue(7101, 460, 10));
+  const int first = FreshIndex();
+  EXPECT_TRUE(IsVoicePromptDue(first, 540, 10));
+  EXPECT_FALSE(IsVoicePromptDue(first, 520, 10));
+  EXPECT_FALSE(IsVoicePromptDue(first, 440, 10));
+  EXPECT_TRUE(IsVoicePromptDue(first, 460, 10));
 
   // 3000 m: leaving its window backwards and coming back does not repeat it...
-  EXPECT_TRUE(IsVoicePromptDue(7102, 3040, 10));
-  EXPECT_FALSE(IsVoicePromptDue(7102, 3060, 10));
-  EXPECT_FALSE(IsVoicePromptDue(7102, 3040, 10));
+  const int second = FreshIndex();
+  EXPECT_TRUE(IsVoicePromptDue(second, 3040, 10));
+  EXPECT_FALSE(IsVoicePromptDue(second, 3060, 10));
+  EXPECT_FALSE(IsVoicePromptDue(second, 3040, 10));
   // ...until another manoeuvre becomes current.
-  EXPECT_TRUE(IsVoicePromptDue(7103, 3040, 10));
+  const int third = FreshIndex();
+  EXPECT_TRUE(IsVoicePromptDue(third, 3040, 10));
   // Another point firing re-arms it too.
-  EXPECT_TRUE(IsVoicePromptDue(7103, 520, 10));
-  EXPECT_TRUE(IsVoicePromptDue(7103, 3040, 10));
+  EXPECT_TRUE(IsVoicePromptDue(third, 520, 10));
+  EXPECT_TRUE(IsVoicePromptDue(third, 3040, 10));
 }
 
 TEST(VoicePromptTrigger, OutlandishSpeedsAndDistancesDoNotOverflow) {
@@ -230,7 +240,7 @@ using SayManeuverTest = quen::test::SoundQueueTest;
 TEST_F(SayManeuverTest, QueuesTheFilesFromTheVoiceFolder) {
   for (const char* name : {"t_l.wav", "500.wav", "meters.wav"}) WriteWav(std::string("Common/WAV/") + name, 100);
   const TestList left({1, 2, 17}, {0, 1000, 200});
-  ASSERT_TRUE(IsVoicePromptDue(7301, 549, 10));
+  ASSERT_TRUE(IsVoicePromptDue(FreshIndex(), 549, 10));
   SayManeuver(&left.list, 1, 549, CString(u"\\Common\\WAV"), 0, true, CString());
   ASSERT_TRUE(WaitForStarts(3));
   EXPECT_EQ(StartedPaths(),

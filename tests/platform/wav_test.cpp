@@ -96,7 +96,7 @@ TEST(WavHeader, RefusesMalformedHeaders) {
       {"block alignment zero", [](Bytes& b) { SetU16(b, kWavBlockAlign, 0); }},
       {"block alignment wrong", [](Bytes& b) { SetU16(b, kWavBlockAlign, 4); }},
       {"data chunk runs past the end", [](Bytes& b) { SetU32(b, kWavDataSize, 0xFFFFFFFFu); }},
-      {"data truncated", [](Bytes& b) { b.resize(b.size() - 1); }},
+      {"data truncated", [](Bytes& b) { b.pop_back(); }},
       {"no data chunk", [](Bytes& b) { std::memcpy(b.data() + kWavDataTag, "junk", 4); }},
       {"no format chunk", [](Bytes& b) { std::memcpy(b.data() + 12, "junk", 4); }},
       {"data before format", [](Bytes& b) {
