@@ -52,27 +52,19 @@ struct SourceCopy {
 
 bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
   Surface& ds = dst.bitmap->surface;
+  // A negative size mirrors: the block then runs from the given edge pixel
+  // leftwards (upwards), as in StretchBlt(dc, w - 1, 0, -w, h, ...).
   bool flipX = false, flipY = false;
-  if (t.dw < 0) {
-    t.dx += t.dw;
-    t.dw = -t.dw;
-    flipX = !flipX;
-  }
-  if (t.dh < 0) {
-    t.dy += t.dh;
-    t.dh = -t.dh;
-    flipY = !flipY;
-  }
-  if (t.sw < 0) {
-    t.sx += t.sw;
-    t.sw = -t.sw;
-    flipX = !flipX;
-  }
-  if (t.sh < 0) {
-    t.sy += t.sh;
-    t.sh = -t.sh;
-    flipY = !flipY;
-  }
+  auto mirror = [](int64_t& pos, int64_t& size, bool& flip) {
+    if (size >= 0) return;
+    pos += size + 1;
+    size = -size;
+    flip = !flip;
+  };
+  mirror(t.dx, t.dw, flipX);
+  mirror(t.dy, t.dh, flipY);
+  mirror(t.sx, t.sw, flipX);
+  mirror(t.sy, t.sh, flipY);
   if (t.dw == 0 || t.dh == 0 || t.sw == 0 || t.sh == 0) return true;
 
   const Surface* src = &srcIn;

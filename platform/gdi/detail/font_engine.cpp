@@ -117,7 +117,9 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   const bool bold = font.lfWeight >= FW_SEMIBOLD;
   if (bold) file = static_cast<FaceFile>(file + 1);
   const bool italic = font.lfItalic != 0;
-  const bool antialiased = font.lfQuality != NONANTIALIASED_QUALITY && font.lfQuality != DRAFT_QUALITY;
+  // Glyphs are solid pixels of the text colour, as the handheld draws them,
+  // unless a font asks for smoothing.
+  const bool antialiased = font.lfQuality == ANTIALIASED_QUALITY || font.lfQuality == CLEARTYPE_QUALITY;
   const LONG height = font.lfHeight == 0 ? -12 : font.lfHeight;  // 0: the default size
 
   using Key = std::tuple<int, LONG, bool, bool, bool, BYTE, BYTE>;
