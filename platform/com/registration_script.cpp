@@ -186,7 +186,9 @@ class Parser {
     m_token.line = m_line;
     if (m_pos >= m_text.size()) return true;
     char16_t c = m_text[m_pos];
-    if (c == u'{' || c == u'}' || c == u'=') {
+    // A brace stands alone; one that starts a word ("{6B29FC40-...}") is a name.
+    bool alone = m_pos + 1 >= m_text.size() || IsBlank(m_text[m_pos + 1]);
+    if (((c == u'{' || c == u'}') && alone) || c == u'=') {
       m_token.kind = c == u'{' ? Token::Kind::Open : c == u'}' ? Token::Kind::Close : Token::Kind::Equals;
       ++m_pos;
       return true;
@@ -213,7 +215,7 @@ class Parser {
     m_token.kind = Token::Kind::Word;
     while (m_pos < m_text.size()) {
       char16_t w = m_text[m_pos];
-      if (IsBlank(w) || w == u'{' || w == u'}' || w == u'=' || w == u'\'') break;
+      if (IsBlank(w) || w == u'=' || w == u'\'') break;
       m_token.text += w;
       ++m_pos;
     }

@@ -22,7 +22,8 @@
 // A block names a root (HKCR, HKCU, HKLM or their long names) and holds keys.
 // A key is a name, optionally "= s 'text'" or "= d 'number'" for its default
 // value, optionally a block of values ("val name = s|d 'value'") and subkeys.
-// Names and values are bare words or quoted with single quotes ('' is a quote).
+// Names and values are bare words or quoted with single quotes ('' is a quote);
+// braces and words are separated by blanks ("{...}" written together is a name).
 // Before a key:
 //   ForceRemove  registering deletes the key first; unregistering deletes it whole
 //   NoRemove     unregistering keeps the key (its subkeys and named values go)
