@@ -109,7 +109,7 @@ bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint
         return false;
       }
       const auto* header = reinterpret_cast<const MapHeader*>(g->mapView);
-      g->pointsBufferSize = header->maxPointCount * 8u + 8u;
+      g->pointsBufferSize = (static_cast<size_t>(header->maxPointCount) + 1) * sizeof(DotPoint);
     }
   }
 
@@ -117,8 +117,7 @@ bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint
     if (!m_ownsPoints) {
       // A buffer that the owner put here is replaced by one of the map's size.
       std::free(m_pPoints);
-      const auto* header = reinterpret_cast<const MapHeader*>(m_pEntry->pGlobals->mapView);
-      m_pPoints = static_cast<DotPoint*>(std::malloc((static_cast<size_t>(header->maxPointCount) + 1) * sizeof(DotPoint)));
+      m_pPoints = static_cast<DotPoint*>(std::malloc(m_pEntry->pGlobals->pointsBufferSize));
       if (!m_pPoints) {
         quen::MapMessage(u"Insufficient space for drawing points buffer!", kMapOpenCaption);
         MapClose();

@@ -28,9 +28,7 @@ bool MapFileIntact(const BYTE* map, size_t size) {
 
 bool TabFileIntact(const BYTE* tab, size_t size) {
   if (size < kMinTabFileSize) return false;
-  const auto* h = reinterpret_cast<const TabHeader*>(tab);
   if (LoadU32(tab + offsetof(TabHeader, fileSize)) != size) return false;
-  (void)h;
   return std::memcmp(tab, kTabSignature, 4) == 0 && std::memcmp(tab + size - 4, kTabSignature, 4) == 0;
 }
 

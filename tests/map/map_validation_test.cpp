@@ -1,7 +1,10 @@
 // Corrupt map and tab files: each is refused with its message, the object stays
 // closed and nothing is read outside the files (AddressSanitizer watches).
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+
+#include "map/link_search.h"
 
 #include "map_test_support.h"
 
@@ -202,6 +205,58 @@ TEST_F(MapFilesTest, BlockTextsAreComparedOverTheirLettersOnly) {
   const auto w = fixture::WriteFilePair(files, u"\\Maps\\Text");
   CEKrMap map;
   EXPECT_TRUE(map.OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str())) << LastBox();
+}
+
+}  // namespace
+}  // namespace quen::maptest
+
+namespace quen::maptest {
+namespace {
+
+// Random damage anywhere in either file: the pair either opens or is refused,
+// and an opened pair reads and searches every link within the files.
+TEST_F(MapFilesTest, RandomDamageNeverReadsOutsideTheFiles) {
+  MapDescription d = Base();
+  d.linkPages[1].encoding = PointEncoding::Explicit;
+  d.linkPages.push_back(LinkPageDescription{300, kRoadPageFlag, kObjectLines, PointEncoding::Step});
+  d.roads.push_back(RoadDescription{{}, {{1500, 1500}, {1600, 1400}}, 2});
+  const fixture::MapFiles good = fixture::BuildMapFiles(d);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int opened = 0;
+  for (int round = 0; round < 400; ++round) {
+    fixture::MapFiles files = good;
+    std::vector<uint8_t>& target = next() % 4 == 0 ? files.tab : files.map;
+    const int damage = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < damage; ++k) target[next() % target.size()] = static_cast<uint8_t>(next());
+    const auto w = fixture::WriteFilePair(files, u"\\Maps\\Damaged");
+    CEKrMap map;
+    if (!map.OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str())) continue;
+    ++opened;
+    for (int32_t link = -1; link <= static_cast<int32_t>(good.links.size()); ++link) {
+      int32_t n = 0;
+      free(map.CopyLineForLink(link, n, 0));
+      EXPECT_LE(static_cast<DWORD>(n), map.PointsCapacity());
+      const MapPage* page = nullptr;
+      int32_t index = 0;
+      if (map.FindPageForLink(link, page, index, 0)) {
+        DWORD a, b, c, e;
+        map.GetLimitsForLink(page, index, a, b, c, e);
+        int32_t percent = 0;
+        map.FindPercentToEnd(page, index, 1000, 1000, percent);
+      }
+    }
+    RoadSegment segments[64];
+    int32_t count = 0, links[64];
+    for (const DotPoint at : {DotPoint{1000, 1000}, DotPoint{3000, 1000}, DotPoint{2000, 2000}}) {
+      double lon = 0, lat = 0;
+      map.DotToDeg(at.x, at.y, lon, lat);
+      map.FindSegmentsAroundPoint(64, lon, lat, count, segments, 500, 0);
+      map.FindLinksAroundPoint(2000, 64, lon, lat, count, links, 0);
+    }
+  }
+  EXPECT_GT(opened, 50);  // damage often lands where nothing is read
+  quen::ui::ClearRecordedMessageBoxes();
 }
 
 }  // namespace
