@@ -115,8 +115,8 @@ void BM_FindLinksAroundPoint(benchmark::State& state) {
   for (auto _ : state) {
     const GeoPoint& p = m.positions[i++ % m.positions.size()];
     int32_t count = 0;
-    m.map.FindLinksAroundPoint(radius, static_cast<int32_t>(links.size()), p.longitude, p.latitude, count,
-                               links.data(), 1);
+    m.map.FindLinksAroundPoint(radius, static_cast<int32_t>(links.size()), p.longitude, p.latitude, count, links.data(),
+                               1);
     found += count;
     benchmark::DoNotOptimize(links.data());
   }

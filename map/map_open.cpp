@@ -18,8 +18,7 @@ bool SamePair(const MapListEntry& e, const CString& mapPath, const CString& tabP
 // Maps one file read-only; on failure shows the matching message. The size is
 // refused (as the file's size) when it does not fit 32 bits: the header's size
 // word cannot then describe it.
-bool MapOneFile(const CString& path, const WCHAR* kind, HANDLE& file, HANDLE& mapping, const BYTE*& view,
-                DWORD& size) {
+bool MapOneFile(const CString& path, const WCHAR* kind, HANDLE& file, HANDLE& mapping, const BYTE*& view, DWORD& size) {
   file = CreateFileForMappingW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -59,8 +58,7 @@ bool CEKrMap::OpenPairFiles(MapGlobals& g, const WCHAR* mapPath, const WCHAR* ta
   return true;
 }
 
-bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint8_t withPoints,
-                      uint8_t withBitmaps) {
+bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint8_t withPoints, uint8_t withBitmaps) {
   const CString M(mapPath), T(tabPath);
   const bool samePair = m_isOpen && m_pEntry && m_pEntry->pGlobals && SamePair(*m_pEntry, M, T);
   if (!samePair) {

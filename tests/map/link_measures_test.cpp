@@ -42,8 +42,8 @@ TEST_F(MeasureTest, PercentToEndAtTheEndsAndInTheMiddle) {
   const struct {
     double x, y;
     int32_t percent;
-  } table[] = {{200, 200, 100}, {260, 240, 0}, {250, 200, 50}, {250, 195, 50}, {262, 220, 20},
-               {200, 190, 90}};  // along a piece counts the straight distance from its start
+  } table[] = {{200, 200, 100}, {260, 240, 0}, {250, 200, 50}, {250, 195, 50},
+               {262, 220, 20},  {200, 190, 90}};  // along a piece counts the straight distance from its start
   for (const auto& row : table) {
     int32_t percent = -1;
     double length = 0;
@@ -101,13 +101,13 @@ TEST(SegmentGeometry, DistanceToSegment) {
     double px, py, ax, ay, bx, by, distance;
     bool onSegment;
   } table[] = {
-      {5, 3, 0, 0, 10, 0, 3, true},        // above the middle
-      {-4, 3, 0, 0, 10, 0, 5, false},      // beyond A: distance to A
-      {13, 4, 0, 0, 10, 0, 5, false},      // beyond B
-      {0, 0, 0, 0, 10, 0, 0, true},        // on A
-      {3, 4, 0, 0, 0, 0, 5, false},        // degenerate, outside its box
-      {0, 0, 0, 0, 0, 0, 0, true},         // degenerate, on it
-      {5, 5, 0, 0, 10, 10, 0, true},       // on a diagonal
+      {5, 3, 0, 0, 10, 0, 3, true},    // above the middle
+      {-4, 3, 0, 0, 10, 0, 5, false},  // beyond A: distance to A
+      {13, 4, 0, 0, 10, 0, 5, false},  // beyond B
+      {0, 0, 0, 0, 10, 0, 0, true},    // on A
+      {3, 4, 0, 0, 0, 0, 5, false},    // degenerate, outside its box
+      {0, 0, 0, 0, 0, 0, 0, true},     // degenerate, on it
+      {5, 5, 0, 0, 10, 10, 0, true},   // on a diagonal
   };
   for (const auto& row : table) {
     double distance = -1;

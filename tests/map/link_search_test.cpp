@@ -1,5 +1,6 @@
 // Road pieces and links around a position.
 #include "map/link_search.h"
+
 #include "map_test_support.h"
 
 namespace quen::maptest {
@@ -48,8 +49,10 @@ TEST_P(SearchTest, FindsTheNearPiecesInLinkAndPieceOrder) {
   int32_t count = -1;
   map.FindSegmentsAroundPoint(100, p.longitude, p.latitude, count, segments, 50, 1);
   std::vector<RoadSegment> expected = {
-      {Link(kThrough), 0, 2, 900, 1000, 1000, 1010},       {Link(kThrough), 1, 2, 1000, 1010, 1100, 1000},
-      {Link(kFromAbove), 2, 2, 1030, 1100, 1030, 1040},   {Link(kEastEdgeIn), 0, 2, 1050, 990, 1100, 990},
+      {Link(kThrough), 0, 2, 900, 1000, 1000, 1010},
+      {Link(kThrough), 1, 2, 1000, 1010, 1100, 1000},
+      {Link(kFromAbove), 2, 2, 1030, 1100, 1030, 1040},
+      {Link(kEastEdgeIn), 0, 2, 1050, 990, 1100, 990},
   };
   // The explicit encoding's pre-test skips a box whose west side lies on the
   // window's east edge, before its pieces are looked at.

@@ -1,11 +1,10 @@
 // Corrupt map and tab files: each is refused with its message, the object stays
 // closed and nothing is read outside the files (AddressSanitizer watches).
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "map/link_search.h"
-
 #include "map_test_support.h"
 
 namespace quen::maptest {
@@ -89,7 +88,8 @@ const CorruptCase kCases[] = {
      u"Map/tab files {M},{T} - correspondence error!"},
     {"TabPageCountDiffers", [](auto& f) { Set<uint32_t>(f.tab, offsetof(TabHeader, pageCount), 9); }, kOther,
      u"Map/tab files {M},{T} - correspondence error!"},
-    {"WestEqualsEast", [](auto& f) { Set<double>(f.map, offsetof(MapHeader, east), Get<double>(f.map, offsetof(MapHeader, west))); },
+    {"WestEqualsEast",
+     [](auto& f) { Set<double>(f.map, offsetof(MapHeader, east), Get<double>(f.map, offsetof(MapHeader, west))); },
      kOther, u"Bad map clip limits setting!"},
     {"CentreOutside", [](auto& f) { Set<double>(f.map, offsetof(MapHeader, centreLatitude), 80.0); }, kOther,
      u"Bad map clip limits setting!"},
@@ -113,8 +113,8 @@ const CorruptCase kCases[] = {
      kMapCorrupted},
     {"ScaleCountTooLarge", [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, scaleCount), 0x10000000); },
      kMapCorrupted},
-    {"LargestPointCountBeyondTheFile", [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, maxPointCount), 0x7FFFFFFF); },
-     kMapCorrupted},
+    {"LargestPointCountBeyondTheFile",
+     [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, maxPointCount), 0x7FFFFFFF); }, kMapCorrupted},
     {"LinkLongerThanLargestPointCount", [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, maxPointCount), 2); },
      kMapCorrupted},
     {"RoadDataOffsetPastEnd",
@@ -123,8 +123,7 @@ const CorruptCase kCases[] = {
     {"BlockCountTooLarge", [](auto& f) { Set<uint32_t>(f.map, ObjectData(f), 0x08000000); }, kMapCorrupted},
     {"BlockCodeZero", [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, code), 0); },
      kMapCorrupted},
-    {"BlockEndBeforeItsStart", [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + 32 + 4, 0xFFFFFFFF); },
-     kMapCorrupted},
+    {"BlockEndBeforeItsStart", [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + 32 + 4, 0xFFFFFFFF); }, kMapCorrupted},
     {"PointDataOffsetPastEnd",
      [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, pointDataOffset), 0x00FFFFFF); },
      kMapCorrupted},
@@ -135,8 +134,7 @@ const CorruptCase kCases[] = {
      },
      kMapCorrupted},
     {"XIndexCountTooLarge",
-     [](auto& f) { Set<uint16_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, xIndexCount), 60000); },
-     kMapCorrupted},
+     [](auto& f) { Set<uint16_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, xIndexCount), 60000); }, kMapCorrupted},
     {"RowTableOffsetPastEnd",
      [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, rowTableOffset), 0x10000000); },
      kMapCorrupted},
@@ -147,12 +145,10 @@ const CorruptCase kCases[] = {
        Set<uint32_t>(f.tab, Dir(kTabStreetNames, 2), 20);
      },
      kTabCorrupted},
-    {"LinkPageCountTooLarge", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabLinkPageCodes, 1), 100000); },
-     kTabCorrupted},
+    {"LinkPageCountTooLarge", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabLinkPageCodes, 1), 100000); }, kTabCorrupted},
     {"TextPoolPastEnd", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabTextPool), 0x01000000); }, kTabCorrupted},
-    {"BadLinkPageCode",
-     [](auto& f) { Set<uint32_t>(f.tab, Get<uint32_t>(f.tab, Dir(kTabLinkPageCodes)), 999); }, kOther,
-     u"Bad link page # is found!", u"MakeProjectionSettings:"},
+    {"BadLinkPageCode", [](auto& f) { Set<uint32_t>(f.tab, Get<uint32_t>(f.tab, Dir(kTabLinkPageCodes)), 999); },
+     kOther, u"Bad link page # is found!", u"MakeProjectionSettings:"},
 };
 
 class CorruptFileTest : public MapFilesTest, public ::testing::WithParamInterface<CorruptCase> {};

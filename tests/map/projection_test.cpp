@@ -1,8 +1,9 @@
 // Degrees to map dots and back.
+#include "map/projection.h"
+
 #include <cmath>
 
 #include "foundation/app_services.h"
-#include "map/projection.h"
 #include "map_test_support.h"
 
 namespace quen::maptest {

@@ -45,7 +45,8 @@ TEST(TabBuilder, PackedTablesRoundTrip) {
   EXPECT_EQ(WidthFor(values), 5u);
   const std::vector<uint8_t> bytes = PackValues(values, 5);
   ASSERT_EQ(bytes.size(), 4u);
-  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(GetPackedValue(static_cast<DWORD>(i), 5, bytes.data()), values[i]);
+  for (size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(GetPackedValue(static_cast<DWORD>(i), 5, bytes.data()), values[i]);
 }
 
 }  // namespace
