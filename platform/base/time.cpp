@@ -261,6 +261,15 @@ void UnixTimeToSystemTime(int64_t seconds, SYSTEMTIME* utc) {
 
 void UnixTimeToLocalSystemTime(int64_t seconds, SYSTEMTIME* local) { *local = LocalAt(seconds).time; }
 
+DWORD ZoneIdAt(int64_t seconds) {
+  const LocalInfo at = LocalAt(seconds);
+  if (at.daylight) return TIME_ZONE_ID_DAYLIGHT;
+  const int64_t year = at.time.wYear;
+  const bool january = LocalAt(DaysFromCivil(year, 1, 1) * kSecondsPerDay).daylight;
+  const bool july = LocalAt(DaysFromCivil(year, 7, 1) * kSecondsPerDay).daylight;
+  return january || july ? TIME_ZONE_ID_STANDARD : TIME_ZONE_ID_UNKNOWN;
+}
+
 int64_t SystemTimeToUnixTime(const SYSTEMTIME& utc) {
   return DaysFromCivil(utc.wYear, utc.wMonth, utc.wDay) * kSecondsPerDay + utc.wHour * 3600LL + utc.wMinute * 60LL +
          utc.wSecond;

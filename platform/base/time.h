@@ -72,6 +72,11 @@ int64_t SystemTimeToUnixTime(const SYSTEMTIME& utc);
 // daylight-saving change the zone's rule of the moment decides.
 int64_t LocalSystemTimeToUnixTime(const SYSTEMTIME& local);
 
+// Whether daylight time is in force at an instant: TIME_ZONE_ID_DAYLIGHT or
+// TIME_ZONE_ID_STANDARD, or TIME_ZONE_ID_UNKNOWN when the zone keeps no daylight
+// time in that year.
+DWORD ZoneIdAt(int64_t seconds);
+
 // Days since 1970-01-01 of a proleptic Gregorian date (months and days may be
 // out of range and are carried over).
 int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day);
