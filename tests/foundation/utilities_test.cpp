@@ -7,6 +7,7 @@
 #include "foundation/heap.h"
 #include "foundation/sort_utils.h"
 #include "foundation/work_area.h"
+#include "platform/gdi/surface.h"
 #include "platform/shell/system_params.h"
 
 TEST(DoubleCompareTest, DecidesFromTheDifference) {
@@ -76,7 +77,8 @@ TEST(BinarySearchAnyOrderTest, FindsInBothOrders) {
 }
 
 TEST(WorkAreaTest, CachesTheWorkAreaUntilRefreshRequested) {
-  quen::shell::SetScreenSize(SIZE{480, 640});
+  const SIZE screen = quen::gdi::ScreenSize();
+  quen::gdi::SetScreenSize(480, 640);
   RequestWorkAreaRefresh();
   RECT client;
   GetClientRectAndWorkArea(&client, nullptr);
@@ -84,13 +86,13 @@ TEST(WorkAreaTest, CachesTheWorkAreaUntilRefreshRequested) {
   EXPECT_EQ(GetWorkAreaWidth(), 480);
   EXPECT_EQ(GetWorkAreaHeight(), 640);
 
-  quen::shell::SetScreenSize(SIZE{240, 320});
+  quen::gdi::SetScreenSize(240, 320);
   GetClientRectAndWorkArea(&client, nullptr);
   EXPECT_EQ(GetWorkAreaWidth(), 480);  // cached
   RequestWorkAreaRefresh();
   GetClientRectAndWorkArea(&client, nullptr);
   EXPECT_EQ(GetWorkAreaWidth(), 240);
-  quen::shell::SetScreenSize(SIZE{0, 0});
+  quen::gdi::SetScreenSize(screen.cx, screen.cy);
 }
 
 TEST(WorkAreaTest, InputPanelShowsAndHidesOnce) {
