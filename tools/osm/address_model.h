@@ -1,0 +1,68 @@
+// The address index of an extract: cities (municipal boundaries, and towns and
+// villages outside them), zip codes (addr:postcode), streets (the names of the
+// links) and house-number ranges on the two sides of each link, from the
+// addresses of nodes and buildings projected onto the nearest link of their street.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "map/map_format.h"
+#include "tools/osm/map_frame.h"
+#include "tools/osm/osm_data.h"
+#include "tools/osm/road_network.h"
+
+namespace quen::osm {
+
+struct AreaName {
+  std::string name;               // UTF-8
+  std::optional<DotPoint> point;  // where the list of places shows it
+};
+
+// House numbers of one side of a link: `first` at the link's first point, `last`
+// at its last; flag 1 every number between, 2 those of first's parity, 4 the
+// single number `first`.
+struct HouseSide {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  uint8_t flag = 1;
+};
+
+struct StreetLinkEntry {
+  int link = 0;       // index into RoadNetwork::links
+  uint32_t city = 0;  // 1-based ids, 0 none; the same on both sides
+  uint32_t zip = 0;
+  std::optional<HouseSide> left;  // left and right of the link's direction
+  std::optional<HouseSide> right;
+};
+
+struct StreetEntry {
+  std::string name;  // UTF-8
+  std::vector<StreetLinkEntry> links;
+};
+
+struct AddressModel {
+  std::vector<AreaName> cities;  // city id = index + 1
+  std::vector<AreaName> zips;    // zip id = index + 1
+  std::vector<StreetEntry> streets;
+  size_t placedAddresses = 0;  // house numbers put on a link
+  size_t unplacedAddresses = 0;
+};
+
+AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const RoadNetwork& network);
+
+// The number at the start of a house number ("12a" -> 12, "3-5" -> 3); 0 when
+// it does not start with a digit.
+uint32_t LeadingNumber(const std::string& houseNumber);
+
+// The range that holds numbers seen at fractions t (0 at the first point, 1 at
+// the last) along one side of a link.
+struct HouseSample {
+  double t;
+  uint32_t number;
+};
+HouseSide RangeOf(std::vector<HouseSample> samples);
+
+}  // namespace quen::osm

@@ -1,0 +1,296 @@
+#include "tools/osm/osm_reader.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include <osmium/area/assembler.hpp>
+#include <osmium/area/multipolygon_manager.hpp>
+#include <osmium/handler.hpp>
+#include <osmium/handler/node_locations_for_ways.hpp>
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/relations/manager_util.hpp>
+#include <osmium/tags/tags_filter.hpp>
+#include <osmium/visitor.hpp>
+
+namespace quen::osm {
+
+namespace {
+
+bool Is(const char* value, const char* wanted) { return value && std::strcmp(value, wanted) == 0; }
+
+bool IsYes(const char* v) { return Is(v, "yes") || Is(v, "true") || Is(v, "1"); }
+
+// Roads a car may not use although their highway value allows it.
+bool ClosedToCars(const osmium::TagList& tags) {
+  for (const char* key : {"access", "motor_vehicle", "motorcar", "vehicle"}) {
+    const char* v = tags[key];
+    if (Is(v, "no") || Is(v, "private")) return true;
+  }
+  const char* area = tags["area"];
+  return IsYes(area);
+}
+
+int OneWay(const osmium::TagList& tags, RoadKind kind, bool link, bool roundabout) {
+  const char* v = tags["oneway"];
+  if (IsYes(v)) return 1;
+  if (Is(v, "-1") || Is(v, "reverse")) return -1;
+  if (Is(v, "no") || Is(v, "false") || Is(v, "0")) return 0;
+  if (roundabout || kind == RoadKind::Motorway) return 1;
+  (void)link;
+  return 0;
+}
+
+std::string Text(const osmium::TagList& tags, const char* key) {
+  const char* v = tags[key];
+  return v ? std::string(v) : std::string();
+}
+
+void Grow(OsmData& data, const osmium::Location& l) {
+  if (!l.valid()) return;
+  data.lowest.lon = std::min(data.lowest.lon, l.lon());
+  data.lowest.lat = std::min(data.lowest.lat, l.lat());
+  data.highest.lon = std::max(data.highest.lon, l.lon());
+  data.highest.lat = std::max(data.highest.lat, l.lat());
+}
+
+PlaceKind PlaceKindOf(const char* v) {
+  if (Is(v, "city")) return PlaceKind::City;
+  if (Is(v, "town")) return PlaceKind::Town;
+  if (Is(v, "village")) return PlaceKind::Village;
+  if (Is(v, "suburb") || Is(v, "quarter") || Is(v, "neighbourhood")) return PlaceKind::Suburb;
+  if (Is(v, "hamlet") || Is(v, "isolated_dwelling")) return PlaceKind::Hamlet;
+  return PlaceKind::Other;
+}
+
+// Which drawn area a tag list makes, if any.
+bool AreaKindOf(const osmium::TagList& tags, AreaKind& kind) {
+  const char* natural = tags["natural"];
+  const char* landuse = tags["landuse"];
+  const char* leisure = tags["leisure"];
+  const char* waterway = tags["waterway"];
+  if (Is(natural, "water") || Is(waterway, "riverbank") || Is(landuse, "reservoir") || Is(landuse, "basin")) {
+    kind = AreaKind::Water;
+    return true;
+  }
+  if (Is(natural, "wood") || Is(landuse, "forest")) {
+    kind = AreaKind::Forest;
+    return true;
+  }
+  if (Is(leisure, "park") || Is(leisure, "garden") || Is(leisure, "pitch") || Is(landuse, "grass") ||
+      Is(landuse, "meadow") || Is(landuse, "recreation_ground") || Is(landuse, "village_green") ||
+      Is(landuse, "cemetery") || Is(natural, "grassland")) {
+    kind = AreaKind::Park;
+    return true;
+  }
+  const char* building = tags["building"];
+  if (building && !Is(building, "no")) {
+    kind = AreaKind::Building;
+    return true;
+  }
+  return false;
+}
+
+std::vector<LonLat> Ring(const osmium::NodeRefList& ring) {
+  std::vector<LonLat> out;
+  out.reserve(ring.size());
+  for (const auto& n : ring)
+    if (n.location().valid()) out.push_back(LonLat{n.location().lon(), n.location().lat()});
+  return out;
+}
+
+// Nodes and ways: roads with their node positions, places, addresses.
+class ContentHandler : public osmium::handler::Handler {
+ public:
+  explicit ContentHandler(OsmData& data) : m_data(data) {}
+
+  void node(const osmium::Node& node) {
+    Grow(m_data, node.location());
+    const osmium::TagList& tags = node.tags();
+    if (tags.empty() || !node.location().valid()) return;
+    const LonLat at{node.location().lon(), node.location().lat()};
+    if (const char* place = tags["place"]) {
+      const char* name = tags["name"];
+      if (name && *name) m_data.places.push_back(Place{name, PlaceKindOf(place), Text(tags, "addr:postcode"), at});
+    }
+    AddAddress(tags, at);
+  }
+
+  void way(const osmium::Way& way) {
+    const osmium::TagList& tags = way.tags();
+    if (const char* highway = tags["highway"]) {
+      RoadWay road;
+      if (ParseRoadKind(highway, road.kind, road.link) && !ClosedToCars(tags)) AddRoad(way, std::move(road));
+    }
+    // Addresses on buildings: at the middle of the outline's nodes.
+    if (tags.has_key("addr:housenumber") && way.nodes().size() >= 2) {
+      double lon = 0, lat = 0;
+      int n = 0;
+      for (const auto& r : way.nodes())
+        if (r.location().valid()) lon += r.location().lon(), lat += r.location().lat(), ++n;
+      if (n > 0) AddAddress(tags, LonLat{lon / n, lat / n});
+    }
+  }
+
+ private:
+  void AddRoad(const osmium::Way& way, RoadWay road) {
+    const osmium::TagList& tags = way.tags();
+    road.id = way.id();
+    const char* junction = tags["junction"];
+    road.roundabout = Is(junction, "roundabout") || Is(junction, "circular");
+    road.oneWay = OneWay(tags, road.kind, road.link, road.roundabout);
+    road.maxSpeed = ParseMaxSpeed(tags["maxspeed"]);
+    road.name = Text(tags, "name");
+    road.ref = Text(tags, "ref");
+    road.nodes.reserve(way.nodes().size());
+    for (const auto& r : way.nodes()) {
+      if (!r.location().valid()) continue;  // beyond the extract's cut
+      road.nodes.push_back(RoadNode{r.ref(), LonLat{r.location().lon(), r.location().lat()}});
+    }
+    if (road.nodes.size() >= 2) m_data.roads.push_back(std::move(road));
+  }
+
+  void AddAddress(const osmium::TagList& tags, LonLat at) {
+    const char* number = tags["addr:housenumber"];
+    const char* street = tags["addr:street"];
+    if (!number || !*number || !street || !*street) return;
+    m_data.addresses.push_back(
+        AddressPoint{number, street, Text(tags, "addr:city"), Text(tags, "addr:postcode"), at});
+  }
+
+  OsmData& m_data;
+};
+
+// Areas assembled from closed ways and multipolygon or boundary relations.
+class AreaHandler : public osmium::handler::Handler {
+ public:
+  explicit AreaHandler(OsmData& data) : m_data(data) {}
+
+  void area(const osmium::Area& area) {
+    const osmium::TagList& tags = area.tags();
+    if (Is(tags["boundary"], "administrative") || Is(tags["boundary"], "postal_code")) {
+      Boundary b;
+      b.name = Text(tags, "name");
+      const char* level = tags["admin_level"];
+      b.adminLevel = level ? std::atoi(level) : 0;
+      b.postalCode = Text(tags, "postal_code");
+      for (const auto& outer : area.outer_rings()) b.rings.push_back(Ring(outer));
+      if ((!b.name.empty() || !b.postalCode.empty()) && !b.rings.empty()) m_data.boundaries.push_back(std::move(b));
+      // A boundary that is also drawn (rare) falls through.
+    }
+    AreaKind kind;
+    if (!AreaKindOf(tags, kind)) return;
+    for (const auto& outer : area.outer_rings()) {
+      AreaShape shape;
+      shape.kind = kind;
+      shape.name = Text(tags, "name");
+      shape.ring = Ring(outer);
+      if (shape.ring.size() >= 4) m_data.areas.push_back(std::move(shape));
+    }
+  }
+
+ private:
+  OsmData& m_data;
+};
+
+osmium::TagsFilter AreaFilter() {
+  osmium::TagsFilter filter{false};
+  filter.add_rule(true, "building");
+  filter.add_rule(true, osmium::TagMatcher{"natural", osmium::StringMatcher::list{{"water", "wood", "grassland"}}});
+  filter.add_rule(true, "waterway", "riverbank");
+  filter.add_rule(true, osmium::TagMatcher{"landuse", osmium::StringMatcher::list{
+                                                          {"reservoir", "basin", "forest", "grass", "meadow",
+                                                           "recreation_ground", "village_green", "cemetery"}}});
+  filter.add_rule(true, osmium::TagMatcher{"leisure", osmium::StringMatcher::list{{"park", "garden", "pitch"}}});
+  filter.add_rule(true, osmium::TagMatcher{"boundary", osmium::StringMatcher::list{{"administrative", "postal_code"}}});
+  return filter;
+}
+
+}  // namespace
+
+bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link) {
+  if (!highway) return false;
+  std::string_view v(highway);
+  link = false;
+  constexpr std::string_view kLink = "_link";
+  if (v.size() > kLink.size() && v.substr(v.size() - kLink.size()) == kLink) {
+    link = true;
+    v.remove_suffix(kLink.size());
+  }
+  struct Entry {
+    std::string_view name;
+    RoadKind kind;
+    bool linkAllowed;
+  };
+  static constexpr Entry kKinds[] = {
+      {"motorway", RoadKind::Motorway, true},          {"trunk", RoadKind::Trunk, true},
+      {"primary", RoadKind::Primary, true},            {"secondary", RoadKind::Secondary, true},
+      {"tertiary", RoadKind::Tertiary, true},          {"unclassified", RoadKind::Unclassified, false},
+      {"residential", RoadKind::Residential, false},   {"living_street", RoadKind::LivingStreet, false},
+      {"service", RoadKind::Service, false},           {"road", RoadKind::Unclassified, false},
+  };
+  for (const Entry& e : kKinds) {
+    if (e.name == v && (!link || e.linkAllowed)) {
+      kind = e.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ParseMaxSpeed(const char* value) {
+  if (!value) return 0;
+  char* end = nullptr;
+  const double v = std::strtod(value, &end);
+  if (end == value || !(v > 0) || v > 300) return 0;
+  while (*end == ' ') ++end;
+  if (*end == 0) return static_cast<int>(std::lround(v));
+  if (std::strcmp(end, "mph") == 0) return static_cast<int>(std::lround(v * 1.609344));
+  if (std::strcmp(end, "km/h") == 0 || std::strcmp(end, "kmh") == 0) return static_cast<int>(std::lround(v));
+  return 0;
+}
+
+OsmData ReadExtract(const std::filesystem::path& path, const Progress& progress) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) throw std::runtime_error("cannot read " + path.string() + ": " + ec.message());
+  OsmData data;
+  try {
+    const osmium::io::File file{path.string()};
+
+    // Pass 1: the relations that areas and boundaries are made of.
+    if (progress) progress("relations", 0);
+    osmium::area::Assembler::config_type config;
+    config.ignore_invalid_locations = true;
+    osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, AreaFilter()};
+    osmium::relations::read_relations(file, areas);
+
+    // Pass 2: nodes with their locations, then ways and the areas they close.
+    using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+    Index index;
+    osmium::handler::NodeLocationsForWays<Index> locations{index};
+    locations.ignore_errors();
+    ContentHandler content{data};
+    AreaHandler areaHandler{data};
+    osmium::io::Reader reader{file, osmium::osm_entity_bits::nwr};
+    auto& areaPass = areas.handler([&](osmium::memory::Buffer&& built) { osmium::apply(built, areaHandler); });
+    int lastPercent = -1;
+    while (osmium::memory::Buffer buffer = reader.read()) {
+      osmium::apply(buffer, locations, content, areaPass);
+      if (progress && size > 0) {
+        const int percent = static_cast<int>(std::min<uint64_t>(100, reader.offset() * 100 / size));
+        if (percent != lastPercent) progress("nodes and ways", lastPercent = percent);
+      }
+    }
+    reader.close();
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot read " + path.string() + ": " + e.what());
+  }
+  return data;
+}
+
+}  // namespace quen::osm
