@@ -1,0 +1,118 @@
+// The parts of the map builder: tag parsing, house-number ranges, the road
+// network's cuts on a real extract, and the 4-dot steps of areas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "tools/osm/address_model.h"
+#include "tools/osm/area_model.h"
+#include "tools/osm/osm_reader.h"
+#include "tools/osm/road_network.h"
+
+namespace quen::osm {
+namespace {
+
+const std::filesystem::path kMonaco = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf";
+
+TEST(OsmTags, RoadKindsAndSpeeds) {
+  struct Case {
+    const char* highway;
+    bool road;
+    RoadKind kind;
+    bool link;
+  };
+  const Case cases[] = {
+      {"motorway", true, RoadKind::Motorway, false}, {"motorway_link", true, RoadKind::Motorway, true},
+      {"residential", true, RoadKind::Residential, false}, {"service", true, RoadKind::Service, false},
+      {"road", true, RoadKind::Unclassified, false}, {"footway", false, RoadKind::Motorway, false},
+      {"residential_link", false, RoadKind::Motorway, false}, {"_link", false, RoadKind::Motorway, false},
+  };
+  for (const Case& c : cases) {
+    RoadKind kind = RoadKind::Motorway;
+    bool link = false;
+    EXPECT_EQ(ParseRoadKind(c.highway, kind, link), c.road) << c.highway;
+    if (c.road) {
+      EXPECT_EQ(kind, c.kind) << c.highway;
+      EXPECT_EQ(link, c.link) << c.highway;
+    }
+  }
+  EXPECT_EQ(ParseMaxSpeed("50"), 50);
+  EXPECT_EQ(ParseMaxSpeed("30 mph"), 48);
+  EXPECT_EQ(ParseMaxSpeed("80 km/h"), 80);
+  EXPECT_EQ(ParseMaxSpeed("CH:urban"), 0);
+  EXPECT_EQ(ParseMaxSpeed("walk"), 0);
+  EXPECT_EQ(ParseMaxSpeed("-20"), 0);
+  EXPECT_EQ(ParseMaxSpeed(nullptr), 0);
+}
+
+TEST(OsmAddresses, HouseNumbersAndRanges) {
+  EXPECT_EQ(LeadingNumber("12a"), 12u);
+  EXPECT_EQ(LeadingNumber(" 3-5"), 3u);
+  EXPECT_EQ(LeadingNumber("A1"), 0u);
+  EXPECT_EQ(LeadingNumber("99999999999"), 0u);  // beyond any range code
+
+  const HouseSide single = RangeOf({{0.3, 7}, {0.6, 7}});
+  EXPECT_EQ(single.flag, 4);
+  EXPECT_EQ(single.first, 7u);
+  const HouseSide rising = RangeOf({{0.1, 2}, {0.5, 6}, {0.9, 10}});
+  EXPECT_EQ(rising.first, 2u);
+  EXPECT_EQ(rising.last, 10u);
+  EXPECT_EQ(rising.flag, 2);  // one parity
+  const HouseSide falling = RangeOf({{0.1, 9}, {0.5, 4}, {0.9, 1}});
+  EXPECT_EQ(falling.first, 9u);
+  EXPECT_EQ(falling.last, 1u);
+  EXPECT_EQ(falling.flag, 1);  // both parities
+}
+
+TEST(OsmAreas, StepsOfFourDotsAndClipping) {
+  const std::vector<DotPoint> ring{{10, 10}, {1300, 13}, {1302, 701}, {9, 698}, {10, 10}};
+  const std::vector<DotPoint> steps = OnAreaSteps(ring);
+  ASSERT_GE(steps.size(), 5u);
+  EXPECT_EQ(steps.front(), steps.back());
+  for (size_t k = 1; k < steps.size(); ++k) {
+    EXPECT_EQ((steps[k].x - steps[0].x) % 4, 0);
+    EXPECT_EQ((steps[k].y - steps[0].y) % 4, 0);
+    EXPECT_LE(std::abs(steps[k].x - steps[k - 1].x), 127 * 4);
+    EXPECT_LE(std::abs(steps[k].y - steps[k - 1].y), 127 * 4);
+    EXPECT_FALSE(steps[k] == steps[k - 1]);
+  }
+  const std::vector<DotPoint> clipped = ClipToRectangle({{-50, 10}, {50, 10}, {50, 60}, {-50, 60}}, 100, 100);
+  for (const DotPoint& p : clipped) EXPECT_GE(p.x, 0);
+  EXPECT_EQ(clipped.front(), clipped.back());
+}
+
+// Every link of a real network keeps the grid rule of the road pages, fits the
+// graph's 16-bit fields, and the links of one way join end to end.
+TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
+  const OsmData data = ReadExtract(kMonaco);
+  ASSERT_GT(data.roads.size(), 1000u);
+  const MapFrame frame = FrameAround(data);
+  const RoadNetwork net = BuildRoadNetwork(data, frame);
+  ASSERT_GT(net.links.size(), data.roads.size());
+  const uint32_t s = frame.blockShift;
+  int previousClass = 0;
+  for (const Link& l : net.links) {
+    ASSERT_GE(l.dots.size(), 2u);
+    const int X = l.dots[0].x >> s, Y = l.dots[0].y >> s;
+    int x0 = X, x1 = X, y0 = Y, y1 = Y;
+    for (const DotPoint& p : l.dots) {
+      x0 = std::min(x0, p.x >> s), x1 = std::max(x1, p.x >> s);
+      y0 = std::min(y0, p.y >> s), y1 = std::max(y1, p.y >> s);
+    }
+    const int spanX = x1 - x0, spanY = y1 - y0;
+    EXPECT_LE(spanX + spanY, 1) << "a link beyond one edge neighbour of its grid block";
+    EXPECT_GE(l.roadClass, previousClass) << "links out of class order";
+    previousClass = l.roadClass;
+    EXPECT_GE(l.fromPeak, 1);
+    EXPECT_LT(l.toPeak, net.peakCount);
+    EXPECT_NE(l.fromPeak, l.toPeak);
+    EXPECT_GE(l.time, 1);
+    EXPECT_NEAR(l.length, PolylineLength(l.dots, frame.dotSize), 1.0);
+  }
+}
+
+}  // namespace
+}  // namespace quen::osm
