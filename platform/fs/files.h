@@ -6,8 +6,9 @@
 // and a path without a leading separator is taken from the root as well (the
 // handheld has no current folder). Each component is looked up case-insensitively,
 // as on the handheld. "." and ".." components, drive letters, absolute Linux
-// paths and symbolic links that lead outside the root are refused with
-// ERROR_BAD_PATHNAME: a path never leaves the root.
+// paths (a path that begins with "/"), NUL characters and symbolic links that
+// lead outside the root are refused with ERROR_BAD_PATHNAME: a path never leaves
+// the root. With no root configured every path fails with ERROR_PATH_NOT_FOUND.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,8 @@
 
 namespace quen::fs {
 
-// Overrides QUENLO_DEVICE_ROOT for this process (tests set it to a temporary folder).
+// Overrides QUENLO_DEVICE_ROOT for this process (tests set it to a temporary folder);
+// an empty path drops the override.
 void SetDeviceRoot(const std::filesystem::path& root);
 // The device root; empty when neither SetDeviceRoot nor QUENLO_DEVICE_ROOT gave one.
 std::filesystem::path DeviceRoot();
@@ -50,6 +52,8 @@ class MappedFile {
   // nullptr with `error` set when the file is missing or cannot be mapped.
   // A file of 0 bytes maps to an empty view (data() is null, size() is 0).
   static std::unique_ptr<MappedFile> Open(std::u16string_view devicePath, DWORD* error = nullptr);
+  // The same for a file already open for reading (a Linux file descriptor, kept open by the caller).
+  static std::unique_ptr<MappedFile> FromDescriptor(int fd, DWORD* error = nullptr);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -64,7 +68,14 @@ class MappedFile {
 };
 
 // Glob of the handheld's find-files: "*" any run, "?" one character, case-insensitive.
+// As on the handheld, a trailing ".*" also matches a name without a dot ("*.*" matches "README").
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name);
+
+namespace testing {
+// Makes the next WriteFileAtomic (or CopyFileW) fail just before its rename, as a
+// crash there would, so that tests can check that the old file stays whole.
+void FailNextAtomicRename();
+}  // namespace testing
 
 }  // namespace quen::fs
 
@@ -93,6 +104,8 @@ constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
 constexpr DWORD PAGE_READONLY = 0x02;
 constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
+constexpr DWORD ERROR_DIRECTORY = 267;
 
 struct WIN32_FIND_DATAW {
   DWORD dwFileAttributes;

@@ -34,10 +34,14 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 // All return ERROR_SUCCESS or an ERROR_ code (ERROR_FILE_NOT_FOUND for a missing
 // key or value, ERROR_MORE_DATA when a buffer is too small, ERROR_NO_MORE_ITEMS at
-// the end of an enumeration, ERROR_INVALID_PARAMETER for bad arguments).
+// the end of an enumeration, ERROR_INVALID_PARAMETER for bad arguments,
+// ERROR_INVALID_HANDLE for a key that is not open, ERROR_KEY_DELETED for an open
+// key that was deleted, ERROR_WRITE_FAULT when a change could not be saved; the
+// change then stays in memory).
 LONG RegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD options, REGSAM sam, HKEY* result);
 LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD reserved, WCHAR* className, DWORD options, REGSAM sam,
                      void* security, HKEY* result, DWORD* disposition);

@@ -23,6 +23,7 @@ constexpr int THREAD_PRIORITY_NORMAL = 0;
 constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
 constexpr int THREAD_PRIORITY_HIGHEST = 2;
 constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 constexpr DWORD CREATE_SUSPENDED = 0x4;
 
 // A re-entrant lock. Initialise before use, delete after.
@@ -81,6 +82,8 @@ BOOL SetThreadPriority(HANDLE thread, int priority);  // accepted, has no effect
 int GetThreadPriority(HANDLE thread);
 DWORD GetCurrentThreadId();
 // Ends the calling worker thread with `exitCode` (only from a thread made by CreateThread).
+// It unwinds the worker's stack like an exception, so a catch (...) that does not
+// rethrow would stop it.
 [[noreturn]] void ExitThread(DWORD exitCode);
 
 void Sleep(DWORD milliseconds);
@@ -101,7 +104,8 @@ class Clock {
                        const std::function<void(DWORD realMilliseconds)>& wait) = 0;
 };
 
-// Installs `clock` (null restores the real clock). Not owned.
+// Installs `clock` (null restores the real clock). Not owned: restore the real
+// clock before destroying it, once no thread can still be waiting on it.
 void SetClock(Clock* clock);
 Clock& CurrentClock();
 
@@ -112,6 +116,9 @@ Clock& CurrentClock();
 class TestClock : public Clock {
  public:
   explicit TestClock(DWORD start = 1000);
+  ~TestClock() override;
+  TestClock(const TestClock&) = delete;
+  TestClock& operator=(const TestClock&) = delete;
   DWORD TickCount() override;
   void SleepFor(DWORD milliseconds) override;
   bool WaitFor(const std::function<bool()>& ready, DWORD milliseconds,

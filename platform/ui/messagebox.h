@@ -39,6 +39,7 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// A null caption reads "Error", a null text is empty.
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type);
 
 namespace quen::ui {
@@ -64,7 +65,7 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 // The answer the current policy gives (presenters call this under test).
 int AnswerByPolicy(const MessageBoxRecord& box);
 
-// Every box shown since the last clear, with its answer.
+// Every box shown since the last clear, with its answer, whichever presenter showed it.
 std::vector<MessageBoxRecord> RecordedMessageBoxes();
 void ClearRecordedMessageBoxes();
 

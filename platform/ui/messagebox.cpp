@@ -1,0 +1,91 @@
+#include "platform/ui/messagebox.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/base/textconv.h"
+
+namespace quen::ui {
+namespace {
+
+struct MessageBoxState {
+  std::mutex lock;
+  MessageBoxPolicy policy;
+  MessageBoxPresenter presenter;
+  std::vector<MessageBoxRecord> recorded;
+};
+
+MessageBoxState& State() {
+  static MessageBoxState* state = new MessageBoxState;  // boxes may come from threads still running at exit
+  return *state;
+}
+
+int FirstButton(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return IDYES;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    case MB_RETRYCANCEL:
+      return IDRETRY;
+    default:
+      return IDOK;
+  }
+}
+
+int PresentByDefault(const MessageBoxRecord& box) {
+  std::string line = Utf16ToUtf8(box.caption) + ": " + Utf16ToUtf8(box.text) + "\n";
+  std::fputs(line.c_str(), stderr);
+  return AnswerByPolicy(box);
+}
+
+}  // namespace
+
+void SetMessageBoxPolicy(MessageBoxPolicy policy) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().policy = std::move(policy);
+}
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().presenter = std::move(presenter);
+}
+
+int AnswerByPolicy(const MessageBoxRecord& box) {
+  MessageBoxPolicy policy;
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    policy = State().policy;
+  }
+  // Called outside the lock: a policy may look at the recorded boxes.
+  return policy ? policy(box) : FirstButton(box.type);
+}
+
+std::vector<MessageBoxRecord> RecordedMessageBoxes() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  return State().recorded;
+}
+
+void ClearRecordedMessageBoxes() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().recorded.clear();
+}
+
+}  // namespace quen::ui
+
+int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
+  using namespace quen::ui;
+  MessageBoxRecord box{owner, text ? text : u"", caption ? caption : u"Error", type, 0};
+  MessageBoxPresenter presenter;
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    presenter = State().presenter;
+  }
+  // The presenter runs outside the lock: a drawn box runs a message loop that may
+  // raise further boxes.
+  box.answer = presenter ? presenter(box) : PresentByDefault(box);
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().recorded.push_back(box);
+  return box.answer;
+}

@@ -1,0 +1,39 @@
+// A fresh temporary device root for each test, removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/fs/files.h"
+
+class DeviceRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quen-device-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = std::filesystem::canonical(tmpl);
+    quen::fs::SetDeviceRoot(root_);
+  }
+  void TearDown() override {
+    quen::fs::SetDeviceRoot({});
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // Writes a file under the root (Linux spelling, forward slashes), making its folders.
+  void Put(const std::string& relative, const std::string& content) {
+    std::filesystem::path p = root_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+  }
+  std::string Get(const std::string& relative) {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::filesystem::path root_;
+};
