@@ -72,64 +72,6 @@ double NmeaCoordToDegrees(double value) {
   return degrees + (value - 100.0 * degrees) / 60.0;
 }
 
-void GPSSensor::NmeaStep(BYTE b) {
-  quen::NmeaAssembler& a = m_nmea;
-  switch (a.state) {
-    case quen::NmeaAssembler::kIdle:
-      if (b == '$') {
-        a.state = quen::NmeaAssembler::kAfterDollar;
-        a.runningXor = 0;
-      }
-      break;
-    case quen::NmeaAssembler::kAfterDollar:
-      if (b == 'G') {
-        a.state = quen::NmeaAssembler::kCollecting;
-        a.runningXor = 'G';
-        a.length = 0;
-        a.afterStar = -1;
-      } else {
-        a.state = quen::NmeaAssembler::kIdle;
-        a.runningXor = 0;
-      }
-      break;
-    case quen::NmeaAssembler::kCollecting:
-      if (b == 0x0D) {
-        a.state = quen::NmeaAssembler::kAfterCr;
-        break;
-      }
-      if (b == 0x0A) {
-        // Some receivers (and loggers) end sentences with LF alone.
-        NmeaSentenceDone();
-        a.state = quen::NmeaAssembler::kIdle;
-        a.length = 0;
-        break;
-      }
-      if (a.length >= static_cast<int>(sizeof a.buffer)) {
-        // No sentence is this long: drop it and wait for the next '$'.
-        a.state = quen::NmeaAssembler::kIdle;
-        a.runningXor = 0;
-        a.length = 0;
-        break;
-      }
-      a.buffer[a.length++] = static_cast<char>(b);
-      if (b == '*') {
-        a.savedXor = a.runningXor;
-        a.afterStar = a.length;
-      }
-      a.runningXor ^= b;
-      break;
-    case quen::NmeaAssembler::kAfterCr:
-      if (b == 0x0A) {
-        NmeaSentenceDone();
-      } else {
-        a.runningXor = 0;
-      }
-      a.state = quen::NmeaAssembler::kIdle;
-      a.length = 0;
-      break;
-  }
-}
-
 void GPSSensor::NmeaSentenceDone() {
   quen::NmeaAssembler& a = m_nmea;
   m_lastDataTick = GetTickCount();
@@ -249,7 +191,7 @@ void GPSSensor::ParseRMC() {
   if (!NextField(cursor, field, false)) return;
   m_longitude = field[0] == 'W' ? -longitude : longitude;
 
-  m_altitude = m_ggaAltitude;
+  m_altitude = m_ggaAltitude.load(std::memory_order_relaxed);
 
   if (!NextField(cursor, field, false)) return;
   m_speed = quen::FieldToDouble(field) * 0.514444;

@@ -304,61 +304,6 @@ void GPSSensor::HandOffRawBytes(const BYTE* data, DWORD count) {
   if (dropped > 0) m_droppedPortBytes += dropped;
 }
 
-void GPSSensor::ResetAssemblers() {
-  m_nmea.state = quen::NmeaAssembler::kIdle;
-  m_nmea.runningXor = 0;
-  m_nmea.savedXor = 0;
-  m_nmea.length = 0;
-  m_nmea.afterStar = -1;
-  m_nmea.joinOffset = 0;
-  m_nmea.gsvDropped = false;
-  m_sirf.state = quen::SirfAssembler::kWaiting;
-  m_sirf.length = 0;
-  m_sirf.index = 0;
-}
-
-void GPSSensor::ClearSlotsLocked() {
-  std::memset(m_positionSlot, 0, sizeof m_positionSlot);
-  std::memset(m_satelliteSlot, 0, sizeof m_satelliteSlot);
-  m_slotProtocol = 0;
-}
-
-void GPSSensor::FeedBytes(const BYTE* data, DWORD count) {
-  for (DWORD i = 0; i < count; ++i) {
-    const uint16_t protocol = m_protocol.load(std::memory_order_relaxed);
-    if (protocol != m_fedProtocol) {
-      // What was assembled or stored in the other protocol means nothing in this one.
-      ResetAssemblers();
-      m_dataLock.Lock();
-      ClearSlotsLocked();
-      m_dataLock.Unlock();
-      m_fedProtocol = protocol;
-    }
-    switch (protocol) {
-      case 1: SirfStep(data[i]); break;
-      case 2: NmeaStep(data[i]); break;
-      case 3: CountDetectionMark(data[i]); break;
-      default: break;
-    }
-  }
-}
-
-void GPSSensor::CountDetectionMark(BYTE b) {
-  const BYTE previous = m_detectPrevious;
-  m_detectPrevious = b;
-  if ((previous == 0x0D && b == 0x0A) || (previous == '$' && b == 'G')) {
-    ++m_nmeaMarks;
-  } else if ((previous == 0xA0 && b == 0xA2) || (previous == 0xB0 && b == 0xB3)) {
-    ++m_sirfMarks;
-  }
-  if (m_nmeaMarks >= 5 || m_sirfMarks >= 5) {
-    m_stop = 1;
-  } else if (m_detectCounter++ > 5000) {
-    m_stop = 1;
-  }
-  if (m_nmeaMarks == 0 && m_sirfMarks == 0 && m_detectCounter++ > 3000) m_stop = 1;
-}
-
 void GPSSensor::UpdateStatus() {
   if (m_satellitesUsed > 0) {
     m_noSatellitePolls = 0;

@@ -158,7 +158,7 @@ class GPSSensor {
   DWORD m_reconnectTick;
   int m_pollCount = 0;
   int m_noSatellitePolls = 0;
-  float m_ggaAltitude = 0.0f;
+  std::atomic<float> m_ggaAltitude{0.0f};  // shared: written under m_dataLock, read without it
   double m_lastRecordedTime = 0.0;
   int m_lastSatelliteCount = 0;
   std::atomic<uint64_t> m_droppedPortBytes{0};

@@ -37,40 +37,6 @@ void ShowPlainMessage(const CString& text) { MessageBoxW(nullptr, text, u"", MB_
 
 }  // namespace
 
-void GPSSensor::SirfStep(BYTE b) {
-  quen::SirfAssembler& a = m_sirf;
-  switch (a.state) {
-    case quen::SirfAssembler::kWaiting:
-      if (b == 0xA0) a.state = quen::SirfAssembler::kAfterA0;
-      break;
-    case quen::SirfAssembler::kAfterA0:
-      if (b == 0xA2) {
-        a.state = quen::SirfAssembler::kLengthHigh;
-        a.index = 0;
-      } else {
-        a.state = quen::SirfAssembler::kWaiting;
-      }
-      break;
-    case quen::SirfAssembler::kLengthHigh:
-      a.length = b << 8;
-      a.state = quen::SirfAssembler::kLengthLow;
-      break;
-    case quen::SirfAssembler::kLengthLow:
-      a.length |= b;
-      // A frame longer than the buffer (or one without even a MID) is abandoned.
-      a.state = (a.length == 0 || a.length > kMaxPayload) ? quen::SirfAssembler::kWaiting
-                                                           : quen::SirfAssembler::kCollecting;
-      break;
-    case quen::SirfAssembler::kCollecting:
-      a.buffer[a.index++] = b;
-      if (a.index == a.length + 4) {
-        SirfFrameDone();
-        a.state = quen::SirfAssembler::kWaiting;
-      }
-      break;
-  }
-}
-
 void GPSSensor::SirfFrameDone() {
   const quen::SirfAssembler& a = m_sirf;
   const int n = a.length;
