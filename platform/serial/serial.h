@@ -40,6 +40,7 @@
 
 #include "platform/base/handle.h"
 #include "platform/base/types.h"
+#include "platform/fs/files.h"  // GENERIC_READ, OPEN_EXISTING
 
 // Device control block: the port's speed, framing, flow control and lines.
 struct DCB {
