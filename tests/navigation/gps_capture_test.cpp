@@ -78,7 +78,8 @@ TEST_P(NmeaCaptureTest, RmcFixesMatchTheReferenceDecoding) {
 
 INSTANTIATE_TEST_SUITE_P(Captures, NmeaCaptureTest,
                          ::testing::Values(NmeaCapture{"telit-he910.log", "telit-he910.log.chk"},
-                                           NmeaCapture{"haicom-305N.log", "haicom-305N.log.chk"}));
+                                           NmeaCapture{"haicom-305N.log", "haicom-305N.log.chk"}),
+                         CaptureName());
 
 // Every epoch of the long NMEA track matches its GPX point.
 TEST(NmeaTrackTest, EveryEpochMatchesItsTrackPoint) {
@@ -161,7 +162,8 @@ TEST_P(SirfCaptureTest, Mid2FixesMatchTheReferenceDecoding) {
 
 INSTANTIATE_TEST_SUITE_P(Captures, SirfCaptureTest,
                          ::testing::Values(SirfCapture{"bu303-moving.log", "bu303-moving.log.chk"},
-                                           SirfCapture{"bu303-stillfix.log", "bu303-stillfix.log.chk"}));
+                                           SirfCapture{"bu303-stillfix.log", "bu303-stillfix.log.chk"}),
+                         CaptureName());
 
 // Without a fix the receiver sends MID 2 with a time but no position: no fix, nothing undefined.
 TEST(SirfCaptureNoFixTest, NoFixGivesQualityZeroAndFiniteValues) {
@@ -234,6 +236,7 @@ TEST_P(ChunkingTest, OneByteAtATimeAndLargeChunksGiveTheSameFixes) {
 
 INSTANTIATE_TEST_SUITE_P(Captures, ChunkingTest,
                          ::testing::Values(ChunkCase{"telit-he910.log", 2}, ChunkCase{"track.nmea", 2},
-                                           ChunkCase{"bu303-moving.log", 1}, ChunkCase{"bu303-stillfix.log", 1}));
+                                           ChunkCase{"bu303-moving.log", 1}, ChunkCase{"bu303-stillfix.log", 1}),
+                         CaptureName());
 
 }  // namespace

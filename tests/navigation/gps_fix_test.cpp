@@ -159,7 +159,8 @@ TEST_P(TrackFileTest, RecordedTrackPlaysBackTheSameRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Captures, TrackFileTest,
                          ::testing::Values(TrackCase{"track.nmea", 2, "GPRMC", 154},
-                                           TrackCase{"bu303-moving.log", 1, "MID2", 12}));
+                                           TrackCase{"bu303-moving.log", 1, "MID2", 12}),
+                         CaptureName());
 
 TEST_F(GpsFixTest, TrackFilesOpenOneAtATimeAndOnlyWhenUsable) {
   auto sensor = ParserSensor(2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,18 @@ inline std::vector<Piece> SirfFrames(const std::vector<uint8_t>& bytes) {
   }
   return out;
 }
+
+// A test name from a capture's file name ("telit-he910.log" -> "telit_he910_log").
+struct CaptureName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    std::string name = info.param.capture;
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+  }
+};
 
 // A receiver without a port, fed directly.
 inline std::unique_ptr<GPSSensor> ParserSensor(uint16_t protocol) {
