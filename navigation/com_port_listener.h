@@ -13,8 +13,9 @@ class ComPortDataListener {
 
   // Called on the GPS reader thread with every block read from the port (1 to
   // 2048 bytes), while it holds the receiver's port lock. The listener appends
-  // the bytes under its buffer's lock (PlacePortData says where) and posts its
-  // message when the buffer was empty; it must never send to a window or wait
+  // the bytes under its buffer's lock (PlacePortData says where; one VT_UI1
+  // VARIANT per byte when the buffer's Flag has the value 4, else plain bytes)
+  // and posts its message when the buffer was empty; it must never send to a window or wait
   // for the user-interface thread. Returns the number of bytes it had to drop
   // (bytes held before and overwritten, or new bytes that did not fit), so that
   // the receiver can count them.
