@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "foundation/packed_table.h"
+
 namespace quen {
 
 double FieldToDouble(const char* field) {
-  const double value = std::strtod(field, nullptr);
+  const double value = AnsiToDouble(field);
   return std::isfinite(value) ? value : 0.0;
 }
 

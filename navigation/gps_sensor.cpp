@@ -298,9 +298,9 @@ void GPSSensor::RunReader() {
 }
 
 void GPSSensor::HandOffRawBytes(const BYTE* data, DWORD count) {
-  ComPortDataListener* listener = m_pListener.load();
+  quen::AppServices* listener = m_pListener.load();
   if (!listener) return;
-  DWORD dropped = listener->OnComPortData(data, count);
+  const DWORD dropped = listener->AppendComPortData(data, count);
   if (dropped > 0) m_droppedPortBytes += dropped;
 }
 

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "navigation/com_port_listener.h"
+#include "foundation/app_services.h"
 #include "navigation/gps_fix_record.h"
 #include "platform/base/cstring.h"
 #include "platform/base/handle.h"
@@ -90,7 +90,7 @@ class GPSSensor {
   // Both assemblers back to idle, as at the start of a reader thread.
   void ResetAssemblers();
 
-  // Bytes the listener had to drop since the receiver was made.
+  // Raw bytes the automation object's buffer had to drop since the receiver was made.
   uint64_t DroppedPortBytes() const { return m_droppedPortBytes.load(); }
 
   // Members, in the receiver's order; those marked shared are also touched by the reader thread.
@@ -127,7 +127,7 @@ class GPSSensor {
   double m_semiMinor;
   double m_secondEccentricity;
   double m_firstEccentricity;
-  std::atomic<ComPortDataListener*> m_pListener;  // shared
+  std::atomic<quen::AppServices*> m_pListener;  // shared: the automation object, set by the main window
   BYTE m_closedByApi;
   std::atomic<uint16_t> m_protocol;  // shared; 1 SiRF binary, 2 NMEA, 3 detecting
   CString m_portName;

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "navigation/port_data_placement.h"
 #include "platform/ui/messagebox.h"
 #include "tests/navigation/gps_test_support.h"
 #include "tests/support/pseudo_terminal.h"
@@ -18,11 +19,16 @@ using quen::test::MapPort;
 using quen::test::PseudoTerminal;
 using quen::test::TempDeviceRoot;
 
-// Stands for the automation object's COM-port data buffer.
-class TestListener : public ComPortDataListener {
+// Stands for the automation object and its COM-port data buffer.
+class TestListener : public quen::AppServices {
  public:
   explicit TestListener(DWORD capacity) : m_buffer(capacity) {}
-  DWORD OnComPortData(const BYTE* data, DWORD count) override {
+  bool HasMainWindow() override { return true; }
+  void FireQuenEventsOnQuenloError(LONG) override {}
+  void FireQuenEvents2OnQuenloError(LONG) override {}
+  void EnterRouteLock() override {}
+  void LeaveRouteLock() override {}
+  DWORD AppendComPortData(const BYTE* data, DWORD count) override {
     std::lock_guard<std::mutex> guard(m_lock);
     quen::PortDataPlacement p = quen::PlacePortData(m_count, static_cast<DWORD>(m_buffer.size()), count);
     std::memcpy(m_buffer.data() + p.start, data + p.skip, count - p.skip);

@@ -1,4 +1,4 @@
-#include "navigation/com_port_listener.h"
+#include "navigation/port_data_placement.h"
 
 namespace quen {
 
