@@ -3,7 +3,6 @@
 
 #include "platform/fs/files.h"
 #include "tests/navigation/gps_test_support.h"
-#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ using namespace gps_test;
 
 class GpsFixTest : public ::testing::Test {
  protected:
-  quen::test::TempDeviceRoot root;
+  GpsDevice device;
   ScopedClock<quen::TestClock> clock;  // time stands still: no reconnects in the middle
 };
 

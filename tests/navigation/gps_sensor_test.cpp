@@ -17,7 +17,6 @@ namespace {
 using namespace gps_test;
 using quen::test::MapPort;
 using quen::test::PseudoTerminal;
-using quen::test::TempDeviceRoot;
 
 // Stands for the automation object and its COM-port data buffer.
 class TestListener : public quen::AppServices {
@@ -85,12 +84,11 @@ std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s
 class GpsReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(device.ok());
     ASSERT_TRUE(pty.ok());
     ASSERT_TRUE(MapPort(u"COM4:", pty.slavePath()));
     quen::ui::ClearRecordedMessageBoxes();
     sensor = std::make_unique<GPSSensor>();
-    sensor->m_portName = u"COM4:";
-    sensor->m_baudRate = 4800;
   }
   void TearDown() override { sensor.reset(); }
 
@@ -143,7 +141,7 @@ class GpsReaderTest : public ::testing::Test {
     if (feeder.joinable()) feeder.join();
   }
 
-  TempDeviceRoot root;
+  GpsDevice device{u"COM4:", 4800, 2};
   ScopedClock<PacedClock> clock;
   PseudoTerminal pty;
   std::unique_ptr<GPSSensor> sensor;
@@ -159,6 +157,16 @@ class GpsReaderTest : public ::testing::Test {
     StopDrain();
   }
 };
+
+TEST_F(GpsReaderTest, ReceiverTakesItsPortFromTheSettingsAndStartsClosed) {
+  EXPECT_EQ(sensor->m_portName, u"COM4:");
+  EXPECT_EQ(sensor->m_baudRate, 4800);
+  EXPECT_EQ(sensor->m_protocol, 2);
+  EXPECT_EQ(sensor->m_state, 1);
+  EXPECT_EQ(sensor->m_hPort, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(sensor->m_statusChanged, 1);
+  EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty());
+}
 
 TEST_F(GpsReaderTest, NmeaReceiverThroughThePortGivesEveryEpoch) {
   sensor->m_protocol = 2;

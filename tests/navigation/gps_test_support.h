@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "navigation/gps_sensor.h"
+#include "platform/fs/files.h"
 #include "platform/sync/sync.h"
+#include "tools/fixture/installation.h"
 
 namespace gps_test {
 
@@ -207,9 +209,38 @@ struct CaptureName {
   }
 };
 
-// A receiver without a port, fed directly.
+// A device with an installation whose settings file names the receiver's port,
+// speed and protocol, which the receiver reads when it is made.
+class GpsDevice {
+ public:
+  explicit GpsDevice(const char16_t* port = u"COM4:", int32_t baudRate = 4800, int32_t protocol = 2) {
+    quen::fixture::Installation installation;
+    installation.maps = {u"Map"};
+    IniData settings = quen::fixture::DefaultSettings();
+    std::memset(settings.PortName, 0, sizeof settings.PortName);
+    for (int i = 0; i < 6 && port[i]; ++i) settings.PortName[i] = port[i];
+    settings.BaudRate = baudRate;
+    settings.Protocol = protocol;
+    m_ok = quen::fixture::LayOutInstallation(installation) && quen::fixture::WriteSettingsFile(settings);
+  }
+  bool ok() const { return m_ok; }
+  const std::filesystem::path& root() const { return m_device.root(); }
+
+ private:
+  quen::fixture::TemporaryDevice m_device;
+  bool m_ok = false;
+};
+
+// A receiver without a port, fed directly. It reads its settings when it is
+// made: from the test's device, or from a device of its own for that moment.
 inline std::unique_ptr<GPSSensor> ParserSensor(uint16_t protocol) {
-  auto sensor = std::make_unique<GPSSensor>();
+  std::unique_ptr<GPSSensor> sensor;
+  if (quen::fs::DeviceRoot().empty()) {
+    GpsDevice device(u"COM1:", 4800, protocol);
+    sensor = std::make_unique<GPSSensor>();
+  } else {
+    sensor = std::make_unique<GPSSensor>();
+  }
   sensor->m_protocol = protocol;
   return sensor;
 }
