@@ -33,7 +33,8 @@ void FinishFrame(BYTE* frame, int payloadLength) {
   frame[7 + payloadLength] = 0xB3;
 }
 
-void ShowPlainMessage(const CString& text) { MessageBoxW(nullptr, text, u"", MB_OK); }
+// The framework's plain message box: the text, an OK button and the module's name.
+void ShowPlainMessage(const CString& text) { MessageBoxW(nullptr, text, u"QuenDLL", MB_OK); }
 
 }  // namespace
 
