@@ -11,15 +11,15 @@ namespace {
 
 using namespace gps_test;
 
-// Feeds the capture piece by piece and makes a fix after every piece of `kind`.
+// Feeds the capture item by item and makes a fix after every item of `kind`.
 std::vector<GPSFixRecord> FixesAfter(GPSSensor& sensor, const std::vector<uint8_t>& bytes,
-                                     const std::vector<Piece>& pieces, const std::string& kind) {
+                                     const std::vector<StreamItem>& items, const std::string& kind) {
   std::vector<GPSFixRecord> fixes;
   size_t fed = 0;
-  for (const Piece& piece : pieces) {
-    sensor.FeedBytes(bytes.data() + fed, static_cast<DWORD>(piece.end - fed));
-    fed = piece.end;
-    if (piece.kind == kind) fixes.push_back(Fix(sensor));
+  for (const StreamItem& item : items) {
+    sensor.FeedBytes(bytes.data() + fed, static_cast<DWORD>(item.end - fed));
+    fed = item.end;
+    if (item.kind == kind) fixes.push_back(Fix(sensor));
   }
   return fixes;
 }
@@ -193,8 +193,8 @@ TEST(SirfCaptureNoFixTest, UnreadFramesPassWithoutFixOrStall) {
   EXPECT_EQ(sensor->m_timeValid, 0);
 
   std::vector<uint8_t> moving = ReadCapture("bu303-moving.log");
-  std::vector<Piece> frames = SirfFrames(moving);
-  auto firstMid2 = std::find_if(frames.begin(), frames.end(), [](const Piece& p) { return p.kind == "MID2"; });
+  std::vector<StreamItem> frames = SirfFrames(moving);
+  auto firstMid2 = std::find_if(frames.begin(), frames.end(), [](const StreamItem& p) { return p.kind == "MID2"; });
   ASSERT_NE(firstMid2, frames.end());
   sensor->FeedBytes(moving.data(), static_cast<DWORD>(firstMid2->end));
   EXPECT_NEAR(Fix(*sensor).latitude, ReadTpvs("bu303-moving.log.chk")[0].lat, 1e-6);

@@ -99,7 +99,7 @@ TEST_F(GpsFixTest, ReceiverWithSatellitesStaysInFixState) {
 struct TrackCase {
   const char* capture;
   uint16_t protocol;
-  const char* epochEnd;  // the piece after which the receiver has a new fix
+  const char* epochEnd;  // the item after which the receiver has a new fix
   size_t epochs;
 };
 
@@ -110,7 +110,7 @@ class TrackFileTest : public GpsFixTest, public ::testing::WithParamInterface<Tr
 TEST_P(TrackFileTest, RecordedTrackPlaysBackTheSameRecords) {
   const TrackCase c = GetParam();
   std::vector<uint8_t> bytes = ReadCapture(c.capture);
-  std::vector<Piece> pieces = c.protocol == 2 ? NmeaLines(bytes) : SirfFrames(bytes);
+  std::vector<StreamItem> items = c.protocol == 2 ? NmeaLines(bytes) : SirfFrames(bytes);
   auto sensor = ParserSensor(c.protocol);
   sensor->m_state = 0;
   ASSERT_TRUE(sensor->OpenTrackForRecording(u"\\GPSr0001.DAT", u"GPSr0001.DAT"));
@@ -119,10 +119,10 @@ TEST_P(TrackFileTest, RecordedTrackPlaysBackTheSameRecords) {
 
   std::vector<GPSFixRecord> recorded;
   size_t fed = 0;
-  for (const Piece& piece : pieces) {
-    sensor->FeedBytes(bytes.data() + fed, static_cast<DWORD>(piece.end - fed));
-    fed = piece.end;
-    if (piece.kind != c.epochEnd) continue;
+  for (const StreamItem& item : items) {
+    sensor->FeedBytes(bytes.data() + fed, static_cast<DWORD>(item.end - fed));
+    fed = item.end;
+    if (item.kind != c.epochEnd) continue;
     GPSFixRecord r;
     std::memset(&r, 0, sizeof r);
     sensor->GetData(r, false);

@@ -181,7 +181,7 @@ TEST_F(GpsReaderTest, NmeaReceiverThroughThePortGivesEveryEpoch) {
   std::vector<GpxPoint> points = ReadGpx("track.nmea.gpx");
   size_t written = 0;
   size_t epoch = 0;
-  for (const Piece& line : NmeaLines(bytes)) {
+  for (const StreamItem& line : NmeaLines(bytes)) {
     ASSERT_TRUE(pty.Write(bytes.data() + written, line.end - written));
     written = line.end;
     if (line.kind != "GPRMC") continue;
@@ -210,7 +210,7 @@ TEST_F(GpsReaderTest, SirfReceiverThroughThePortGivesEveryEpoch) {
   std::vector<Tpv> references = ReadTpvs("bu303-moving.log.chk");
   size_t written = 0;
   size_t epoch = 0;
-  for (const Piece& frame : SirfFrames(bytes)) {
+  for (const StreamItem& frame : SirfFrames(bytes)) {
     ASSERT_TRUE(pty.Write(bytes.data() + written, frame.end - written));
     written = frame.end;
     if (frame.kind != "MID2") continue;

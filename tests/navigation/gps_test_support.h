@@ -1,4 +1,4 @@
-// Real receiver captures and their reference decodings, and the pieces the GPS
+// Real receiver captures and their reference decodings, and the items the GPS
 // tests share.
 #pragma once
 
@@ -156,13 +156,13 @@ inline std::vector<GpxPoint> ReadGpx(const std::string& name) {
 }
 
 // Where the lines of an NMEA capture end (offset just after each '\n'), with the sentence type.
-struct Piece {
+struct StreamItem {
   size_t end;
   std::string kind;  // "GPRMC", ... for NMEA; "MID2", ... for SiRF frames
 };
 
-inline std::vector<Piece> NmeaLines(const std::vector<uint8_t>& bytes) {
-  std::vector<Piece> out;
+inline std::vector<StreamItem> NmeaLines(const std::vector<uint8_t>& bytes) {
+  std::vector<StreamItem> out;
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\n') continue;
@@ -177,8 +177,8 @@ inline std::vector<Piece> NmeaLines(const std::vector<uint8_t>& bytes) {
 }
 
 // Where the well-formed frames of a SiRF capture end, with their MIDs.
-inline std::vector<Piece> SirfFrames(const std::vector<uint8_t>& bytes) {
-  std::vector<Piece> out;
+inline std::vector<StreamItem> SirfFrames(const std::vector<uint8_t>& bytes) {
+  std::vector<StreamItem> out;
   size_t i = 0;
   while (i + 4 <= bytes.size()) {
     if (bytes[i] != 0xA0 || bytes[i + 1] != 0xA2) {
