@@ -1,10 +1,56 @@
 #include "tools/osm/osm_description.h"
 
+#include <optional>
+#include <utility>
+
 #include "platform/base/textconv.h"
 
 namespace quen::osm {
 
 std::string ToMapText(const std::string& utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8), '?'); }
+
+#if __has_include("tools/fixture/address_description.h")
+namespace {
+
+fixture::PlaceDescription Place(const AreaName& area) {
+  fixture::PlaceDescription p;
+  p.name = ToMapText(area.name);
+  p.point = area.point;
+  return p;
+}
+
+std::optional<fixture::HouseRange> Range(const std::optional<HouseSide>& side) {
+  if (!side) return std::nullopt;
+  fixture::HouseRange r;
+  r.first = side->first;
+  r.last = side->last;
+  r.flag = side->flag;
+  return r;
+}
+
+void DescribeAddresses(const AddressModel& model, fixture::AddressDescription& out) {
+  out.cityPageCode = kCityPageCode;
+  out.zipPageCode = kZipPageCode;
+  for (const AreaName& c : model.cities) out.cities.push_back(Place(c));
+  for (const AreaName& z : model.zips) out.zips.push_back(Place(z));
+  for (const StreetEntry& street : model.streets) {
+    fixture::StreetDescription s;
+    s.name = ToMapText(street.name);
+    for (const StreetLinkEntry& e : street.links) {
+      fixture::StreetLink l;
+      l.road = e.link;
+      l.areas = fixture::StreetAreas{e.city, e.city, e.zip, e.zip};
+      l.left = Range(e.left);
+      l.right = Range(e.right);
+      s.links.push_back(std::move(l));
+    }
+    if (!s.links.empty()) s.areas = *s.links.front().areas;
+    out.streets.push_back(std::move(s));
+  }
+}
+
+}  // namespace
+#endif
 
 fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& network, const AddressModel& address,
                                     const std::vector<DrawnArea>& areas, const std::string& identity) {
@@ -25,8 +71,34 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
     road.roadClass = link.roadClass;
     d.roads.push_back(std::move(road));
   }
+#if __has_include("tools/fixture/address_description.h")
+  DescribeAddresses(address, d.address);
+#else
   (void)address;
+#endif
+#if __has_include("tools/fixture/map_styles.h")
+  for (auto& page : d.linkPages) page.labelGate = 1;
+  for (size_t i = 0; i < network.links.size(); ++i) d.roads[i].name = ToMapText(network.links[i].name);
+  const std::pair<AreaKind, uint32_t> kinds[] = {{AreaKind::Water, kWaterPageCode},
+                                                 {AreaKind::Park, kParkPageCode},
+                                                 {AreaKind::Forest, kForestPageCode},
+                                                 {AreaKind::Building, kBuildingPageCode}};
+  for (auto [kind, code] : kinds) {
+    fixture::AreaPageDescription page;
+    page.code = code;
+    page.withIndex = true;
+    page.labelGate = kind == AreaKind::Building ? 0 : 1;
+    for (const DrawnArea& a : areas) {
+      if (a.kind != kind) continue;
+      page.areas.push_back(a.ring);
+      page.names.push_back(kind == AreaKind::Building ? std::string() : ToMapText(a.name));
+    }
+    d.areaPages.push_back(std::move(page));
+  }
+  DescribeDrawing(d);
+#else
   (void)areas;
+#endif
   return d;
 }
 

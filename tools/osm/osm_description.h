@@ -27,6 +27,9 @@ inline constexpr uint32_t kZipPageCode = 31;
 fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& network, const AddressModel& address,
                                     const std::vector<DrawnArea>& areas, const std::string& identity);
 
+// The scales with their layers and the day and night styles.
+void DescribeDrawing(fixture::MapDescription& description);
+
 // Text in the map's 8-bit code page; characters it lacks become '?'.
 std::string ToMapText(const std::string& utf8);
 

@@ -1,0 +1,48 @@
+// Lays out the sample device: the installation with its interface files and
+// voice set, the settings, the map-folder list and one map per extract.
+//   quensample DEVICE_ROOT [EXTRACT.osm.pbf ...]
+// Without extracts, the OpenStreetMap extracts of the shared data. The device is
+// kept between runs: only what changed is made again.
+#include <cstdio>
+#include <exception>
+
+#include "tools/osm/sample_device.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: %s DEVICE_ROOT [EXTRACT.osm.pbf ...]\n", argv[0]);
+    return 2;
+  }
+  quen::osm::SampleDeviceOptions options;
+  options.root = argv[1];
+  for (int i = 2; i < argc; ++i) options.extracts.emplace_back(argv[i]);
+  if (options.extracts.empty()) {
+    const std::filesystem::path osm = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
+    options.extracts = {osm / "liechtenstein.osm.pbf", osm / "monaco.osm.pbf"};
+  }
+  options.sourceDir = QUEN_SOURCE_DIR;
+  options.log = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  int last = -1;
+  options.progress = [&last](const std::string& stage, int percent) {
+    if (percent == last && percent != 100) return;
+    last = percent;
+    std::printf("\r  %-20s %3d%%%s", stage.c_str(), percent, percent == 100 ? "\n" : "");
+    std::fflush(stdout);
+  };
+  try {
+    const auto device = quen::osm::LayOutSampleDevice(options);
+    for (const auto& m : device.maps) {
+      if (!m.built) continue;
+      const auto& r = m.report;
+      std::printf("map %s: %zu links, %zu junctions, %zu streets, %zu cities, %zu zips, %zu areas, "
+                  "%zu house numbers placed (%zu not), %.2f s; map %zu, tab %zu, graph %zu bytes\n",
+                  m.name.c_str(), r.links, r.peaks, r.streets, r.cities, r.zips, r.areas, r.housesPlaced,
+                  r.housesUnplaced, r.seconds, r.mapBytes, r.tabBytes, r.graphBytes);
+    }
+    std::printf("Map data (c) OpenStreetMap contributors, ODbL 1.0: the maps are derived databases under the same licence.\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quensample: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
