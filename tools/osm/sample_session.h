@@ -1,0 +1,84 @@
+// The main job on a built map, as the navigation window does it: the map opened
+// into a map view, the road graph loaded, an address found by its texts, points
+// placed on the nearest road, a route searched between them with its
+// manoeuvres, and the map with the route drawn into an image.
+#pragma once
+
+#if __has_include("map/address_index.h") && __has_include("map/map_view.h") && __has_include("navigation/route_search.h")
+#define QUEN_HAVE_SAMPLE_SESSION 1
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/route_records.h"
+#include "map/address_index.h"
+
+class CEKrMapView;
+class RoadGraph;
+
+namespace quen::osm {
+
+struct FoundAddress {
+  bool found = false;
+  AddressCandidate candidate{};
+  std::string text;  // the system's one-line address text, UTF-8
+  double longitude = 0, latitude = 0;
+};
+
+struct PlacedPoint {
+  bool found = false;
+  LinePosition position;
+  double longitude = 0, latitude = 0;  // on the line
+};
+
+struct Route {
+  int code = 0;  // RouteSearchError
+  RouteSummary summary{};
+  std::vector<RouteItem> items;  // destination first
+};
+
+struct Manoeuvre {
+  int type = 0;         // ManeuverType with its extras
+  std::string street;   // the street driven into, UTF-8
+  int distance = 0;     // metres driven before it
+};
+
+class SampleSession {
+ public:
+  SampleSession();
+  ~SampleSession();
+  SampleSession(const SampleSession&) = delete;
+  SampleSession& operator=(const SampleSession&) = delete;
+
+  // Device paths of the map folder's files; the canvas is square, `canvas` pixels.
+  bool Open(const std::u16string& mapPath, const std::u16string& tabPath, const std::u16string& graphPath,
+            int canvas = 640);
+  void Close();
+
+  // The best candidate of the address search (house numbers may lead the street).
+  FoundAddress Find(const std::string& city, const std::string& street, const std::string& house);
+  // The nearest road line to a position, with the directions it may be driven.
+  PlacedPoint Place(double longitude, double latitude);
+  // criterion: 0 quickest, 1 shortest. Manoeuvres are defined on the way.
+  Route FindRoute(const PlacedPoint& from, const PlacedPoint& to, int criterion);
+  std::vector<Manoeuvre> Manoeuvres(const Route& route);
+  // The route marked on the map, centred and scaled to hold it; PNG bytes.
+  bool RenderRoutePng(const Route& route, std::vector<uint8_t>& png, bool day = true);
+
+  CEKrMapView& View() { return *m_view; }
+  RoadGraph& Graph() { return *m_graph; }
+
+ private:
+  std::unique_ptr<CEKrMapView> m_view;
+  std::unique_ptr<RoadGraph> m_graph;
+  int m_canvas = 0;
+};
+
+// Words for a manoeuvre type ("turn left", "roundabout, exit 2"...).
+std::string ManoeuvreWords(int type);
+
+}  // namespace quen::osm
+
+#endif
