@@ -101,6 +101,11 @@ Route SampleSession::FindRoute(const PlacedPoint& from, const PlacedPoint& to, i
     route.items.assign(items, items + route.summary.count);
     std::free(items);
   }
+  // Roundabout pictures belong to a manoeuvre list, which this route does not build.
+  for (RouteItem& item : route.items) {
+    std::free(item.pJunction);
+    item.pJunction = nullptr;
+  }
   // Percents the search leaves to its caller on a route along one line.
   route.summary.startPercent = from.position.percent;
   route.summary.destinationPercent = to.position.percent;
