@@ -112,6 +112,27 @@ TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
     EXPECT_GE(l.time, 1);
     EXPECT_NEAR(l.length, PolylineLength(l.dots, frame.dotSize), 1.0);
   }
+  // Every junction reaches every other one, one-way streets obeyed, both ways round.
+  for (int sense : {1, -1}) {
+    std::vector<std::vector<int32_t>> next(static_cast<size_t>(net.peakCount));
+    for (const Link& l : net.links) {
+      if (l.oneWay * sense >= 0) next[l.fromPeak].push_back(l.toPeak);
+      if (l.oneWay * sense <= 0) next[l.toPeak].push_back(l.fromPeak);
+    }
+    std::vector<char> seen(static_cast<size_t>(net.peakCount), 0);
+    std::vector<int32_t> todo{1};
+    seen[1] = 1;
+    size_t reached = 0;
+    while (!todo.empty()) {
+      const int32_t p = todo.back();
+      todo.pop_back();
+      ++reached;
+      for (int32_t q : next[p])
+        if (!seen[q]) seen[q] = 1, todo.push_back(q);
+    }
+    EXPECT_EQ(reached, static_cast<size_t>(net.peakCount - 1));
+  }
+  EXPECT_LT(net.droppedLinks, net.links.size() / 10);
 }
 
 }  // namespace

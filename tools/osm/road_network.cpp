@@ -99,6 +99,58 @@ std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line,
   return out;
 }
 
+// The peaks of the largest strongly connected part of the network (Kosaraju):
+// from each of them every other one can be reached, one-way streets obeyed.
+std::vector<char> LargestConnectedPart(const std::vector<std::vector<Link>>& byClass, int32_t peakCount) {
+  std::vector<std::vector<int32_t>> ahead(static_cast<size_t>(peakCount)), behind(static_cast<size_t>(peakCount));
+  for (const auto& links : byClass)
+    for (const Link& l : links) {
+      if (l.oneWay >= 0) ahead[l.fromPeak].push_back(l.toPeak), behind[l.toPeak].push_back(l.fromPeak);
+      if (l.oneWay <= 0) ahead[l.toPeak].push_back(l.fromPeak), behind[l.fromPeak].push_back(l.toPeak);
+    }
+  // First pass: the order in which depth-first searches finish their peaks.
+  std::vector<int32_t> finished;
+  std::vector<char> seen(static_cast<size_t>(peakCount), 0);
+  std::vector<std::pair<int32_t, size_t>> stack;
+  for (int32_t start = 1; start < peakCount; ++start) {
+    if (seen[start]) continue;
+    seen[start] = 1;
+    stack.push_back({start, 0});
+    while (!stack.empty()) {
+      auto& [p, next] = stack.back();
+      if (next < ahead[p].size()) {
+        const int32_t q = ahead[p][next++];
+        if (!seen[q]) seen[q] = 1, stack.push_back({q, 0});
+      } else {
+        finished.push_back(p);
+        stack.pop_back();
+      }
+    }
+  }
+  // Second pass, on the reversed network in reverse finishing order: the parts.
+  std::vector<int32_t> part(static_cast<size_t>(peakCount), -1);
+  std::vector<size_t> partSize;
+  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+    if (part[*it] >= 0) continue;
+    const auto id = static_cast<int32_t>(partSize.size());
+    partSize.push_back(0);
+    std::vector<int32_t> todo{*it};
+    part[*it] = id;
+    while (!todo.empty()) {
+      const int32_t p = todo.back();
+      todo.pop_back();
+      ++partSize[id];
+      for (int32_t q : behind[p])
+        if (part[q] < 0) part[q] = id, todo.push_back(q);
+    }
+  }
+  std::vector<char> keep(static_cast<size_t>(peakCount), 0);
+  if (partSize.empty()) return keep;
+  const auto largest = static_cast<int32_t>(std::max_element(partSize.begin(), partSize.end()) - partSize.begin());
+  for (int32_t p = 1; p < peakCount; ++p) keep[p] = part[p] == largest;
+  return keep;
+}
+
 }  // namespace
 
 int RoadClassOf(RoadKind kind) {
@@ -209,8 +261,25 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
       from = k;
     }
   }
+  // Only the part of the network where every road leads everywhere: a point is
+  // never placed on a road from which no route leaves (a one-way street cut at
+  // the extract's edge, a car park closed off from the public roads).
+  const std::vector<char> keep = LargestConnectedPart(byClass, net.peakCount);
+  std::vector<int32_t> renumbered(static_cast<size_t>(net.peakCount), 0);
+  int32_t peaks = 1;
   for (auto& links : byClass)
-    for (Link& l : links) net.links.push_back(std::move(l));
+    for (Link& l : links) {
+      if (!keep[l.fromPeak] || !keep[l.toPeak]) {
+        ++net.droppedLinks;
+        continue;
+      }
+      for (int32_t* peak : {&l.fromPeak, &l.toPeak}) {
+        if (renumbered[*peak] == 0) renumbered[*peak] = peaks++;
+        *peak = renumbered[*peak];
+      }
+      net.links.push_back(std::move(l));
+    }
+  net.peakCount = peaks;
   return net;
 }
 

@@ -73,6 +73,7 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   report.areas = areas.size();
   report.housesPlaced = address.placedAddresses;
   report.housesUnplaced = address.unplacedAddresses;
+  report.droppedLinks = network.droppedLinks;
   report.mapBytes = files.map.size();
   report.tabBytes = files.tab.size();
   report.graphBytes = graph.size();

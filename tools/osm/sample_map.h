@@ -14,6 +14,7 @@ namespace quen::osm {
 struct SampleMapReport {
   size_t links = 0;
   size_t peaks = 0;
+  size_t droppedLinks = 0;  // cut off from the rest of the roads
   size_t cities = 0;
   size_t zips = 0;
   size_t streets = 0;
