@@ -18,6 +18,7 @@ static_assert(std::endian::native == std::endian::little, "map files are read in
 struct DotPoint {
   int32_t x;
   int32_t y;
+  bool operator==(const DotPoint&) const = default;
 };
 static_assert(sizeof(DotPoint) == 8);
 
