@@ -49,7 +49,7 @@ TEST_F(RoadGraphTest, EveryFormatLoadsTheSameLinesAndAdjacency) {
     bool offsets;
   } cases[] = {{10, false}, {10, true}, {11, false}, {11, true}, {12, false}, {12, true}, {13, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "format " << c.format << (c.offsets ? " with offsets" : ""));
+    SCOPED_TRACE(::testing::Message() << "format " << c.format << (c.offsets ? " with offsets" : ""));
     RoadGraph g;
     Load(g, d, c.format, c.offsets);
     ASSERT_TRUE(g.m_loaded);
@@ -291,7 +291,7 @@ TEST_F(RoadGraphTest, DamagedFilesAreRefused) {
   for (int format : {10, 11, 12, 13}) {
     for (bool offsets : {false, true}) {
       if (format == 13 && offsets) continue;
-      SCOPED_TRACE(testing::Message() << "format " << format << (offsets ? " with offsets" : ""));
+      SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : ""));
       const std::vector<uint8_t> whole = fixture::BuildGraphFile(Sample(), {format, offsets});
       for (size_t cut = 0; cut < whole.size(); cut += cut < 32 ? 1 : 5) {  // every header byte, then a sample
         std::vector<uint8_t> part(whole.begin(), whole.begin() + cut);
