@@ -72,7 +72,9 @@ RoadGraph::RoadGraph()
       m_pTime(nullptr),
       m_lineCount(0),
       m_classCount(0),
-      m_classStart{} {}
+      m_classStart{},
+      m_widestLength(0),
+      m_widestTime(0) {}
 
 RoadGraph::~RoadGraph() {
   UnloadGraph();
@@ -310,15 +312,20 @@ bool RoadGraph::ReadPeaksPacked(size_t peakSection) {
   return true;
 }
 
-bool RoadGraph::CheckLineEnds() const {
+bool RoadGraph::CheckLineEnds() {
   const int m = PeakCount();
+  m_widestLength = 0;
+  m_widestTime = 0;
   for (int line = 0; line < m_lineCount; ++line) {
     if (FromPeak(line) >= m || ToPeak(line) >= m) return false;
+    if (LineLength(line) > m_widestLength) m_widestLength = LineLength(line);
+    if (LineTime(line) > m_widestTime) m_widestTime = LineTime(line);
   }
   return true;
 }
 
 void RoadGraph::UnloadGraph() {
+  m_searchScratch.Release();
   m_lineFlags.Free();
   std::free(m_pPeakDegrees13);
   m_pPeakDegrees13 = nullptr;
@@ -343,6 +350,8 @@ void RoadGraph::UnloadGraph() {
   m_lineCount = 0;
   m_classCount = 0;
   m_flags = 0;
+  m_widestLength = 0;
+  m_widestTime = 0;
   m_loaded = false;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "navigation/graph_file_format.h"
+#include "navigation/search_scratch.h"
 #include "platform/base/types.h"
 
 // Format 13: peaks grouped by descending degree, entries of 3 bytes.
@@ -136,6 +137,12 @@ class RoadGraph {
   int m_lineCount;                 // n
   int m_classCount;                // k
   int m_classStart[kMaxRoadClasses + 1];  // class starts and the end mark n
+  // The longest length and time of any line, found at load: the width of the
+  // route search's open-list ring.
+  int m_widestLength;
+  int m_widestTime;
+  // The route search's working memory, kept while the graph is loaded.
+  SearchScratch m_searchScratch;
 
  private:
   static int ReadInt(const int32_t* a, int i) {
@@ -152,7 +159,7 @@ class RoadGraph {
   bool ReadHeader(size_t& linesAt);
   bool ReadPeaksFlat(size_t peakSection);
   bool ReadPeaksPacked(size_t peakSection);
-  bool CheckLineEnds() const;
+  bool CheckLineEnds();
 };
 
 // The direction code in which a line may be travelled: 0 for a line outside the

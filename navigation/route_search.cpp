@@ -11,6 +11,7 @@
 
 #include "map/ekr_map.h"
 #include "navigation/maneuvers.h"
+#include "navigation/open_list.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_items.h"
 #include "navigation/route_search_steps.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kMajorEntriesBeforeLimit = 40;
 constexpr int kDestinationRadius = 5000;  // metres of links marked around the destination
+
+bool g_sortedOpenList = false;
 
 constexpr const WCHAR* kWarning = u"AlgFind warning:";
 constexpr const WCHAR* kError = u"AlgFind error:";
@@ -75,6 +78,30 @@ struct PackedAdjacency {
   }
 };
 
+template <class Queue>
+Queue MakeQueue(int32_t* area, int peaks, int widest, const int32_t* cost);
+template <>
+quen::SortedOpenList MakeQueue(int32_t* area, int peaks, int /*widest*/, const int32_t* cost) {
+  return quen::SortedOpenList(area, peaks / 4, cost);
+}
+template <>
+quen::BucketOpenList MakeQueue(int32_t* area, int peaks, int widest, const int32_t* cost) {
+  return quen::BucketOpenList(area, peaks, widest, cost);
+}
+
+RouteItem* FailOpenList(const RoadGraph& g, RouteSearchError* code, int rc) {
+  switch (rc) {
+    case kRouteBadInsertPosition:
+      return Fail(g, code, rc, u"Incorrect result of line number definition...", kError);
+    case kRouteBadCurrentPosition:
+      return Fail(g, code, rc, u"Incorrect curr_number...", kError);
+    case kRoutePeakNotOpen:
+      return Fail(g, code, rc, u"Peak number is out of interval...", kError);
+    default:
+      return Fail(g, code, rc);
+  }
+}
+
 // Links within 5 km of the destination point get the outer mark (AlgFind with a map).
 void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosition& destination,
                                 int32_t* buffer, int capacity, BYTE* flags) {
@@ -93,16 +120,19 @@ void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosi
   }
 }
 
-// One search after validation. kPacked selects the contract of AlgFindPacked.
-template <bool kPacked, class Adjacency>
+// One search after validation. kPacked selects the contract of AlgFindPacked;
+// Queue is the open list (open_list.h), both kinds giving the same order.
+template <bool kPacked, class Queue, class Adjacency>
 RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& start,
                   const LinePosition& destination, RouteSummary& summary, int criterion, RouteSearchError* code,
                   CEKrMapView* mapView, CEKrMap* map) {
   const int m = g.PeakCount();
   const int n = g.m_lineCount;
-  SearchScratch scratch;
-  const size_t bytes = 8 * static_cast<size_t>(m) + (static_cast<size_t>(m) & ~static_cast<size_t>(3));
-  if (!scratch.Map(bytes)) return Fail(g, code, kRouteNoScratchMemory);
+  const int widest = criterion ? g.m_widestLength : g.m_widestTime;
+  SearchScratch& scratch = g.m_searchScratch;
+  const size_t openInts = Queue::ScratchInts(m, widest);
+  if (!scratch.Map(sizeof(int32_t) * (2 * static_cast<size_t>(m) + openInts)))
+    return Fail(g, code, kRouteNoScratchMemory);
   auto* predecessor = reinterpret_cast<int32_t*>(scratch.View());
   int32_t* cost = predecessor + m;
   int32_t* openArea = cost + m;
@@ -124,12 +154,12 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
 
   std::memset(predecessor, 0xF0, sizeof(int32_t) * static_cast<size_t>(m));
   std::memset(cost, 0x0F, sizeof(int32_t) * static_cast<size_t>(m));
-  std::memset(openArea, 0, sizeof(int32_t) * static_cast<size_t>(m / 4));
-  OpenList open;
-  open.peaks = openArea;
-  open.capacity = m / 4;
-  if (!open.Reserve(2)) return Fail(g, code, kRouteNoScratchMemory);
-  SeedFromStart(g, start, criterion, predecessor, cost, open);
+  Queue open = MakeQueue<Queue>(openArea, m, widest, cost);
+  int32_t seeds[2];
+  const int seedCount = SeedFromStart(g, start, criterion, predecessor, cost, seeds);
+  for (int i = 0; i < seedCount; ++i) {
+    if (!open.Seed(seeds[i])) return Fail(g, code, kRouteNoScratchMemory);
+  }
 
   DestinationTarget targets[2];
   const int targetCount = SetDestinationTargets(g, destination, criterion, targets);
@@ -141,20 +171,19 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
   int majorEntries = 0;
   const int destinationLine = destination.line;
 
-  int j = 0;
   bool stop = false;
   while (!stop) {
-    if (j >= open.count) {
+    if (open.Empty()) {
       if (!kPacked && reachedCount > 0) break;
       return Fail(g, code, kRouteImpossible, u"Impossible to build way...", kError);
     }
     if (!kPacked && reachedCount > 0) {
-      const int32_t next = cost[open.peaks[j]];
+      const int32_t next = open.PeekCost();
       if ((targets[0].reached && targets[0].total < next) ||
           (targetCount == 2 && targets[1].reached && targets[1].total < next))
         break;
     }
-    const int32_t p = open.peaks[j];
+    const int32_t p = open.Pop();
     const int32_t costP = cost[p];
     const typename Adjacency::Peak peak = adjacency.Open(p);
     for (int i = 0; i < peak.degree; ++i) {
@@ -199,40 +228,20 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
         if (stop) break;
       }
 
-      if (open.capacity < open.count + 2) {
-        std::memmove(open.peaks, open.peaks + j, sizeof(int32_t) * static_cast<size_t>(open.count - j));
-        open.count -= j;
-        j = 0;
-        if (open.capacity < open.count + 2 && !open.Reserve(open.count + 2))
-          return Fail(g, code, kRouteNoScratchMemory);
-      }
-
       if (predecessor[q] == kPeakUnvisited) {
-        const int pos = FindInsertPosition(newCost, open.peaks, j, open.count - 1, cost);
-        if (pos < 0) return Fail(g, code, kRouteBadInsertPosition, u"Incorrect result of line number definition...", kError);
-        if (pos <= j) return Fail(g, code, kRouteBadCurrentPosition, u"Incorrect curr_number...", kError);
-        std::memmove(open.peaks + pos + 1, open.peaks + pos, sizeof(int32_t) * static_cast<size_t>(open.count - pos));
-        open.peaks[pos] = q;
-        ++open.count;
+        const int rc = open.Insert(q, newCost);
+        if (rc != 0) return FailOpenList(g, code, rc);
         predecessor[q] = p;
         cost[q] = newCost;
       } else if (newCost < cost[q]) {
         if (newCost < costP) return Fail(g, code, kRouteNegativeWeight, u"Negative branch weight...", kError);
-        const int at = FindOpenPeak(cost[q], q, open.peaks, j, open.count - 1, cost);
-        if (at < 0) return Fail(g, code, kRoutePeakNotOpen, u"Peak number is out of interval...", kError);
-        std::memmove(open.peaks + at, open.peaks + at + 1, sizeof(int32_t) * static_cast<size_t>(open.count - at - 1));
-        --open.count;
-        const int pos = FindInsertPosition(newCost, open.peaks, j, open.count - 1, cost);
-        if (pos < 0) return Fail(g, code, kRouteBadInsertPosition, u"Incorrect result of line number definition...", kError);
-        std::memmove(open.peaks + pos + 1, open.peaks + pos, sizeof(int32_t) * static_cast<size_t>(open.count - pos));
-        open.peaks[pos] = q;
-        ++open.count;
+        const int rc = open.Lower(q, newCost);
+        if (rc != 0) return FailOpenList(g, code, rc);
         predecessor[q] = p;
         cost[q] = newCost;
       }
       flags[line] |= kLineRelaxed;
     }
-    if (!stop) ++j;
   }
 
   // The cheaper target; an unreached one never wins.
@@ -264,7 +273,6 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
   }
   std::memcpy(items, built, sizeof(RouteItem) * static_cast<size_t>(summary.count));
   std::free(built);
-  scratch.Release();
 
   if (code) *code = kRouteFound;
   if (g.TimesInTenths()) summary.time /= 10;
@@ -321,9 +329,14 @@ RouteItem* RunSearch(bool packed, RoadGraph& g, const LinePosition& start, const
     return item;
   }
 
-  if (packed) return Search<true>(g, PackedAdjacency{&g}, start, destination, summary, criterion, code, mapView, map);
-  return Search<false>(g, FlatAdjacency{g.m_pDegrees, g.m_pPeakOffsets, g.m_pAdjacency}, start, destination,
-                       summary, criterion, code, mapView, map);
+  const FlatAdjacency flat{g.m_pDegrees, g.m_pPeakOffsets, g.m_pAdjacency};
+  const PackedAdjacency grouped{&g};
+  if (g_sortedOpenList) {
+    if (packed) return Search<true, quen::SortedOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
+    return Search<false, quen::SortedOpenList>(g, flat, start, destination, summary, criterion, code, mapView, map);
+  }
+  if (packed) return Search<true, quen::BucketOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
+  return Search<false, quen::BucketOpenList>(g, flat, start, destination, summary, criterion, code, mapView, map);
 }
 
 }  // namespace
@@ -380,3 +393,8 @@ const WCHAR* RouteSearchErrorText(RouteSearchError code) {
     default: return nullptr;
   }
 }
+
+namespace quen::testing {
+void UseSortedOpenList(bool sorted) { g_sortedOpenList = sorted; }
+bool SortedOpenListInUse() { return g_sortedOpenList; }
+}  // namespace quen::testing

@@ -60,18 +60,18 @@ bool OpenList::Reserve(int needed) {
   return true;
 }
 
-void SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor,
-                   int32_t* cost, OpenList& open) {
+int SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor,
+                  int32_t* cost, int32_t (&seeds)[2]) {
   const int line = start.line;
   const int c = RawLineCost(graph, line, criterion);
   const int from = graph.FromPeak(line);
   const int to = graph.ToPeak(line);
+  int count = 0;
   auto seed = [&](int peak, int share) {
     predecessor[peak] = kPeakSeeded;
     cost[peak] = share;
-    open.peaks[open.count++] = peak;
+    seeds[count++] = peak;
   };
-  open.count = 0;
   switch (start.direction) {
     case 1:
       seed(to, ShareTowardToPeak(c, start.percent));
@@ -94,6 +94,7 @@ void SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criter
       break;
     }
   }
+  return count;
 }
 
 int SetDestinationTargets(const RoadGraph& graph, const LinePosition& destination, int criterion,

@@ -36,8 +36,8 @@ inline int RawLineCost(const RoadGraph& g, int line, int criterion) {
 // Directions and percents of both ends (0, -4, -5, -17 or -18).
 int ValidateRouteEnds(const RoadGraph& graph, const LinePosition& start, const LinePosition& destination);
 
-// The open list of a search: peak numbers sorted by cost, the expanded ones in
-// front. It starts in the scratch memory and moves to the heap when it must grow.
+// The array of the sorted open list (open_list.h): it starts in the scratch
+// memory and moves to the heap when it must grow.
 struct OpenList {
   int32_t* peaks = nullptr;
   int count = 0;
@@ -48,9 +48,11 @@ struct OpenList {
   bool Reserve(int needed);
 };
 
-// Puts the start line's peaks into the empty open list with their shares.
-void SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor,
-                   int32_t* cost, OpenList& open);
+// The start line's peaks with their shares, in the order they open the list
+// (for direction 2 the from-peak first unless the to-peak is strictly cheaper).
+// Returns their number.
+int SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor,
+                  int32_t* cost, int32_t (&seeds)[2]);
 
 struct DestinationTarget {
   int direction;    // arrival direction on the destination line

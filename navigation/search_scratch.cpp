@@ -25,9 +25,13 @@ void SearchScratch::Release() {
 }
 
 bool SearchScratch::Map(size_t size) {
-  Release();
-  if (g_failNext.exchange(false)) return false;
+  if (g_failNext.exchange(false)) {
+    Release();
+    return false;
+  }
   if (size == 0) size = 4;
+  if (m_pView && m_size >= size) return true;
+  Release();
   const uint64_t wide = size;
   m_hMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(wide >> 32),
                                   static_cast<DWORD>(wide), nullptr);

@@ -1,5 +1,7 @@
-// The working memory of one route search: an anonymous read-write mapping backed
-// by the page file, released when the search ends.
+// The working memory of the route search: an anonymous read-write mapping backed
+// by the page file. The graph keeps it between searches and maps a bigger one
+// only when a search needs more: a fresh mapping costs a page fault per page
+// on first touch, which on a large graph took longer than the search itself.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +15,8 @@ class SearchScratch {
   SearchScratch(const SearchScratch&) = delete;
   SearchScratch& operator=(const SearchScratch&) = delete;
 
-  // Releases any earlier mapping, creates one of `size` bytes and maps all of it.
-  // True when a view was obtained.
+  // Room for `size` bytes: the mapping held when it is big enough, else a new one
+  // (the earlier one released). True when a view was obtained.
   bool Map(size_t size);
   void Release();
   BYTE* View() const { return m_pView; }

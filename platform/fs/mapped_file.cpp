@@ -36,7 +36,7 @@ std::unique_ptr<MappedFile> MappedFile::FromDescriptor(int fd, DWORD* error) {
 
 std::unique_ptr<MappedFile> MappedFile::Anonymous(size_t size, DWORD* error) {
   if (size == 0) return Fail(error, ERROR_INVALID_PARAMETER);
-  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (data == MAP_FAILED) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
   return std::unique_ptr<MappedFile>(new MappedFile(static_cast<const uint8_t*>(data), size));
 }

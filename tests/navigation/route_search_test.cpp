@@ -3,6 +3,7 @@
 #include <queue>
 #include <random>
 
+#include "navigation/open_list.h"
 #include "navigation/route_items.h"
 #include "navigation/route_search.h"
 #include "navigation/route_search_steps.h"
@@ -164,11 +165,22 @@ TEST_F(RouteSearchTest, QuickestAndShortestChooseTheirOwnRoads) {
   EXPECT_EQ(quickest.summary.time, 10 + 40);
 }
 
+GraphDescription RandomGraph(std::mt19937& rng, int peaks, int lines);
+LinePosition RandomEnd(std::mt19937& rng, const GraphDescription& d);
+
+// Runs the searches of a test on the sorted-array open list, then restores the buckets.
+class SortedOpenList {
+ public:
+  SortedOpenList() { quen::testing::UseSortedOpenList(true); }
+  ~SortedOpenList() { quen::testing::UseSortedOpenList(false); }
+};
+
 TEST_F(RouteSearchTest, OpenListGrowsBeyondItsScratchShare) {
-  // A star: 60 lines from peak 1; peaks/4 places are far too few for the open list.
+  // A star: 60 lines from peak 1; peaks/4 places are far too few for the sorted open list.
   GraphDescription d;
   for (int i = 0; i < 60; ++i) d.lines.push_back({1, 2 + i, 0, false, static_cast<uint16_t>(100 + i), 1});
   d.peakCount = 62;
+  SortedOpenList sorted;
   for (int format : {12, 13}) {
     RoadGraph g;
     Load(g, d, format);
@@ -176,6 +188,44 @@ TEST_F(RouteSearchTest, OpenListGrowsBeyondItsScratchShare) {
     EXPECT_EQ(f.code, 0);
     EXPECT_EQ(f.drive, (Drive{{59, -1}, {30, 1}}));
     EXPECT_EQ(f.summary.length, 159 + 65);
+  }
+}
+
+// Both open lists expand the peaks in the same order: the same routes, and the
+// same lines relaxed, on graphs with many equal costs, in every mode.
+TEST_F(RouteSearchTest, BucketOpenListKeepsTheSortedListsOrder) {
+  for (unsigned seed : {4u, 9u, 16u}) {
+    std::mt19937 rng(seed);
+    GraphDescription d = RandomGraph(rng, 400, 900);
+    for (GraphLine& l : d.lines) {
+      l.length = static_cast<uint16_t>(1 + l.length % 7);  // many ties
+      l.time = static_cast<uint16_t>(l.length % 3);
+    }
+    d.classStarts = {0, 100, 200, 300, 600};
+    for (int format : {12, 13}) {
+      RoadGraph g;
+      Load(g, d, format);
+      std::mt19937 queries(seed);
+      for (int q = 0; q < 10; ++q) {
+        const LinePosition s = RandomEnd(queries, d), t = RandomEnd(queries, d);
+        for (int criterion : {kCriterionShortest, kCriterionQuickest}) {
+          SCOPED_TRACE(::testing::Message() << "seed " << seed << " format " << format << " query " << q
+                                            << " criterion " << criterion);
+          Found buckets = Find(g, s, t, criterion);
+          const std::vector<BYTE> relaxed(g.m_lineFlags.m_pFlags, g.m_lineFlags.m_pFlags + g.m_lineCount);
+          Found array;
+          {
+            SortedOpenList sorted;
+            array = Find(g, s, t, criterion);
+          }
+          EXPECT_EQ(buckets.code, array.code);
+          EXPECT_EQ(buckets.drive, array.drive);
+          EXPECT_EQ(buckets.summary.length, array.summary.length);
+          EXPECT_EQ(buckets.summary.time, array.summary.time);
+          EXPECT_TRUE(std::equal(relaxed.begin(), relaxed.end(), g.m_lineFlags.m_pFlags));
+        }
+      }
+    }
   }
 }
 
