@@ -96,8 +96,7 @@ int MarkDestinationNeighbourhood(const RoadGraph& graph, int destinationLine, in
       const bool deadEnd = degree < 2 && line != d;
       bool follow = lineMark != 0;
       if (!follow) {
-        const int time = graph.LineTime(line);
-        if (!secondPhase && length / static_cast<double>(time > 1 ? time : 1) < 1.0) {
+        if (!secondPhase && graph.LineSpeed(line) < 1.0) {
           // Slow lines wait for the second phase.
           if (spare.size() < kSpareCapacity) {
             spare.push_back(peak);

@@ -108,6 +108,13 @@ class RoadGraph {
   // The road class of a line: the last class whose start is at or below it.
   int LineClass(int line) const;
   bool TimesInTenths() const { return (m_flags & kGraphFlagTimesInTenths) != 0; }
+  // Length per time unit of a line, a time below one unit counting as one; a
+  // graph with times in tenths has its times read as tenths.
+  double LineSpeed(int line) const {
+    double time = LineTime(line);
+    if (TimesInTenths()) time /= 10.0;
+    return LineLength(line) / (time < 1.0 ? 1.0 : time);
+  }
 
   // --- Fields -----------------------------------------------------------------
   BYTE* m_pPeakDegrees13;          // format 13: degree per peak, built at load

@@ -108,9 +108,7 @@ RouteItem* BuildRouteItems(const RoadGraph& graph, int criterion, int entryPeak,
 int GetRouteLineSpeed(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary, int line) {
   if (!items || line < 0 || line >= graph.m_lineCount) return 0;
   for (int i = 0; i < summary.count; ++i) {
-    if (items[i].line != line) continue;
-    const int time = graph.LineTime(line);
-    return static_cast<int>(graph.LineLength(line) / static_cast<double>(time < 1 ? 1 : time));
+    if (items[i].line == line) return static_cast<int>(graph.LineSpeed(line));
   }
   return 0;
 }

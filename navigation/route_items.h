@@ -34,6 +34,6 @@ RouteItem* RejoinPath(RoadGraph& graph, const LinePosition& current, RouteSummar
                       const RouteItem* oldItems, const RouteSummary& oldSummary, int currentLine, int backOff,
                       int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map);
 
-// Length divided by time (a time below 1 counts as 1) of the first item on
-// `line`, in the stored units; 0 when no item has that line.
+// Length divided by time (a time below one unit counts as one) of the first item
+// on `line`, times in tenths read as tenths; 0 when no item has that line.
 int GetRouteLineSpeed(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary, int line);

@@ -63,6 +63,12 @@ TEST_F(RouteItemsTest, RouteLineSpeed) {
   EXPECT_EQ(GetRouteLineSpeed(g, items, s, 0), 1000);
   EXPECT_EQ(GetRouteLineSpeed(g, items, s, 1), 12);
   EXPECT_EQ(GetRouteLineSpeed(g, items, s, 2), 0);
+  // Times in tenths are read as tenths: 400 tenths is 40 units; 5 tenths count as one unit.
+  GraphDescription tenths = Graph({{1, 2, 1000, 5}, {2, 3, 500, 400}, {3, 4, 10}});
+  tenths.timesInTenths = true;
+  Load(g, tenths, 13);
+  EXPECT_EQ(GetRouteLineSpeed(g, items, s, 0), 1000);
+  EXPECT_EQ(GetRouteLineSpeed(g, items, s, 1), 12);
 }
 
 // A chain 1 -0- 2 -1- 3 ... -9- 11 of long lines, and a side road 4 -10- 20 -11- 7.
