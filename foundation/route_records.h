@@ -50,8 +50,8 @@ struct RouteItem {
   // Manoeuvre at the end of this item: the manoeuvre type in bits 0-15, extras
   // (roundabout exit number, side flags of a straight junction) in bits 16-23.
   int maneuver;
-  int streetGroup;  // consecutive items with the same street name share a group
-  float angle;      // turn angle in radians at the end of this item
+  int streetGroup;             // consecutive items with the same street name share a group
+  float angle;                 // turn angle in radians at the end of this item
   JunctionPicture* pJunction;  // owned by the manoeuvre list once handed over
 };
 // Six fields in this order; the pointer makes the record 32 bytes here (the

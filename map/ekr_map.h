@@ -61,8 +61,8 @@ class CEKrMap {
   bool DotToDeg(double x, double y, double& longitude, double& latitude);
   // The header's extent, degrees of latitude per dot, cosine of the reference
   // latitude and the default centre; false (silently) when closed.
-  bool GetMapLimits(double& west, double& south, double& east, double& north, double& degPerDotLat,
-                    double& cosRefLat, double& centreLongitude, double& centreLatitude);
+  bool GetMapLimits(double& west, double& south, double& east, double& north, double& degPerDotLat, double& cosRefLat,
+                    double& centreLongitude, double& centreLatitude);
 
   // --- Pages and link geometry --------------------------------------------------
   // Index of the page with this code; unknown: "Page code not found!" and 0.
@@ -96,8 +96,8 @@ class CEKrMap {
   // metres when `length` is given.
   void FindPercentToEnd(const MapPage* page, int32_t index, double x, double y, int32_t& percent,
                         double* length = nullptr);
-  void FindPercentToEndDeg(const MapPage* page, int32_t index, double longitude, double latitude,
-                           int32_t& percent, double* length = nullptr);
+  void FindPercentToEndDeg(const MapPage* page, int32_t index, double longitude, double latitude, int32_t& percent,
+                           double* length = nullptr);
 
   // --- Map bitmaps (built by the drawing code) ----------------------------------------
   bool BuildMapBitmaps(CDC* pDC);
@@ -140,8 +140,8 @@ class CEKrMap {
   uint8_t m_useCellIndex;
   uint16_t m_cellWindow[4];  // x min, y min, x max, y max (cells)
   uint8_t m_useLimitRect;
-  double m_limitDeg[4];   // west, east, south, north
-  DWORD m_limitDots[4];   // x min, x max, y min, y max (with the limit rectangle)
+  double m_limitDeg[4];  // west, east, south, north
+  DWORD m_limitDots[4];  // x min, x max, y min, y max (with the limit rectangle)
   const TabHeader* m_pTab;
 
   // The tab directory as stored, and its read entries with offsets made addresses.

@@ -37,12 +37,12 @@ bool FindRowRange(const void* table, int32_t first, int32_t last, uint8_t low, u
   return FindKeyRange(table, 4, first, last, low, high, outFirst, outLast);
 }
 
-bool FindColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high,
-                     int32_t& outFirst, int32_t& outLast) {
+bool FindColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high, int32_t& outFirst,
+                     int32_t& outLast) {
   return FindKeyRange(table, 10, first, last, low, high, outFirst, outLast);
 }
 
-bool FindAreaColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high,
-                         int32_t& outFirst, int32_t& outLast) {
+bool FindAreaColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high, int32_t& outFirst,
+                         int32_t& outLast) {
   return FindKeyRange(table, 8, first, last, low, high, outFirst, outLast);
 }

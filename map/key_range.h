@@ -10,7 +10,7 @@
 // when last < first.
 bool FindRowRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high, int32_t& outFirst,
                   int32_t& outLast);  // 4-byte entries
-bool FindColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high,
-                     int32_t& outFirst, int32_t& outLast);  // 10-byte X-index entries
-bool FindAreaColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high,
-                         int32_t& outFirst, int32_t& outLast);  // 8-byte column entries
+bool FindColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high, int32_t& outFirst,
+                     int32_t& outLast);  // 10-byte X-index entries
+bool FindAreaColumnRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high, int32_t& outFirst,
+                         int32_t& outLast);  // 8-byte column entries

@@ -72,8 +72,7 @@ DotPoint* CEKrMap::CopyLineForLink(int32_t link, int32_t& count, uint8_t roadFla
   return copy;
 }
 
-void CEKrMap::GetLimitsForLink(const MapPage* page, int32_t index, DWORD& xMin, DWORD& xMax, DWORD& yMin,
-                               DWORD& yMax) {
+void CEKrMap::GetLimitsForLink(const MapPage* page, int32_t index, DWORD& xMin, DWORD& xMax, DWORD& yMin, DWORD& yMax) {
   if (!PageOfThisMap(*this, page)) return;
   if (page->flags == 0) {
     quen::MapMessage(u"Roads Sign not found!", u"GetLimitsForLink Error:");

@@ -2,12 +2,13 @@
 // blocks' rows and grid blocks that the search window and its one-block ring
 // cover, skip links by their stored extents before decoding any delta, and
 // allocate nothing.
+#include "map/link_search.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "map/ekr_map.h"
 #include "map/key_range.h"
-#include "map/link_search.h"
 #include "map/road_block.h"
 
 namespace {
@@ -149,29 +150,29 @@ void CEKrMap::FindSegmentsAroundPoint(int32_t capacity, double longitude, double
   SearchWindow w;
   if (!MakeWindow(*this, longitude, latitude, radius, w) || !m_pPoints) return;
   const int32_t bufferCapacity = BufferCapacity(*this);
-  WalkLinksAround(*this, w, roadPagesOnly,
-                  [&](int32_t link, uint8_t roadClass, const quen::RoadBlockView& b, int32_t a, int64_t ox,
-                      int64_t oy) {
-                    const int32_t n = quen::DecodeLink(b, a, ox, oy, m_pPoints, bufferCapacity);
-                    for (int32_t k = 1; k < n; ++k) {
-                      const DotPoint& p = m_pPoints[k - 1];
-                      const DotPoint& q = m_pPoints[k];
-                      if (!SegmentMeetsWindow(w, p, q)) continue;
-                      const RoadSegment seg{link, static_cast<int16_t>(k - 1), roadClass, p.x, p.y, q.x, q.y};
-                      if (count < capacity)
-                        segments[count++] = seg;
-                      else
-                        segments[capacity - 1] = seg;  // a full array keeps its last entry changing
-                    }
-                    return true;
-                  });
+  WalkLinksAround(
+      *this, w, roadPagesOnly,
+      [&](int32_t link, uint8_t roadClass, const quen::RoadBlockView& b, int32_t a, int64_t ox, int64_t oy) {
+        const int32_t n = quen::DecodeLink(b, a, ox, oy, m_pPoints, bufferCapacity);
+        for (int32_t k = 1; k < n; ++k) {
+          const DotPoint& p = m_pPoints[k - 1];
+          const DotPoint& q = m_pPoints[k];
+          if (!SegmentMeetsWindow(w, p, q)) continue;
+          const RoadSegment seg{link, static_cast<int16_t>(k - 1), roadClass, p.x, p.y, q.x, q.y};
+          if (count < capacity)
+            segments[count++] = seg;
+          else
+            segments[capacity - 1] = seg;  // a full array keeps its last entry changing
+        }
+        return true;
+      });
   if (count > 1)
     std::sort(segments, segments + count,
               [](const RoadSegment& a, const RoadSegment& b) { return CompareRoadSegments(a, b) < 0; });
 }
 
-void CEKrMap::FindLinksAroundPoint(int32_t radius, int32_t capacity, double longitude, double latitude,
-                                   int32_t& count, int32_t* links, uint8_t roadPagesOnly) {
+void CEKrMap::FindLinksAroundPoint(int32_t radius, int32_t capacity, double longitude, double latitude, int32_t& count,
+                                   int32_t* links, uint8_t roadPagesOnly) {
   count = 0;
   if (!links || capacity <= 0) return;
   SearchWindow w;
@@ -182,7 +183,8 @@ void CEKrMap::FindLinksAroundPoint(int32_t radius, int32_t capacity, double long
                     const int32_t n = quen::DecodeLink(b, a, ox, oy, m_pPoints, bufferCapacity);
                     bool meets = false;
                     if (n == 1 && b.code == kEncodingStep) meets = SegmentMeetsWindow(w, m_pPoints[0], m_pPoints[0]);
-                    for (int32_t k = 1; k < n && !meets; ++k) meets = SegmentMeetsWindow(w, m_pPoints[k - 1], m_pPoints[k]);
+                    for (int32_t k = 1; k < n && !meets; ++k)
+                      meets = SegmentMeetsWindow(w, m_pPoints[k - 1], m_pPoints[k]);
                     if (!meets) return true;
                     links[count++] = link;
                     return count < capacity;

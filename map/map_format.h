@@ -36,8 +36,8 @@ constexpr uint32_t kIdentitySize = 120;
 #pragma pack(push, 1)
 
 struct MapHeader {
-  char signature[4];  // "KRMP"
-  uint32_t version;   // kMapFormatVersion
+  char signature[4];                // "KRMP"
+  uint32_t version;                 // kMapFormatVersion
   uint8_t identity[kIdentitySize];  // equal to the tab file's bytes 0x008..0x07F
   uint32_t unused080;
   uint32_t unused084;

@@ -2,6 +2,7 @@
 // between the map objects that use them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/cstring.h"
@@ -33,7 +34,7 @@ struct MapGlobals {
   const BYTE* tabView = nullptr;
   HANDLE tabFile = INVALID_HANDLE_VALUE;
   HANDLE tabMapping = nullptr;
-  DWORD pointsBufferSize = 0;  // bytes: (largest point count) * 8 + 8
+  size_t pointsBufferSize = 0;  // bytes: (largest point count) * 8 + 8
   int32_t bitmapCount = 0;
   MapBitmap* bitmaps = nullptr;
 };

@@ -18,8 +18,7 @@ bool SamePair(const MapListEntry& e, const CString& mapPath, const CString& tabP
 // Maps one file read-only; on failure shows the matching message. The size is
 // refused (as the file's size) when it does not fit 32 bits: the header's size
 // word cannot then describe it.
-bool MapOneFile(const CString& path, const WCHAR* kind, HANDLE& file, HANDLE& mapping, const BYTE*& view,
-                DWORD& size) {
+bool MapOneFile(const CString& path, const WCHAR* kind, HANDLE& file, HANDLE& mapping, const BYTE*& view, DWORD& size) {
   file = CreateFileForMappingW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -59,8 +58,7 @@ bool CEKrMap::OpenPairFiles(MapGlobals& g, const WCHAR* mapPath, const WCHAR* ta
   return true;
 }
 
-bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint8_t withPoints,
-                      uint8_t withBitmaps) {
+bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint8_t withPoints, uint8_t withBitmaps) {
   const CString M(mapPath), T(tabPath);
   const bool samePair = m_isOpen && m_pEntry && m_pEntry->pGlobals && SamePair(*m_pEntry, M, T);
   if (!samePair) {
@@ -109,7 +107,7 @@ bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint
         return false;
       }
       const auto* header = reinterpret_cast<const MapHeader*>(g->mapView);
-      g->pointsBufferSize = header->maxPointCount * 8u + 8u;
+      g->pointsBufferSize = (static_cast<size_t>(header->maxPointCount) + 1) * sizeof(DotPoint);
     }
   }
 
@@ -117,8 +115,7 @@ bool CEKrMap::MapOpen(const WCHAR* mapPath, const WCHAR* tabPath, CDC* pDC, uint
     if (!m_ownsPoints) {
       // A buffer that the owner put here is replaced by one of the map's size.
       std::free(m_pPoints);
-      const auto* header = reinterpret_cast<const MapHeader*>(m_pEntry->pGlobals->mapView);
-      m_pPoints = static_cast<DotPoint*>(std::malloc((static_cast<size_t>(header->maxPointCount) + 1) * sizeof(DotPoint)));
+      m_pPoints = static_cast<DotPoint*>(std::malloc(m_pEntry->pGlobals->pointsBufferSize));
       if (!m_pPoints) {
         quen::MapMessage(u"Insufficient space for drawing points buffer!", kMapOpenCaption);
         MapClose();

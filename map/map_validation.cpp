@@ -28,19 +28,16 @@ bool MapFileIntact(const BYTE* map, size_t size) {
 
 bool TabFileIntact(const BYTE* tab, size_t size) {
   if (size < kMinTabFileSize) return false;
-  const auto* h = reinterpret_cast<const TabHeader*>(tab);
   if (LoadU32(tab + offsetof(TabHeader, fileSize)) != size) return false;
-  (void)h;
   return std::memcmp(tab, kTabSignature, 4) == 0 && std::memcmp(tab + size - 4, kTabSignature, 4) == 0;
 }
 
 // The extent, the clip limits and the default centre, in the order of the checks.
 bool LimitsSound(const MapHeader& h) {
-  return h.west >= -180 && h.east <= 180 && h.west < h.east && h.south >= -90 && h.north <= 90 &&
-         h.south < h.north && h.clipWest >= h.west && h.clipEast <= h.east && h.clipWest < h.clipEast &&
-         h.clipSouth >= h.south && h.clipNorth <= h.north && h.clipSouth < h.clipNorth &&
-         h.west <= h.centreLongitude && h.centreLongitude <= h.east && h.south <= h.centreLatitude &&
-         h.centreLatitude <= h.north;
+  return h.west >= -180 && h.east <= 180 && h.west < h.east && h.south >= -90 && h.north <= 90 && h.south < h.north &&
+         h.clipWest >= h.west && h.clipEast <= h.east && h.clipWest < h.clipEast && h.clipSouth >= h.south &&
+         h.clipNorth <= h.north && h.clipSouth < h.clipNorth && h.west <= h.centreLongitude &&
+         h.centreLongitude <= h.east && h.south <= h.centreLatitude && h.centreLatitude <= h.north;
 }
 
 // A second limit rectangle in force must leave some of the map valid once it is
@@ -74,14 +71,16 @@ bool TabDirectorySound(const BYTE* tab, size_t size) {
   auto word = [h](uint32_t tabOffset, int i = 0) {
     return LoadU32(reinterpret_cast<const BYTE*>(h->directory) + (tabOffset - 0x100) + 4 * i);
   };
-  static constexpr uint32_t kPacked[] = {
-      kTabCityNames,        kTabStreetsPerCity,      kTabFirstCityStreet,     kTabCityPage,
-      kTabCityObject,       kTabZipNames,            kTabStreetsPerZip,       kTabFirstZipStreet,
-      kTabZipPage,          kTabZipObject,           kTabStreetGroupLeftCity, kTabStreetGroupRightCity,
-      kTabStreetGroupLeftZip, kTabStreetGroupRightZip, kTabStreetNames,      kTabStreetNamePartRow,
-      kTabStreetGroup,      kTabSecondNames,         kTabSecondNamesAlt,      kTabThirdNames,
-      kTabThirdNamesAlt1,   kTabThirdNamesAlt2,      kTabCityStreetList,      kTabZipStreetList,
-      kTabLinkNameId,       kTabLinkHouseNumbers,    kTabExitNames,           kTabExitLinks};
+  static constexpr uint32_t kPacked[] = {kTabCityNames,          kTabStreetsPerCity,      kTabFirstCityStreet,
+                                         kTabCityPage,           kTabCityObject,          kTabZipNames,
+                                         kTabStreetsPerZip,      kTabFirstZipStreet,      kTabZipPage,
+                                         kTabZipObject,          kTabStreetGroupLeftCity, kTabStreetGroupRightCity,
+                                         kTabStreetGroupLeftZip, kTabStreetGroupRightZip, kTabStreetNames,
+                                         kTabStreetNamePartRow,  kTabStreetGroup,         kTabSecondNames,
+                                         kTabSecondNamesAlt,     kTabThirdNames,          kTabThirdNamesAlt1,
+                                         kTabThirdNamesAlt2,     kTabCityStreetList,      kTabZipStreetList,
+                                         kTabLinkNameId,         kTabLinkHouseNumbers,    kTabExitNames,
+                                         kTabExitLinks};
   for (uint32_t e : kPacked) {
     const uint32_t width = word(e, 2);
     if (width > kPackedMaxWidth || !Fits(size, word(e), PackedTableBytes(word(e, 1), width))) return false;
@@ -96,8 +95,8 @@ bool TabDirectorySound(const BYTE* tab, size_t size) {
   for (uint32_t e : {kTabNameSuffixes, kTabNamePrefixes, kTabNameTypes})
     if (!Fits(size, word(e), uint64_t{word(e, 1)} * word(e, 2))) return false;
   // Arrays whose length their readers know.
-  for (uint32_t e : {kTabTextPool, kTabLinkListStartLow, kTabLinkListStartHigh, kTabLeftHouseFlags,
-                     kTabRightHouseFlags, kTabLinkListArea})
+  for (uint32_t e : {kTabTextPool, kTabLinkListStartLow, kTabLinkListStartHigh, kTabLeftHouseFlags, kTabRightHouseFlags,
+                     kTabLinkListArea})
     if (word(e) > size) return false;
   return true;
 }

@@ -100,8 +100,8 @@ void MarkedCollections::AddObject(const MapHeader* header, int32_t index, const 
     }
     auto* indexes = static_cast<int32_t*>(std::realloc(m_pIndexes, grown * sizeof(int32_t)));
     if (indexes) m_pIndexes = indexes;
-    auto* pages = indexes ? static_cast<const MapPage**>(std::realloc(m_pEntryPages, grown * sizeof(MapPage*)))
-                          : nullptr;
+    auto* pages =
+        indexes ? static_cast<const MapPage**>(std::realloc(m_pEntryPages, grown * sizeof(MapPage*))) : nullptr;
     if (pages) m_pEntryPages = pages;
     if (!indexes || !pages) {
       Message(u"No memory!");
@@ -152,8 +152,8 @@ void MarkedCollections::SetLinkPart(uint8_t on, int32_t startPercent, int32_t en
   if (m_count > 0) m_changed = 1;
 }
 
-void MarkedCollections::GetLinkPart(uint8_t& on, int32_t& startPercent, int32_t& endPercent,
-                                    int32_t& lastDirection, int32_t& firstDirection) const {
+void MarkedCollections::GetLinkPart(uint8_t& on, int32_t& startPercent, int32_t& endPercent, int32_t& lastDirection,
+                                    int32_t& firstDirection) const {
   on = m_partialLink;
   startPercent = m_startPercent;
   endPercent = m_endPercent;

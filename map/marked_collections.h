@@ -26,8 +26,7 @@ class MarkedCollections {
   void AddObject(const MapHeader* header, int32_t index, const MapPage* page);
   // Draws the first and last link only in part: percents clamped to 0..100,
   // directions to -1..1.
-  void SetLinkPart(uint8_t on, int32_t startPercent, int32_t endPercent, int32_t lastDirection,
-                   int32_t firstDirection);
+  void SetLinkPart(uint8_t on, int32_t startPercent, int32_t endPercent, int32_t lastDirection, int32_t firstDirection);
   void GetLinkPart(uint8_t& on, int32_t& startPercent, int32_t& endPercent, int32_t& lastDirection,
                    int32_t& firstDirection) const;
 

@@ -1,9 +1,10 @@
 // Projection between degrees and map dots, set up when a map is opened.
+#include "map/projection.h"
+
 #include <cmath>
 
 #include "foundation/error_report.h"
 #include "map/ekr_map.h"
-#include "map/projection.h"
 
 namespace {
 

@@ -87,7 +87,7 @@ DotPoint LinkStartPoint(const RoadBlockView& b, int32_t a, int64_t originX, int6
     auto h = LoadRecord<ExplicitLinkHead>(b.pointData + LinkRecordOffset(b, a));
     return DotPoint{ToDot(Join24(h.xHigh, h.xLow)), ToDot(Join24(h.yHigh, h.yLow))};
   }
-  const BYTE* rec = b.code == kEncodingExtent   ? b.pointData + LinkRecordOffset(b, a)
+  const BYTE* rec = b.code == kEncodingExtent ? b.pointData + LinkRecordOffset(b, a)
                     : b.code == kEncodingStep ? b.pointData + 8u * static_cast<uint32_t>(a)
                                               : b.pointData + FixedRecordSize(b.code) * static_cast<uint32_t>(a);
   auto h = LoadRecord<FixedLinkHead>(rec);  // every other encoding starts with x, y

@@ -22,8 +22,8 @@ struct RoadBlockView {
   int32_t firstLink = 0;  // index in the page
   int32_t linkCount = 0;
   const BYTE* pointData = nullptr;
-  const BYTE* offsetLow = nullptr;   // codes 254 and above: uint16 per link + 1
-  const BYTE* offsetHigh = nullptr;  // uint8 per link + 1
+  const BYTE* offsetLow = nullptr;     // codes 254 and above: uint16 per link + 1
+  const BYTE* offsetHigh = nullptr;    // uint8 per link + 1
   const RoadRowEntry* rows = nullptr;  // codes up to 254: row count + 1 entries
   int32_t rowCount = 0;
   const XIndexEntry* xIndex = nullptr;  // entry count + 1 entries

@@ -12,8 +12,7 @@ bool DistanceToSegment(double px, double py, double ax, double ay, double bx, do
   const double toB = std::hypot(px - bx, py - by);
   if (std::fabs(ax - bx) <= 1e-07 && std::fabs(ay - by) <= 1e-07) {
     distance = toA <= toB ? toA : toB;
-    const bool outside = (px < ax && px < bx) || (px > ax && px > bx) || (py < ay && py < by) ||
-                         (py > ay && py > by);
+    const bool outside = (px < ax && px < bx) || (px > ax && px > bx) || (py < ay && py < by) || (py > ay && py > by);
     return !outside;
   }
   const double length = std::hypot(bx - ax, by - ay);

@@ -61,7 +61,10 @@ TEST(AnsiText, StringConversion) {
   s = u"old";
   AnsiToString("", s);
   EXPECT_TRUE(s.IsEmpty());
-  AnsiToString("Stra\xDF" "e \x80", s);  // code page 1252: sharp s, euro sign
+  AnsiToString(
+      "Stra\xDF"
+      "e \x80",
+      s);  // code page 1252: sharp s, euro sign
   EXPECT_EQ(s, u"Straße €");
   const std::string longText(700, 'a');
   AnsiToString(longText.c_str(), s);

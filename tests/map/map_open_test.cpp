@@ -57,7 +57,8 @@ TEST_F(MapFilesTest, ThirtyThirdPairFindsNoSlot) {
   std::vector<std::unique_ptr<CEKrMap>> maps;
   const auto files = fixture::BuildMapFiles(SmallMap());
   for (int i = 0; i < kMapListSlots; ++i) {
-    const auto w = fixture::WriteFilePair(files, u"\\Maps\\M" + std::u16string(CString::FromUtf8(std::to_string(i)).str()));
+    const auto w =
+        fixture::WriteFilePair(files, u"\\Maps\\M" + std::u16string(CString::FromUtf8(std::to_string(i)).str()));
     maps.push_back(std::make_unique<CEKrMap>());
     ASSERT_TRUE(maps.back()->OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str())) << i << LastBox();
   }

@@ -1,8 +1,10 @@
 // Corrupt map and tab files: each is refused with its message, the object stays
 // closed and nothing is read outside the files (AddressSanitizer watches).
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
+#include "map/link_search.h"
 #include "map_test_support.h"
 
 namespace quen::maptest {
@@ -86,7 +88,8 @@ const CorruptCase kCases[] = {
      u"Map/tab files {M},{T} - correspondence error!"},
     {"TabPageCountDiffers", [](auto& f) { Set<uint32_t>(f.tab, offsetof(TabHeader, pageCount), 9); }, kOther,
      u"Map/tab files {M},{T} - correspondence error!"},
-    {"WestEqualsEast", [](auto& f) { Set<double>(f.map, offsetof(MapHeader, east), Get<double>(f.map, offsetof(MapHeader, west))); },
+    {"WestEqualsEast",
+     [](auto& f) { Set<double>(f.map, offsetof(MapHeader, east), Get<double>(f.map, offsetof(MapHeader, west))); },
      kOther, u"Bad map clip limits setting!"},
     {"CentreOutside", [](auto& f) { Set<double>(f.map, offsetof(MapHeader, centreLatitude), 80.0); }, kOther,
      u"Bad map clip limits setting!"},
@@ -110,8 +113,8 @@ const CorruptCase kCases[] = {
      kMapCorrupted},
     {"ScaleCountTooLarge", [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, scaleCount), 0x10000000); },
      kMapCorrupted},
-    {"LargestPointCountBeyondTheFile", [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, maxPointCount), 0x7FFFFFFF); },
-     kMapCorrupted},
+    {"LargestPointCountBeyondTheFile",
+     [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, maxPointCount), 0x7FFFFFFF); }, kMapCorrupted},
     {"LinkLongerThanLargestPointCount", [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, maxPointCount), 2); },
      kMapCorrupted},
     {"RoadDataOffsetPastEnd",
@@ -120,8 +123,7 @@ const CorruptCase kCases[] = {
     {"BlockCountTooLarge", [](auto& f) { Set<uint32_t>(f.map, ObjectData(f), 0x08000000); }, kMapCorrupted},
     {"BlockCodeZero", [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, code), 0); },
      kMapCorrupted},
-    {"BlockEndBeforeItsStart", [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + 32 + 4, 0xFFFFFFFF); },
-     kMapCorrupted},
+    {"BlockEndBeforeItsStart", [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + 32 + 4, 0xFFFFFFFF); }, kMapCorrupted},
     {"PointDataOffsetPastEnd",
      [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, pointDataOffset), 0x00FFFFFF); },
      kMapCorrupted},
@@ -132,8 +134,7 @@ const CorruptCase kCases[] = {
      },
      kMapCorrupted},
     {"XIndexCountTooLarge",
-     [](auto& f) { Set<uint16_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, xIndexCount), 60000); },
-     kMapCorrupted},
+     [](auto& f) { Set<uint16_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, xIndexCount), 60000); }, kMapCorrupted},
     {"RowTableOffsetPastEnd",
      [](auto& f) { Set<uint32_t>(f.map, FirstDesc(f) + offsetof(RoadBlockDesc, rowTableOffset), 0x10000000); },
      kMapCorrupted},
@@ -144,12 +145,10 @@ const CorruptCase kCases[] = {
        Set<uint32_t>(f.tab, Dir(kTabStreetNames, 2), 20);
      },
      kTabCorrupted},
-    {"LinkPageCountTooLarge", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabLinkPageCodes, 1), 100000); },
-     kTabCorrupted},
+    {"LinkPageCountTooLarge", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabLinkPageCodes, 1), 100000); }, kTabCorrupted},
     {"TextPoolPastEnd", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabTextPool), 0x01000000); }, kTabCorrupted},
-    {"BadLinkPageCode",
-     [](auto& f) { Set<uint32_t>(f.tab, Get<uint32_t>(f.tab, Dir(kTabLinkPageCodes)), 999); }, kOther,
-     u"Bad link page # is found!", u"MakeProjectionSettings:"},
+    {"BadLinkPageCode", [](auto& f) { Set<uint32_t>(f.tab, Get<uint32_t>(f.tab, Dir(kTabLinkPageCodes)), 999); },
+     kOther, u"Bad link page # is found!", u"MakeProjectionSettings:"},
 };
 
 class CorruptFileTest : public MapFilesTest, public ::testing::WithParamInterface<CorruptCase> {};
@@ -202,6 +201,58 @@ TEST_F(MapFilesTest, BlockTextsAreComparedOverTheirLettersOnly) {
   const auto w = fixture::WriteFilePair(files, u"\\Maps\\Text");
   CEKrMap map;
   EXPECT_TRUE(map.OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str())) << LastBox();
+}
+
+}  // namespace
+}  // namespace quen::maptest
+
+namespace quen::maptest {
+namespace {
+
+// Random damage anywhere in either file: the pair either opens or is refused,
+// and an opened pair reads and searches every link within the files.
+TEST_F(MapFilesTest, RandomDamageNeverReadsOutsideTheFiles) {
+  MapDescription d = Base();
+  d.linkPages[1].encoding = PointEncoding::Explicit;
+  d.linkPages.push_back(LinkPageDescription{300, kRoadPageFlag, kObjectLines, PointEncoding::Step});
+  d.roads.push_back(RoadDescription{{}, {{1500, 1500}, {1600, 1400}}, 2});
+  const fixture::MapFiles good = fixture::BuildMapFiles(d);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int opened = 0;
+  for (int round = 0; round < 400; ++round) {
+    fixture::MapFiles files = good;
+    std::vector<uint8_t>& target = next() % 4 == 0 ? files.tab : files.map;
+    const int damage = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < damage; ++k) target[next() % target.size()] = static_cast<uint8_t>(next());
+    const auto w = fixture::WriteFilePair(files, u"\\Maps\\Damaged");
+    CEKrMap map;
+    if (!map.OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str())) continue;
+    ++opened;
+    for (int32_t link = -1; link <= static_cast<int32_t>(good.links.size()); ++link) {
+      int32_t n = 0;
+      free(map.CopyLineForLink(link, n, 0));
+      EXPECT_LE(static_cast<DWORD>(n), map.PointsCapacity());
+      const MapPage* page = nullptr;
+      int32_t index = 0;
+      if (map.FindPageForLink(link, page, index, 0)) {
+        DWORD a, b, c, e;
+        map.GetLimitsForLink(page, index, a, b, c, e);
+        int32_t percent = 0;
+        map.FindPercentToEnd(page, index, 1000, 1000, percent);
+      }
+    }
+    RoadSegment segments[64];
+    int32_t count = 0, links[64];
+    for (const DotPoint at : {DotPoint{1000, 1000}, DotPoint{3000, 1000}, DotPoint{2000, 2000}}) {
+      double lon = 0, lat = 0;
+      map.DotToDeg(at.x, at.y, lon, lat);
+      map.FindSegmentsAroundPoint(64, lon, lat, count, segments, 500, 0);
+      map.FindLinksAroundPoint(2000, 64, lon, lat, count, links, 0);
+    }
+  }
+  EXPECT_GT(opened, 50);  // damage often lands where nothing is read
+  quen::ui::ClearRecordedMessageBoxes();
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+#include "platform/gdi/detail/font_engine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <tuple>
+
+namespace quen::gdi::detail {
+
+namespace {
+
+enum FaceFile { kSans, kSansBold, kMono, kMonoBold, kSerif, kSerifBold, kFaceFileCount };
+
+const char* const kFaceFileNames[kFaceFileCount] = {
+    "DejaVuSans.ttf",  "DejaVuSans-Bold.ttf",  "DejaVuSansMono.ttf",
+    "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+};
+
+const char* const kFontDirs[] = {
+    "/usr/share/fonts/truetype/dejavu/",
+    "/usr/share/fonts/dejavu/",
+    "/usr/share/fonts/TTF/",
+};
+
+std::mutex& EngineLock() {
+  static std::mutex m;
+  return m;
+}
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+std::shared_ptr<std::vector<uint8_t>> FaceFileData(FaceFile which) {
+  static std::shared_ptr<std::vector<uint8_t>> loaded[kFaceFileCount];
+  static bool tried[kFaceFileCount] = {};
+  if (!tried[which]) {
+    tried[which] = true;
+    for (const char* dir : kFontDirs) {
+      std::ifstream in(std::string(dir) + kFaceFileNames[which], std::ios::binary);
+      if (!in) continue;
+      auto data = std::make_shared<std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
+                                                         std::istreambuf_iterator<char>());
+      if (!data->empty()) {
+        loaded[which] = data;
+        break;
+      }
+    }
+  }
+  return loaded[which];
+}
+
+std::u16string Lower(const WCHAR* face) {
+  std::u16string s;
+  for (int i = 0; i < LF_FACESIZE && face[i]; ++i) {
+    char16_t c = face[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    s += c;
+  }
+  return s;
+}
+
+bool Contains(const std::u16string& s, const char16_t* part) { return s.find(part) != std::u16string::npos; }
+
+// Which DejaVu family draws a face: monospaced and serif faces by their names,
+// everything else (the interface's Tahoma among them) with DejaVu Sans.
+FaceFile FamilyOf(const LOGFONTW& font) {
+  const std::u16string face = Lower(font.lfFaceName);
+  const BYTE family = font.lfPitchAndFamily & 0xF0;
+  if (Contains(face, u"mono") || Contains(face, u"courier") || Contains(face, u"console") ||
+      (face.empty() && ((font.lfPitchAndFamily & 0x3) == FIXED_PITCH || family == FF_MODERN))) {
+    return kMono;
+  }
+  if ((Contains(face, u"serif") && !Contains(face, u"sans")) || Contains(face, u"times") ||
+      Contains(face, u"roman") || (face.empty() && family == FF_ROMAN)) {
+    return kSerif;
+  }
+  return kSans;
+}
+
+int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+const std::vector<FontFamily>& InstalledFamilies() {
+  static const std::vector<FontFamily> families = {
+      {u"Courier New", FIXED_PITCH | FF_MODERN},
+      {u"DejaVu Sans", VARIABLE_PITCH | FF_SWISS},
+      {u"DejaVu Sans Mono", FIXED_PITCH | FF_MODERN},
+      {u"DejaVu Serif", VARIABLE_PITCH | FF_ROMAN},
+      {u"Tahoma", VARIABLE_PITCH | FF_SWISS},
+  };
+  return families;
+}
+
+FontInstance::~FontInstance() {
+  if (m_face) {
+    std::lock_guard<std::mutex> lock(EngineLock());
+    FT_Done_Face(static_cast<FT_Face>(m_face));
+  }
+}
+
+std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
+  FaceFile file = FamilyOf(font);
+  const bool bold = font.lfWeight >= FW_SEMIBOLD;
+  if (bold) file = static_cast<FaceFile>(file + 1);
+  const bool italic = font.lfItalic != 0;
+  // Glyphs are solid pixels of the text colour, as the handheld draws them,
+  // unless a font asks for smoothing.
+  const bool antialiased = font.lfQuality == ANTIALIASED_QUALITY || font.lfQuality == CLEARTYPE_QUALITY;
+  const LONG height = font.lfHeight == 0 ? -12 : font.lfHeight;  // 0: the default size
+
+  using Key = std::tuple<int, LONG, bool, bool, bool, BYTE, BYTE>;
+  static std::map<Key, std::weak_ptr<FontInstance>> cache;
+  const Key key{file, height, italic, antialiased, font.lfUnderline != 0, font.lfStrikeOut, font.lfCharSet};
+
+  std::lock_guard<std::mutex> lock(EngineLock());
+  auto it = cache.find(key);
+  if (it != cache.end()) {
+    if (auto existing = it->second.lock()) return existing;
+  }
+  FT_Library lib = Library();
+  auto data = FaceFileData(file);
+  if (!lib || !data) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(lib, data->data(), static_cast<FT_Long>(data->size()), 0, &face) != 0) return nullptr;
+
+  std::shared_ptr<FontInstance> inst(new FontInstance());
+  inst->m_face = face;
+  inst->m_file = data;
+  inst->m_antialiased = antialiased;
+
+  const double upem = face->units_per_EM;
+  double winAscent = face->ascender, winDescent = -face->descender;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+    if (os2->usWinAscent + os2->usWinDescent > 0) {
+      winAscent = os2->usWinAscent;
+      winDescent = os2->usWinDescent;
+    }
+  }
+  // A negative height asks for the character (em) height, a positive one for the cell.
+  double em;
+  int ascent, descent;
+  if (height < 0) {
+    em = -static_cast<double>(height);
+    ascent = RoundToInt(winAscent * em / upem);
+    descent = RoundToInt(winDescent * em / upem);
+  } else {
+    const double cell = height;
+    em = cell * upem / (winAscent + winDescent);
+    ascent = RoundToInt(winAscent * cell / (winAscent + winDescent));
+    descent = static_cast<int>(cell) - ascent;
+  }
+  em = std::max(em, 1.0);
+  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+  if (italic) {
+    FT_Matrix slant{0x10000, 0x3800, 0, 0x10000};  // synthetic oblique, about 12 degrees
+    FT_Set_Transform(face, &slant, nullptr);
+  }
+
+  TEXTMETRICW& tm = inst->m_metrics;
+  tm.tmHeight = ascent + descent;
+  tm.tmAscent = ascent;
+  tm.tmDescent = descent;
+  tm.tmInternalLeading = std::max(0, tm.tmHeight - RoundToInt(em));
+  tm.tmExternalLeading = 0;
+  double avg = 0;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) avg = os2->xAvgCharWidth;
+  tm.tmAveCharWidth = std::max(1, RoundToInt(avg * em / upem));
+  tm.tmMaxCharWidth = std::max(1, RoundToInt((face->bbox.xMax - face->bbox.xMin) * em / upem));
+  tm.tmWeight = font.lfWeight == 0 ? FW_NORMAL : font.lfWeight;
+  tm.tmOverhang = 0;
+  tm.tmDigitizedAspectX = 96;
+  tm.tmDigitizedAspectY = 96;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFFFC;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmItalic = italic ? 1 : 0;
+  tm.tmUnderlined = font.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = font.lfStrikeOut ? 1 : 0;
+  const bool fixed = file == kMono || file == kMonoBold;
+  const BYTE family = fixed ? FF_MODERN : (file == kSerif || file == kSerifBold) ? FF_ROMAN : FF_SWISS;
+  tm.tmPitchAndFamily = static_cast<BYTE>(family | TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
+  tm.tmCharSet = font.lfCharSet;
+
+  inst->m_lineThickness = std::max(1, RoundToInt(face->underline_thickness * em / upem));
+  inst->m_underlineOffset = std::max(1, RoundToInt(-face->underline_position * em / upem));
+  inst->m_strikeOffset = std::max(1, RoundToInt(ascent * 0.3));
+
+  cache[key] = inst;
+  return inst;
+}
+
+int FontInstance::Advance(char32_t c) {
+  if (c < 0x20) return 0;
+  return GlyphOf(c).advance;
+}
+
+const FontInstance::Glyph& FontInstance::GlyphOf(char32_t c) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  auto it = m_glyphs.find(c);
+  if (it != m_glyphs.end()) return it->second;
+  return LoadLocked(c);
+}
+
+const FontInstance::Glyph& FontInstance::LoadLocked(char32_t c) {
+  Glyph& g = m_glyphs[c];
+  if (c < 0x20) return g;
+  std::lock_guard<std::mutex> lock(EngineLock());
+  FT_Face face = static_cast<FT_Face>(m_face);
+  const FT_Int32 flags =
+      m_antialiased ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) : (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
+  if (FT_Load_Char(face, c, flags) != 0 && FT_Load_Glyph(face, 0, flags) != 0) return g;
+  FT_GlyphSlot slot = face->glyph;
+  g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  if (FT_Render_Glyph(slot, m_antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return g;
+  const FT_Bitmap& bm = slot->bitmap;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = static_cast<int>(bm.width);
+  g.height = static_cast<int>(bm.rows);
+  g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
+  for (int y = 0; y < g.height; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+    for (int x = 0; x < g.width; ++x) {
+      uint8_t v;
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+        v = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+      } else {
+        v = row[x];
+      }
+      g.coverage[static_cast<size_t>(y) * g.width + x] = v;
+    }
+  }
+  return g;
+}
+
+}  // namespace quen::gdi::detail

@@ -1,0 +1,343 @@
+#include "platform/gdi/detail/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quen::gdi::detail {
+
+namespace {
+
+using i128 = __int128;
+
+i128 FloorDiv(i128 a, i128 b) {  // b > 0
+  i128 q = a / b;
+  if ((a % b != 0) && (a < 0)) --q;
+  return q;
+}
+i128 CeilDiv(i128 a, i128 b) {  // b > 0
+  i128 q = a / b;
+  if ((a % b != 0) && (a > 0)) ++q;
+  return q;
+}
+
+// First and one-past-last pixel whose centre lies in [a, b), clamped to [lo, hi).
+bool PixelRange(double a, double b, int lo, int hi, int* first, int* last) {
+  double f = std::ceil(a - 0.5);
+  double l = std::ceil(b - 0.5);
+  f = std::max(f, static_cast<double>(lo));
+  l = std::min(l, static_cast<double>(hi));
+  if (!(f < l)) return false;
+  *first = static_cast<int>(f);
+  *last = static_cast<int>(l);
+  return true;
+}
+
+// Rows whose centre lies in [a, b), clamped to the clip rows.
+bool RowRange(double a, double b, const RECT& clip, int* first, int* last) {
+  return PixelRange(a, b, clip.top, clip.bottom, first, last);
+}
+
+}  // namespace
+
+int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& clip, PixelSink& sink) {
+  const int64_t adx = x1 > x0 ? x1 - x0 : x0 - x1;
+  const int64_t ady = y1 > y0 ? y1 - y0 : y0 - y1;
+  const int sx = x1 >= x0 ? 1 : -1;
+  const int sy = y1 >= y0 ? 1 : -1;
+  const bool xMajor = adx >= ady;
+  const int64_t n = xMajor ? adx : ady;
+  if (n == 0 || clip.right <= clip.left || clip.bottom <= clip.top) return n;
+
+  // Major axis m (one step per pixel), minor axis k (offset rounded from the slope).
+  const int64_t m0 = xMajor ? x0 : y0, k0 = xMajor ? y0 : x0;
+  const int sm = xMajor ? sx : sy, sk = xMajor ? sy : sx;
+  const int64_t am = n, ak = xMajor ? ady : adx;
+  const int64_t mLo = xMajor ? clip.left : clip.top, mHi = (xMajor ? clip.right : clip.bottom) - 1;
+  const int64_t kLo = xMajor ? clip.top : clip.left, kHi = (xMajor ? clip.bottom : clip.right) - 1;
+
+  // Steps i whose major coordinate lies inside the clip.
+  i128 iMin = 0, iMax = n - 1;
+  if (sm > 0) {
+    iMin = std::max<i128>(iMin, static_cast<i128>(mLo) - m0);
+    iMax = std::min<i128>(iMax, static_cast<i128>(mHi) - m0);
+  } else {
+    iMin = std::max<i128>(iMin, static_cast<i128>(m0) - mHi);
+    iMax = std::min<i128>(iMax, static_cast<i128>(m0) - mLo);
+  }
+  // Minor offset off(i) = floor((2·i·ak + am - 1) / (2·am)) must keep k inside.
+  i128 offLo, offHi;
+  if (sk > 0) {
+    offLo = static_cast<i128>(kLo) - k0;
+    offHi = static_cast<i128>(kHi) - k0;
+  } else {
+    offLo = static_cast<i128>(k0) - kHi;
+    offHi = static_cast<i128>(k0) - kLo;
+  }
+  if (offHi < 0) return n;
+  if (ak == 0) {
+    if (offLo > 0) return n;
+  } else {
+    if (offLo > 0) iMin = std::max<i128>(iMin, CeilDiv(2 * static_cast<i128>(am) * offLo - am + 1, 2 * static_cast<i128>(ak)));
+    iMax = std::min<i128>(iMax, FloorDiv(2 * static_cast<i128>(am) * (offHi + 1) - am, 2 * static_cast<i128>(ak)));
+  }
+  if (iMin > iMax) return n;
+
+  // Both bounds now lie in [0, n).
+  const int64_t first = static_cast<int64_t>(iMin), lastStep = static_cast<int64_t>(iMax);
+  const int64_t twoAm = 2 * am, twoAk = 2 * ak;
+  const i128 num = 2 * static_cast<i128>(first) * ak + am - 1;
+  int64_t off = static_cast<int64_t>(num / twoAm);
+  int64_t rem = static_cast<int64_t>(num % twoAm);
+  for (int64_t i = first; i <= lastStep; ++i) {
+    const int64_t mm = m0 + sm * i;
+    const int64_t kk = k0 + sk * off;
+    if (xMajor) {
+      sink.Pixel(static_cast<int>(mm), static_cast<int>(kk), i);
+    } else {
+      sink.Pixel(static_cast<int>(kk), static_cast<int>(mm), i);
+    }
+    rem += twoAk;
+    if (rem >= twoAm) {
+      rem -= twoAm;
+      ++off;
+    }
+  }
+  return n;
+}
+
+void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>& ends, bool winding,
+                   const RECT& clip, SpanSink& sink) {
+  struct Edge {
+    double yTop, yBot, xTop, slope;
+    int dir;
+  };
+  thread_local std::vector<Edge> edges;
+  edges.clear();
+  double minY = std::numeric_limits<double>::infinity(), maxY = -minY;
+  size_t start = 0;
+  for (size_t end : ends) {
+    const size_t count = end - start;
+    for (size_t j = 0; j < count && count >= 2; ++j) {
+      const PointD& p = points[start + j];
+      const PointD& q = points[start + (j + 1) % count];
+      if (p.y == q.y) continue;
+      Edge e;
+      if (p.y < q.y) {
+        e = Edge{p.y, q.y, p.x, (q.x - p.x) / (q.y - p.y), 1};
+      } else {
+        e = Edge{q.y, p.y, q.x, (p.x - q.x) / (p.y - q.y), -1};
+      }
+      minY = std::min(minY, e.yTop);
+      maxY = std::max(maxY, e.yBot);
+      edges.push_back(e);
+    }
+    start = end;
+  }
+  int rowFirst, rowLast;
+  if (edges.empty() || !RowRange(minY, maxY, clip, &rowFirst, &rowLast)) return;
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+
+  thread_local std::vector<size_t> active;
+  thread_local std::vector<std::pair<double, int>> xs;
+  active.clear();
+  size_t next = 0;
+  for (int y = rowFirst; y < rowLast; ++y) {
+    const double yc = y + 0.5;
+    while (next < edges.size() && edges[next].yTop <= yc) active.push_back(next++);
+    xs.clear();
+    size_t keep = 0;
+    for (size_t a : active) {
+      const Edge& e = edges[a];
+      if (e.yBot <= yc) continue;
+      active[keep++] = a;
+      xs.emplace_back(e.xTop + (yc - e.yTop) * e.slope, e.dir);
+    }
+    active.resize(keep);
+    if (xs.size() < 2) continue;
+    std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int first, last;
+    if (!winding) {
+      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        if (PixelRange(xs[i].first, xs[i + 1].first, clip.left, clip.right, &first, &last)) {
+          sink.Span(y, first, last);
+        }
+      }
+    } else {
+      int w = 0;
+      double spanStart = 0;
+      for (const auto& [x, dir] : xs) {
+        const int before = w;
+        w += dir;
+        if (before == 0 && w != 0) spanStart = x;
+        if (before != 0 && w == 0 && PixelRange(spanStart, x, clip.left, clip.right, &first, &last)) {
+          sink.Span(y, first, last);
+        }
+      }
+    }
+  }
+}
+
+void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& clip, SpanSink& sink) {
+  struct Piece {
+    int y, first, last;
+  };
+  thread_local std::vector<Piece> pieces;
+  pieces.clear();
+  if (input.empty() || r <= 0) return;
+
+  auto addRow = [&](int y, double xa, double xb) {
+    int first, last;
+    if (PixelRange(xa, xb, clip.left, clip.right, &first, &last)) pieces.push_back(Piece{y, first, last});
+  };
+  auto disc = [&](const PointD& c, double yc, double* xa, double* xb) {
+    const double dy = yc - c.y;
+    if (std::fabs(dy) > r) return;
+    const double h = std::sqrt(r * r - dy * dy);
+    *xa = std::min(*xa, c.x - h);
+    *xb = std::max(*xb, c.x + h);
+  };
+
+  thread_local std::vector<PointD> pts;
+  pts.clear();
+  for (const PointD& p : input) {
+    PointD c{p.x + 0.5, p.y + 0.5};
+    if (pts.empty() || pts.back().x != c.x || pts.back().y != c.y) pts.push_back(c);
+  }
+  if (pts.size() < 2) return;  // a path of one point draws nothing
+
+  for (size_t s = 0; s + 1 < pts.size(); ++s) {
+    const PointD a = pts[s], b = pts[s + 1];
+    int rowFirst, rowLast;
+    if (!RowRange(std::min(a.y, b.y) - r, std::max(a.y, b.y) + r, clip, &rowFirst, &rowLast)) continue;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double nx = -dy / len * r, ny = dx / len * r;
+    const PointD quad[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    double slope[4];
+    for (int e = 0; e < 4; ++e) {
+      const PointD& p = quad[e];
+      const PointD& q = quad[(e + 1) & 3];
+      slope[e] = p.y == q.y ? 0.0 : (q.x - p.x) / (q.y - p.y);
+    }
+    for (int y = rowFirst; y < rowLast; ++y) {
+      const double yc = y + 0.5;
+      double xa = std::numeric_limits<double>::infinity(), xb = -xa;
+      disc(a, yc, &xa, &xb);
+      disc(b, yc, &xa, &xb);
+      for (int e = 0; e < 4; ++e) {
+        const PointD& p = quad[e];
+        const PointD& q = quad[(e + 1) & 3];
+        if ((yc - p.y) * (yc - q.y) > 0) continue;
+        if (p.y == q.y) {
+          xa = std::min({xa, p.x, q.x});
+          xb = std::max({xb, p.x, q.x});
+        } else {
+          const double x = p.x + (yc - p.y) * slope[e];
+          xa = std::min(xa, x);
+          xb = std::max(xb, x);
+        }
+      }
+      if (xa < xb) addRow(y, xa, xb);
+    }
+  }
+
+  // Bucket the pieces by row (they come segment by segment), then merge each
+  // row's few pieces from left to right.
+  if (pieces.empty()) return;
+  int rowMin = pieces[0].y, rowMax = pieces[0].y;
+  for (const Piece& p : pieces) {
+    rowMin = std::min(rowMin, p.y);
+    rowMax = std::max(rowMax, p.y);
+  }
+  thread_local std::vector<size_t> starts;
+  thread_local std::vector<Piece> sorted;
+  starts.assign(static_cast<size_t>(rowMax - rowMin) + 2, 0);
+  for (const Piece& p : pieces) ++starts[static_cast<size_t>(p.y - rowMin) + 1];
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  sorted.resize(pieces.size());
+  {
+    thread_local std::vector<size_t> fill;
+    fill.assign(starts.begin(), starts.end() - 1);
+    for (const Piece& p : pieces) sorted[fill[static_cast<size_t>(p.y - rowMin)]++] = p;
+  }
+  for (size_t row = 0; row + 1 < starts.size(); ++row) {
+    Piece* first = sorted.data() + starts[row];
+    Piece* last = sorted.data() + starts[row + 1];
+    if (first == last) continue;
+    // Insertion sort: a row holds the pieces of the few segments that cross it.
+    for (Piece* a = first + 1; a < last; ++a) {
+      Piece v = *a;
+      Piece* b = a;
+      while (b > first && (b - 1)->first > v.first) {
+        *b = *(b - 1);
+        --b;
+      }
+      *b = v;
+    }
+    Piece cur = *first;
+    for (Piece* p = first + 1; p < last; ++p) {
+      if (p->first <= cur.last) {
+        cur.last = std::max(cur.last, p->last);
+      } else {
+        sink.Span(cur.y, cur.first, cur.last);
+        cur = *p;
+      }
+    }
+    sink.Span(cur.y, cur.first, cur.last);
+  }
+}
+
+RoundedBox::RoundedBox(double left, double top, double right, double bottom, double rx, double ry)
+    : m_left(left), m_top(top), m_right(right), m_bottom(bottom) {
+  m_rx = std::clamp(rx, 0.0, std::max(0.0, (right - left) / 2));
+  m_ry = std::clamp(ry, 0.0, std::max(0.0, (bottom - top) / 2));
+  if (m_rx == 0 || m_ry == 0) m_rx = m_ry = 0;
+}
+
+bool RoundedBox::Row(int64_t y, int64_t* first, int64_t* last) const {
+  const double yc = static_cast<double>(y) + 0.5;
+  if (Empty() || yc < m_top || yc >= m_bottom) return false;
+  double inset = 0;
+  if (m_ry > 0) {
+    double dy = 0;
+    if (yc < m_top + m_ry) {
+      dy = m_top + m_ry - yc;
+    } else if (yc > m_bottom - m_ry) {
+      dy = yc - (m_bottom - m_ry);
+    }
+    if (dy >= m_ry) return false;
+    const double t = dy / m_ry;
+    inset = m_rx - m_rx * std::sqrt(1 - t * t);
+  }
+  const double f = std::ceil(m_left + inset - 0.5);
+  const double l = std::ceil(m_right - inset - 0.5);
+  if (!(f < l)) return false;
+  *first = static_cast<int64_t>(f);
+  *last = static_cast<int64_t>(l);
+  return true;
+}
+
+void RasterRing(const RowShape& outer, const RowShape* inner, int64_t top, int64_t bottom, const RECT& clip,
+                SpanSink& sink) {
+  const int64_t y0 = std::max<int64_t>(top, clip.top);
+  const int64_t y1 = std::min<int64_t>(bottom, clip.bottom);
+  auto emit = [&](int64_t y, int64_t a, int64_t b) {
+    a = std::max<int64_t>(a, clip.left);
+    b = std::min<int64_t>(b, clip.right);
+    if (a < b) sink.Span(static_cast<int>(y), static_cast<int>(a), static_cast<int>(b));
+  };
+  for (int64_t y = y0; y < y1; ++y) {
+    int64_t a, b;
+    if (!outer.Row(y, &a, &b)) continue;
+    int64_t c, d;
+    if (inner && inner->Row(y, &c, &d) && c < d) {
+      emit(y, a, std::min(c, b));
+      emit(y, std::max(d, a), b);
+    } else {
+      emit(y, a, b);
+    }
+  }
+}
+
+}  // namespace quen::gdi::detail

@@ -1,0 +1,97 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/imaging/imaging.h"
+
+namespace quen::imaging {
+
+namespace {
+
+constexpr int kMaxDimension = 32767;
+
+struct Channel {
+  int shift = 0;
+  int bits = 0;
+  uint32_t mask = 0;
+};
+
+Channel ChannelOf(uint32_t mask) {
+  Channel c;
+  c.mask = mask;
+  if (!mask) return c;
+  while (!((mask >> c.shift) & 1)) ++c.shift;
+  while (c.shift + c.bits < 32 && ((mask >> (c.shift + c.bits)) & 1)) ++c.bits;
+  return c;
+}
+
+uint8_t Scale(uint32_t pixel, const Channel& c) {
+  if (c.bits == 0) return 0;
+  const uint64_t v = (pixel & c.mask) >> c.shift;
+  const uint64_t max = (c.bits >= 32) ? 0xFFFFFFFFull : ((1ull << c.bits) - 1);
+  return static_cast<uint8_t>((v * 255 + max / 2) / max);
+}
+
+}  // namespace
+
+bool Image::Create(int width, int height) {
+  m_width = m_height = 0;
+  m_pixels.clear();
+  if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return false;
+  m_pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+  m_width = width;
+  m_height = height;
+  return true;
+}
+
+bool Image::ImportMasked(const void* rows, size_t stride, int bitsPerPixel, uint32_t red, uint32_t green,
+                         uint32_t blue, bool bottomUp) {
+  if (!rows || empty() || (bitsPerPixel != 16 && bitsPerPixel != 32)) return false;
+  if (stride < static_cast<size_t>(m_width) * (bitsPerPixel / 8)) return false;
+  const Channel ch[3] = {ChannelOf(red), ChannelOf(green), ChannelOf(blue)};
+  const uint8_t* base = static_cast<const uint8_t*>(rows);
+  for (int y = 0; y < m_height; ++y) {
+    const int memoryRow = bottomUp ? m_height - 1 - y : y;
+    const uint8_t* src = base + static_cast<size_t>(memoryRow) * stride;
+    uint8_t* dst = Row(y);
+    for (int x = 0; x < m_width; ++x) {
+      uint32_t p;
+      if (bitsPerPixel == 16) {
+        p = static_cast<uint32_t>(src[2 * x] | (src[2 * x + 1] << 8));
+      } else {
+        std::memcpy(&p, src + 4 * x, 4);
+      }
+      dst[3 * x] = Scale(p, ch[0]);
+      dst[3 * x + 1] = Scale(p, ch[1]);
+      dst[3 * x + 2] = Scale(p, ch[2]);
+    }
+  }
+  return true;
+}
+
+bool Encode(const Image& image, ImageFormat format, std::vector<uint8_t>* out, int jpegQuality) {
+  switch (format) {
+    case ImageFormat::Bmp:
+      return EncodeBmp(image, out);
+    case ImageFormat::Jpeg:
+      return EncodeJpeg(image, jpegQuality, out);
+    case ImageFormat::Png:
+      return EncodePng(image, out);
+  }
+  return false;
+}
+
+bool EncodeToHeap(const Image& image, ImageFormat format, uint8_t** buffer, size_t* size, int jpegQuality) {
+  if (!buffer || !size) return false;
+  *buffer = nullptr;
+  *size = 0;
+  std::vector<uint8_t> bytes;
+  if (!Encode(image, format, &bytes, jpegQuality) || bytes.empty()) return false;
+  auto* heap = static_cast<uint8_t*>(std::malloc(bytes.size()));
+  if (!heap) return false;
+  std::memcpy(heap, bytes.data(), bytes.size());
+  *buffer = heap;
+  *size = bytes.size();
+  return true;
+}
+
+}  // namespace quen::imaging

@@ -1,0 +1,59 @@
+// Image encoding into memory: BMP, JPEG (libjpeg) and PNG (libpng over zlib),
+// from a 24-bit RGB image; and the matching decoders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quen::imaging {
+
+enum class ImageFormat { Bmp = 0, Jpeg = 1, Png = 2 };
+
+constexpr int kDefaultJpegQuality = 75;
+constexpr int kDotsPerInch = 72;
+
+// A 24-bit RGB image: rows from the top, three bytes per pixel (red, green, blue).
+class Image {
+ public:
+  // False (and an empty image) for a size that is not positive or too large.
+  bool Create(int width, int height);
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  bool empty() const { return m_width == 0; }
+  uint8_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width * 3; }
+  const uint8_t* Row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * m_width * 3; }
+
+  // Fills the image from 16- or 32-bit pixels with the given channel masks, as
+  // a DIB holds them: `rows` is the first row in memory, each `stride` bytes
+  // (padding included); `bottomUp` says that the first row is the image's
+  // bottom row. Channels are scaled to 8 bits (a 5-bit 31 becomes 255).
+  bool ImportMasked(const void* rows, size_t stride, int bitsPerPixel, uint32_t red, uint32_t green, uint32_t blue,
+                    bool bottomUp);
+
+ private:
+  int m_width = 0;
+  int m_height = 0;
+  std::vector<uint8_t> m_pixels;
+};
+
+// A Windows bitmap file: 14-byte file header "BM", 40-byte information header,
+// 24-bit rows from the bottom, each padded to 4 bytes.
+bool EncodeBmp(const Image& image, std::vector<uint8_t>* out);
+// Baseline JPEG at `quality` (1..100) with a density of 72 dots per inch.
+bool EncodeJpeg(const Image& image, int quality, std::vector<uint8_t>* out);
+// PNG with 8-bit RGB samples.
+bool EncodePng(const Image& image, std::vector<uint8_t>* out);
+bool Encode(const Image& image, ImageFormat format, std::vector<uint8_t>* out,
+            int jpegQuality = kDefaultJpegQuality);
+// The same into a buffer from malloc, which the caller releases with free();
+// on failure the buffer is null and the size 0.
+bool EncodeToHeap(const Image& image, ImageFormat format, uint8_t** buffer, size_t* size,
+                  int jpegQuality = kDefaultJpegQuality);
+
+// Decoders (PNG and JPEG of any common kind; BMP of 24 bits without compression).
+bool DecodePng(const uint8_t* data, size_t size, Image* image);
+bool DecodeJpeg(const uint8_t* data, size_t size, Image* image);
+bool DecodeBmp(const uint8_t* data, size_t size, Image* image);
+
+}  // namespace quen::imaging

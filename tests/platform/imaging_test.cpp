@@ -1,0 +1,132 @@
+// Encoders: each output decodes back (with libpng and libjpeg) to the pixels put in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/imaging/imaging.h"
+
+namespace quen::imaging {
+namespace {
+
+Image Gradient(int width, int height) {
+  Image img;
+  img.Create(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = img.Row(y) + 3 * x;
+      p[0] = static_cast<uint8_t>(x * 255 / width);
+      p[1] = static_cast<uint8_t>(y * 255 / height);
+      p[2] = static_cast<uint8_t>((x + y) * 255 / (width + height));
+    }
+  }
+  return img;
+}
+
+double MeanError(const Image& a, const Image& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width() * 3; ++x) sum += std::abs(a.Row(y)[x] - b.Row(y)[x]);
+  }
+  return sum / (a.width() * a.height() * 3.0);
+}
+
+bool SamePixels(const Image& a, const Image& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    if (std::memcmp(a.Row(y), b.Row(y), static_cast<size_t>(a.width()) * 3) != 0) return false;
+  }
+  return true;
+}
+
+TEST(Imaging, PngAndBmpRoundTripExactly) {
+  const Image img = Gradient(37, 23);  // an odd width exercises row padding
+  std::vector<uint8_t> png, bmp;
+  ASSERT_TRUE(EncodePng(img, &png));
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+  Image back;
+  ASSERT_TRUE(DecodePng(png.data(), png.size(), &back));
+  EXPECT_TRUE(SamePixels(img, back));
+
+  ASSERT_TRUE(EncodeBmp(img, &bmp));
+  ASSERT_GE(bmp.size(), 54u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  uint32_t fileSize, offset, headerSize;
+  std::memcpy(&fileSize, &bmp[2], 4);
+  std::memcpy(&offset, &bmp[10], 4);
+  std::memcpy(&headerSize, &bmp[14], 4);
+  EXPECT_EQ(fileSize, bmp.size());
+  EXPECT_EQ(offset, 54u);
+  EXPECT_EQ(headerSize, 40u);
+  EXPECT_EQ(bmp.size(), 54u + 23u * 112u) << "rows of 37 * 3 bytes padded to 112";
+  ASSERT_TRUE(DecodeBmp(bmp.data(), bmp.size(), &back));
+  EXPECT_TRUE(SamePixels(img, back));
+}
+
+TEST(Imaging, JpegDecodesCloseToTheInputAndQualityMatters) {
+  const Image img = Gradient(64, 48);
+  std::vector<uint8_t> high, low;
+  ASSERT_TRUE(EncodeJpeg(img, 95, &high));
+  ASSERT_TRUE(EncodeJpeg(img, 20, &low));
+  EXPECT_LT(low.size(), high.size());
+  // Start-of-image marker and a JFIF header at 72 dots per inch.
+  ASSERT_GT(high.size(), 18u);
+  EXPECT_EQ(high[0], 0xFF);
+  EXPECT_EQ(high[1], 0xD8);
+  EXPECT_EQ(std::memcmp(&high[6], "JFIF", 5), 0);
+  EXPECT_EQ(high[13], 1);  // units: dots per inch
+  EXPECT_EQ((high[14] << 8) | high[15], 72);
+  EXPECT_EQ((high[16] << 8) | high[17], 72);
+  Image back;
+  ASSERT_TRUE(DecodeJpeg(high.data(), high.size(), &back));
+  ASSERT_EQ(back.width(), 64);
+  ASSERT_EQ(back.height(), 48);
+  EXPECT_LT(MeanError(img, back), 6.0);
+  Image flat;
+  flat.Create(16, 16);
+  std::memset(flat.Row(0), 0x80, 16 * 16 * 3);
+  std::vector<uint8_t> flatJpeg;
+  ASSERT_TRUE(Encode(flat, ImageFormat::Jpeg, &flatJpeg));
+  ASSERT_TRUE(DecodeJpeg(flatJpeg.data(), flatJpeg.size(), &back));
+  EXPECT_LT(MeanError(flat, back), 1.0);
+}
+
+TEST(Imaging, SixteenBitRowsWithMasksConvertToFullRange) {
+  // Three pixels of 5-6-5, rows padded to 8 bytes, bottom row first in memory.
+  const uint16_t rows[2][4] = {{0x0000, 0x0821, 0xFFFF, 0xBEEF}, {0xF800, 0x07E0, 0x001F, 0xBEEF}};
+  Image img;
+  ASSERT_TRUE(img.Create(3, 2));
+  ASSERT_TRUE(img.ImportMasked(rows, 8, 16, 0xF800, 0x07E0, 0x001F, true));
+  const uint8_t top[9] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+  const uint8_t bottom[9] = {0, 0, 0, 8, 4, 8, 255, 255, 255};
+  EXPECT_EQ(std::memcmp(img.Row(0), top, 9), 0);
+  EXPECT_EQ(std::memcmp(img.Row(1), bottom, 9), 0);
+  EXPECT_FALSE(img.ImportMasked(rows, 4, 16, 0xF800, 0x07E0, 0x001F, true)) << "stride shorter than a row";
+}
+
+TEST(Imaging, HeapBuffersAndBadInput) {
+  const Image img = Gradient(8, 8);
+  for (ImageFormat f : {ImageFormat::Bmp, ImageFormat::Jpeg, ImageFormat::Png}) {
+    uint8_t* buffer = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(EncodeToHeap(img, f, &buffer, &size));
+    EXPECT_GT(size, 0u);
+    std::free(buffer);
+  }
+  Image empty;
+  std::vector<uint8_t> out;
+  EXPECT_FALSE(EncodePng(empty, &out));
+  EXPECT_FALSE(img.empty());
+  const uint8_t junk[] = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
+  Image back;
+  EXPECT_FALSE(DecodeJpeg(junk, sizeof(junk), &back));
+  EXPECT_FALSE(DecodePng(junk, sizeof(junk), &back));
+  EXPECT_FALSE(DecodeBmp(junk, sizeof(junk), &back));
+  EXPECT_FALSE(empty.Create(0, 5));
+}
+
+}  // namespace
+}  // namespace quen::imaging
