@@ -191,7 +191,7 @@ int DefineManeuvers(RoadGraph& g, RouteItem* items, const RouteSummary& summary,
           h -= 1;
         }
       } else {
-        item.maneuver = std::fabs(a) <= kTurnLimit ? kManeuverStraight : kManeuverComplex;
+        item.maneuver = std::fabs(a) <= kTurnLimit ? kManeuverStraight : kManeuverComplexTurn;
         h -= 1;
       }
     } else {

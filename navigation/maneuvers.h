@@ -11,50 +11,17 @@
 
 #include "foundation/route_records.h"
 #include "map/map_format.h"
+#include "navigation/maneuver_types.h"
 
 class RoadGraph;
 class CEKrMap;
 class CEKrMapView;
 
-// Manoeuvre kinds: bits 0-15 of RouteItem::maneuver and of a manoeuvre list type.
-enum ManeuverType : int {
-  kManeuverNone = 0,
-  kManeuverStraight = 1,       // bits 16-17: side branches left / right (RouteItem only)
-  kManeuverTurnLeft = 2,
-  kManeuverTurnRight = 3,
-  kManeuverUTurn = 4,
-  kManeuverRoundabout = 5,     // not produced; read as a roundabout
-  kManeuverRoundaboutLeft = 8,   // bits 16-23: exit number
-  kManeuverRoundaboutRight = 9,
-  kManeuverRoundaboutStraight = 10,
-  kManeuverKeepLeft = 11,
-  kManeuverKeepRight = 12,
-  kManeuverComplex = 13,       // turn with close alternatives on both sides
-  kManeuverDestinationOnRoundabout = 14,
-  kManeuverRouteLeft = 15,     // guidance only
-  kManeuverSpeeding = 16,      // guidance only
-  kManeuverDestinationAhead = 17,
-  kManeuverArrived = 18,
-};
-constexpr int kManeuverTypeMask = 0xFFFF;
-constexpr int kManeuverExtraShift = 16;
-constexpr int kSideBranchLeft = 0x1;   // of the extras of a straight junction
+// Extras of a straight junction (bits 16-17 of its manoeuvre): other lines
+// leaving more than 0.75 rad to the left, to the right.
+constexpr int kSideBranchLeft = 0x1;
 constexpr int kSideBranchRight = 0x2;
 
-// The drawing of a roundabout: 234 ints (936 bytes), C heap, owned by the route
-// items until a manoeuvre list takes it over, which frees it.
-struct JunctionPicture {
-  int32_t reserved[3];
-  int32_t pointCount;          // at most 60
-  int32_t polylineCount;       // at most 20
-  int32_t points[60][2];       // the roundabout's lines one after the other
-  int32_t polylinePoints[20];  // points of each polyline
-  int32_t exitCount;           // at most 20
-  int32_t exits[20][4];        // first piece of every other line leaving the circle
-  int32_t entry[4];            // last piece of the line the route arrives on
-  int32_t routeExit[4];        // first piece of the line the route leaves by
-};
-static_assert(sizeof(JunctionPicture) == 936);
 constexpr int kPicturePoints = 60;
 constexpr int kPicturePolylines = 20;
 constexpr int kPictureExits = 20;

@@ -140,7 +140,7 @@ TEST_F(JunctionTest, JunctionsAreClassifiedByTheirGeometry) {
       {"keep right just before the destination is", kFork, kForkRoads, "abd", 'b', kManeuverKeepRight, NAN},
       {"middle of a three-way fork", kFork, kThreeWayFork, "abxy", 'b', straight, NAN},
       {"sharp turn between close alternatives", kSharp, {{"ab"}, {"bp"}, {"bq"}, {"br"}}, "abq", 'b',
-       kManeuverComplex, NAN},
+       kManeuverComplexTurn, NAN},
   };
   for (const JunctionCase& c : cases) {
     SCOPED_TRACE(c.what);
