@@ -70,8 +70,8 @@ int ExitNumber(const RoadGraph& g, const RouteItem* items, int h, int x) {
 
 }  // namespace
 
-int DefineManeuvers(RoadGraph& g, RouteItem* items, const RouteSummary& summary, CEKrMapView* /*mapView*/,
-                    CEKrMap* map, int first) {
+int DefineManeuvers(RoadGraph& g, RouteItem* items, const RouteSummary& summary, CEKrMapView* /*mapView*/, CEKrMap* map,
+                    int first) {
   const int n = summary.count;
   if (!items || !map || n < 1 || !g.m_loaded) return Missing(g);
   if (first < 0) first = 0;

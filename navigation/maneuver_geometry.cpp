@@ -7,7 +7,8 @@
 
 LineSegment GetExitSegment(int direction, const DotPoint* points, int count) {
   if (!points || count < 1 || (direction != 1 && direction != -1)) return LineSegment{0, 0, 0, 0};
-  if (count == 1) return LineSegment{double(points[0].x), double(points[0].y), double(points[0].x), double(points[0].y)};
+  if (count == 1)
+    return LineSegment{double(points[0].x), double(points[0].y), double(points[0].x), double(points[0].y)};
   if (direction == 1)
     return LineSegment{double(points[count - 2].x), double(points[count - 2].y), double(points[count - 1].x),
                        double(points[count - 1].y)};
@@ -16,7 +17,8 @@ LineSegment GetExitSegment(int direction, const DotPoint* points, int count) {
 
 LineSegment GetEntrySegment(int direction, const DotPoint* points, int count) {
   if (!points || count < 1 || (direction != 1 && direction != -1)) return LineSegment{0, 0, 0, 0};
-  if (count == 1) return LineSegment{double(points[0].x), double(points[0].y), double(points[0].x), double(points[0].y)};
+  if (count == 1)
+    return LineSegment{double(points[0].x), double(points[0].y), double(points[0].x), double(points[0].y)};
   if (direction == 1)
     return LineSegment{double(points[0].x), double(points[0].y), double(points[1].x), double(points[1].y)};
   return LineSegment{double(points[count - 1].x), double(points[count - 1].y), double(points[count - 2].x),

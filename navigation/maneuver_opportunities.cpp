@@ -3,8 +3,8 @@
 #include "navigation/maneuvers.h"
 #include "navigation/road_graph.h"
 
-int CountManeuverOpportunities(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary,
-                               int group, int kind) {
+int CountManeuverOpportunities(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary, int group,
+                               int kind) {
   if (!items) return 0;
   int pos = -1;
   int last = -1;

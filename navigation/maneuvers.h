@@ -42,8 +42,8 @@ double GetTurnAngle(const LineSegment& a, const LineSegment& b);
 
 // Classifies the junctions of items first .. N-1 (N = summary count) and writes
 // the graph's start heading. 0, or -55 when a line's geometry is missing.
-int DefineManeuvers(RoadGraph& graph, RouteItem* items, const RouteSummary& summary, CEKrMapView* mapView,
-                    CEKrMap* map, int first);
+int DefineManeuvers(RoadGraph& graph, RouteItem* items, const RouteSummary& summary, CEKrMapView* mapView, CEKrMap* map,
+                    int first);
 
 // Follows the circle that starts with `line` (the item at index `index`): 2 a
 // roundabout (index becomes the exit item), 3 the destination is on it, -15 the
@@ -58,5 +58,5 @@ void ScaleJunctionRecord(int32_t (&record)[4], int kind, int circleLength);
 // Like opportunities within 400 length units before the manoeuvre that ends
 // street group `group`: side branches (kind 1 left, 2 right), or keeps to the
 // other side (kind 11, 12).
-int CountManeuverOpportunities(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary,
-                               int group, int kind);
+int CountManeuverOpportunities(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary, int group,
+                               int kind);

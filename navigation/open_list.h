@@ -57,7 +57,8 @@ class SortedOpenList {
     if (rc != 0) return rc;
     const int at = FindOpenPeak(m_cost[peak], peak, m_list.peaks, m_j, m_list.count - 1, m_cost);
     if (at < 0) return -10;
-    std::memmove(m_list.peaks + at, m_list.peaks + at + 1, sizeof(int32_t) * static_cast<size_t>(m_list.count - at - 1));
+    std::memmove(m_list.peaks + at, m_list.peaks + at + 1,
+                 sizeof(int32_t) * static_cast<size_t>(m_list.count - at - 1));
     --m_list.count;
     const int pos = FindInsertPosition(a, m_list.peaks, m_j, m_list.count - 1, m_cost);
     if (pos < 0) return -7;
@@ -157,8 +158,14 @@ class BucketOpenList {
     const int slot = Slot(c);
     const int32_t before = m_previous[peak];
     const int32_t after = m_next[peak];
-    if (before >= 0) m_next[before] = after; else m_head[slot] = after;
-    if (after >= 0) m_previous[after] = before; else m_tail[slot] = before;
+    if (before >= 0)
+      m_next[before] = after;
+    else
+      m_head[slot] = after;
+    if (after >= 0)
+      m_previous[after] = before;
+    else
+      m_tail[slot] = before;
     --m_count;
     if (m_count > 0 && c == m_max && m_head[slot] < 0) {
       do --m_max;

@@ -85,8 +85,8 @@ RoadGraph::~RoadGraph() {
 int RoadGraph::ReadGraphFormat(const WCHAR* path) {
   m_format = kGraphFormatNone;
   m_fileSize = 0;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_READONLY,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_READONLY, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   DWORD sizeHigh = 0;
   const DWORD size = GetFileSize(file, &sizeHigh);
@@ -120,8 +120,8 @@ bool RoadGraph::LoadGraph(const WCHAR* path) {
   UnloadGraph();
   ReadGraphFormat(path);
 
-  m_hFile = CreateFileForMappingW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_READONLY, nullptr);
+  m_hFile = CreateFileForMappingW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_READONLY,
+                                  nullptr);
   if (m_hFile == INVALID_HANDLE_VALUE) {
     m_hFile = nullptr;
     return FailLoad(u"Graph file not found...");

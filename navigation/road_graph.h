@@ -23,9 +23,9 @@ class PeakGroupTable {
   PeakGroupTable& operator=(const PeakGroupTable&) = delete;
   void Free();
 
-  int m_peakCount = 0;               // m
-  int m_groupCount = 0;              // G, the highest degree
-  int* m_pGroupEnd = nullptr;        // owned copy of groupEnd[G]
+  int m_peakCount = 0;                  // m
+  int m_groupCount = 0;                 // G, the highest degree
+  int* m_pGroupEnd = nullptr;           // owned copy of groupEnd[G]
   const BYTE** m_pGroupBase = nullptr;  // owned: base[G], first entry byte of each group
 };
 
@@ -117,32 +117,32 @@ class RoadGraph {
   }
 
   // --- Fields -----------------------------------------------------------------
-  BYTE* m_pPeakDegrees13;          // format 13: degree per peak, built at load
-  int m_clockwiseRoundabouts;      // flags bit 0 clear (formats 12, 13)
-  bool m_showMessages;             // load and search errors also as message boxes
-  const BYTE* m_pDegrees;          // formats 10-12: degree per peak, in the file
-  const int32_t* m_pPeakOffsets;   // formats 10-12: first entry of each peak
-  int m_peakCount;                 // formats 10-12: m
-  const int32_t* m_pAdjacency;     // formats 10-12: first adjacency entry
-  PeakGroupTable m_peakGroups;     // format 13
-  int m_offsetsInFile;             // 1: offsets in the file, 0: built at load
-  double m_startHeading;           // heading of the last route's start line, radians from north
-  int m_format;                    // 10..13, 0 when not recognised
+  BYTE* m_pPeakDegrees13;         // format 13: degree per peak, built at load
+  int m_clockwiseRoundabouts;     // flags bit 0 clear (formats 12, 13)
+  bool m_showMessages;            // load and search errors also as message boxes
+  const BYTE* m_pDegrees;         // formats 10-12: degree per peak, in the file
+  const int32_t* m_pPeakOffsets;  // formats 10-12: first entry of each peak
+  int m_peakCount;                // formats 10-12: m
+  const int32_t* m_pAdjacency;    // formats 10-12: first adjacency entry
+  PeakGroupTable m_peakGroups;    // format 13
+  int m_offsetsInFile;            // 1: offsets in the file, 0: built at load
+  double m_startHeading;          // heading of the last route's start line, radians from north
+  int m_format;                   // 10..13, 0 when not recognised
   uint32_t m_fileSize;
-  int m_rejoinCount;               // consecutive rejoins of RejoinPath
+  int m_rejoinCount;  // consecutive rejoins of RejoinPath
   HANDLE m_hFile;
   HANDLE m_hMapping;
   const BYTE* m_pView;
   const BYTE* m_pPeakSection;
-  int m_flags;                     // formats 12, 13; 0 otherwise
+  int m_flags;  // formats 12, 13; 0 otherwise
   LineFlagBuffer m_lineFlags;
   bool m_loaded;
   const int32_t* m_pFromPeak;
   const int32_t* m_pToPeak;
   const uint16_t* m_pLength;
   const uint16_t* m_pTime;
-  int m_lineCount;                 // n
-  int m_classCount;                // k
+  int m_lineCount;                        // n
+  int m_classCount;                       // k
   int m_classStart[kMaxRoadClasses + 1];  // class starts and the end mark n
   // The longest length and time of any line, found at load: the width of the
   // route search's open-list ring.

@@ -74,9 +74,8 @@ RouteItem* BuildRouteItems(const RoadGraph& graph, int criterion, int entryPeak,
     const int previous = predecessor[index];
     ++count;
     // A chain longer than the peaks, or one that leaves them, has a gap.
-    const int line = (previous < 0 || previous >= m || count > m + 1)
-                         ? -1
-                         : FindPredecessorLine(graph, index, previous, criterion);
+    const int line =
+        (previous < 0 || previous >= m || count > m + 1) ? -1 : FindPredecessorLine(graph, index, previous, criterion);
     if (line < 0) {
       ShowSearchMessage(graph, u"Invalid incoming line number", u"Error");
       return FailItems(items, code, kRouteBadIncomingLine);

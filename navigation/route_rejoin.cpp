@@ -21,17 +21,18 @@ RouteItem* GiveUp(RoadGraph& g, RouteSearchError* code) {
   return nullptr;
 }
 
-// Share of a line's cost between a position and the end the route touches, in
-// integer arithmetic: `toward` 1 the part toward the to-peak, -1 toward the from-peak.
-int IntegerShare(int cost, int percent, bool towardToPeak) {
-  return (towardToPeak ? percent : 100 - percent) * cost / 100;
+// Share of a line's cost between a position and the to-peak (or the from-peak),
+// in integer arithmetic. Percents of a route read back from a file may be anything.
+long long IntegerShare(int cost, int percent, bool towardToPeak) {
+  const long long p = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  return (towardToPeak ? p : 100 - p) * cost / 100;
 }
 
 }  // namespace
 
-RouteItem* RejoinPath(RoadGraph& g, const LinePosition& current, RouteSummary& newSummary,
-                      const RouteItem* oldItems, const RouteSummary& oldSummary, int currentLine, int backOff,
-                      int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map) {
+RouteItem* RejoinPath(RoadGraph& g, const LinePosition& current, RouteSummary& newSummary, const RouteItem* oldItems,
+                      const RouteSummary& oldSummary, int currentLine, int backOff, int criterion,
+                      RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map) {
   if (!oldItems || oldSummary.count < 1 || !g.m_loaded) return GiveUp(g, code);
   const int oldCount = oldSummary.count;
   for (int i = 0; i < oldCount; ++i) {  // a route read back from a file must fit this graph
@@ -113,7 +114,8 @@ RouteItem* RejoinPath(RoadGraph& g, const LinePosition& current, RouteSummary& n
   newSummary.destinationPercent = oldSummary.destinationPercent;
   const RouteItem& last = items[count - 1];
   const RouteItem& firstItem = items[0];
-  long long length = IntegerShare(g.LineLength(firstItem.line), newSummary.destinationPercent, firstItem.direction != 1);
+  long long length =
+      IntegerShare(g.LineLength(firstItem.line), newSummary.destinationPercent, firstItem.direction != 1);
   long long time = IntegerShare(g.LineTime(firstItem.line), newSummary.destinationPercent, firstItem.direction != 1);
   for (int i = 1; i <= count - 2; ++i) {
     length += g.LineLength(items[i].line);

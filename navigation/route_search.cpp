@@ -103,8 +103,8 @@ RouteItem* FailOpenList(const RoadGraph& g, RouteSearchError* code, int rc) {
 }
 
 // Links within 5 km of the destination point get the outer mark (AlgFind with a map).
-void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosition& destination,
-                                int32_t* buffer, int capacity, BYTE* flags) {
+void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosition& destination, int32_t* buffer,
+                                int capacity, BYTE* flags) {
   const MapPage* page = nullptr;
   int32_t index = 0;
   if (!map.FindPageForLink(destination.line, page, index, 0)) return;
@@ -123,9 +123,8 @@ void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosi
 // One search after validation. kPacked selects the contract of AlgFindPacked;
 // Queue is the open list (open_list.h), both kinds giving the same order.
 template <bool kPacked, class Queue, class Adjacency>
-RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& start,
-                  const LinePosition& destination, RouteSummary& summary, int criterion, RouteSearchError* code,
-                  CEKrMapView* mapView, CEKrMap* map) {
+RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& start, const LinePosition& destination,
+                  RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map) {
   const int m = g.PeakCount();
   const int n = g.m_lineCount;
   const int widest = criterion ? g.m_widestLength : g.m_widestTime;
@@ -219,8 +218,8 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
           if (kPacked) {
             if (reachedCount == targetCount) stop = true;
           } else {
-            const bool firstOfTwo = targetCount == 2 && reachedCount == 1 &&
-                                    target.partialCost < targets[1 - t].partialCost;
+            const bool firstOfTwo =
+                targetCount == 2 && reachedCount == 1 && target.partialCost < targets[1 - t].partialCost;
             if (firstOfTwo || reachedCount == targetCount) stop = true;
             break;  // AlgFind takes only the first matching target
           }
@@ -284,8 +283,7 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
 }
 
 // Same line, destination ahead of the start in the permitted sense: one item.
-bool SameLineRoute(const RoadGraph& g, const LinePosition& start, const LinePosition& destination,
-                   int& direction) {
+bool SameLineRoute(const RoadGraph& g, const LinePosition& start, const LinePosition& destination, int& direction) {
   if (start.line != destination.line) return false;
   const int e = start.direction;
   const int h = destination.direction;
@@ -305,8 +303,7 @@ bool SameLineRoute(const RoadGraph& g, const LinePosition& start, const LinePosi
 }
 
 RouteItem* RunSearch(bool packed, RoadGraph& g, const LinePosition& start, const LinePosition& destination,
-                     RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
-                     CEKrMap* map) {
+                     RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map) {
   if (!g.m_loaded) return Fail(g, code, kRouteGraphNotLoaded, u"Graph isn't loaded...", kWarning);
   const int n = g.m_lineCount;
   if (start.line < 0 || start.line >= n)
@@ -332,18 +329,19 @@ RouteItem* RunSearch(bool packed, RoadGraph& g, const LinePosition& start, const
   const FlatAdjacency flat{g.m_pDegrees, g.m_pPeakOffsets, g.m_pAdjacency};
   const PackedAdjacency grouped{&g};
   if (g_sortedOpenList) {
-    if (packed) return Search<true, quen::SortedOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
+    if (packed)
+      return Search<true, quen::SortedOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
     return Search<false, quen::SortedOpenList>(g, flat, start, destination, summary, criterion, code, mapView, map);
   }
-  if (packed) return Search<true, quen::BucketOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
+  if (packed)
+    return Search<true, quen::BucketOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
   return Search<false, quen::BucketOpenList>(g, flat, start, destination, summary, criterion, code, mapView, map);
 }
 
 }  // namespace
 
-RouteItem* FindPath(RoadGraph& graph, const LinePosition& start, const LinePosition& destination,
-                    RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
-                    CEKrMap* map) {
+RouteItem* FindPath(RoadGraph& graph, const LinePosition& start, const LinePosition& destination, RouteSummary& summary,
+                    int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map) {
   if (graph.m_format == kGraphFormatPacked)
     return AlgFindPacked(graph, start, destination, summary, criterion, code, mapView, map);
   return AlgFind(graph, start, destination, summary, criterion, code, mapView, map);
@@ -352,9 +350,8 @@ RouteItem* FindPath(RoadGraph& graph, const LinePosition& start, const LinePosit
 // Each search reads the adjacency layout its graph has: AlgFind on a format-13
 // graph (the main window calls it directly) and AlgFindPacked on the others
 // keep their own contract but never read a layout that is not there.
-RouteItem* AlgFind(RoadGraph& graph, const LinePosition& start, const LinePosition& destination,
-                   RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
-                   CEKrMap* map) {
+RouteItem* AlgFind(RoadGraph& graph, const LinePosition& start, const LinePosition& destination, RouteSummary& summary,
+                   int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map) {
   if (graph.m_loaded && graph.m_format == kGraphFormatPacked) {
     return AlgFindPacked(graph, start, destination, summary, criterion, code, mapView, map);
   }
@@ -372,25 +369,44 @@ RouteItem* AlgFindPacked(RoadGraph& graph, const LinePosition& start, const Line
 
 const WCHAR* RouteSearchErrorText(RouteSearchError code) {
   switch (code) {
-    case -1: return u"Path not found: GRAPH IS NOT LOADED";
-    case -2: return u"Path not found: INCORRECT BEGINNING LINE NUMBER";
-    case -3: return u"Path not found: INCORRECT ENDED LINE NUMBER";
-    case -4: return u"Path not found: INCORRECT BEGINNING LINE DIRECTION";
-    case -5: return u"Path not found: INCORRECT ENDED LINE DIRECTION";
-    case -6: return u"Path not found: IMPOSSIBLE TO BUILD WAY";
-    case -7: return u"Path not found: INCORRECT RESULT OF LINE NUMBER DEFINITION";
-    case -8: return u"Path not found: INCORRENT CURRENT LINE_NUMBER";
-    case -9: return u"Path not found: NEGATIVE BRENCH WEIGHT";
-    case -10: return u"Path not found: PEAK_NUMBER IS OUT OF INTERVAL";
-    case -11: return u"Path not found: MEMORY ALLOCATION PROBLEM";
-    case -12: return u"Path not found: INVALID INCOMMING LINE NUMBER";
-    case -13: return u"Path not found: INCORRECT LINE NUMBER INTERVAL";
-    case -14: return u"Path not found: INCORRECT LAST LINE NUMBER";
-    case -15: return u"Path not found: INCORRECT LINE DIRECTION";
-    case -16: return u"Path not found: INSUFFICIENT MEMORY. Try to free memory by closing other programs.";
-    case -17: return u"Path not found: INCORRECT BEGINNING PERCENT";
-    case -18: return u"Path not found: INCORRECT ENDED PERCENT";
-    default: return nullptr;
+    case -1:
+      return u"Path not found: GRAPH IS NOT LOADED";
+    case -2:
+      return u"Path not found: INCORRECT BEGINNING LINE NUMBER";
+    case -3:
+      return u"Path not found: INCORRECT ENDED LINE NUMBER";
+    case -4:
+      return u"Path not found: INCORRECT BEGINNING LINE DIRECTION";
+    case -5:
+      return u"Path not found: INCORRECT ENDED LINE DIRECTION";
+    case -6:
+      return u"Path not found: IMPOSSIBLE TO BUILD WAY";
+    case -7:
+      return u"Path not found: INCORRECT RESULT OF LINE NUMBER DEFINITION";
+    case -8:
+      return u"Path not found: INCORRENT CURRENT LINE_NUMBER";
+    case -9:
+      return u"Path not found: NEGATIVE BRENCH WEIGHT";
+    case -10:
+      return u"Path not found: PEAK_NUMBER IS OUT OF INTERVAL";
+    case -11:
+      return u"Path not found: MEMORY ALLOCATION PROBLEM";
+    case -12:
+      return u"Path not found: INVALID INCOMMING LINE NUMBER";
+    case -13:
+      return u"Path not found: INCORRECT LINE NUMBER INTERVAL";
+    case -14:
+      return u"Path not found: INCORRECT LAST LINE NUMBER";
+    case -15:
+      return u"Path not found: INCORRECT LINE DIRECTION";
+    case -16:
+      return u"Path not found: INSUFFICIENT MEMORY. Try to free memory by closing other programs.";
+    case -17:
+      return u"Path not found: INCORRECT BEGINNING PERCENT";
+    case -18:
+      return u"Path not found: INCORRECT ENDED PERCENT";
+    default:
+      return nullptr;
   }
 }
 

@@ -48,13 +48,11 @@ constexpr int kCriterionQuickest = 0;
 constexpr int kCriterionShortest = 1;
 
 // AlgFindPacked for a graph of format 13, AlgFind otherwise.
-RouteItem* FindPath(RoadGraph& graph, const LinePosition& start, const LinePosition& destination,
-                    RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
-                    CEKrMap* map);
+RouteItem* FindPath(RoadGraph& graph, const LinePosition& start, const LinePosition& destination, RouteSummary& summary,
+                    int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map);
 // Formats 10-12; restricts itself to the destination's neighbourhood on graphs of five classes.
-RouteItem* AlgFind(RoadGraph& graph, const LinePosition& start, const LinePosition& destination,
-                   RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
-                   CEKrMap* map);
+RouteItem* AlgFind(RoadGraph& graph, const LinePosition& start, const LinePosition& destination, RouteSummary& summary,
+                   int criterion, RouteSearchError* code, CEKrMapView* mapView, CEKrMap* map);
 // Format 13; restricts itself on every graph of more than one class.
 RouteItem* AlgFindPacked(RoadGraph& graph, const LinePosition& start, const LinePosition& destination,
                          RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,

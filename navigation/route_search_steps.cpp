@@ -60,8 +60,8 @@ bool OpenList::Reserve(int needed) {
   return true;
 }
 
-int SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor,
-                  int32_t* cost, int32_t (&seeds)[2]) {
+int SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor, int32_t* cost,
+                  int32_t (&seeds)[2]) {
   const int line = start.line;
   const int c = RawLineCost(graph, line, criterion);
   const int from = graph.FromPeak(line);
@@ -105,8 +105,8 @@ int SetDestinationTargets(const RoadGraph& graph, const LinePosition& destinatio
     t.direction = direction;
     t.line = destination.line;
     // Arriving along the line enters it at its from-peak, against it at its to-peak.
-    t.partialCost = direction == 1 ? ShareTowardFromPeak(c, destination.percent)
-                                   : ShareTowardToPeak(c, destination.percent);
+    t.partialCost =
+        direction == 1 ? ShareTowardFromPeak(c, destination.percent) : ShareTowardToPeak(c, destination.percent);
     t.entryPeak = -1;
     t.total = kTargetUnreached;
     t.reached = false;

@@ -17,11 +17,11 @@ constexpr int32_t kCostInfinite = 0x0F0F0F0F;
 constexpr int32_t kTargetUnreached = 999999999;
 
 // Per-line flag bits of the search.
-constexpr BYTE kLineMarkMask = 0x03;      // neighbourhood mark: 1 core, 2 outer
+constexpr BYTE kLineMarkMask = 0x03;  // neighbourhood mark: 1 core, 2 outer
 constexpr BYTE kLineRelaxed = 0x04;
-constexpr BYTE kLineRelaxedToo = 0x08;    // treated like kLineRelaxed; never set
-constexpr int kLineTimeShiftBits = 4;     // bits 4-7: left shift of the line's time
-constexpr int kSecondUsePenalty = 15;     // quickest cost of a line's second use
+constexpr BYTE kLineRelaxedToo = 0x08;  // treated like kLineRelaxed; never set
+constexpr int kLineTimeShiftBits = 4;   // bits 4-7: left shift of the line's time
+constexpr int kSecondUsePenalty = 15;   // quickest cost of a line's second use
 
 // Length (shortest) or time (quickest) of a share of a line, in double precision,
 // truncated: the part between a position at `percent` and the to-peak, or the
@@ -51,11 +51,11 @@ struct OpenList {
 // The start line's peaks with their shares, in the order they open the list
 // (for direction 2 the from-peak first unless the to-peak is strictly cheaper).
 // Returns their number.
-int SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor,
-                  int32_t* cost, int32_t (&seeds)[2]);
+int SeedFromStart(const RoadGraph& graph, const LinePosition& start, int criterion, int32_t* predecessor, int32_t* cost,
+                  int32_t (&seeds)[2]);
 
 struct DestinationTarget {
-  int direction;    // arrival direction on the destination line
+  int direction;  // arrival direction on the destination line
   int line;
   int partialCost;  // the destination line's share for that direction
   int entryPeak;    // the peak from which the line was entered; -1 none yet

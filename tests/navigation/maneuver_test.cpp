@@ -39,9 +39,12 @@ class JunctionTest : public NavigationTest {
   int Link(char from, char to, int& direction) const {
     for (size_t r = 0; r < roads_.size(); ++r) {
       const std::string& p = roads_[r].places;
-      if (p.front() == from && p.back() == to) direction = 1;
-      else if (p.front() == to && p.back() == from) direction = -1;
-      else continue;
+      if (p.front() == from && p.back() == to)
+        direction = 1;
+      else if (p.front() == to && p.back() == from)
+        direction = -1;
+      else
+        continue;
       return written_.files.linkOfRoad[r];
     }
     ADD_FAILURE() << "no road " << from << to;
@@ -131,16 +134,26 @@ TEST_F(JunctionTest, JunctionsAreClassifiedByTheirGeometry) {
       {"left turn", kCross, kCrossRoads, "abc", 'b', kManeuverTurnLeft, 1.570796},
       {"right turn", kCross, kCrossRoads, "abe", 'b', kManeuverTurnRight, -1.570796},
       {"straight across, branches on both sides", kCross, kCrossRoads, "abd", 'b', straight | bothSides, 0},
-      {"straight on at a T (the road behind counts as a left branch)", kCross, {{"ab"}, {"bc"}, {"bd"}}, "abd", 'b',
-       straight | leftSide, 0},
+      {"straight on at a T (the road behind counts as a left branch)",
+       kCross,
+       {{"ab"}, {"bc"}, {"bd"}},
+       "abd",
+       'b',
+       straight | leftSide,
+       0},
       {"U-turn at a dead end", kCross, {{"ab"}}, "aba", 'b', kManeuverUTurn, 3.141592},
       {"keep left at a fork", kFork, kForkRoads, "abcf", 'b', kManeuverKeepLeft, NAN},
       {"keep right at a fork", kFork, kForkRoads, "abdg", 'b', kManeuverKeepRight, NAN},
       {"keep left just before the destination is not announced", kFork, kForkRoads, "abc", 'b', straight, NAN},
       {"keep right just before the destination is", kFork, kForkRoads, "abd", 'b', kManeuverKeepRight, NAN},
       {"middle of a three-way fork", kFork, kThreeWayFork, "abxy", 'b', straight, NAN},
-      {"sharp turn between close alternatives", kSharp, {{"ab"}, {"bp"}, {"bq"}, {"br"}}, "abq", 'b',
-       kManeuverComplexTurn, NAN},
+      {"sharp turn between close alternatives",
+       kSharp,
+       {{"ab"}, {"bp"}, {"bq"}, {"br"}},
+       "abq",
+       'b',
+       kManeuverComplexTurn,
+       NAN},
   };
   for (const JunctionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,8 +311,8 @@ TEST_F(JunctionTest, FindPathDefinesManeuversAndReportsMissingGeometry) {
 
   // A graph line the map does not have: the route is found, its manoeuvres are not.
   GraphDescription d = description_;
-  d.lines.push_back({d.lines[static_cast<size_t>(ab)].fromPeak, d.lines[static_cast<size_t>(bc)].toPeak, 0, false,
-                     1, 1});
+  d.lines.push_back(
+      {d.lines[static_cast<size_t>(ab)].fromPeak, d.lines[static_cast<size_t>(bc)].toPeak, 0, false, 1, 1});
   const int extra = static_cast<int>(d.lines.size()) - 1;
   Load(graph_, d, 12, false, u"\\Maps\\J2");
   graph_.m_showMessages = true;
@@ -318,8 +331,8 @@ TEST_F(JunctionTest, FindPathDefinesManeuversAndReportsMissingGeometry) {
 TEST_F(JunctionTest, SearchWithAMapMarksTheLinksAroundTheDestination) {
   // Five road classes: the search restricts itself and, given the map, marks every
   // link within 5 km of the destination (here the whole small map).
-  Build(kCross, {{"ab", 0, false, 0}, {"bc", 0, false, 1}, {"bd", 0, false, 2}, {"be", 0, false, 4},
-                 {"ea", 0, false, 3}});
+  Build(kCross,
+        {{"ab", 0, false, 0}, {"bc", 0, false, 1}, {"bd", 0, false, 2}, {"be", 0, false, 4}, {"ea", 0, false, 3}});
   ASSERT_EQ(graph_.m_classCount, 5);
   int dir = 0;
   const int ab = Link('a', 'b', dir), bd = Link('b', 'd', dir);

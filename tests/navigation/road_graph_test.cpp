@@ -1,9 +1,10 @@
+#include "navigation/road_graph.h"
+
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <tuple>
 
-#include "navigation/road_graph.h"
 #include "platform/base/handle.h"
 #include "tests/navigation/navigation_test_support.h"
 
@@ -15,15 +16,17 @@ using RoadGraphTest = NavigationTest;
 // A small network: a two-way square 1-2-3-4, a one-way diagonal 1->3, one line
 // usable only against its points (5 <- 4), and a roundabout line.
 GraphDescription Sample() {
-  GraphDescription g = Graph({
-      {1, 2, 100, 10},
-      {2, 3, 120, 12},
-      {3, 4, 130, 13},
-      {4, 1, 140, 14},
-      {1, 3, 150, 9, 1},
-      {5, 4, 60, 6, -1},
-      {4, 6, 30, 3, 1, true},
-  }, {0, 6});
+  GraphDescription g = Graph(
+      {
+          {1, 2, 100, 10},
+          {2, 3, 120, 12},
+          {3, 4, 130, 13},
+          {4, 1, 140, 14},
+          {1, 3, 150, 9, 1},
+          {5, 4, 60, 6, -1},
+          {4, 6, 30, 3, 1, true},
+      },
+      {0, 6});
   return g;
 }
 

@@ -1,7 +1,8 @@
+#include "navigation/route_items.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "navigation/route_items.h"
 #include "navigation/route_search.h"
 #include "tests/navigation/navigation_test_support.h"
 
@@ -111,8 +112,8 @@ TEST_F(RejoinTest, SplicesAPartialRouteIntoTheOldOne) {
   RouteSummary s{};
   RouteSearchError code = 0;
   // Off the route on the side road, heading back to it; the nearest route line is line 2.
-  RouteItem* items = RejoinPath(graph_, {10, -1, 50}, s, old_, oldSummary_, 2, 15000, kCriterionShortest, &code,
-                                nullptr, nullptr);
+  RouteItem* items =
+      RejoinPath(graph_, {10, -1, 50}, s, old_, oldSummary_, 2, 15000, kCriterionShortest, &code, nullptr, nullptr);
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Driving(items, s), (Drive{{10, -1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));

@@ -1,3 +1,5 @@
+#include "navigation/route_search.h"
+
 #include <cstdlib>
 #include <limits>
 #include <queue>
@@ -5,7 +7,6 @@
 
 #include "navigation/open_list.h"
 #include "navigation/route_items.h"
-#include "navigation/route_search.h"
 #include "navigation/route_search_steps.h"
 #include "navigation/search_scratch.h"
 #include "tests/navigation/navigation_test_support.h"
@@ -128,7 +129,7 @@ TEST_F(RouteSearchTest, StartAndDestinationOnTheSameLine) {
   };
   for (const SameLineCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "e " << c.e << " h " << c.h << " " << c.startPercent << " -> "
-                                    << c.destinationPercent << (c.oneWay ? " one-way" : ""));
+                                      << c.destinationPercent << (c.oneWay ? " one-way" : ""));
     RoadGraph g;
     Load(g, Graph({{1, 2, 100, 10, c.oneWay ? 1 : 0}, {2, 3, 100}, {3, 4, 100}, {4, 1, 100}}));
     Found f = Find(g, {0, c.e, c.startPercent}, {0, c.h, c.destinationPercent});
@@ -209,8 +210,8 @@ TEST_F(RouteSearchTest, BucketOpenListKeepsTheSortedListsOrder) {
       for (int q = 0; q < 10; ++q) {
         const LinePosition s = RandomEnd(queries, d), t = RandomEnd(queries, d);
         for (int criterion : {kCriterionShortest, kCriterionQuickest}) {
-          SCOPED_TRACE(::testing::Message() << "seed " << seed << " format " << format << " query " << q
-                                            << " criterion " << criterion);
+          SCOPED_TRACE(::testing::Message()
+                       << "seed " << seed << " format " << format << " query " << q << " criterion " << criterion);
           Found buckets = Find(g, s, t, criterion);
           const std::vector<BYTE> relaxed(g.m_lineFlags.m_pFlags, g.m_lineFlags.m_pFlags + g.m_lineCount);
           Found array;
@@ -344,7 +345,8 @@ int64_t ReferenceLength(const GraphDescription& d, LinePosition s, LinePosition 
   }
   const GraphLine& tl = d.lines[static_cast<size_t>(t.line)];
   int64_t best = inf;
-  if (t.direction != -1) best = std::min(best, dist[static_cast<size_t>(tl.fromPeak)] + (100 - t.percent) * tl.length / 100);
+  if (t.direction != -1)
+    best = std::min(best, dist[static_cast<size_t>(tl.fromPeak)] + (100 - t.percent) * tl.length / 100);
   if (t.direction != 1) best = std::min(best, dist[static_cast<size_t>(tl.toPeak)] + t.percent * tl.length / 100);
   return best >= inf ? -1 : best;
 }
@@ -354,7 +356,8 @@ GraphDescription RandomGraph(std::mt19937& rng, int peaks, int lines) {
   GraphDescription d;
   d.peakCount = peaks + 1;
   std::uniform_int_distribution<int> peak(1, peaks), length(1, 2000), sense(0, 9);
-  for (int i = 1; i <= peaks; ++i) d.lines.push_back({i, i % peaks + 1, 0, false, static_cast<uint16_t>(length(rng)), 1});
+  for (int i = 1; i <= peaks; ++i)
+    d.lines.push_back({i, i % peaks + 1, 0, false, static_cast<uint16_t>(length(rng)), 1});
   while (static_cast<int>(d.lines.size()) < lines) {
     const int a = peak(rng), b = peak(rng);
     if (a == b) continue;
