@@ -1,6 +1,5 @@
 #include "tools/osm/graph_from_network.h"
 
-#if __has_include("tools/fixture/graph_writer.h")
 
 #include <stdexcept>
 
@@ -44,5 +43,3 @@ std::vector<uint8_t> BuildGraphBytes(const RoadNetwork& network, const std::vect
 }
 
 }  // namespace quen::osm
-
-#endif

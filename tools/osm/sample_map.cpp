@@ -5,10 +5,8 @@
 
 #include "platform/fs/files.h"
 #include "tools/fixture/installation.h"
-#include "tools/fixture/map_writer.h"
-#if __has_include("tools/fixture/graph_writer.h")
 #include "tools/fixture/graph_writer.h"
-#endif
+#include "tools/fixture/map_writer.h"
 #include "tools/osm/address_model.h"
 #include "tools/osm/area_model.h"
 #include "tools/osm/graph_from_network.h"
@@ -53,13 +51,9 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
     throw std::runtime_error(std::string("cannot build the map: ") + e.what());
   }
   step("map and tab files");
-#if __has_include("tools/fixture/graph_writer.h")
   const std::vector<uint8_t> graph = BuildGraphBytes(network, files.linkOfRoad);
   step("road graph");
   fixture::WriteGraphBytes(graph, folder);
-#else
-  const std::vector<uint8_t> graph;
-#endif
   fixture::WriteFilePair(files, folder);
   const std::string titleText = ToMapText(title);
   fixture::WriteDeviceFile(folder + u"\\WCE.TXT", titleText);

@@ -1,0 +1,120 @@
+// The figures of the maps built from the real OpenStreetMap extracts: the time
+// to build each map folder and the sizes of its files, route searches and full
+// map renders on the built maps.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "tools/fixture/installation.h"
+#include "tools/osm/sample_map.h"
+#include "tools/osm/sample_session.h"
+
+#ifdef QUEN_HAVE_SAMPLE_SESSION
+#include "map/map_view.h"
+#include "navigation/road_graph.h"
+#include "navigation/route_search.h"
+#endif
+
+namespace {
+
+const char* const kExtracts[] = {"monaco.osm.pbf", "liechtenstein.osm.pbf"};
+
+std::filesystem::path Extract(int i) { return std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / kExtracts[i]; }
+
+// Map building: the whole path from the extract to the written folder.
+void BM_BuildMap(benchmark::State& state) {
+  quen::fixture::TemporaryDevice device;
+  quen::osm::SampleMapReport report;
+  for (auto _ : state) report = quen::osm::BuildSampleMap(Extract(static_cast<int>(state.range(0))), u"\\Maps\\B");
+  state.SetLabel(kExtracts[state.range(0)]);
+  state.counters["links"] = static_cast<double>(report.links);
+  state.counters["areas"] = static_cast<double>(report.areas);
+  state.counters["streets"] = static_cast<double>(report.streets);
+  state.counters["map_KB"] = report.mapBytes / 1024.0;
+  state.counters["tab_KB"] = report.tabBytes / 1024.0;
+  state.counters["graph_KB"] = report.graphBytes / 1024.0;
+}
+BENCHMARK(BM_BuildMap)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef QUEN_HAVE_SAMPLE_SESSION
+
+// One built and opened map per extract for the whole program.
+struct BuiltMap {
+  quen::fixture::TemporaryDevice device;
+  quen::osm::SampleSession session;
+  explicit BuiltMap(int i) {
+    quen::osm::BuildSampleMap(Extract(i), u"\\Maps\\B");
+    session.Open(u"\\Maps\\B\\WCE_A.MAP", u"\\Maps\\B\\WCE_A.TAB", u"\\Maps\\B\\WCE_A.DAT", 640);
+  }
+};
+
+// Only one device root at a time: the map of the last extract asked for.
+BuiltMap& Map(int i) {
+  static std::unique_ptr<BuiltMap> built;
+  static int which = -1;
+  if (which != i) {
+    built.reset();
+    built = std::make_unique<BuiltMap>(i);
+    which = i;
+  }
+  return *built;
+}
+
+// Route searches between random pairs of lines (fixed seed), quickest or shortest;
+// manoeuvres are defined for each found route, as the navigation window does.
+void BM_RouteSearch(benchmark::State& state) {
+  BuiltMap& m = Map(static_cast<int>(state.range(0)));
+  RoadGraph& g = m.session.Graph();
+  const int n = g.m_lineCount;
+  std::mt19937 random(42);
+  std::vector<std::pair<LinePosition, LinePosition>> trips;
+  while (trips.size() < 64) {
+    const int a = static_cast<int>(random() % n), b = static_cast<int>(random() % n);
+    if (a != b) trips.push_back({{a, GetLineTravelDirection(g, a), 50}, {b, GetLineTravelDirection(g, b), 50}});
+  }
+  size_t k = 0, found = 0;
+  double length = 0;
+  for (auto _ : state) {
+    const auto& t = trips[k++ % trips.size()];
+    RouteSummary summary{};
+    RouteSearchError code = 0;
+    RouteItem* items = FindPath(g, t.first, t.second, summary, static_cast<int>(state.range(1)), &code,
+                                &m.session.View(), &m.session.View());
+    if (items) {
+      ++found;
+      length += summary.length;
+      for (int i = 0; i < summary.count; ++i) std::free(items[i].pJunction);
+      std::free(items);
+    }
+  }
+  state.SetLabel(std::string(kExtracts[state.range(0)]) + (state.range(1) ? " shortest" : " quickest"));
+  state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+  state.counters["avg_km"] = found ? length / found / 1000.0 : 0;
+}
+BENCHMARK(BM_RouteSearch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// A full render of a 640 x 640 canvas at the map's centre, at 2, 16 and 128
+// metres per pixel (scale values 84, 672, 5376): streets, town, region.
+void BM_RenderMap(benchmark::State& state) {
+  BuiltMap& m = Map(static_cast<int>(state.range(0)));
+  CEKrMapView& v = m.session.View();
+  v.m_centreLon = (v.m_pHeader->west + v.m_pHeader->east) / 2;
+  v.m_centreLat = (v.m_pHeader->south + v.m_pHeader->north) / 2;
+  v.SetScale(static_cast<uint32_t>(state.range(1)));
+  v.m_dayColours = 1;
+  int calls = 0;
+  for (auto _ : state) {
+    v.m_lastRotation = 361.0;  // forces the recompute: the whole canvas anew
+    while (v.RenderMap()) ++calls;
+  }
+  state.SetLabel(std::string(kExtracts[state.range(0)]) + " scale " + std::to_string(state.range(1)));
+  state.counters["calls"] = benchmark::Counter(calls, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RenderMap)->ArgsProduct({{0, 1}, {84, 672, 5376}})->Unit(benchmark::kMillisecond);
+
+#endif
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The sample device as the system finds it: the installation through the
+// registry, the map through "\MapsFolders.ini" and the settings, a map folder
+// that opens; and a second layout that keeps what did not change.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/ini_settings.h"
+#include "map/ekr_map.h"
+#include "platform/base/textconv.h"
+#include "tools/fixture/installation.h"
+#include "tools/osm/sample_device.h"
+
+namespace quen::osm {
+namespace {
+
+TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
+  fixture::TemporaryDevice device;
+  SampleDeviceOptions options;
+  options.root = device.root();
+  options.extracts = {std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"};
+  options.sourceDir = QUEN_SOURCE_DIR;
+  options.voice = false;  // espeak-ng and sox are the voice script's own business
+  const SampleDevice first = LayOutSampleDevice(options);
+  ASSERT_EQ(first.maps.size(), 1u);
+  EXPECT_TRUE(first.maps[0].built);
+  EXPECT_EQ(first.maps[0].name, "Monaco");
+  EXPECT_GT(first.maps[0].report.links, 1000u);
+  EXPECT_GT(first.maps[0].report.graphBytes, 0u);
+
+  CString install, current, mapPath, tabPath, interfaceFolder;
+  IniSettings::GetInstallFolder(install);
+  EXPECT_EQ(install, CString(u"\\Velmora\\Quenlo"));
+  IniSettings::GetCurrentMapName(current);
+  EXPECT_EQ(current, CString(u"Monaco"));
+  IniSettings::GetInterfaceFolder(interfaceFolder);
+  EXPECT_FALSE(fixture::ReadDeviceFile(interfaceFolder.str() + u"\\QuenloMSG.Inf").empty());
+  std::vector<CString> names, titles;
+  int count = 0;
+  IniSettings::GetInstalledMaps(names, titles, count, 8);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(titles[0].ToUtf8(), "Monaco (OpenStreetMap contributors, ODbL)");
+  EXPECT_EQ(IniSettings::GetKilometersMiles(), 0);
+
+  IniSettings::GetMapFilePath(mapPath);
+  IniSettings::GetTabFilePath(tabPath);
+  EXPECT_EQ(mapPath, CString(u"\\Maps\\Monaco\\WCE_A.MAP"));
+  CEKrMap map;
+  EXPECT_TRUE(map.OpenForQuery(mapPath, tabPath));
+  EXPECT_GE(map.LinkPageCount(), 1u);
+  map.MapClose();
+
+  // Nothing changed: the map is kept as it is.
+  const std::string before = fixture::ReadDeviceFile(u"\\Maps\\Monaco\\WCE_A.MAP");
+  const SampleDevice second = LayOutSampleDevice(options);
+  ASSERT_EQ(second.maps.size(), 1u);
+  EXPECT_FALSE(second.maps[0].built);
+  EXPECT_EQ(fixture::ReadDeviceFile(u"\\Maps\\Monaco\\WCE_A.MAP"), before);
+}
+
+}  // namespace
+}  // namespace quen::osm
