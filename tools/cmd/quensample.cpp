@@ -5,6 +5,7 @@
 // kept between runs: only what changed is made again.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "tools/osm/sample_device.h"
 
@@ -22,11 +23,14 @@ int main(int argc, char** argv) {
   }
   options.sourceDir = QUEN_SOURCE_DIR;
   options.log = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  std::string stage;
   int last = -1;
-  options.progress = [&last](const std::string& stage, int percent) {
-    if (percent == last && percent != 100) return;
+  options.progress = [&](const std::string& now, int percent) {
+    if (now == stage && percent == last) return;
+    if (now != stage && !stage.empty() && last != 100) std::printf("\n");
+    stage = now;
     last = percent;
-    std::printf("\r  %-20s %3d%%%s", stage.c_str(), percent, percent == 100 ? "\n" : "");
+    std::printf("\r  %-20s %3d%%%s", now.c_str(), percent, percent == 100 ? "\n" : "");
     std::fflush(stdout);
   };
   try {
