@@ -51,16 +51,17 @@ struct BuiltMap {
   }
 };
 
-// Only one device root at a time: the map of the last extract asked for.
+// Only one device root at a time: the map of the last extract asked for. Let go
+// by main, before the engine's own globals are torn down.
+std::unique_ptr<BuiltMap> g_built;
+int g_which = -1;
 BuiltMap& Map(int i) {
-  static std::unique_ptr<BuiltMap> built;
-  static int which = -1;
-  if (which != i) {
-    built.reset();
-    built = std::make_unique<BuiltMap>(i);
-    which = i;
+  if (g_which != i) {
+    g_built.reset();
+    g_built = std::make_unique<BuiltMap>(i);
+    g_which = i;
   }
-  return *built;
+  return *g_built;
 }
 
 // Route searches between random pairs of lines (fixed seed), quickest or shortest;
@@ -96,13 +97,14 @@ void BM_RouteSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteSearch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-// A full render of a 640 x 640 canvas at the map's centre, at 2, 16 and 128
-// metres per pixel (scale values 84, 672, 5376): streets, town, region.
+// A full render of a 640 x 640 canvas at the town centre (Monaco, Vaduz), at 2,
+// 16 and 128 metres per pixel (scale values 84, 672, 5376): streets, town, region.
 void BM_RenderMap(benchmark::State& state) {
   BuiltMap& m = Map(static_cast<int>(state.range(0)));
   CEKrMapView& v = m.session.View();
-  v.m_centreLon = (v.m_pHeader->west + v.m_pHeader->east) / 2;
-  v.m_centreLat = (v.m_pHeader->south + v.m_pHeader->north) / 2;
+  const double centres[][2] = {{7.4246, 43.7384}, {9.5209, 47.1410}};
+  v.m_centreLon = centres[state.range(0)][0];
+  v.m_centreLat = centres[state.range(0)][1];
   v.SetScale(static_cast<uint32_t>(state.range(1)));
   v.m_dayColours = 1;
   int calls = 0;
@@ -118,3 +120,14 @@ BENCHMARK(BM_RenderMap)->ArgsProduct({{0, 1}, {84, 672, 5376}})->Unit(benchmark:
 #endif
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+#ifdef QUEN_HAVE_SAMPLE_SESSION
+  g_built.reset();
+#endif
+  return 0;
+}
