@@ -149,8 +149,22 @@ TEST_F(MonacoMap, RoutesAreTheShortestByAnIndependentDijkstra) {
 TEST_F(LiechtensteinMap, RoutesAreTheShortestByAnIndependentDijkstra) {
   ExpectShortestRoutes(*s_map, {
                                    {"Vaduz to Schaan", 9.5209, 47.1410, 9.5095, 47.1660},
-                                   {"Balzers to Triesenberg", 9.5000, 47.0660, 9.5420, 47.1180},
+                                   {"Triesen to Triesenberg", 9.5280, 47.1070, 9.5420, 47.1180},
                                });
+}
+
+// Balzers is cut off from the rest of the country in the extract (the road to
+// Triesen is missing): its roads stay, and a route there is reported impossible.
+TEST_F(LiechtensteinMap, ARouteToATownThatTheExtractCutsOffIsImpossible) {
+  ASSERT_TRUE(s_map->Opened());
+  SampleSession& s = s_map->Session();
+  const PlacedPoint vaduz = s.Place(9.5209, 47.1410);
+  const PlacedPoint balzers = s.Place(9.5000, 47.0660);
+  ASSERT_TRUE(vaduz.found && balzers.found);
+  EXPECT_LT(Distance(LonLat{9.5000, 47.0660}, LonLat{balzers.longitude, balzers.latitude}), 300.0);
+  const Route route = s.FindRoute(vaduz, balzers, 0);
+  EXPECT_EQ(route.code, -6);  // impossible to build way
+  EXPECT_TRUE(route.items.empty());
 }
 
 // The best candidate of a search with a misspelt street (and city) is the street.

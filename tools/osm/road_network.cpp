@@ -99,9 +99,12 @@ std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line,
   return out;
 }
 
-// The peaks of the largest strongly connected part of the network (Kosaraju):
-// from each of them every other one can be reached, one-way streets obeyed.
-std::vector<char> LargestConnectedPart(const std::vector<std::vector<Link>>& byClass, int32_t peakCount) {
+// The peaks of the large strongly connected parts of the network (Kosaraju):
+// within a part every peak can be reached from every other one, one-way streets
+// obeyed. A part is large when it holds the most peaks or at least kLargePart.
+constexpr size_t kLargePart = 100;
+
+std::vector<char> LargeConnectedParts(const std::vector<std::vector<Link>>& byClass, int32_t peakCount) {
   std::vector<std::vector<int32_t>> ahead(static_cast<size_t>(peakCount)), behind(static_cast<size_t>(peakCount));
   for (const auto& links : byClass)
     for (const Link& l : links) {
@@ -146,8 +149,11 @@ std::vector<char> LargestConnectedPart(const std::vector<std::vector<Link>>& byC
   }
   std::vector<char> keep(static_cast<size_t>(peakCount), 0);
   if (partSize.empty()) return keep;
-  const auto largest = static_cast<int32_t>(std::max_element(partSize.begin(), partSize.end()) - partSize.begin());
-  for (int32_t p = 1; p < peakCount; ++p) keep[p] = part[p] == largest;
+  const size_t most = *std::max_element(partSize.begin(), partSize.end());
+  for (int32_t p = 1; p < peakCount; ++p) {
+    const size_t size = part[p] >= 0 ? partSize[static_cast<size_t>(part[p])] : 0;
+    keep[p] = size == most || size >= kLargePart;
+  }
   return keep;
 }
 
@@ -261,10 +267,11 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
       from = k;
     }
   }
-  // Only the part of the network where every road leads everywhere: a point is
-  // never placed on a road from which no route leaves (a one-way street cut at
-  // the extract's edge, a car park closed off from the public roads).
-  const std::vector<char> keep = LargestConnectedPart(byClass, net.peakCount);
+  // Only the parts of the network where every road leads everywhere: a point is
+  // not placed on a road from which no route leaves (a one-way street cut at the
+  // extract's edge, a car park closed off from the public roads). A town that the
+  // extract cuts off from the rest keeps its roads.
+  const std::vector<char> keep = LargeConnectedParts(byClass, net.peakCount);
   std::vector<int32_t> renumbered(static_cast<size_t>(net.peakCount), 0);
   int32_t peaks = 1;
   for (auto& links : byClass)
