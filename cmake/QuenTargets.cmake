@@ -38,5 +38,5 @@ function(quen_test_suite name)
     QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUEN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUENLO_SOUND=silent;QUENLO_DISPLAY=offscreen")
+    PROPERTIES ENVIRONMENT "QUENLO_SOUND=silent;QUENLO_DISPLAY=offscreen;QUENLO_FSYNC=0")
 endfunction()

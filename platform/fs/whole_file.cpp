@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/fs/files.h"
@@ -35,8 +36,19 @@ int CreateTempBeside(const fsys::path& folder, const std::string& base, fsys::pa
   return -1;
 }
 
+// QUENLO_FSYNC=0 skips the flushes to disk (the test suites set it: they need the
+// replace-whole-or-not-at-all behaviour, not durability across a power cut).
+bool FlushToDisk() {
+  static const bool flush = [] {
+    const char* v = std::getenv("QUENLO_FSYNC");
+    return !(v && std::string(v) == "0");
+  }();
+  return flush;
+}
+
 void SyncFolder(const fsys::path& folder) {
   // Makes the rename itself durable; file systems that cannot sync a folder are left be.
+  if (!FlushToDisk()) return;
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
@@ -80,7 +92,7 @@ DWORD ReplaceFileAtomic(const fsys::path& target, const std::function<DWORD(int 
   DWORD code = ERROR_SUCCESS;
   if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) code = ErrnoToError(errno, ERROR_ACCESS_DENIED);
   if (code == ERROR_SUCCESS) code = fill(fd);
-  if (code == ERROR_SUCCESS && ::fsync(fd) != 0) code = ErrnoToError(errno, ERROR_WRITE_FAULT);
+  if (code == ERROR_SUCCESS && FlushToDisk() && ::fsync(fd) != 0) code = ErrnoToError(errno, ERROR_WRITE_FAULT);
   if (::close(fd) != 0 && code == ERROR_SUCCESS) code = ErrnoToError(errno, ERROR_WRITE_FAULT);
   if (code == ERROR_SUCCESS && g_failNextRename.exchange(false)) code = ERROR_OPERATION_ABORTED;
   if (code == ERROR_SUCCESS && ::rename(temp.c_str(), target.c_str()) != 0) {

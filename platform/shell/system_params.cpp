@@ -1,15 +1,14 @@
 #include "platform/shell/system_params.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/gdi/surface.h"
 
 namespace quen::shell {
 namespace {
 
 struct State {
   std::mutex lock;
-  SIZE screenOverride{0, 0};
   DWORD sipFlags = SIPF_OFF;
   DWORD externalIdleTimeout = 0;
   std::function<void()> panelChanged;
@@ -21,20 +20,8 @@ State& S() {
   return *s;
 }
 
-SIZE ScreenFromEnvironment() {
-  SIZE size{240, 320};
-  if (const char* v = std::getenv("QUENLO_SCREEN")) {
-    int w = 0, h = 0;
-    char extra = 0;
-    if (std::sscanf(v, "%dx%d%c", &w, &h, &extra) == 2 && w >= 64 && h >= 64 && w <= 4096 && h <= 4096) {
-      size = SIZE{w, h};
-    }
-  }
-  return size;
-}
-
 RECT WorkArea() {
-  const SIZE s = ScreenSize();
+  const SIZE s = quen::gdi::ScreenSize();
   return RECT{0, 0, s.cx, s.cy};
 }
 
@@ -49,19 +36,6 @@ void FillSipInfo(SIPINFO* info, DWORD flags) {
 }
 
 }  // namespace
-
-SIZE ScreenSize() {
-  {
-    std::lock_guard<std::mutex> guard(S().lock);
-    if (S().screenOverride.cx > 0 && S().screenOverride.cy > 0) return S().screenOverride;
-  }
-  return ScreenFromEnvironment();
-}
-
-void SetScreenSize(SIZE size) {
-  std::lock_guard<std::mutex> guard(S().lock);
-  S().screenOverride = size;
-}
 
 void SetInputPanelChangedHandler(std::function<void()> handler) {
   std::lock_guard<std::mutex> guard(S().lock);

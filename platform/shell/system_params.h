@@ -1,8 +1,8 @@
 // System parameters of the handheld: the work area, the soft input panel and the
 // external-power idle time-out.
 //
-// The screen is QUENLO_SCREEN ("240x320" by default, or another WIDTHxHEIGHT);
-// the work area is the whole screen (no task bar). The input panel is a flag
+// The work area is the whole screen of the drawing layer (QUENLO_SCREEN, no
+// task bar). The input panel is a flag
 // with its panel rectangle at the bottom of the screen; the window framework
 // installs a handler that lays windows out again when it changes
 // (WM_WININICHANGE), and a client-rectangle query for its windows.
@@ -41,11 +41,6 @@ BOOL SystemParametersInfoW(UINT action, UINT param, void* pv, UINT winIni);
 BOOL SHSipInfo(UINT action, UINT param, void* pv, UINT winIni);
 
 namespace quen::shell {
-
-// The screen size from QUENLO_SCREEN; a missing or malformed value gives 240x320.
-SIZE ScreenSize();
-// Overrides the screen size (tests; a zero size goes back to QUENLO_SCREEN).
-void SetScreenSize(SIZE size);
 
 // Height of the input panel at the bottom of the screen.
 constexpr LONG kInputPanelHeight = 80;

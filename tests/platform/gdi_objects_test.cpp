@@ -200,5 +200,32 @@ TEST(GdiObjects, ScreenAndWindowDcs) {
   DeleteDC(window);
 }
 
+TEST(GdiObjects, TheWindowFrameworkHooksScreenAndWindowDcs) {
+  HDC before = GetDC(nullptr);
+  quen::gdi::SetScreenSize(480, 640);
+  EXPECT_EQ(quen::gdi::ScreenSize(), (SIZE{480, 640}));
+  EXPECT_EQ(GetDeviceCaps(before, HORZRES), 480);
+  EXPECT_NE(SetPixel(before, 10, 10, kRed), CLR_INVALID) << "an older screen DC keeps its old surface";
+  ReleaseDC(nullptr, before);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, 479, 639), kBlack);
+  EXPECT_EQ(GetPixel(screen, 480, 0), CLR_INVALID);
+  ReleaseDC(nullptr, screen);
+
+  TestSurface window(10, 10);
+  int released = 0;
+  HWND hwnd = reinterpret_cast<HWND>(static_cast<intptr_t>(42));
+  quen::gdi::SetWindowDCProvider({[&](HWND w) { return w == hwnd ? window.dc() : nullptr; },
+                                  [&](HWND, HDC) { return ++released; }});
+  EXPECT_EQ(GetDC(hwnd), window.dc());
+  EXPECT_EQ(ReleaseDC(hwnd, window.dc()), 1);
+  quen::gdi::SetWindowDCProvider({});
+  HDC fallback = GetDC(hwnd);
+  EXPECT_NE(fallback, window.dc());
+  EXPECT_EQ(GetDeviceCaps(fallback, HORZRES), 480);
+  ReleaseDC(hwnd, fallback);
+  EXPECT_EQ(released, 1);
+}
+
 }  // namespace
 }  // namespace quen::test

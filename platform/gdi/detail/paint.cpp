@@ -86,6 +86,8 @@ void Painter::Init(DCObj& dc, const RECT* extra) {
     m_rects.push_back(c);
     UnionRect(&m_box, &m_box, &c);
   }
+  m_direct32 = m_rects.size() == 1 && !m_paint.none && !m_paint.pattern && m_paint.rop2 == R2_COPYPEN &&
+               m_surface->format.bpp() == 32;
 }
 
 void Painter::Span(int y, int x0, int x1) {
@@ -97,6 +99,13 @@ void Painter::Span(int y, int x0, int x1) {
 }
 
 void Painter::Pixel(int x, int y, int64_t) {
+  if (m_direct32) {
+    const RECT& r = m_rects[0];
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+      reinterpret_cast<uint32_t*>(m_surface->Row(y))[x] = m_paint.solid & m_surface->format.valueMask();
+    }
+    return;
+  }
   if (m_paint.none) return;
   for (const RECT& r : m_rects) {
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {

@@ -44,6 +44,7 @@ class Painter : public SpanSink, public PixelSink {
 
   Surface* m_surface = nullptr;
   const Paint& m_paint;
+  bool m_direct32 = false;  // one clip rectangle, a solid copy onto 32 bits
   std::vector<RECT> m_rects;
   RECT m_box{0, 0, 0, 0};
 };

@@ -198,8 +198,8 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     *xb = std::max(*xb, c.x + h);
   };
 
-  std::vector<PointD> pts;
-  pts.reserve(input.size());
+  thread_local std::vector<PointD> pts;
+  pts.clear();
   for (const PointD& p : input) {
     PointD c{p.x + 0.5, p.y + 0.5};
     if (pts.empty() || pts.back().x != c.x || pts.back().y != c.y) pts.push_back(c);
@@ -214,6 +214,12 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     const double len = std::sqrt(dx * dx + dy * dy);
     const double nx = -dy / len * r, ny = dx / len * r;
     const PointD quad[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    double slope[4];
+    for (int e = 0; e < 4; ++e) {
+      const PointD& p = quad[e];
+      const PointD& q = quad[(e + 1) & 3];
+      slope[e] = p.y == q.y ? 0.0 : (q.x - p.x) / (q.y - p.y);
+    }
     for (int y = rowFirst; y < rowLast; ++y) {
       const double yc = y + 0.5;
       double xa = std::numeric_limits<double>::infinity(), xb = -xa;
@@ -227,7 +233,7 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
           xa = std::min({xa, p.x, q.x});
           xb = std::max({xb, p.x, q.x});
         } else {
-          const double x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+          const double x = p.x + (yc - p.y) * slope[e];
           xa = std::min(xa, x);
           xb = std::max(xb, x);
         }
@@ -236,14 +242,47 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     }
   }
 
-  std::sort(pieces.begin(), pieces.end(),
-            [](const Piece& a, const Piece& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; });
-  size_t i = 0;
-  while (i < pieces.size()) {
-    Piece cur = pieces[i++];
-    while (i < pieces.size() && pieces[i].y == cur.y && pieces[i].first <= cur.last) {
-      cur.last = std::max(cur.last, pieces[i].last);
-      ++i;
+  // Bucket the pieces by row (they come segment by segment), then merge each
+  // row's few pieces from left to right.
+  if (pieces.empty()) return;
+  int rowMin = pieces[0].y, rowMax = pieces[0].y;
+  for (const Piece& p : pieces) {
+    rowMin = std::min(rowMin, p.y);
+    rowMax = std::max(rowMax, p.y);
+  }
+  thread_local std::vector<size_t> starts;
+  thread_local std::vector<Piece> sorted;
+  starts.assign(static_cast<size_t>(rowMax - rowMin) + 2, 0);
+  for (const Piece& p : pieces) ++starts[static_cast<size_t>(p.y - rowMin) + 1];
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  sorted.resize(pieces.size());
+  {
+    thread_local std::vector<size_t> fill;
+    fill.assign(starts.begin(), starts.end() - 1);
+    for (const Piece& p : pieces) sorted[fill[static_cast<size_t>(p.y - rowMin)]++] = p;
+  }
+  for (size_t row = 0; row + 1 < starts.size(); ++row) {
+    Piece* first = sorted.data() + starts[row];
+    Piece* last = sorted.data() + starts[row + 1];
+    if (first == last) continue;
+    // Insertion sort: a row holds the pieces of the few segments that cross it.
+    for (Piece* a = first + 1; a < last; ++a) {
+      Piece v = *a;
+      Piece* b = a;
+      while (b > first && (b - 1)->first > v.first) {
+        *b = *(b - 1);
+        --b;
+      }
+      *b = v;
+    }
+    Piece cur = *first;
+    for (Piece* p = first + 1; p < last; ++p) {
+      if (p->first <= cur.last) {
+        cur.last = std::max(cur.last, p->last);
+      } else {
+        sink.Span(cur.y, cur.first, cur.last);
+        cur = *p;
+      }
     }
     sink.Span(cur.y, cur.first, cur.last);
   }

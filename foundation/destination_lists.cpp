@@ -1,0 +1,130 @@
+#include "foundation/destination_lists.h"
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "foundation/ini_settings.h"
+#include "platform/fs/files.h"
+
+namespace {
+
+DestinationRecord** LoadList(const CString& path, int slots) {
+  auto** list = static_cast<DestinationRecord**>(std::calloc(static_cast<size_t>(slots), sizeof(DestinationRecord*)));
+  if (!list) return nullptr;
+  std::vector<uint8_t> bytes;
+  if (!path.IsEmpty() && quen::fs::ReadWholeFile(path.str(), bytes)) {
+    size_t offset = 0;
+    for (int j = 0; j < slots && offset < bytes.size(); ++j) {
+      auto* record = new (std::nothrow) DestinationRecord;
+      if (!record) break;
+      if (!record->ReadFileForm(bytes.data(), bytes.size(), offset)) {
+        delete record;
+        break;
+      }
+      list[j] = record;
+    }
+  }
+  IniSettings::SaveIniIfLoaded();
+  return list;
+}
+
+bool SaveList(const CString& path, DestinationRecord** list, int slots, int sparedSlot, bool spare) {
+  if (!list) return false;
+  std::vector<uint8_t> bytes;
+  for (int j = 0; j < slots; ++j) {
+    if (!list[j]) continue;
+    list[j]->AppendFileForm(bytes);
+    if (!(spare && j == sparedSlot)) {
+      delete list[j];
+      list[j] = nullptr;
+    }
+  }
+  std::free(list);
+  // The whole list replaces the file at once, or the old file stays.
+  const bool saved = !path.IsEmpty() && quen::fs::WriteFileAtomic(path.str(), bytes.data(), bytes.size());
+  IniSettings::SaveIniIfLoaded();
+  return saved;
+}
+
+bool SamePlace(const DestinationRecord& a, const DestinationRecord& b) {
+  return a.City == b.City && a.Country == b.Country && a.Location.longitude == b.Location.longitude &&
+         a.Location.latitude == b.Location.latitude && a.House == b.House && a.State == b.State &&
+         a.Street == b.Street && a.Zip == b.Zip;
+}
+
+CString HistoryPath() {
+  CString path;
+  IniSettings::GetPreviousDatPath(path);
+  return path;
+}
+
+CString AddressBookPath() {
+  CString path;
+  IniSettings::GetAddressDatPath(path);
+  return path;
+}
+
+}  // namespace
+
+DestinationRecord** LoadPreviousHistory(int& count) {
+  count = kHistorySlots;
+  return LoadList(HistoryPath(), kHistorySlots);
+}
+
+bool SavePreviousHistory(DestinationRecord** history, bool keepFirst) {
+  return SaveList(HistoryPath(), history, kHistorySlots, 0, keepFirst);
+}
+
+bool AddToPreviousHistory(const DestinationRecord& record) {
+  int count = 0;
+  DestinationRecord** history = LoadPreviousHistory(count);
+  if (!history) return false;
+  for (int j = 0; j < count; ++j) {
+    if (history[j] && SamePlace(*history[j], record)) return SavePreviousHistory(history, false);
+  }
+  auto* copy = new (std::nothrow) DestinationRecord(record);
+  if (!copy) {
+    SavePreviousHistory(history, false);
+    return false;
+  }
+  delete history[count - 1];
+  for (int j = count - 1; j > 0; --j) history[j] = history[j - 1];
+  history[0] = copy;
+  return SavePreviousHistory(history, false);
+}
+
+DestinationRecord** LoadAddressBook(int& count) {
+  count = kAddressBookSlots;
+  return LoadList(AddressBookPath(), kAddressBookSlots);
+}
+
+bool SaveAddressBook(DestinationRecord** book, bool keepLast) {
+  return SaveList(AddressBookPath(), book, kAddressBookSlots, kAddressBookSlots - 1, keepLast);
+}
+
+bool AddToAddressBook(const DestinationRecord& record) {
+  int count = 0;
+  DestinationRecord** book = LoadAddressBook(count);
+  if (!book) return false;
+  int k = 0;
+  for (int j = 0; j < count; ++j) {
+    if (book[j]) {
+      DestinationRecord* entry = book[j];
+      book[j] = nullptr;
+      book[k++] = entry;
+    }
+  }
+  if (book[count - 1]) {
+    delete book[0];
+    for (int j = 0; j < count - 1; ++j) book[j] = book[j + 1];
+    book[count - 1] = nullptr;
+  }
+  auto* copy = new (std::nothrow) DestinationRecord(record);
+  if (!copy) {
+    SaveAddressBook(book, false);
+    return false;
+  }
+  book[count - 1] = copy;
+  return SaveAddressBook(book, false);
+}

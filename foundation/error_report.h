@@ -1,0 +1,28 @@
+// The application-wide error report: an optional message box and, for the codes
+// that matter to the host, the automation event OnQuenloError.
+#pragma once
+
+#include "platform/base/types.h"
+
+// Error codes of the report.
+constexpr int kErrorNoFreeMemory = 31;
+constexpr int kErrorMapNotOpen = 32;
+constexpr int kErrorInterfaceFiles = 33;
+constexpr int kErrorBadInstallation = 34;
+constexpr int kErrorNoMapInstalled = 35;
+constexpr int kErrorSettingsNotOpen = 36;
+constexpr int kErrorSettingsNotSaved = 37;
+constexpr int kErrorManeuverRebuild = 38;
+constexpr int kErrorUnused41 = 41;
+constexpr int kErrorWindowClosed = 51;
+constexpr int kErrorStartupFailed = 52;
+constexpr int kErrorSwitchMap = 60;
+
+// The OnQuenloError value of a code: -10, -11, or 0 for a code without an event.
+LONG ErrorEventValue(int code);
+
+// Shows MessageBoxW(no owner, text, caption, MB_ICONERROR) when `show` is set,
+// then fires OnQuenloError to both kinds of automation sinks when the code has an
+// event value and the main window exists. Returns the box's answer, 0 without box.
+// User-interface thread only.
+int ReportApplicationError(int code, const WCHAR* text, const WCHAR* caption, bool show);

@@ -1,0 +1,38 @@
+// Conversion of the GPS receiver's time stamps: SiRF binary gives the GPS week
+// and the second of the week, NMEA the UTC date ddmmyy and time hhmmss.
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/base/types.h"
+
+// Receiver protocols as the settings and the fix records carry them.
+constexpr int GPS_PROTOCOL_SIRF = 1;
+constexpr int GPS_PROTOCOL_NMEA = 2;
+constexpr int GPS_PROTOCOL_DETECT = 3;
+
+// The local calendar time of a fix. SiRF (protocol 1 or 3): `date` is the week
+// counted from 22 August 1999 and `seconds` the whole seconds of the week. NMEA
+// (protocol 2): `date` is ddmmyy (years 2001 to 2050) and `seconds` is hhmmss in
+// UTC; an invalid stamp gives 2000-01-01 00:00:00. Local time follows the zone's
+// daylight-saving rules at that instant. `zoneResult` (may be null) receives
+// TIME_ZONE_ID_STANDARD, TIME_ZONE_ID_DAYLIGHT or TIME_ZONE_ID_UNKNOWN for the
+// stamp (NMEA only). Any other protocol shows "Bad GPS Protocol" and gives an
+// all-zero time.
+void GPSTimeToSystemTime(SYSTEMTIME* result, int date, int seconds, int protocol, DWORD* zoneResult);
+
+// The fix's local date in the user's short date format and its time as
+// HH:mm:ss; empty when `date` is 0 or the stamp cannot be converted.
+void FormatGPSDate(CString& result, int date, int seconds, int protocol);
+void FormatGPSTime(CString& result, int date, int seconds, int protocol);
+
+// A time axis in milliseconds for the matching. NMEA (protocol 2): `time` is the
+// fix's hhmmss * 1000 + milliseconds with the date ddmmyy; the result counts from
+// the first valid NMEA stamp of the module's life (0 for an invalid date). Any
+// other protocol returns `time` unchanged. Computed in UTC and in double
+// precision, so daylight-saving changes and long drives do not distort it.
+double GPSTimeToMilliseconds(int date, double time, int protocol);
+
+namespace quen {
+// Forgets the first NMEA stamp (tests only; the module keeps it for life).
+void ResetGpsTimeOrigin();
+}  // namespace quen

@@ -1,0 +1,5 @@
+#include "foundation/heap.h"
+
+#include <malloc.h>
+
+void CompactHeapMemory() { malloc_trim(0); }

@@ -1,0 +1,18 @@
+// Constants of the map projection: equirectangular on a sphere of 6371 km, one
+// scale of longitude for the whole map (the cosine of its reference latitude).
+#pragma once
+
+#include <cmath>
+
+namespace quen {
+
+// Degrees of latitude in one metre: 180 / (pi * 6371000), to 15 digits.
+constexpr double kDegreesPerMetre = 8.99321605918731e-06;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+inline double DegreesPerDotLatitude(double dotSize) { return dotSize * kDegreesPerMetre; }
+inline double DegreesPerDotLongitude(double referenceLatitude, double dotSize) {
+  return DegreesPerDotLatitude(dotSize) / std::cos(referenceLatitude * kRadiansPerDegree);
+}
+
+}  // namespace quen

@@ -1,0 +1,180 @@
+#include "platform/com/runtime.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/textconv.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+struct LoadedModule {
+  std::string path;
+  void* handle = nullptr;
+  DllGetClassObjectFunc getClassObject = nullptr;
+  DllCanUnloadNowFunc canUnloadNow = nullptr;
+};
+
+// Held while a module is looked up, called for its factory or unloaded, so that
+// no module is unloaded under a call into it. Recursive: a module may itself
+// create objects while it answers.
+std::recursive_mutex g_modulesLock;
+std::vector<LoadedModule> g_modules;
+
+struct ThreadInit {
+  int count = 0;
+  DWORD model = 0;
+};
+thread_local ThreadInit t_init;
+thread_local std::string t_loadError;
+
+const int kMaxCurVerHops = 8;
+
+bool ReadDefault(const std::u16string& keyPath, std::u16string& value) {
+  return quen::registry::ReadString(HKEY_CLASSES_ROOT, keyPath, u"", value) && !value.empty();
+}
+
+bool ClassOfProgId(const std::u16string& progId, CLSID& clsid) {
+  std::u16string text;
+  return ReadDefault(progId + u"\\CLSID", text) && quen::com::ParseGuid(text, clsid);
+}
+
+// A ProgID is a key name directly under HKEY_CLASSES_ROOT: no separators.
+bool IsProgIdName(std::u16string_view name) {
+  return !name.empty() && name.find(u'\\') == std::u16string_view::npos && name.find(u'/') == std::u16string_view::npos;
+}
+
+LoadedModule* FindOrLoad(const std::string& path, HRESULT& hr) {
+  for (LoadedModule& m : g_modules) {
+    if (m.path == path) return &m;
+  }
+  dlerror();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = dlerror();
+    t_loadError = error ? error : "cannot load " + path;
+    hr = CO_E_DLLNOTFOUND;
+    return nullptr;
+  }
+  auto getClassObject = reinterpret_cast<DllGetClassObjectFunc>(dlsym(handle, "DllGetClassObject"));
+  if (!getClassObject) {
+    t_loadError = path + ": no DllGetClassObject";
+    dlclose(handle);
+    hr = CO_E_ERRORINDLL;
+    return nullptr;
+  }
+  LoadedModule module;
+  module.path = path;
+  module.handle = handle;
+  module.getClassObject = getClassObject;
+  module.canUnloadNow = reinterpret_cast<DllCanUnloadNowFunc>(dlsym(handle, "DllCanUnloadNow"));
+  g_modules.push_back(module);
+  return &g_modules.back();
+}
+
+}  // namespace
+
+HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+
+HRESULT CoInitializeEx(void*, DWORD model) {
+  DWORD wanted = model & COINIT_APARTMENTTHREADED;
+  if (t_init.count > 0 && t_init.model != wanted) return RPC_E_CHANGED_MODE;
+  t_init.model = wanted;
+  return t_init.count++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize() {
+  if (t_init.count == 0) return;
+  if (--t_init.count == 0) CoFreeUnusedLibraries();
+}
+
+HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
+  if (!progId || !clsid) return E_INVALIDARG;
+  std::u16string name(progId);
+  if (!IsProgIdName(name)) return CO_E_CLASSSTRING;
+  // Follow CurVer to the current version; a chain that loops or names nothing
+  // falls back to the ProgID's own class.
+  std::u16string current = name;
+  for (int hop = 0; hop < kMaxCurVerHops; ++hop) {
+    std::u16string next;
+    if (!ReadDefault(current + u"\\CurVer", next) || !IsProgIdName(next) || next == current) break;
+    CLSID found;
+    if (ClassOfProgId(next, found)) {
+      *clsid = found;
+      return S_OK;
+    }
+    current = next;
+  }
+  return ClassOfProgId(name, *clsid) ? S_OK : CO_E_CLASSSTRING;
+}
+
+HRESULT CLSIDFromString(LPCOLESTR text, LPCLSID clsid) {
+  if (!text || !clsid) return E_INVALIDARG;
+  if (text[0] == u'{') {
+    std::u16string_view view(text);
+    return view.size() == 38 && quen::com::ParseGuid(view, *clsid) ? S_OK : CO_E_CLASSSTRING;
+  }
+  return CLSIDFromProgID(text, clsid);
+}
+
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (t_init.count == 0) return CO_E_NOTINITIALIZED;
+  if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
+  std::u16string path;
+  if (!ReadDefault(u"CLSID\\" + quen::com::GuidToString(clsid) + u"\\InprocServer32", path)) {
+    return REGDB_E_CLASSNOTREG;
+  }
+  std::lock_guard<std::recursive_mutex> lock(g_modulesLock);
+  HRESULT hr = S_OK;
+  LoadedModule* module = FindOrLoad(quen::Utf16ToUtf8(path), hr);
+  if (!module) return hr;
+  DllGetClassObjectFunc getClassObject = module->getClassObject;
+  return getClassObject(clsid, riid, object);
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr)) return hr;
+  if (!factory) return E_UNEXPECTED;
+  hr = factory->CreateInstance(outer, riid, object);
+  factory->Release();
+  return hr;
+}
+
+void CoFreeUnusedLibraries() {
+  std::lock_guard<std::recursive_mutex> lock(g_modulesLock);
+  for (size_t i = 0; i < g_modules.size();) {
+    LoadedModule& m = g_modules[i];
+    if (m.canUnloadNow && m.canUnloadNow() == S_OK) {
+      dlclose(m.handle);
+      g_modules.erase(g_modules.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+void* CoTaskMemAlloc(size_t size) { return std::malloc(size); }
+
+void* CoTaskMemRealloc(void* block, size_t size) { return std::realloc(block, size); }
+
+void CoTaskMemFree(void* block) { std::free(block); }
+
+namespace quen::com {
+
+size_t LoadedModuleCount() {
+  std::lock_guard<std::recursive_mutex> lock(g_modulesLock);
+  return g_modules.size();
+}
+
+std::string LastModuleLoadError() { return t_loadError; }
+
+}  // namespace quen::com

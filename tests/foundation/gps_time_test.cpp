@@ -1,0 +1,114 @@
+#include "foundation/gps_time.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/time.h"
+#include "platform/ui/messagebox.h"
+#include "tests/platform/scoped_tz.h"
+
+namespace {
+std::string Text(const SYSTEMTIME& t) {
+  char buf[48];
+  snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+           t.wSecond);
+  return buf;
+}
+}  // namespace
+
+TEST(GpsTimeTest, SirfWeekAndSecondsAsLocalTime) {
+  ScopedTimeZone tz(ScopedTimeZone::kCentralEurope);
+  struct Case {
+    int week, seconds;
+    const char* want;
+  } cases[] = {
+      {0, 0, "1999-08-22 02:00:00"},  // 22 August 1999 00:00 UTC in summer time
+      {0, 604799, "1999-08-29 01:59:59"},
+      // Week 1284 starts 2024-03-31 00:00 UTC, the day summer time begins.
+      {1284, 3599, "2024-03-31 01:59:59"},
+      {1284, 3600, "2024-03-31 03:00:00"},
+      // 2024-02-29 12:00 UTC: week 1279 began on Sunday 25 February.
+      {1279, 4 * 86400 + 12 * 3600, "2024-02-29 13:00:00"},
+  };
+  for (const auto& c : cases) {
+    SYSTEMTIME t;
+    GPSTimeToSystemTime(&t, c.week, c.seconds, GPS_PROTOCOL_SIRF, nullptr);
+    EXPECT_EQ(Text(t), c.want);
+    GPSTimeToSystemTime(&t, c.week, c.seconds, GPS_PROTOCOL_DETECT, nullptr);
+    EXPECT_EQ(Text(t), c.want);
+  }
+}
+
+TEST(GpsTimeTest, NmeaUtcStampsFollowDaylightSaving) {
+  ScopedTimeZone tz(ScopedTimeZone::kCentralEurope);
+  struct Case {
+    int date, time;
+    const char* want;
+    DWORD zone;
+  } cases[] = {
+      {310324, 5959, "2024-03-31 01:59:59", TIME_ZONE_ID_STANDARD},  // 00:59:59 UTC
+      {310324, 10000, "2024-03-31 03:00:00", TIME_ZONE_ID_DAYLIGHT},
+      {150724, 120000, "2024-07-15 14:00:00", TIME_ZONE_ID_DAYLIGHT},
+      {271024, 5959, "2024-10-27 02:59:59", TIME_ZONE_ID_DAYLIGHT},
+      {271024, 10000, "2024-10-27 02:00:00", TIME_ZONE_ID_STANDARD},
+      {290224, 233000, "2024-03-01 00:30:00", TIME_ZONE_ID_STANDARD},  // leap day into March
+      {311250, 235959, "2051-01-01 00:59:59", TIME_ZONE_ID_STANDARD},  // year digits 50 are valid
+  };
+  for (const auto& c : cases) {
+    SYSTEMTIME t;
+    DWORD zone = 99;
+    GPSTimeToSystemTime(&t, c.date, c.time, GPS_PROTOCOL_NMEA, &zone);
+    EXPECT_EQ(Text(t), c.want) << c.date << " " << c.time;
+    EXPECT_EQ(zone, c.zone) << c.date << " " << c.time;
+  }
+}
+
+TEST(GpsTimeTest, InvalidNmeaStampsGiveYear2000) {
+  const int dates[][2] = {{10199, 0},  {10100, 0},  {1324, 0},    {320124, 0}, {10124, 240000},
+                          {10124, 6000}, {10124, 60}, {0, 120000}, {-10124, 0}, {10124, -1}};
+  for (const auto& d : dates) {
+    SYSTEMTIME t;
+    GPSTimeToSystemTime(&t, d[0], d[1], GPS_PROTOCOL_NMEA, nullptr);
+    EXPECT_EQ(Text(t), "2000-01-01 00:00:00") << d[0] << " " << d[1];
+  }
+}
+
+TEST(GpsTimeTest, UnknownProtocolReportsAndGivesZero) {
+  quen::ui::ClearRecordedMessageBoxes();
+  SYSTEMTIME t;
+  GPSTimeToSystemTime(&t, 1274, 100, 7, nullptr);
+  EXPECT_EQ(Text(t), "0000-00-00 00:00:00");
+  auto boxes = quen::ui::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Bad GPS Protocol");
+}
+
+TEST(GpsTimeTest, FormatsDateAndTime) {
+  ScopedTimeZone tz(ScopedTimeZone::kCentralEurope);
+  CString date, time;
+  FormatGPSDate(date, 290224, 233000, GPS_PROTOCOL_NMEA);
+  FormatGPSTime(time, 290224, 233000, GPS_PROTOCOL_NMEA);
+  EXPECT_EQ(date, u"3/1/2024");
+  EXPECT_EQ(time, u"00:30:00");
+  FormatGPSDate(date, 0, 233000, GPS_PROTOCOL_NMEA);
+  FormatGPSTime(time, 0, 233000, GPS_PROTOCOL_NMEA);
+  EXPECT_TRUE(date.IsEmpty());
+  EXPECT_TRUE(time.IsEmpty());
+}
+
+TEST(GpsTimeTest, MillisecondsCountFromTheFirstNmeaStamp) {
+  quen::ResetGpsTimeOrigin();
+  EXPECT_EQ(GPSTimeToMilliseconds(1274, 123456.0, GPS_PROTOCOL_SIRF), 123456.0);
+  EXPECT_EQ(GPSTimeToMilliseconds(10199, 120000250.0, GPS_PROTOCOL_NMEA), 0.0);  // invalid date
+  // First valid stamp: only its milliseconds.
+  EXPECT_DOUBLE_EQ(GPSTimeToMilliseconds(310324, 5959250.0, GPS_PROTOCOL_NMEA), 250.0);
+  // One second later, across the daylight-saving change (00:59:59 -> 01:00:00 UTC).
+  EXPECT_DOUBLE_EQ(GPSTimeToMilliseconds(310324, 10000250.0, GPS_PROTOCOL_NMEA), 1250.0);
+  // Across midnight and a leap day, many hours later: exact to the millisecond.
+  quen::ResetGpsTimeOrigin();
+  EXPECT_DOUBLE_EQ(GPSTimeToMilliseconds(280224, 235959000.0, GPS_PROTOCOL_NMEA), 0.0);
+  EXPECT_DOUBLE_EQ(GPSTimeToMilliseconds(290224, 1.0, GPS_PROTOCOL_NMEA), 1001.0);
+  EXPECT_DOUBLE_EQ(GPSTimeToMilliseconds(10324, 0.0, GPS_PROTOCOL_NMEA), 86401000.0);
+  EXPECT_DOUBLE_EQ(GPSTimeToMilliseconds(10324, 235959999.0, GPS_PROTOCOL_NMEA), 172800999.0);
+}

@@ -1,0 +1,167 @@
+// The host program run as a user runs it: register the test module, call it by
+// name from the command line and from a script, print results and events.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+  int code;
+  std::string output;  // stdout and stderr together
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quen-host-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  static std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  }
+
+  // Runs quenhost with the device root and `args` (already quoted for the shell).
+  HostRun Host(const std::string& args, bool withDevice = true) {
+    std::string command = "env -u QUENLO_DEVICE_ROOT " + Quoted(QUEN_HOST_PROGRAM) +
+                          (withDevice ? " --device " + Quoted(root_.string()) : std::string()) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    HostRun run{-1, {}};
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  // Each script gets its own file, so that several can be prepared at once.
+  std::string Script(const std::string& text) {
+    fs::path path = root_ / ("calls" + std::to_string(++scripts_) + ".txt");
+    std::ofstream(path) << text;
+    return Quoted(path.string());
+  }
+
+  HostRun Register() { return Host("register " + Quoted(QUEN_TEST_COM_MODULE)); }
+
+  fs::path root_;
+  int scripts_ = 0;
+};
+
+TEST_F(HostTest, RegistersCallsAndUnregisters) {
+  HostRun reg = Register();
+  ASSERT_EQ(reg.code, 0) << reg.output;
+  EXPECT_EQ(reg.output, "registered " + fs::canonical(QUEN_TEST_COM_MODULE).string() + "\n");
+
+  HostRun add = Host("call QuenTest.Calc Add 2 i4:3");
+  EXPECT_EQ(add.code, 0);
+  EXPECT_EQ(add.output, "result: I4 5\n");
+
+  HostRun greet = Host("call QuenTest.Calc.1 greet 'bstr:Ann Lee' out");
+  EXPECT_EQ(greet.output, "result: I4 7\nout 2: BSTR \"Hello, Ann Lee\"\n");
+
+  HostRun fire = Host("call QuenTest.Calc Fire 7 hi");
+  EXPECT_EQ(fire.code, 0);
+  EXPECT_EQ(fire.output,
+            "event 1 (I4 7)\n"
+            "event 2 (BSTR \"hi\")\n"
+            "event 3 (I4 3, ARRAY(UI1)[3] {1, 2, 3})\n"
+            "ok\n");
+
+  HostRun unreg = Host("unregister " + Quoted(QUEN_TEST_COM_MODULE));
+  EXPECT_EQ(unreg.code, 0) << unreg.output;
+  HostRun gone = Host("call QuenTest.Calc Add 1 2");
+  EXPECT_EQ(gone.code, 1);
+  EXPECT_EQ(gone.output, "error: QuenTest.Calc is not registered (CO_E_CLASSSTRING)\n");
+}
+
+TEST_F(HostTest, RunsAScript) {
+  ASSERT_EQ(Register().code, 0);
+  HostRun run = Host("run " + Script(
+                              "# a session\n"
+                              "create QuenTest.Calc\n"
+                              "call Scale r8:1.5 inout:r8:2\n"
+                              "SumBytes ui1[]:1,2,3\n"
+                              "Describe \"var[]:i4:1,bstr:two words,bool:true\"\n"
+                              "MakeList 3 out\n"
+                              "Invert bool:false out\n"
+                              "get Version\n"
+                              "pump\n"
+                              "Fire -1 \"say \\\"hi\\\"\"\n"
+                              "release\n"));
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output,
+            "result: R8 3\n"
+            "out 2: R8 3\n"
+            "result: I4 6\n"
+            "result: BSTR \"1,two words,True\"\n"
+            "out 2: ARRAY(VARIANT)[3] {I4 0, BSTR \"1\", I4 2}\n"
+            "result: BOOL false\n"
+            "out 2: BOOL true\n"
+            "result: I4 1\n"
+            "event 1 (I4 -1)\n"
+            "event 2 (BSTR \"say \\\"hi\\\"\")\n"
+            "event 3 (I4 3, ARRAY(UI1)[3] {1, 2, 3})\n"
+            "ok\n");
+}
+
+TEST_F(HostTest, ScriptStopsAtItsFirstFailure) {
+  ASSERT_EQ(Register().code, 0);
+  HostRun run = Host("run " + Script("create QuenTest.Calc\nAdd 1 bstr:one\nAdd 1 2\n"));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.output.find("error: Add: DISP_E_TYPEMISMATCH (argument 2)\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(":2: stopped"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("result"), std::string::npos) << "line 3 did not run";
+}
+
+TEST_F(HostTest, BadInputGivesClearErrors) {
+  ASSERT_EQ(Register().code, 0);
+  struct Case {
+    std::string args;
+    int code;
+    std::string output;  // a part of it
+  };
+  const Case cases[] = {
+      {"call QuenTest.Calc Add 1", 1, "error: Add: DISP_E_BADPARAMCOUNT"},
+      {"call QuenTest.Calc Nothing", 1, "error: Nothing: DISP_E_UNKNOWNNAME"},
+      {"call QuenTest.Calc Add i4:x 2", 1, "error: argument 1: not a number: x"},
+      {"call QuenTest.Calc Add i2:70000 2", 1, "error: argument 1: does not fit I2: 70000"},
+      {"call QuenTest.Calc SumBytes i4[]:1,2", 1, "error: SumBytes: DISP_E_TYPEMISMATCH (argument 1)"},
+      {"call QuenTest.Calc MakeList -1 out", 1, "error: MakeList: DISP_E_EXCEPTION (E_INVALIDARG)"},
+      {"call No.Such Add 1 2", 1, "error: No.Such is not registered"},
+      {"run " + Script("create QuenTest.Calc\nAdd \"1 2\n"), 1, ".txt:2: unclosed quote"},
+      {"run " + Script("Add 1 2\n"), 1, "error: no object: create one first"},
+      {"run " + Quoted((root_ / "missing.txt").string()), 1, "error: cannot read"},
+      {"register " + Quoted((root_ / "missing.so").string()), 1, "error: no module"},
+      {"register " + Quoted(QUEN_PLATFORM_LIBRARY), 1, "has no DllRegisterServer"},
+      {"frobnicate", 2, "usage: quenhost"},
+      {"call QuenTest.Calc", 2, "usage: quenhost"},
+      {"--verbose call QuenTest.Calc Add 1 2", 2, "usage: quenhost"},
+  };
+  for (const Case& c : cases) {
+    HostRun run = Host(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.output), std::string::npos) << c.args << "\n" << run.output;
+  }
+  HostRun noDevice = Host("call QuenTest.Calc Add 1 2", false);
+  EXPECT_EQ(noDevice.code, 2);
+  EXPECT_NE(noDevice.output.find("no device root"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "map/point_symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+using Points = std::vector<std::pair<int, int>>;
+
+struct SymbolCase {
+  const char* name;
+  int32_t shape, a, b, c;
+  Points pen;    // drawn with the pen (black)
+  Points brush;  // filled with the brush (red)
+  Points clear;  // left alone
+};
+
+// Each symbol drawn at (10, 10) with a black one-pixel pen and a red brush.
+TEST(PointSymbols, EachShapeDrawsItsFigure) {
+  const std::vector<SymbolCase> cases = {
+      {"rectangle", 1, 3, 2, 0, {{7, 8}, {12, 8}, {7, 11}, {12, 11}}, {{10, 10}, {8, 9}}, {{13, 10}, {10, 12}}},
+      {"ellipse", 2, 4, 3, 0, {{10, 7}, {6, 10}}, {{10, 10}}, {{6, 7}, {14, 10}}},
+      {"rounded rectangle", 3, 5, 4, 6, {{10, 6}, {5, 10}}, {{10, 10}}, {{5, 6}, {14, 13}}},
+      {"triangle", 4, 3, 2, 4, {{10, 6}, {7, 12}}, {{10, 10}}, {{7, 6}, {13, 6}}},
+      {"check mark", 5, 2, 3, 0, {{8, 6}, {10, 10}, {12, 6}}, {}, {{13, 4}, {10, 11}}},
+      {"cross", 6, 3, 3, 0, {{7, 7}, {10, 10}, {13, 7}, {12, 12}}, {}, {{13, 13}, {7, 13}}},
+      {"arrow", 7, 7, 0, 0, {{3, 10}, {9, 10}, {7, 9}, {10, 10}, {8, 11}}, {}, {{7, 11}, {11, 10}, {2, 10}}},
+      {"arrow backwards", 7, -7, 0, 0, {{17, 10}, {11, 10}, {13, 11}, {12, 9}}, {}, {{13, 9}, {9, 10}}},
+      {"two triangles", 8, 3, 2, 4, {{7, 12}, {10, 6}, {7, 8}, {10, 14}}, {}, {{10, 10}}},
+      {"square and plus", 9, 3, 2, 0, {{7, 7}, {7, 13}, {13, 13}, {13, 7}, {10, 8}, {8, 10}, {10, 10}}, {},
+       {{10, 6}, {10, 12}, {12, 10}, {9, 9}}},
+  };
+  for (const SymbolCase& c : cases) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, 21, 21);
+    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 21, 21, kWhite);
+    CPen pen(PS_SOLID, 1, kBlack);
+    CBrush brush(kRed);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    GetPointSymbolDrawer(c.shape)(c.a, c.b, c.c, 10, 10, &dc);
+    for (const auto& [x, y] : c.pen) EXPECT_EQ(dc.GetPixel(x, y), kBlack) << c.name << " " << x << "," << y;
+    for (const auto& [x, y] : c.brush) EXPECT_EQ(dc.GetPixel(x, y), kRed) << c.name << " " << x << "," << y;
+    for (const auto& [x, y] : c.clear) EXPECT_EQ(dc.GetPixel(x, y), kWhite) << c.name << " " << x << "," << y;
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldBitmap);
+  }
+}
+
+TEST(PointSymbols, ShapesOutsideTheTableDrawNothing) {
+  for (int32_t shape : {0, 10, -1, 255}) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, 21, 21);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 21, 21, kWhite);
+    GetPointSymbolDrawer(shape)(5, 5, 5, 10, 10, &dc);
+    for (int y = 0; y < 21; ++y) {
+      for (int x = 0; x < 21; ++x) ASSERT_EQ(dc.GetPixel(x, y), kWhite) << shape;
+    }
+    dc.SelectObject(old);
+  }
+}
+
+}  // namespace
