@@ -144,7 +144,8 @@ class ComboList : public CWnd {
         // The release of the tap that opened the list lands outside it.
         if (m_pressed && PtInRect(&client, p)) {
           MoveHot(m_top + p.y / m_itemHeight);
-          Close(true);
+          Close(true);  // deletes this
+          return 0;
         }
         m_pressed = false;
         return 0;

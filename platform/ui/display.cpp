@@ -137,7 +137,6 @@ bool SaveScreenPng(const std::string& path) {
 
 void SetScreenSize(int width, int height) {
   quen::gdi::SetScreenSize(width, height);
-  quen::shell::SetScreenSize(SIZE{width, height});
 }
 
 }  // namespace quen::ui

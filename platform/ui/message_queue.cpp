@@ -179,6 +179,14 @@ void ThreadQueue::Post(const MSG& msg) {
   wake.notify_all();
 }
 
+void ThreadQueue::PostFirst(const MSG& msg) {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    posted.push_front(msg);
+  }
+  wake.notify_all();
+}
+
 void ThreadQueue::Forget(HWND window) {
   std::lock_guard<std::mutex> guard(lock);
   posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == window; }),
@@ -310,7 +318,11 @@ BOOL TranslateMessage(const MSG* msg) {
     default:
       return FALSE;
   }
-  return PostMessageW(msg->hwnd, WM_CHAR, ch, msg->lParam & 0xFFFF);
+  // The character comes next, before whatever was queued after the key.
+  std::shared_ptr<ThreadQueue> q = QueueOf(msg->hwnd);
+  if (!q) return FALSE;
+  q->PostFirst(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam & 0xFFFF, msg->time, msg->pt});
+  return TRUE;
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {

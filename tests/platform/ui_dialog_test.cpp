@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gdi/surface.h"
 #include "platform/shell/system_params.h"
 #include "tests/platform/ui_test_util.h"
 
@@ -169,7 +170,7 @@ TEST_F(UiDialogTest, AModelessDialogFillsTheAreaAboveTheInputPanelAndFollowsIt) 
   EXPECT_EQ(screen.order, (std::vector<UINT>{WM_CREATE, WM_INITDIALOG}));
   CRect client;
   screen.GetClientRect(&client);
-  const SIZE full = quen::shell::ScreenSize();
+  const SIZE full = quen::gdi::ScreenSize();
   EXPECT_EQ(client.Size(), CSize(full));
 
   SIPINFO sip{};

@@ -57,6 +57,8 @@ class ThreadQueue {
   bool settingFocus = false;  // SetFocus activates the window's top-level window
 
   void Post(const MSG& msg);
+  // Puts a message first in line (the characters that TranslateMessage makes).
+  void PostFirst(const MSG& msg);
   // Drops the posted messages and timers of a window that is going away.
   void Forget(HWND window);
 };
