@@ -455,6 +455,9 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::InvalidateRect(m_hWnd, nullptr, TRUE);
       NotifyCommand(m_hWnd, CBN_KILLFOCUS);
       return 0;
+    case WM_ENABLE:
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (c.list ? DLGC_WANTALLKEYS : 0);
     case WM_KEYDOWN:

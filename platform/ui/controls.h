@@ -18,11 +18,9 @@
 #include <string>
 
 #include "platform/base/cstring.h"
-#include "platform/gdi/gdi.h"
+#include "platform/gdi/cdc.h"
 #include "platform/ui/control_messages.h"
 #include "platform/ui/window.h"
-
-class CBitmap;
 
 namespace quen::ui::detail {
 struct EditState;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/sync/sync.h"
 #include "platform/ui/detail/scroll_bar_art.h"
 #include "platform/ui/detail/thread_queue.h"
 #include "platform/ui/detail/window_access.h"
@@ -28,38 +29,59 @@ HWND PointerTarget(POINT screen) {
   return target;
 }
 
-void Pointer(UINT message, POINT screen) {
+bool ResolvePointer(UINT message, POINT screen, MSG* out) {
   HWND target = PointerTarget(screen);
-  if (!target) return;
-  WindowState* w = Find(target);
-  if (!w) return;
+  WindowState* w = target ? Find(target) : nullptr;
+  if (!w) return false;
   POINT client = screen;
   ScreenToClient(target, &client);
   RECT area = ClientArea(*w);
   const bool inClient = client.x >= 0 && client.y >= 0 && client.x < RectWidth(area) && client.y < RectHeight(area);
   if (!inClient && GetCapture() != target) {
     // The frame: a press on a scroll bar starts following the stylus there.
-    if (message != WM_LBUTTONDOWN) return;
+    if (message != WM_LBUTTONDOWN) return false;
     WPARAM hit = HTBORDER;
     for (int bar : {SB_VERT, SB_HORZ}) {
       if (!(w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
       RECT r = ScrollBarRect(target, bar);
       if (PtInRect(&r, client)) hit = bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
     }
-    PostMessageW(target, WM_NCLBUTTONDOWN, hit, MAKELPARAM(screen.x, screen.y));
-    return;
+    *out = MSG{target, WM_NCLBUTTONDOWN, hit, MAKELPARAM(screen.x, screen.y), GetTickCount(), screen};
+    return true;
   }
   const WPARAM keys = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
-  PostMessageW(target, message, keys, MAKELPARAM(client.x, client.y));
+  *out = MSG{target, message, keys, MAKELPARAM(client.x, client.y), GetTickCount(), screen};
+  return true;
 }
 
-HWND KeyTarget() {
-  HWND target = GetFocus();
-  if (!target) target = GetActiveWindow();
-  return target;
+void PostRaw(UINT raw, WPARAM wParam, LPARAM lParam, DWORD what) {
+  CurrentQueue()->Post(MSG{nullptr, raw, wParam, lParam, what, {0, 0}});
 }
+
+void Pointer(UINT message, POINT screen) {
+  PostRaw(kRawPointer, message, MAKELPARAM(screen.x, screen.y), 0);
+}
+
+void Key(UINT message, WPARAM wParam, LPARAM lParam) { PostRaw(kRawKey, wParam, lParam, message); }
 
 }  // namespace
+
+namespace quen::ui::detail {
+
+bool ResolveInput(const MSG& raw, MSG* resolved) {
+  if (raw.message == kRawPointer) {
+    return ResolvePointer(static_cast<UINT>(raw.wParam), POINT{GET_X_LPARAM(raw.lParam), GET_Y_LPARAM(raw.lParam)},
+                          resolved);
+  }
+  // Keys and characters go to the focus, or to the active window.
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target || !Find(target)) return false;
+  *resolved = MSG{target, static_cast<UINT>(raw.time), raw.wParam, raw.lParam, GetTickCount(), {0, 0}};
+  return true;
+}
+
+}  // namespace quen::ui::detail
 
 namespace quen::ui {
 
@@ -96,14 +118,12 @@ bool IsStylusDown() { return g_stylusDown; }
 
 void KeyDown(UINT virtualKey) {
   const bool repeat = !g_keysDown.insert(virtualKey).second;
-  if (HWND target = KeyTarget())
-    PostMessageW(target, WM_KEYDOWN, virtualKey, repeat ? 0x40000001 : 1);
+  Key(WM_KEYDOWN, virtualKey, repeat ? 0x40000001 : 1);
 }
 
 void KeyUp(UINT virtualKey) {
   g_keysDown.erase(virtualKey);
-  if (HWND target = KeyTarget())
-    PostMessageW(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+  Key(WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
 }
 
 void PressKey(UINT virtualKey) {
@@ -112,9 +132,7 @@ void PressKey(UINT virtualKey) {
 }
 
 void TypeText(const std::u16string& text) {
-  for (char16_t c : text) {
-    if (HWND target = KeyTarget()) PostMessageW(target, WM_CHAR, c, 1);
-  }
+  for (char16_t c : text) Key(WM_CHAR, c, 1);
 }
 
 CWnd* WindowAt(POINT screen) { return CWnd::FromHandle(WindowFromPoint(screen)); }

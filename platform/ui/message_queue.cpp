@@ -85,12 +85,26 @@ Fetch Look(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, UINT flags
   const bool remove = (flags & PM_REMOVE) != 0;
   {
     std::lock_guard<std::mutex> guard(q.lock);
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-      if (MatchesWindow(it->hwnd, filter) && InRange(it->message, min, max)) {
-        *out = *it;
-        if (remove) q.posted.erase(it);
+    for (size_t i = 0; i < q.posted.size();) {
+      MSG& m = q.posted[i];
+      if (!m.hwnd && IsRawInput(m.message)) {
+        if (i != 0) {  // input finds its window only when its turn comes
+          ++i;
+          continue;
+        }
+        MSG resolved;
+        if (!ResolveInput(m, &resolved)) {
+          q.posted.pop_front();  // nobody takes it
+          continue;
+        }
+        m = resolved;
+      }
+      if (MatchesWindow(m.hwnd, filter) && InRange(m.message, min, max)) {
+        *out = m;
+        if (remove) q.posted.erase(q.posted.begin() + static_cast<ptrdiff_t>(i));
         return Fetch::Got;
       }
+      ++i;
     }
     if (q.quit && (filter == nullptr) && InRange(WM_QUIT, min, max)) {
       *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), {0, 0}};

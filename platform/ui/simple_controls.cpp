@@ -57,6 +57,9 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       if (GetStyle() & SS_NOTIFY) NotifyCommand(m_hWnd, 0 /* STN_CLICKED */);
       return 0;
+    case WM_ENABLE:
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     default:
@@ -183,6 +186,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::InvalidateRect(m_hWnd, nullptr, TRUE);
       return r;
     }
+    case WM_ENABLE:
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_BUTTON | (kind == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     default:
@@ -228,6 +234,9 @@ LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
       TrackScrollBar(m_hWnd, SB_CTL, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_ENABLE:
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
       return 0;
     case SBM_SETPOS:
       return ::SetScrollPos(m_hWnd, SB_CTL, static_cast<int>(wParam), static_cast<BOOL>(lParam));

@@ -504,6 +504,9 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         select(item, TVC_BYMOUSE);
       return 0;
     }
+    case WM_ENABLE:
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: {

@@ -166,14 +166,12 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   if (enable && wasDisabled) {
     w->style &= ~WS_DISABLED;
     ::SendMessageW(window, WM_ENABLE, TRUE, 0);
-    ::InvalidateRect(window, nullptr, TRUE);
   } else if (!enable && !wasDisabled) {
     w->style |= WS_DISABLED;
     ThreadQueue* q = CurrentQueueIfAny();
     if (q && q->focus && (q->focus == window || IsChild(window, q->focus)) && (w->style & WS_CHILD)) ::SetFocus(nullptr);
     if (q && q->capture && (q->capture == window || IsChild(window, q->capture))) ReleaseCapture();
     ::SendMessageW(window, WM_ENABLE, FALSE, 0);
-    ::InvalidateRect(window, nullptr, TRUE);
   }
   return wasDisabled ? TRUE : FALSE;
 }

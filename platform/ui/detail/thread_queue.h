@@ -75,6 +75,14 @@ struct PumpLimits {
 // Takes the next message in priority order; waits for one when `block` is set.
 bool NextMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, bool block, PumpLimits* limits);
 
+// Input waits in the queue as raw events (screen points, keys) and goes to a
+// window only when its turn comes: to the capture or the window under the
+// point, to the focus. False when nobody takes it.
+constexpr UINT kRawPointer = 0xBF01;  // wParam: WM_LBUTTONDOWN, WM_MOUSEMOVE or WM_LBUTTONUP; lParam: screen point
+constexpr UINT kRawKey = 0xBF02;      // wParam: the key message's wParam; lParam: its lParam; time: its message
+inline bool IsRawInput(UINT message) { return message == kRawPointer || message == kRawKey; }
+bool ResolveInput(const MSG& raw, MSG* resolved);
+
 // Messages posted to the thread itself (no window) that the loops handle.
 bool HandleThreadMessage(const MSG& msg);
 
