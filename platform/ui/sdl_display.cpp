@@ -5,6 +5,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/base/textconv.h"
 #include "platform/gdi/surface.h"
 #include "platform/ui/cursor.h"
@@ -31,6 +35,16 @@ struct SdlDisplay {
 };
 
 SdlDisplay* g_sdl = nullptr;
+
+// SDL's video keeps some of what it sets up (its D-Bus connection, the X
+// drivers it loads) until the process ends; the leak checker is told so.
+class LibraryAllocations {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  LibraryAllocations() { __lsan_disable(); }
+  ~LibraryAllocations() { __lsan_enable(); }
+#endif
+};
 
 UINT VirtualKeyOf(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
@@ -137,7 +151,11 @@ void Close() {
   if (g_sdl->texture) SDL_DestroyTexture(g_sdl->texture);
   if (g_sdl->renderer) SDL_DestroyRenderer(g_sdl->renderer);
   if (g_sdl->window) SDL_DestroyWindow(g_sdl->window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  {
+    LibraryAllocations library;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
   delete g_sdl;
   g_sdl = nullptr;
   quen::ui::detail::SetDisplayKind(quen::ui::DisplayKind::Offscreen);
@@ -154,6 +172,7 @@ bool UseSdlDisplay(std::string* error) {
     Close();
     return false;
   };
+  LibraryAllocations library;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("SDL video: ") + SDL_GetError();
     return false;
