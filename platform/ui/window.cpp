@@ -36,7 +36,7 @@ RECT ClientArea(const WindowState& w) {
 RECT ScreenRect(const WindowState& w) {
   RECT r = w.rect;
   if ((w.style & WS_CHILD) && w.parent) {
-    if (WindowState* p = FindAnyThread(w.parent)) {
+    if (WindowState* p = Find(w.parent)) {
       POINT origin = ClientOrigin(*p);
       OffsetRect(&r, origin.x, origin.y);
     }

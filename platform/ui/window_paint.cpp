@@ -183,7 +183,6 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   *paint = PAINTSTRUCT{};
   paint->rcPaint = w->update;
   w->paintBegun = true;
-  w->inPaint = true;
   const bool erase = w->erase;
   SetRectEmpty(&w->update);
   w->erase = false;
@@ -197,7 +196,6 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
   if (paint && paint->hdc) ReleaseDC(window, paint->hdc);
-  if (WindowState* w = Find(window)) w->inPaint = false;
   return TRUE;
 }
 

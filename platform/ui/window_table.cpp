@@ -63,9 +63,12 @@ WindowState* FindAnyThread(HWND window) {
 }
 
 WindowState* Find(HWND window) {
-  WindowState* w = FindAnyThread(window);
-  if (!w || w->queue->owner != std::this_thread::get_id()) return nullptr;
-  return w;
+  if (!window) return nullptr;
+  // Checked under the lock: another thread's window may go away at any time.
+  std::lock_guard<std::mutex> guard(T().lock);
+  auto it = T().windows.find(IdOf(window));
+  if (it == T().windows.end() || it->second->queue->owner != std::this_thread::get_id()) return nullptr;
+  return it->second.get();
 }
 
 std::shared_ptr<ThreadQueue> QueueOf(HWND window) {

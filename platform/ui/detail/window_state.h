@@ -16,7 +16,6 @@ class ThreadQueue;
 
 struct ScrollBarState {
   SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0};
-  bool shown = false;
 };
 
 struct WindowState {
@@ -37,7 +36,6 @@ struct WindowState {
   LONG_PTR userData = 0;
   RECT update{0, 0, 0, 0};  // invalid part of the client area
   bool erase = false;
-  bool inPaint = false;         // between BeginPaint and EndPaint
   bool paintBegun = false;      // BeginPaint ran while WM_PAINT was being handled
   bool destroying = false;
   bool created = false;         // WM_CREATE succeeded
@@ -59,8 +57,8 @@ HWND Register(std::unique_ptr<WindowState> state);
 void Unregister(HWND window);
 // The record of a window of the calling thread (null for other threads' windows).
 WindowState* Find(HWND window);
-// The record of a window of any thread; only for the handle's owner thread or
-// under the caller's knowledge that the window cannot go away meanwhile.
+// The record of a window of any thread. Only its owner thread may look into
+// it; other threads may only test it for null.
 WindowState* FindAnyThread(HWND window);
 // The queue of the thread that owns the window (any thread may ask).
 std::shared_ptr<ThreadQueue> QueueOf(HWND window);
