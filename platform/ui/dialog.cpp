@@ -150,7 +150,7 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
   return CWnd::OnWndMsg(message, wParam, lParam, result);
 }
 
-BOOL CDialog::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+BOOL CDialog::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
   if (code == BN_CLICKED && extra == nullptr) {
     if (id == IDOK) {
       OnOK();

@@ -38,7 +38,7 @@ class CDialog : public CWnd {
   virtual void OnCancel();
 
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
   // The dialog manager's default handling.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

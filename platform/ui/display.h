@@ -27,7 +27,9 @@ void UseOffscreenDisplay();
 
 // Composes the visible windows in z-order onto the screen and returns the
 // screen's bitmap (see quen::gdi::ScreenBitmap); the input panel, when up,
-// covers the bottom of the screen.
+// covers the bottom of the screen. Windows draw into surfaces of their own, so
+// what is drawn on the screen DC itself (GetDC(NULL)) lasts until the next
+// composition.
 HBITMAP ComposeScreen();
 // A pixel of the screen as last composed, as a COLORREF; CLR_INVALID outside it.
 COLORREF ScreenPixel(int x, int y);

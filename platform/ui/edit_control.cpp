@@ -284,6 +284,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       HDC dc = ::BeginPaint(m_hWnd, &paint);
       if (dc) {
         layout();
+        updateScrollBar();  // a scroll bar added through the style gets the text's range
         const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
         RECT client;
         ::GetClientRect(m_hWnd, &client);

@@ -5,7 +5,6 @@
 #include "platform/base/types.h"
 
 typedef intptr_t LONG_PTR;
-typedef int* LPINT;
 
 // Messages
 constexpr UINT WM_NULL = 0x0000;

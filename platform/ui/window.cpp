@@ -407,10 +407,13 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   LONG_PTR old = GetWindowLongPtrW(window, index);
   switch (index) {
     case GWL_STYLE: {
-      // The visible and child bits keep their meaning only through ShowWindow and creation.
+      // A window stays a child or a popup for its life.
       const DWORD keep = WS_CHILD;
+      const DWORD before = w->style;
       w->style = (static_cast<DWORD>(value) & ~keep) | (w->style & keep);
       WindowGeometryChanged(*w);
+      // A control disabled through its style shows it at its next paint.
+      if ((before ^ w->style) & WS_DISABLED) ::InvalidateRect(window, nullptr, TRUE);
       break;
     }
     case GWL_EXSTYLE:

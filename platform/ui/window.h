@@ -169,6 +169,9 @@ class CDataExchange {
   BOOL m_bSaveAndValidate = FALSE;
 };
 
+// Command routing's handler query (not used by this framework; kept for the signature).
+struct AFX_CMDHANDLERINFO;
+
 // The notification record that OnCmdMsg receives for WM_NOTIFY (its code is
 // MAKELONG(notification code, WM_NOTIFY)).
 struct AFX_NOTIFY {
@@ -213,7 +216,7 @@ class CWnd {
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Command routing: WM_COMMAND with (id, notification code), WM_NOTIFY with
   // (id, MAKELONG(code, WM_NOTIFY)) and an AFX_NOTIFY. TRUE when handled.
-  virtual BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo);
+  virtual BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Reflection: a control sees its own notifications (WM_COMMAND, WM_NOTIFY,

@@ -29,7 +29,7 @@ class Host : public CWnd {
   }
 
  protected:
-  BOOL OnCmdMsg(UINT id, int code, void* extra, void* info) override {
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
     heard.push_back(Heard{extra ? WM_NOTIFY : WM_COMMAND, id, code, 0});
     return CWnd::OnCmdMsg(id, code, extra, info);
   }

@@ -102,7 +102,7 @@ class ButtonDialog : public CDialog {
     button.Create(u"Tap", WS_VISIBLE, CRect(20, 40, 120, 80), this, 77);
     return TRUE;
   }
-  BOOL OnCmdMsg(UINT id, int code, void* extra, void* info) override {
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
     if (id == 77 && code == BN_CLICKED) ++clicks;
     return CDialog::OnCmdMsg(id, code, extra, info);
   }

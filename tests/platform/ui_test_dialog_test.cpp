@@ -43,7 +43,7 @@ class SmallDialog : public CDialog {
     list.SetCurSel(0);
     return TRUE;
   }
-  BOOL OnCmdMsg(UINT id, int code, void* extra, void* info) override {
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
     if (id == kButton || id == kEdit || id == kList) commands.push_back(Command{id, code});
     return CDialog::OnCmdMsg(id, code, extra, info);
   }
