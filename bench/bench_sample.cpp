@@ -64,8 +64,9 @@ BuiltMap& Map(int i) {
   return *g_built;
 }
 
-// Route searches between random pairs of lines (fixed seed), quickest or shortest;
-// manoeuvres are defined for each found route, as the navigation window does.
+// Route searches between random pairs of lines (fixed seed) that a route joins
+// (Balzers is cut off from the rest of the Liechtenstein extract), quickest or
+// shortest; manoeuvres are defined for each route, as the navigation window does.
 void BM_RouteSearch(benchmark::State& state) {
   BuiltMap& m = Map(static_cast<int>(state.range(0)));
   RoadGraph& g = m.session.Graph();
@@ -74,7 +75,14 @@ void BM_RouteSearch(benchmark::State& state) {
   std::vector<std::pair<LinePosition, LinePosition>> trips;
   while (trips.size() < 64) {
     const int a = static_cast<int>(random() % n), b = static_cast<int>(random() % n);
-    if (a != b) trips.push_back({{a, GetLineTravelDirection(g, a), 50}, {b, GetLineTravelDirection(g, b), 50}});
+    if (a == b) continue;
+    const LinePosition from{a, GetLineTravelDirection(g, a), 50}, to{b, GetLineTravelDirection(g, b), 50};
+    RouteSummary summary{};
+    RouteSearchError code = 0;
+    if (RouteItem* items = FindPath(g, from, to, summary, 1, &code, nullptr, nullptr)) {
+      std::free(items);
+      trips.push_back({from, to});
+    }
   }
   size_t k = 0, found = 0;
   double length = 0;
