@@ -86,6 +86,7 @@ class CEKrMap {
 
   // --- Link search and measures -------------------------------------------------
   // The straight pieces of links within `radius` metres, sorted by link and piece.
+  // The search stops when the array is full (it never overwrites an entry).
   void FindSegmentsAroundPoint(int32_t capacity, double longitude, double latitude, int32_t& count,
                                RoadSegment* segments, int32_t radius, uint8_t roadPagesOnly);
   // The links within `radius` metres, in page, block, row and column order.

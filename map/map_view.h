@@ -46,6 +46,18 @@ constexpr int32_t kMapTimeBudget = 400;     // milliseconds per render call
 constexpr int32_t kMarkedCollectionCount = 20;
 constexpr COLORREF kCanvasFill = 0xC00000;
 
+namespace quen {
+
+// The scale bar for a bar of `length` pixels at scale value `scale`: the length
+// of one segment in pixels and its text ("%d m", "%d km", "%d y", "%d mi").
+struct ScaleBarStep {
+  int32_t segment = 2;
+  CString text;
+};
+ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool miles);
+
+}  // namespace quen
+
 class CEKrMapView : public CEKrMap {
  public:
   CEKrMapView();

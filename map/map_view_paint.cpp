@@ -99,45 +99,54 @@ void CEKrMapView::DrawPositionSymbol(CDC* dc, int carSymbol) {
                      s.width, s.height, TopLeftPixel(s.bitmap));
 }
 
-void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
-  const auto& v = m_viewport;
-  if (v.height < a) return;
-  const int32_t L = v.height - a;
-  const double S = m_scale, K = m_kFactor;
+namespace quen {
+
+ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool miles) {
   auto powerOfTen = [](int64_t e) {
     int64_t p = 1;
     for (int64_t f = e / 10; f != 0; f /= 10) p *= 10;
     return p;
   };
-  auto clampLength = [](double s) { return s < 3 ? 2 : static_cast<int32_t>(std::min(s, 1e9)); };
-  WCHAR text[32];
-  int32_t s = 2;
-  if (!m_miles) {
-    const auto e = static_cast<int64_t>(S * L / K);
+  auto segment = [](double s) { return s < 3 ? 2 : static_cast<int32_t>(std::min(s, 1e9)); };
+  ScaleBarStep out;
+  const double L = length;
+  if (!miles) {
+    const auto e = static_cast<int64_t>(scale * L / k);
     const int64_t p = powerOfTen(e);
-    const int64_t g = e >= 6 * p ? 2 * p : 3 * p < e ? p : 2 * p < e ? 5 * p / 10 : 3 * p < 2 * e ? 4 * p / 10 : 2 * p / 10;
-    s = e == 0 ? 2 : clampLength(static_cast<int64_t>(static_cast<double>(L) * g / e));
-    CString t;
-    if (g > 999)
-      t.Format(u"%d km", static_cast<int>(g / 1000));
-    else
-      t.Format(u"%d m", static_cast<int>(g));
-    std::copy_n(t.GetString(), std::min(t.GetLength() + 1, 32), text);
-  } else {
-    const auto f = static_cast<int64_t>(S * L / (K * 0.9144));
-    const int64_t p = powerOfTen(f);
-    const int64_t h = f >= 6 * p ? 2 * p : 3 * p < f ? p : 2 * p < f ? 6 * p / 10 : 3 * p < 2 * f ? 4 * p / 10 : 2 * p / 10;
-    CString t;
-    if (h > 1759) {
-      s = f == 0 ? 2 : clampLength(static_cast<int64_t>(0.88 * L * h / f));
-      t.Format(u"%d mi", static_cast<int>(h / 2000));
-    } else {
-      s = f == 0 ? 2 : clampLength(static_cast<int64_t>(static_cast<double>(L) * h / f));
-      t.Format(u"%d y", static_cast<int>(h));
-    }
-    std::copy_n(t.GetString(), std::min(t.GetLength() + 1, 32), text);
+    const int64_t g = e >= 6 * p   ? 2 * p
+                      : 3 * p < e  ? p
+                      : 2 * p < e  ? 5 * p / 10
+                      : 3 * p < 2 * e ? 4 * p / 10
+                                      : 2 * p / 10;
+    out.segment = e == 0 ? 2 : segment(static_cast<double>(static_cast<int64_t>(L * g / e)));
+    out.text = g > 999 ? FormatString(u"%d km", static_cast<int>(g / 1000)) : FormatString(u"%d m", static_cast<int>(g));
+    return out;
   }
-  text[31] = 0;
+  const auto f = static_cast<int64_t>(scale * L / (k * 0.9144));
+  const int64_t p = powerOfTen(f);
+  const int64_t h = f >= 6 * p   ? 2 * p
+                    : 3 * p < f  ? p
+                    : 2 * p < f  ? 6 * p / 10
+                    : 3 * p < 2 * f ? 4 * p / 10
+                                    : 2 * p / 10;
+  if (h > 1759) {
+    out.segment = f == 0 ? 2 : segment(static_cast<double>(static_cast<int64_t>(0.88 * L * h / f)));
+    out.text = FormatString(u"%d mi", static_cast<int>(h / 2000));
+  } else {
+    out.segment = f == 0 ? 2 : segment(static_cast<double>(static_cast<int64_t>(L * h / f)));
+    out.text = FormatString(u"%d y", static_cast<int>(h));
+  }
+  return out;
+}
+
+}  // namespace quen
+
+void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
+  const auto& v = m_viewport;
+  if (v.height < a) return;
+  const quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, v.height - a, m_kFactor, m_miles != 0);
+  const int32_t s = step.segment;
+  const WCHAR* text = step.text.GetString();
 
   RECT r{0, 0, 0, 0};
   dc->DrawText(text, -1, &r, DT_CALCRECT | DT_CENTER);
