@@ -3,7 +3,6 @@
 // when cairo is at hand, the same polylines stroked with the same width by
 // cairo (a general-purpose 2-D library) at the same size, and the ratio.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -26,8 +25,8 @@ namespace {
 
 using quen::fixture::MapDescription;
 
-constexpr int kLattice = 224;  // 2 x 224 x 223 = 99904 links
-constexpr int32_t kStep = 128;   // dots between lattice nodes
+constexpr int kLattice = 224;   // 2 x 224 x 223 = 99904 links
+constexpr int32_t kStep = 128;  // dots between lattice nodes
 constexpr int32_t kOrigin = 256;
 constexpr int kPenWidth = 2;
 constexpr COLORREF kRoad = RGB(200, 60, 0);
@@ -162,7 +161,12 @@ void BM_CairoStroke(benchmark::State& state) {
   CairoCanvas c(side, antialias);
   for (auto _ : state) CairoFrame(c, side);
 }
-BENCHMARK(BM_CairoStroke)->Args({480, 1})->Args({960, 1})->Args({480, 0})->Args({960, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoStroke)
+    ->Args({480, 1})
+    ->Args({960, 1})
+    ->Args({480, 0})
+    ->Args({960, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Both in one run, frame by frame: the ratio of our time to cairo's (the goal
 // is at most a third of the general-purpose library's time).

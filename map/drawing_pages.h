@@ -137,10 +137,11 @@ namespace quen {
 
 inline uint32_t RangeFirst(const ObjectRange& r) { return static_cast<uint32_t>(r.firstHigh) << 16 | r.firstLow; }
 inline uint32_t RangeLast(const ObjectRange& r) { return static_cast<uint32_t>(r.lastHigh) << 16 | r.lastLow; }
-inline uint32_t AreaGeometry(const AreaRecord& r) { return static_cast<uint32_t>(r.geometryHigh) << 16 | r.geometryLow; }
+inline uint32_t AreaGeometry(const AreaRecord& r) {
+  return static_cast<uint32_t>(r.geometryHigh) << 16 | r.geometryLow;
+}
 inline int32_t ColumnFirstObject(const AreaColumn& c) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(c.firstObjectHigh)) << 16 |
-                              c.firstObjectLow);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(c.firstObjectHigh)) << 16 | c.firstObjectLow);
 }
 
 // The scales block: every scale's layer list, and the styles of its layers

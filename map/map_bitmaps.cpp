@@ -40,8 +40,7 @@ bool CollectKeys(const CEKrMap& map, std::vector<BitmapKey>& keys) {
   const BYTE* last = nullptr;
   auto add = [&](uint32_t offset, int32_t bitmapOffset, uint8_t transparent) {
     const auto key = static_cast<int32_t>(offset);
-    auto at = std::lower_bound(keys.begin(), keys.end(), key,
-                               [](const BitmapKey& k, int32_t v) { return k.key < v; });
+    auto at = std::lower_bound(keys.begin(), keys.end(), key, [](const BitmapKey& k, int32_t v) { return k.key < v; });
     if (at != keys.end() && at->key == key) return;
     const bool outOfOrder = last && key < static_cast<int32_t>(last - scales);
     if (outOfOrder) quen::MapMessage(u"Bad Bitmaps order!", kCaption);
@@ -162,8 +161,7 @@ bool CEKrMap::SelectMapBitmap(int32_t key, CDC* pDC) {
   }
   const MapBitmap* begin = g.bitmaps;
   const MapBitmap* end = begin + g.bitmapCount;
-  const MapBitmap* e =
-      std::lower_bound(begin, end, key, [](const MapBitmap& b, int32_t k) { return b.key < k; });
+  const MapBitmap* e = std::lower_bound(begin, end, key, [](const MapBitmap& b, int32_t k) { return b.key < k; });
   if (e == end || e->key != key) {
     quen::MapMessage(u"Error in bitmap address!", u"MapOpen Error:");
     return false;

@@ -68,8 +68,8 @@ void CEKrMapLabels::AllocateLists(int32_t pageCount, const MapPage* pages) {
 
 bool CEKrMapLabels::SetCurrentPage(uint32_t code) {
   if (m_failed) return false;
-  const int i = BinarySearchAnyOrder(&code, m_pages, static_cast<size_t>(m_pageCount), sizeof(LabelPage),
-                                     CompareLabelPage);
+  const int i =
+      BinarySearchAnyOrder(&code, m_pages, static_cast<size_t>(m_pageCount), sizeof(LabelPage), CompareLabelPage);
   if (i < 0) {
     Message(u"Page code not found!", u"SetCurrentPage Error:");
     return false;

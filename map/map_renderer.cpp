@@ -24,9 +24,7 @@ uint16_t Saturate16(uint64_t v) { return static_cast<uint16_t>(std::min<uint64_t
 // The 24-bit dot coordinate of a high word (units of 256 dots) and a low byte.
 int64_t Dot24(uint16_t high, uint8_t low) { return static_cast<int64_t>(high) * 256 + low; }
 
-bool OverBudget(DWORD t0, int32_t budget) {
-  return static_cast<int32_t>(GetTickCount() - t0) > budget;
-}
+bool OverBudget(DWORD t0, int32_t budget) { return static_cast<int32_t>(GetTickCount() - t0) > budget; }
 
 }  // namespace
 
@@ -341,7 +339,8 @@ void CEKrMapView::DrawPageObjects(const ObjectStyle* style, const MapPage* page,
     const uint32_t records = quen::LoadU32(index);
     const BYTE* base = index + 4;
     auto key = [&](uint32_t i) {
-      return std::pair<uint16_t, uint16_t>{quen::LoadU16(base + recordSize * i), quen::LoadU16(base + recordSize * i + 2)};
+      return std::pair<uint16_t, uint16_t>{quen::LoadU16(base + recordSize * i),
+                                           quen::LoadU16(base + recordSize * i + 2)};
     };
     auto lowerBound = [&](uint32_t from, uint32_t cx, uint32_t cy) {
       uint32_t lo = from, hi = records;

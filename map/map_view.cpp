@@ -37,14 +37,17 @@ uint32_t ToScale(double v) {
   return v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
 }
 
-LONG Clamp32(int64_t v) {
-  return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+LONG Clamp32(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
 NorthArrow::NorthArrow()
-    : points{}, pen(PS_SOLID, 1, RGB(0, 0, 0)), brush(RGB(0, 0, 0)), length(36), halfWidth(8), centreX(20),
+    : points{},
+      pen(PS_SOLID, 1, RGB(0, 0, 0)),
+      brush(RGB(0, 0, 0)),
+      length(36),
+      halfWidth(8),
+      centreX(20),
       centreY(20) {}
 
 CEKrMapView::CEKrMapView()
@@ -111,8 +114,8 @@ void CEKrMapView::DeleteLabels() {
 
 void CEKrMapView::NewLabels() {
   DeleteLabels();
-  m_pLabels = new (std::nothrow)
-      CEKrMapLabels(static_cast<int32_t>(PageCount()), m_pPages, 2 * m_halfWidth, 2 * m_halfHeight);
+  m_pLabels =
+      new (std::nothrow) CEKrMapLabels(static_cast<int32_t>(PageCount()), m_pPages, 2 * m_halfWidth, 2 * m_halfHeight);
 }
 
 bool CEKrMapView::LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, int canvasWidth, int canvasHeight,
@@ -256,8 +259,7 @@ int32_t CEKrMapView::CurrentScaleNumber() {
     else
       return mid;
   }
-  if (m_showMessages)
-    quen::MapMessage(u"Scales not ordered!", u"CurrentScaleNumber Error:", MB_OK | MB_ICONERROR);
+  if (m_showMessages) quen::MapMessage(u"Scales not ordered!", u"CurrentScaleNumber Error:", MB_OK | MB_ICONERROR);
   return 0;
 }
 

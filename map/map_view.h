@@ -67,8 +67,8 @@ class CEKrMapView : public CEKrMap {
   // Opens a map into the view with a canvas of the given size (the main window
   // passes a square of 1.5 times the larger work-area side). The 3-D canvas size
   // is for the perspective view that builds on this one.
-  bool LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, int canvasWidth, int canvasHeight,
-               int width3D, int height3D);
+  bool LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, int canvasWidth, int canvasHeight, int width3D,
+               int height3D);
   // Frees the canvas, the labels and the points buffer (around a route search).
   void ReleaseMapBuffers();
   // Recreates them for `window` and renders up to four calls; the last result.

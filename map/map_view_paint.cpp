@@ -38,8 +38,7 @@ void MakePositionSymbol(int resource, CBitmap& bitmap) {
 
 COLORREF TopLeftPixel(const CBitmap& bitmap) {
   quen::gdi::PixelAccess a;
-  if (!quen::gdi::GetPixelAccess(bitmap, &a) || a.bitsPerPixel != 32 || a.width < 1 || a.height < 1)
-    return kSymbolKey;
+  if (!quen::gdi::GetPixelAccess(bitmap, &a) || a.bitsPerPixel != 32 || a.width < 1 || a.height < 1) return kSymbolKey;
   const uint32_t p = *reinterpret_cast<const uint32_t*>(a.top);  // 0x00RRGGBB
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
@@ -113,20 +112,21 @@ ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool mi
   if (!miles) {
     const auto e = static_cast<int64_t>(scale * L / k);
     const int64_t p = powerOfTen(e);
-    const int64_t g = e >= 6 * p   ? 2 * p
-                      : 3 * p < e  ? p
-                      : 2 * p < e  ? 5 * p / 10
+    const int64_t g = e >= 6 * p      ? 2 * p
+                      : 3 * p < e     ? p
+                      : 2 * p < e     ? 5 * p / 10
                       : 3 * p < 2 * e ? 4 * p / 10
                                       : 2 * p / 10;
     out.segment = e == 0 ? 2 : segment(static_cast<double>(static_cast<int64_t>(L * g / e)));
-    out.text = g > 999 ? FormatString(u"%d km", static_cast<int>(g / 1000)) : FormatString(u"%d m", static_cast<int>(g));
+    out.text =
+        g > 999 ? FormatString(u"%d km", static_cast<int>(g / 1000)) : FormatString(u"%d m", static_cast<int>(g));
     return out;
   }
   const auto f = static_cast<int64_t>(scale * L / (k * 0.9144));
   const int64_t p = powerOfTen(f);
-  const int64_t h = f >= 6 * p   ? 2 * p
-                    : 3 * p < f  ? p
-                    : 2 * p < f  ? 6 * p / 10
+  const int64_t h = f >= 6 * p      ? 2 * p
+                    : 3 * p < f     ? p
+                    : 2 * p < f     ? 6 * p / 10
                     : 3 * p < 2 * f ? 4 * p / 10
                                     : 2 * p / 10;
   if (h > 1759) {
@@ -169,7 +169,8 @@ void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
     if (y < v.y) break;
   }
   dc->SelectObject(&m_scalePens[2]);
-  const POINT frame[] = {{r.left - 1, r.bottom - 1}, {r.left - 1, r.top - 1}, {r.right - 1, r.top - 1}, {r.right - 1, v.y}};
+  const POINT frame[] = {
+      {r.left - 1, r.bottom - 1}, {r.left - 1, r.top - 1}, {r.right - 1, r.top - 1}, {r.right - 1, v.y}};
   dc->Polyline(frame, 4);
   dc->SelectObject(oldPen);
 }

@@ -214,8 +214,7 @@ void CEKrMapView::DrawExplicitLinks(const quen::RoadBlockView& b, int32_t first,
   }
 }
 
-void CEKrMapView::DrawRelativeLinks(const quen::RoadBlockView& b, int32_t first, int32_t end, int64_t ox,
-                                    int64_t oy) {
+void CEKrMapView::DrawRelativeLinks(const quen::RoadBlockView& b, int32_t first, int32_t end, int64_t ox, int64_t oy) {
   const int64_t cx0 = m_coarseWindow[0], cx1 = m_coarseWindow[1], cy0 = m_coarseWindow[2], cy1 = m_coarseWindow[3];
   for (int32_t a = first; a < end; ++a) {
     const auto h = Load<ExtentLinkHead>(b.pointData + quen::LinkRecordOffset(b, a));
@@ -225,8 +224,7 @@ void CEKrMapView::DrawRelativeLinks(const quen::RoadBlockView& b, int32_t first,
   }
 }
 
-void CEKrMapView::DrawFixedLinks(const quen::RoadBlockView& b, int32_t first, int32_t end, int64_t ox,
-                                 int64_t oy) {
+void CEKrMapView::DrawFixedLinks(const quen::RoadBlockView& b, int32_t first, int32_t end, int64_t ox, int64_t oy) {
   const int64_t wx0 = m_dotWindow[0], wx1 = m_dotWindow[1], wy0 = m_dotWindow[2], wy1 = m_dotWindow[3];
   const int64_t d = 128 * static_cast<int64_t>(b.code);
   for (int32_t a = first; a < end; ++a) {
@@ -236,8 +234,7 @@ void CEKrMapView::DrawFixedLinks(const quen::RoadBlockView& b, int32_t first, in
   }
 }
 
-void CEKrMapView::DrawTwoPointLinks(const quen::RoadBlockView& b, int32_t first, int32_t end, int64_t ox,
-                                    int64_t oy) {
+void CEKrMapView::DrawTwoPointLinks(const quen::RoadBlockView& b, int32_t first, int32_t end, int64_t ox, int64_t oy) {
   const int64_t wx0 = m_dotWindow[0], wx1 = m_dotWindow[1], wy0 = m_dotWindow[2], wy1 = m_dotWindow[3];
   for (int32_t a = first; a < end; ++a) {
     const auto r = Load<StepLinkRecord>(b.pointData + 8u * static_cast<uint32_t>(a));
@@ -296,8 +293,7 @@ void CEKrMapView::DrawRouteLink(const MapPage* page, int32_t index) {
   const int e = FindXIndexForLink(a, b.xIndex, b.xIndexCount);
   if (e < 0) return;
   const uint32_t s = BlockShift();
-  DrawLinkRange(b, a, a + 1, static_cast<int64_t>(b.xIndex[e].column) << s,
-                static_cast<int64_t>(b.xIndex[e].row) << s);
+  DrawLinkRange(b, a, a + 1, static_cast<int64_t>(b.xIndex[e].column) << s, static_cast<int64_t>(b.xIndex[e].row) << s);
 }
 
 void CEKrMapView::DrawPartialLink(int collection, const MapPage* page, int32_t index, int32_t position) {

@@ -15,8 +15,8 @@ constexpr DWORD kCutHeaderSize = 56;
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const WCHAR* path)
-      : m_handle(path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr)
+      : m_handle(path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr)
                       : INVALID_HANDLE_VALUE) {}
   ~ReadOnlyFile() {
     if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);

@@ -31,10 +31,10 @@ MapDescription Pages(bool withIndex) {
   fixture::PointPageDescription points{10, 0, {{1980, 1990}, {2030, 1930}}, {"Fountain", "Market"}, 1, withIndex};
   fixture::PointPageDescription cities{12, kPageClassCity, {{2060, 2060}}, {"Monaco"}, 1, withIndex};
   d.pointPages = {points, cities};
-  fixture::LinePageDescription river{20, {{{1900, 1960}, {1990, 1910}, {2100, 1950}}}, kObjectLines, {"River"}, 1,
+  fixture::LinePageDescription river{20,       {{{1900, 1960}, {1990, 1910}, {2100, 1950}}}, kObjectLines, {"River"}, 1,
                                      withIndex};
-  fixture::LinePageDescription lake{21, {{{1910, 2050}, {1950, 2090}, {1990, 2050}, {1910, 2050}}},
-                                    kObjectClosedLines, {""}, 0, withIndex};
+  fixture::LinePageDescription lake{
+      21, {{{1910, 2050}, {1950, 2090}, {1990, 2050}, {1910, 2050}}}, kObjectClosedLines, {""}, 0, withIndex};
   d.linePages = {river, lake};
   fixture::AreaPageDescription park;
   park.code = 30;
@@ -67,10 +67,10 @@ TEST_F(MapViewTest, EveryObjectTypeDraws) {
   Load(Pages(false));
   RenderAll();
   EXPECT_TRUE(Boxes().empty()) << LastBox();
-  EXPECT_EQ(Pixel(80, 110), kSymbol);   // ellipse around the fountain
-  EXPECT_EQ(Pixel(160, 40), kSymbol);   // rectangle at the city
-  EXPECT_EQ(Pixel(150, 120), kPark);    // the area, filled
-  EXPECT_EQ(Pixel(50, 30), kLake);      // the closed line, filled
+  EXPECT_EQ(Pixel(80, 110), kSymbol);  // ellipse around the fountain
+  EXPECT_EQ(Pixel(160, 40), kSymbol);  // rectangle at the city
+  EXPECT_EQ(Pixel(150, 120), kPark);   // the area, filled
+  EXPECT_EQ(Pixel(50, 30), kLake);     // the closed line, filled
   // The river runs from canvas (0, 140) to (90, 190) and on.
   EXPECT_EQ(Pixel(30, 157), kRiver);
   EXPECT_EQ(Pixel(30, 150), kDayBackground);
@@ -96,8 +96,8 @@ TEST_F(MapViewTest, NamesOfEveryPageKindAreLabelled) {
     const char* name;
     int x, y;
   };
-  for (const Anchor& a : {Anchor{"Fountain", 80, 110}, Anchor{"Market", 130, 170}, Anchor{"Monaco", 160, 40},
-                          Anchor{"Park", 180, 120}})
+  for (const Anchor& a :
+       {Anchor{"Fountain", 80, 110}, Anchor{"Market", 130, 170}, Anchor{"Monaco", 160, 40}, Anchor{"Park", 180, 120}})
     EXPECT_TRUE(labels.CellTaken(a.x >> 3, (a.y - 4) >> 3)) << a.name;
   // The unnamed lake has no label.
   EXPECT_FALSE(labels.CellTaken(50 >> 3, 30 >> 3));

@@ -36,7 +36,8 @@ MapDescription IconMap() {
   d.areaPages = {areas};
   d.objectStyles.push_back(WithBitmap(fixture::FramedBitmap(5, 5, kGreen, kKey), 1));
   d.objectStyles.push_back(WithBitmap(StyleBitmap{1, 2, {RGB(255, 0, 0), RGB(0, 0, 255)}}));
-  d.objectStyles.push_back(WithBitmap(StyleBitmap{2, 2, {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0)}}));
+  d.objectStyles.push_back(
+      WithBitmap(StyleBitmap{2, 2, {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0)}}));
   d.objectStyles.push_back(WithBitmap(fixture::FramedBitmap(4, 3, kGreen, RGB(0, 0, 0))));
   d.scales[0].layers.push_back(LayerDescription{kPointPage, 1, 0, 2, 3});
   d.scales[0].layers.push_back(LayerDescription{kAreaPage, 1, 0, 4, 5});
@@ -87,7 +88,7 @@ TEST_F(MapViewTest, BitmapsOutOfOrderAreReportedAndTheMapStaysOpen) {
   second.code = 11;
   second.points = {{2060, 1950}};
   d.pointPages = {first, second};
-  d.objectStyles.push_back(WithBitmap(fixture::FramedBitmap(5, 5, kGreen, kGreen)));               // 2
+  d.objectStyles.push_back(WithBitmap(fixture::FramedBitmap(5, 5, kGreen, kGreen)));                  // 2
   d.objectStyles.push_back(WithBitmap(fixture::FramedBitmap(5, 5, RGB(0, 0, 255), RGB(0, 0, 255))));  // 3
   // Style 3 is named before style 2, whose offset is smaller.
   d.scales[0].layers.push_back(LayerDescription{11, 1, 0, 3, 3});

@@ -1,9 +1,10 @@
 // Label anchors and the occupancy grid of CEKrMapLabels.
+#include "map/map_labels.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "map/map_labels.h"
 #include "platform/ui/messagebox.h"
 
 namespace {

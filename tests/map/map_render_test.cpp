@@ -18,9 +18,9 @@ TEST_F(MapViewTest, RoadsInTheirColourOnTheBackground) {
   Load(TownMap());
   RenderAll();
   EXPECT_EQ(view_->m_renderState, 1u);
-  EXPECT_EQ(Pixel(100, 70), kRoadDay);   // Main Street
-  EXPECT_EQ(Pixel(52, 72), kRoadDay);    // within the pen's width
-  EXPECT_EQ(Pixel(60, 150), kRoadDay);   // Exit 4
+  EXPECT_EQ(Pixel(100, 70), kRoadDay);  // Main Street
+  EXPECT_EQ(Pixel(52, 72), kRoadDay);   // within the pen's width
+  EXPECT_EQ(Pixel(60, 150), kRoadDay);  // Exit 4
   EXPECT_EQ(Pixel(100, 150), kDayBackground);
   EXPECT_EQ(Pixel(100, 76), kDayBackground);  // beyond the pen's width
   EXPECT_EQ(Pixel(5, 5), kDayBackground);

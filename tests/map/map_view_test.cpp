@@ -112,12 +112,12 @@ TEST(ScaleBar, StepsAndTexts) {
   };
   // Scale values chosen for the covered distance e (metres) or f (yards).
   const Case cases[] = {
-      {1050, 100, false, u"500 m", 20},    // e = 2500: p 1000, step 500
-      {5040, 100, false, u"2 km", 16},     // e = 12000: p 10000, step 2000
-      {999, 100, true, u"600 y", 23},      // f = 2601: p 1000, step 600
-      {11521, 100, true, u"3 mi", 17},     // f = 29998: step 6000, 0.88 L 6000 / f
-      {26884, 100, true, u"10 mi", 25},    // f = 70001: step 20000
-      {1, 10, false, u"0 m", 2},           // under a metre: step 0, segments of 2
+      {1050, 100, false, u"500 m", 20},  // e = 2500: p 1000, step 500
+      {5040, 100, false, u"2 km", 16},   // e = 12000: p 10000, step 2000
+      {999, 100, true, u"600 y", 23},    // f = 2601: p 1000, step 600
+      {11521, 100, true, u"3 mi", 17},   // f = 29998: step 6000, 0.88 L 6000 / f
+      {26884, 100, true, u"10 mi", 25},  // f = 70001: step 20000
+      {1, 10, false, u"0 m", 2},         // under a metre: step 0, segments of 2
   };
   for (const Case& c : cases) {
     const quen::ScaleBarStep s = quen::ComputeScaleBarStep(c.scale, c.length, 42.0, c.miles);
