@@ -148,3 +148,34 @@ TEST_F(MapViewTest, ScaleBarAlongTheRightEdge) {
 
 }  // namespace
 }  // namespace quen::maptest
+
+namespace quen::maptest {
+namespace {
+
+TEST_F(MapViewTest, AMapThatDoesNotOpenLeavesTheViewInactive) {
+  CEKrMapView view;
+  EXPECT_FALSE(view.LoadMap(u"\\Maps\\None\\WCE_A.MAP", u"\\Maps\\None\\WCE_A.TAB", nullptr, 100, 100, 0, 0));
+  EXPECT_EQ(view.m_active, 0);
+  EXPECT_FALSE(view.m_isOpen);
+  EXPECT_EQ(LastBox(), "MapOpen Error: Map file \\Maps\\None\\WCE_A.MAP isn't open!");
+  EXPECT_FALSE(view.RenderMap());
+}
+
+TEST_F(MapViewTest, BuffersReleasedAroundARouteSearchComeBack) {
+  Load(TownMap());
+  view_->m_rotation = 90;
+  RenderAll();
+  view_->ReleaseMapBuffers();
+  EXPECT_EQ(view_->m_pCanvasDC, nullptr);
+  EXPECT_EQ(view_->m_pLabels, nullptr);
+  EXPECT_EQ(view_->m_pPoints, nullptr);
+  EXPECT_FALSE(view_->RenderMap());                // nothing to draw into
+  EXPECT_FALSE(view_->ReloadMapBuffers(nullptr));  // drawn anew within its four calls
+  EXPECT_EQ(view_->m_canvas.width, kCanvas);
+  EXPECT_EQ(view_->m_rotation, 90.0);  // kept
+  EXPECT_EQ(Pixel(50, 60), kRoadDay);
+  EXPECT_NE(view_->m_pLabels, nullptr);
+}
+
+}  // namespace
+}  // namespace quen::maptest
