@@ -76,7 +76,6 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
 #else
   (void)address;
 #endif
-#if __has_include("tools/fixture/map_styles.h")
   for (auto& page : d.linkPages) page.labelGate = 1;
   for (size_t i = 0; i < network.links.size(); ++i) d.roads[i].name = ToMapText(network.links[i].name);
   const std::pair<AreaKind, uint32_t> kinds[] = {{AreaKind::Water, kWaterPageCode},
@@ -96,9 +95,6 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
     d.areaPages.push_back(std::move(page));
   }
   DescribeDrawing(d);
-#else
-  (void)areas;
-#endif
   return d;
 }
 

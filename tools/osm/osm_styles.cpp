@@ -4,8 +4,6 @@
 // first so that main roads lie on top; areas under them, city names over all.
 #include "tools/osm/osm_description.h"
 
-#if __has_include("tools/fixture/map_styles.h")
-
 #include <array>
 
 #include "tools/fixture/map_styles.h"
@@ -150,5 +148,3 @@ void DescribeDrawing(fixture::MapDescription& d) {
 }
 
 }  // namespace quen::osm
-
-#endif
