@@ -74,7 +74,16 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
 #if __has_include("tools/fixture/address_description.h")
   DescribeAddresses(address, d.address);
 #else
-  (void)address;
+  // Without the address tables the cities are a plain page of named points.
+  fixture::PointPageDescription cities;
+  cities.code = kCityPageCode;
+  cities.labelGate = 1;
+  for (const AreaName& c : address.cities) {
+    if (!c.point) continue;
+    cities.points.push_back(*c.point);
+    cities.names.push_back(ToMapText(c.name));
+  }
+  d.pointPages.push_back(std::move(cities));
 #endif
   for (auto& page : d.linkPages) page.labelGate = 1;
   for (size_t i = 0; i < network.links.size(); ++i) d.roads[i].name = ToMapText(network.links[i].name);
