@@ -9,6 +9,9 @@
 #include "map/map_view.h"
 #include "map/nearest_link.h"
 #include "navigation/maneuver_types.h"
+#if __has_include("navigation/maneuver_list.h")
+#include "navigation/maneuver_list.h"
+#endif
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
 #include "platform/base/textconv.h"
@@ -20,6 +23,7 @@ namespace {
 
 std::u16string Wide(const std::string& utf8) { return Utf8ToUtf16(utf8); }
 
+#if !__has_include("navigation/maneuver_list.h")
 // Metres of line `item` driven on a route: the whole line, or its share at the
 // start (the last item) and the destination (item 0).
 int DrivenLength(RoadGraph& graph, const Route& route, size_t k) {
@@ -38,6 +42,8 @@ int DrivenLength(RoadGraph& graph, const Route& route, size_t k) {
   }
   return static_cast<int>(length * share);
 }
+
+#endif
 
 }  // namespace
 
@@ -115,6 +121,18 @@ Route SampleSession::FindRoute(const PlacedPoint& from, const PlacedPoint& to, i
 std::vector<Manoeuvre> SampleSession::Manoeuvres(const Route& route) {
   std::vector<Manoeuvre> out;
   if (route.items.empty()) return out;
+#if __has_include("navigation/maneuver_list.h")
+  // The system's own list: entry k (1 .. count-2) is the manoeuvre at the end of
+  // street group k, driven into group k + 1; the last entry is the destination.
+  std::vector<RouteItem> items = route.items;
+  ManeuverList list;
+  BuildManeuverList(*m_graph, list, items.data(), route.summary, m_view.get(), m_view.get());
+  for (int k = 1; k < list.count; ++k) {
+    const bool last = k == list.count - 1;
+    out.push_back(Manoeuvre{list.types[k], last ? std::string() : list.names[k + 1].ToUtf8(), list.distances[k]});
+  }
+  FreeManeuverList(m_graph.get(), list);
+#else
   int driven = 0;
   // Driving order: from the start (the last item) to the destination (item 0).
   for (size_t k = route.items.size(); k-- > 0;) {
@@ -129,6 +147,7 @@ std::vector<Manoeuvre> SampleSession::Manoeuvres(const Route& route) {
       driven = 0;
     }
   }
+#endif
   return out;
 }
 
