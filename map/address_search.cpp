@@ -58,8 +58,8 @@ namespace {
 constexpr int kNameChars = 511;
 // The fuzzy score compares at most this many characters of its shorter text.
 constexpr int kScoreRowChars = 127;
-
-int Bucket(WCHAR c) { return c < 256 ? c : 256; }
+// Queries up to this length are scored with one machine word per text character.
+constexpr size_t kBitParallelChars = 64;
 
 CString TrimUpper(const WCHAR* text) {
   CString s(text);
@@ -78,7 +78,10 @@ class NameText {
     int n = 0;
     while (text[n] && m_length + n < kNameChars) plain &= static_cast<unsigned char>(text[n++]) < 0x80;
     if (plain) {
-      for (int i = 0; i < n; ++i) m_chars[m_length++] = ToUpperW(static_cast<WCHAR>(text[i]));
+      for (int i = 0; i < n; ++i) {
+        const char c = text[i];
+        m_chars[m_length++] = static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+      }
     } else {
       CString wide;
       AnsiToString(text, wide);
@@ -102,19 +105,23 @@ class NameText {
 // [prefix " "] name [" " type] [" " suffix], upper-cased.
 void StreetSearchName(CEKrMap& map, DWORD street, bool useNameParts, NameText& out) {
   out.Clear();
+  if (!useNameParts) {
+    out.Append(PoolText(map, IdValue(map.m_streetNames, street)));
+    return;
+  }
   const char *name = nullptr, *suffix = nullptr, *prefix = nullptr, *type = nullptr;
   map.GetStreetNameParts(name, suffix, prefix, type, street);
   if (!name) return;
-  if (useNameParts && prefix && *prefix) {
+  if (prefix && *prefix) {
     out.Append(prefix);
     out.Append(u' ');
   }
   out.Append(name);
-  if (useNameParts && type && *type) {
+  if (type && *type) {
     out.Append(u' ');
     out.Append(type);
   }
-  if (useNameParts && suffix && *suffix) {
+  if (suffix && *suffix) {
     out.Append(u' ');
     out.Append(suffix);  // its capitals do not matter once upper-cased
   }
@@ -161,39 +168,78 @@ int32_t Squared(int v) { return static_cast<int32_t>(static_cast<int64_t>(v) * v
 }  // namespace
 
 ScoreQuery::ScoreQuery(const WCHAR* text) : m_text(TrimUpper(text).str()) {
-  for (WCHAR c : m_text) ++m_histogram[Bucket(c)];
+  if (m_text.size() > kBitParallelChars) return;
+  for (size_t i = 0; i < m_text.size(); ++i) {
+    const WCHAR c = m_text[i];
+    if (c < 256) {
+      m_matchBytes[c] |= uint64_t{1} << i;
+      continue;
+    }
+    const size_t k = m_wideChars.find(c);
+    if (k == std::u16string::npos) {
+      m_wideChars += c;
+      m_wideMasks.push_back(uint64_t{1} << i);
+    } else {
+      m_wideMasks[k] |= uint64_t{1} << i;
+    }
+  }
+}
+
+int ScoreQuery::CommonSubsequence(const WCHAR* t, int length) const {
+  // Hyyrö's bit-vector recurrence: the zero bits of v count the common
+  // subsequence of the query and the text read so far.
+  const int q = static_cast<int>(m_text.size());
+  const uint64_t all = q == 64 ? ~uint64_t{0} : (uint64_t{1} << q) - 1;
+  uint64_t v = ~uint64_t{0};
+  for (int i = 0; i < length; ++i) {
+    const WCHAR c = t[i];
+    uint64_t match = 0;
+    if (c < 256) {
+      match = m_matchBytes[c];
+    } else {
+      const size_t k = m_wideChars.find(c);
+      if (k != std::u16string::npos) match = m_wideMasks[k];
+    }
+    const uint64_t u = v & match;
+    v = (v + u) | (v - u);
+  }
+  return q - __builtin_popcountll(v & all);
+}
+
+int ScoreQuery::LeastQualifying(double divisor) const {
+  if (divisor != m_lastDivisor) {
+    int s = 0;
+    while (s <= 1000 && static_cast<int>(s / divisor) < kQualifyingScore) ++s;
+    m_lastDivisor = divisor;
+    m_lastLeast = s;
+  }
+  return m_lastLeast;
 }
 
 int ScoreQuery::Score(const WCHAR* t, int length, double divisor, bool containmentBonus) const {
   const int q = static_cast<int>(m_text.size());
   if (q == 0 || length == 0) return 0;
   const int longer = std::max(q, length);
-  auto reachable = [&](int bound) {
-    return static_cast<int>(bound * 1000 / longer / divisor) >= kQualifyingScore;
-  };
+  const int least = LeastQualifying(divisor);
   const bool contained =
       containmentBonus && length >= q && std::u16string_view(t, length).find(m_text) != std::u16string_view::npos;
   if (!contained) {
-    // The score counts common characters in order: at most the shorter length
-    // (cut as the score cuts it) and at most the characters both texts have.
-    int bound = std::min({q, length, kScoreRowChars});
-    if (!reachable(bound)) return 0;
-    uint16_t left[257];
-    std::copy(std::begin(m_histogram), std::end(m_histogram), left);
-    int common = 0;
-    for (int i = 0; i < length; ++i) {
-      uint16_t& k = left[Bucket(t[i])];
-      if (k) --k, ++common;
-    }
-    if (!reachable(std::min(bound, common))) return 0;
+    // The score counts common characters in order: at most the shorter length,
+    // so bound * 1000 div longer must reach the least qualifying score.
+    const int64_t bound = std::min({q, length, kScoreRowChars});
+    if (bound * 1000 < static_cast<int64_t>(least) * longer) return 0;
   }
-  int s = FuzzyMatchScore(t, m_text.c_str());
+  // The fuzzy score is the common subsequence (of at most 127 characters of the
+  // shorter text) per mille of the longer length; with a short query it is
+  // counted here without the score's table.
+  int s = q <= static_cast<int>(kBitParallelChars) ? CommonSubsequence(t, length) * 1000 / longer
+                                                   : FuzzyMatchScore(t, m_text.c_str());
   if (contained) {
     const int extra = length - q;
     s += static_cast<int>((1000 - s) * (1.0 / (1.0 + kContainmentStep * extra)));
   }
-  const int v = static_cast<int>(s / divisor);
-  return v >= kQualifyingScore ? v : 0;
+  if (s < least) return 0;
+  return static_cast<int>(s / divisor);
 }
 
 }  // namespace quen

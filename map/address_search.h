@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "map/address_index.h"
 
@@ -39,8 +40,19 @@ class ScoreQuery {
   int Score(const WCHAR* t, int length, double divisor, bool containmentBonus = true) const;
 
  private:
+  // The length of the longest common subsequence of the query and t: the
+  // fuzzy score's count, bit-parallel over the query's characters (at most 64).
+  int CommonSubsequence(const WCHAR* t, int length) const;
+
+  // The least score s with int(s / divisor) >= kQualifyingScore (1001: none).
+  int LeastQualifying(double divisor) const;
+
   std::u16string m_text;
-  uint16_t m_histogram[257] = {};
+  mutable double m_lastDivisor = 0.0;  // LeastQualifying's last answer
+  mutable int m_lastLeast = 0;
+  uint64_t m_matchBytes[256] = {};  // per character below 256: its positions in the query
+  std::u16string m_wideChars;       // the query's other characters, with their masks
+  std::vector<uint64_t> m_wideMasks;
 };
 
 }  // namespace quen

@@ -44,9 +44,9 @@ TEST(ScoreQueryTest, ScoresWithContainmentBonusAndThreshold) {
 
 TEST(ScoreQueryTest, BoundsNeverRefuseAQualifyingName) {
   // Against the plain computation over names of every length around the query's.
-  const std::u16string query = u"BAHNHOFSTR";
+  const std::u16string query = u"BAHN\u0152HOFSTR";
   const ScoreQuery q(query.c_str());
-  const std::u16string alphabet = u"ABFHNORST ";
+  const std::u16string alphabet = u"ABFHNORST \u0152";
   uint32_t seed = 7;
   for (int i = 0; i < 3000; ++i) {
     std::u16string name;
