@@ -24,8 +24,9 @@ void AppFireOnQuenloError(LONG value) {
   s->FireQuenEvents2OnQuenloError(value);
 }
 
-void AppAppendComPortData(const BYTE* data, DWORD count) {
-  if (AppServices* s = GetAppServices()) s->AppendComPortData(data, count);
+DWORD AppAppendComPortData(const BYTE* data, DWORD count) {
+  AppServices* s = GetAppServices();
+  return s ? s->AppendComPortData(data, count) : 0;
 }
 
 RouteLockGuard::RouteLockGuard() : m_services(GetAppServices()) {

@@ -33,7 +33,9 @@ class AppServices {
   // data buffer. Called on the GPS reader thread: appends under the buffer's lock
   // (starting again at element 0 when the bytes would not fit) and, when the
   // buffer was empty, posts "Quenlo_OnGetCOMPortDataMessage" to the main window.
-  virtual void AppendComPortData(const BYTE* data, DWORD count) = 0;
+  // Returns the number of bytes lost to a full buffer (held bytes given up, or
+  // new ones that did not fit), so that the receiver can count them.
+  virtual DWORD AppendComPortData(const BYTE* data, DWORD count) = 0;
 };
 
 // Installs (or, with null, removes) the app layer's services. The pointer is read
@@ -46,7 +48,8 @@ AppServices* GetAppServices();
 bool AppHasMainWindow();
 // Fires to the dispatch sinks first, then to the custom sinks.
 void AppFireOnQuenloError(LONG value);
-void AppAppendComPortData(const BYTE* data, DWORD count);
+// Returns the bytes the buffer had to drop (0 without services).
+DWORD AppAppendComPortData(const BYTE* data, DWORD count);
 
 // Holds the main window's route lock for a scope; does nothing without services.
 class RouteLockGuard {

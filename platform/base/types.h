@@ -28,6 +28,8 @@ typedef uint64_t ULONGLONG;
 typedef float FLOAT;
 typedef double DOUBLE;
 
+constexpr DWORD MAXDWORD = 0xFFFFFFFF;
+
 // Text is UTF-16 as on the handheld.
 typedef char16_t WCHAR;
 typedef WCHAR TCHAR;

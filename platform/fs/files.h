@@ -54,6 +54,9 @@ class MappedFile {
   static std::unique_ptr<MappedFile> Open(std::u16string_view devicePath, DWORD* error = nullptr);
   // The same for a file already open for reading (a Linux file descriptor, kept open by the caller).
   static std::unique_ptr<MappedFile> FromDescriptor(int fd, DWORD* error = nullptr);
+  // Zeroed read-write memory backed by swap rather than by a file (the handheld's
+  // page-file mapping). nullptr with `error` set when the memory cannot be had.
+  static std::unique_ptr<MappedFile> Anonymous(size_t size, DWORD* error = nullptr);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -103,7 +106,10 @@ constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
 constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
 constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
 constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 constexpr DWORD ERROR_DIRECTORY = 267;
 
@@ -137,7 +143,9 @@ BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL FindClose(HANDLE find);
 
 // Memory mapping, as the handheld does it: open the file for mapping, create a
-// read-only mapping of it, map a view of the whole file.
+// read-only mapping of it, map a view of the whole file. A mapping of
+// INVALID_HANDLE_VALUE with PAGE_READWRITE and a size is zeroed scratch memory
+// backed by the page file; its views may be mapped with FILE_MAP_WRITE.
 HANDLE CreateFileForMappingW(const WCHAR* path, DWORD access, DWORD share, void* security, DWORD disposition,
                              DWORD flags, HANDLE templateFile);
 HANDLE CreateFileMappingW(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow,

@@ -34,6 +34,13 @@ std::unique_ptr<MappedFile> MappedFile::FromDescriptor(int fd, DWORD* error) {
   return std::unique_ptr<MappedFile>(new MappedFile(static_cast<const uint8_t*>(data), size));
 }
 
+std::unique_ptr<MappedFile> MappedFile::Anonymous(size_t size, DWORD* error) {
+  if (size == 0) return Fail(error, ERROR_INVALID_PARAMETER);
+  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (data == MAP_FAILED) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
+  return std::unique_ptr<MappedFile>(new MappedFile(static_cast<const uint8_t*>(data), size));
+}
+
 std::unique_ptr<MappedFile> MappedFile::Open(std::u16string_view devicePath, DWORD* error) {
   std::optional<fsys::path> p = ResolveDevicePath(devicePath, error);
   if (!p) return nullptr;
@@ -57,8 +64,10 @@ using quen::fs::MappedFile;
 // A file mapping: the whole file mapped once, shared by its views.
 class MappingObject : public quen::KernelObject {
  public:
-  explicit MappingObject(std::shared_ptr<MappedFile> map) : map(std::move(map)) {}
+  explicit MappingObject(std::shared_ptr<MappedFile> map, bool writable = false)
+      : map(std::move(map)), writable(writable) {}
   std::shared_ptr<MappedFile> map;
+  bool writable;  // page-file scratch memory
 };
 
 // Views keep their mapping alive after its handles are closed, as on the handheld.
@@ -80,8 +89,18 @@ HANDLE CreateFileForMappingW(const WCHAR* path, DWORD access, DWORD share, void*
   return CreateFileW(path, access, share, security, disposition, flags, templateFile);
 }
 
-HANDLE CreateFileMappingW(HANDLE file, void* /*security*/, DWORD protect, DWORD /*sizeHigh*/, DWORD /*sizeLow*/,
+HANDLE CreateFileMappingW(HANDLE file, void* /*security*/, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
                           const WCHAR* /*name*/) {
+  if (file == INVALID_HANDLE_VALUE && protect == PAGE_READWRITE) {  // scratch memory backed by the page file
+    const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
+    DWORD error = ERROR_SUCCESS;
+    std::unique_ptr<MappedFile> map = MappedFile::Anonymous(static_cast<size_t>(size), &error);
+    if (!map) {
+      SetLastError(error);
+      return nullptr;
+    }
+    return quen::RegisterHandle(std::make_shared<MappingObject>(std::move(map), true));
+  }
   auto object = quen::LookupHandleAs<quen::fs::detail::FileObject>(file);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -110,7 +129,8 @@ void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offset
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  if (access & ~FILE_MAP_READ) {
+  const DWORD allowed = object->writable ? FILE_MAP_ALL_ACCESS : FILE_MAP_READ;
+  if (access & ~allowed) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }

@@ -22,7 +22,10 @@ class FakeAppServices : public quen::AppServices {
   void FireQuenEvents2OnQuenloError(LONG v) override { calls.push_back("custom " + std::to_string(v)); }
   void EnterRouteLock() override { calls.push_back("enter"); }
   void LeaveRouteLock() override { calls.push_back("leave"); }
-  void AppendComPortData(const BYTE*, DWORD count) override { calls.push_back("data " + std::to_string(count)); }
+  DWORD AppendComPortData(const BYTE*, DWORD count) override {
+    calls.push_back("data " + std::to_string(count));
+    return 0;
+  }
 };
 
 class ErrorReportTest : public ::testing::Test {

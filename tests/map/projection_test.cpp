@@ -146,7 +146,7 @@ class MainWindowWithEvents : public quen::AppServices {
   void FireQuenEvents2OnQuenloError(LONG v) override { fired.push_back(v); }
   void EnterRouteLock() override {}
   void LeaveRouteLock() override {}
-  void AppendComPortData(const BYTE*, DWORD) override {}
+  DWORD AppendComPortData(const BYTE*, DWORD) override { return 0; }
 };
 
 TEST_F(MapFilesTest, ConversionOnAClosedMapIsReported) {

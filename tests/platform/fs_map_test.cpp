@@ -60,3 +60,25 @@ TEST_F(MapTest, HandheldMappingFunctions) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(quen::OpenHandleCount(), 0u);
 }
+
+TEST_F(MapTest, PageFileScratchMappingIsZeroedAndWritable) {
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 10000, nullptr);
+  ASSERT_NE(mapping, nullptr);
+  auto* view = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[0], 0);
+  EXPECT_EQ(view[9999], 0);
+  std::memset(view, 0xF0, 10000);
+  EXPECT_EQ(view[9999], 0xF0);
+  EXPECT_TRUE(UnmapViewOfFile(view));
+  EXPECT_TRUE(CloseHandle(mapping));
+
+  // Read-only mappings of files still refuse write views; a zero-sized scratch is refused.
+  Put("R.DAT", "abc");
+  HANDLE file = CreateFileForMappingW(u"\\r.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE readOnly = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  EXPECT_EQ(MapViewOfFile(readOnly, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+  CloseHandle(readOnly);
+  CloseHandle(file);
+  EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, nullptr), nullptr);
+}

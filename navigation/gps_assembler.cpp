@@ -1,0 +1,160 @@
+// The per-byte assembly of the reader thread: every byte read goes to the
+// NMEA sentence assembler, the SiRF frame assembler or the detection count,
+// by the protocol in force for that byte. Kept in one unit so that the steps
+// inline into the loop over a block.
+#include <cstring>
+
+#include "navigation/gps_sensor.h"
+
+namespace {
+
+constexpr int kMaxSirfPayload = 2044;  // payload + checksum + end sequence fill the 2048-byte buffer
+
+}  // namespace
+
+void GPSSensor::ResetAssemblers() {
+  m_nmea.state = quen::NmeaAssembler::kIdle;
+  m_nmea.runningXor = 0;
+  m_nmea.savedXor = 0;
+  m_nmea.length = 0;
+  m_nmea.afterStar = -1;
+  m_nmea.joinOffset = 0;
+  m_nmea.gsvDropped = false;
+  m_sirf.state = quen::SirfAssembler::kWaiting;
+  m_sirf.length = 0;
+  m_sirf.index = 0;
+}
+
+void GPSSensor::ClearSlotsLocked() {
+  std::memset(m_positionSlot, 0, sizeof m_positionSlot);
+  std::memset(m_satelliteSlot, 0, sizeof m_satelliteSlot);
+  m_slotProtocol = 0;
+}
+
+void GPSSensor::CountDetectionMark(BYTE b) {
+  const BYTE previous = m_detectPrevious;
+  m_detectPrevious = b;
+  if ((previous == 0x0D && b == 0x0A) || (previous == '$' && b == 'G')) {
+    ++m_nmeaMarks;
+  } else if ((previous == 0xA0 && b == 0xA2) || (previous == 0xB0 && b == 0xB3)) {
+    ++m_sirfMarks;
+  }
+  if (m_nmeaMarks >= 5 || m_sirfMarks >= 5) {
+    m_stop = 1;
+  } else if (m_detectCounter++ > 5000) {
+    m_stop = 1;
+  }
+  if (m_nmeaMarks == 0 && m_sirfMarks == 0 && m_detectCounter++ > 3000) m_stop = 1;
+}
+
+void GPSSensor::NmeaStep(BYTE b) {
+  quen::NmeaAssembler& a = m_nmea;
+  switch (a.state) {
+    case quen::NmeaAssembler::kIdle:
+      if (b == '$') {
+        a.state = quen::NmeaAssembler::kAfterDollar;
+        a.runningXor = 0;
+      }
+      break;
+    case quen::NmeaAssembler::kAfterDollar:
+      if (b == 'G') {
+        a.state = quen::NmeaAssembler::kCollecting;
+        a.runningXor = 'G';
+        a.length = 0;
+        a.afterStar = -1;
+      } else {
+        a.state = quen::NmeaAssembler::kIdle;
+        a.runningXor = 0;
+      }
+      break;
+    case quen::NmeaAssembler::kCollecting:
+      if (b == 0x0D) {
+        a.state = quen::NmeaAssembler::kAfterCr;
+        break;
+      }
+      if (b == 0x0A) {
+        // Some receivers (and loggers) end sentences with LF alone.
+        NmeaSentenceDone();
+        a.state = quen::NmeaAssembler::kIdle;
+        a.length = 0;
+        break;
+      }
+      if (a.length >= static_cast<int>(sizeof a.buffer)) {
+        // No sentence is this long: drop it and wait for the next '$'.
+        a.state = quen::NmeaAssembler::kIdle;
+        a.runningXor = 0;
+        a.length = 0;
+        break;
+      }
+      a.buffer[a.length++] = static_cast<char>(b);
+      if (b == '*') {
+        a.savedXor = a.runningXor;
+        a.afterStar = a.length;
+      }
+      a.runningXor ^= b;
+      break;
+    case quen::NmeaAssembler::kAfterCr:
+      if (b == 0x0A) {
+        NmeaSentenceDone();
+      } else {
+        a.runningXor = 0;
+      }
+      a.state = quen::NmeaAssembler::kIdle;
+      a.length = 0;
+      break;
+  }
+}
+
+void GPSSensor::SirfStep(BYTE b) {
+  quen::SirfAssembler& a = m_sirf;
+  switch (a.state) {
+    case quen::SirfAssembler::kWaiting:
+      if (b == 0xA0) a.state = quen::SirfAssembler::kAfterA0;
+      break;
+    case quen::SirfAssembler::kAfterA0:
+      if (b == 0xA2) {
+        a.state = quen::SirfAssembler::kLengthHigh;
+        a.index = 0;
+      } else {
+        a.state = quen::SirfAssembler::kWaiting;
+      }
+      break;
+    case quen::SirfAssembler::kLengthHigh:
+      a.length = b << 8;
+      a.state = quen::SirfAssembler::kLengthLow;
+      break;
+    case quen::SirfAssembler::kLengthLow:
+      a.length |= b;
+      // A frame longer than the buffer (or one without even a MID) is abandoned.
+      a.state = (a.length == 0 || a.length > kMaxSirfPayload) ? quen::SirfAssembler::kWaiting
+                                                           : quen::SirfAssembler::kCollecting;
+      break;
+    case quen::SirfAssembler::kCollecting:
+      a.buffer[a.index++] = b;
+      if (a.index == a.length + 4) {
+        SirfFrameDone();
+        a.state = quen::SirfAssembler::kWaiting;
+      }
+      break;
+  }
+}
+
+void GPSSensor::FeedBytes(const BYTE* data, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) {
+    const uint16_t protocol = m_protocol.load(std::memory_order_relaxed);
+    if (protocol != m_fedProtocol) {
+      // What was assembled or stored in the other protocol means nothing in this one.
+      ResetAssemblers();
+      m_dataLock.Lock();
+      ClearSlotsLocked();
+      m_dataLock.Unlock();
+      m_fedProtocol = protocol;
+    }
+    switch (protocol) {
+      case 1: SirfStep(data[i]); break;
+      case 2: NmeaStep(data[i]); break;
+      case 3: CountDetectionMark(data[i]); break;
+      default: break;
+    }
+  }
+}

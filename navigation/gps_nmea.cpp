@@ -1,0 +1,227 @@
+// NMEA: the setup sentences sent to the receiver, the sentence assembler of the
+// reader thread, and the parsing of the stored RMC and GSV texts.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "navigation/gps_number.h"
+#include "navigation/gps_sensor.h"
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr int kTypeHeader = 5;      // "PRMC,", "PGGA,"
+constexpr int kGsvFirstHeader = 9;  // "PGSV,t,n,"
+constexpr int kGsvLaterHeader = 11; // "PGSV,t,n,ss"
+constexpr int kGgaAltitudeField = 9;
+
+// Cuts the next field off `cursor`: the field ends at the next comma (which
+// becomes a terminator) or, when `lastMayEnd`, at the text's terminator. False
+// when no field is left.
+bool NextField(char*& cursor, char*& field, bool lastMayEnd) {
+  if (!cursor) return false;
+  char* comma = std::strchr(cursor, ',');
+  if (!comma && !lastMayEnd) return false;
+  field = cursor;
+  if (comma) {
+    *comma = '\0';
+    cursor = comma + 1;
+  } else {
+    cursor = nullptr;
+  }
+  return true;
+}
+
+}  // namespace
+
+void BuildRateSentence(char* out, const char id[2], const char rate[2]) {
+  static constexpr char kTemplate[] = "$PSRF103,00,00,00,01*00\r\n";
+  static_assert(sizeof kTemplate - 1 == 25);
+  std::memcpy(out, kTemplate, 25);
+  out[9] = id[0];
+  out[10] = id[1];
+  out[15] = rate[0];
+  out[16] = rate[1];
+  uint8_t sum = 0;
+  for (int i = 1; i <= 19; ++i) sum ^= static_cast<uint8_t>(out[i]);
+  out[21] = kHex[sum >> 4];
+  out[22] = kHex[sum & 0xF];
+}
+
+void GPSSensor::SendNmeaSetup() {
+  static constexpr const char* kSetup[7][2] = {
+      {"01", "00"},  // GLL off
+      {"02", "00"},  // GSA off
+      {"05", "00"},  // VTG off
+      {"00", "01"},  // GGA every second
+      {"03", "01"},  // GSV every second
+      {"04", "01"},  // RMC every second
+      {"01", "00"},  // GLL off once more
+  };
+  for (const auto& entry : kSetup) {
+    char sentence[25];
+    BuildRateSentence(sentence, entry[0], entry[1]);
+    DWORD written = 0;
+    WriteToPort(sentence, sizeof sentence, &written);
+  }
+}
+
+double NmeaCoordToDegrees(double value) {
+  // ddmm.mmmm: whole degrees are the value over 100, the rest are minutes.
+  const double degrees = std::trunc(value / 100.0);
+  return degrees + (value - 100.0 * degrees) / 60.0;
+}
+
+void GPSSensor::NmeaSentenceDone() {
+  quen::NmeaAssembler& a = m_nmea;
+  m_lastDataTick = GetTickCount();
+  if (a.afterStar < 0) return;
+  const char* text = a.buffer;
+  const int star = a.afterStar - 1;  // index of the '*'
+  if (a.length < 4 || text[0] != 'P') return;
+  enum { kRmc, kGga, kGsv } type;
+  if (std::memcmp(text, "PRMC", 4) == 0) {
+    type = kRmc;
+  } else if (std::memcmp(text, "PGGA", 4) == 0) {
+    type = kGga;
+  } else if (std::memcmp(text, "PGSV", 4) == 0) {
+    type = kGsv;
+  } else {
+    return;
+  }
+  // The received checksum must read exactly as two upper-case hexadecimal digits.
+  if (a.length - a.afterStar != 2 || text[a.afterStar] != kHex[a.savedXor >> 4] ||
+      text[a.afterStar + 1] != kHex[a.savedXor & 0xF]) {
+    return;
+  }
+
+  if (type == kRmc) {
+    if (star < kTypeHeader) return;
+    const int n = star - kTypeHeader;
+    m_dataLock.Lock();
+    std::memcpy(m_positionSlot, text + kTypeHeader, n);
+    m_positionSlot[n] = 0;  // the parser reads up to here, never older text behind it
+    m_slotProtocol = m_fedProtocol;
+    m_dataLock.Unlock();
+    return;
+  }
+
+  if (type == kGga) {
+    // Field 9 (altitude above mean sea level) lies between the 8th and 9th
+    // commas after the one that follows the type.
+    int commas = 0;
+    int fieldStart = -1;
+    for (int i = kTypeHeader; i < star; ++i) {
+      if (text[i] != ',') continue;
+      ++commas;
+      if (commas == kGgaAltitudeField - 1) {
+        fieldStart = i + 1;
+      } else if (commas == kGgaAltitudeField) {
+        char field[32];
+        int n = i - fieldStart;
+        if (n > 31) n = 31;
+        std::memcpy(field, text + fieldStart, n);
+        field[n] = 0;
+        const float altitude = static_cast<float>(quen::FieldToDouble(field));
+        m_dataLock.Lock();
+        m_ggaAltitude = altitude;
+        m_dataLock.Unlock();
+        return;
+      }
+    }
+    return;
+  }
+
+  // GSV: "PGSV,t,n," then, from the second message on, the two-digit count too.
+  if (star < kGsvFirstHeader || text[4] != ',' || text[6] != ',' || text[8] != ',' || text[5] < '1' ||
+      text[5] > '9' || text[7] < '1' || text[7] > '9') {
+    return;
+  }
+  const int total = text[5] - '0';
+  const int number = text[7] - '0';
+  const int header = number == 1 ? kGsvFirstHeader : kGsvLaterHeader;
+  if (star < header) return;
+  const int n = star - header;
+  m_dataLock.Lock();
+  if (number == 1) {
+    std::memset(m_satelliteSlot, 0, sizeof m_satelliteSlot);
+    a.joinOffset = 0;
+    a.gsvDropped = false;
+  }
+  if (!a.gsvDropped) {
+    m_satelliteSlot[0] = '&';
+    if (1 + a.joinOffset + n > kSlotSize - 1) {
+      // The group would not fit (with its terminator): skip it until the next first message.
+      a.gsvDropped = true;
+    } else {
+      std::memcpy(m_satelliteSlot + 1 + a.joinOffset, text + header, n);
+      a.joinOffset += n;
+      if (number == total && m_satelliteSlot[0] == '&') {
+        m_satelliteSlot[0] = '#';
+        m_satelliteSlot[1 + a.joinOffset] = 0;
+        a.joinOffset = 0;
+      }
+    }
+    m_slotProtocol = m_fedProtocol;
+  }
+  m_dataLock.Unlock();
+}
+
+void GPSSensor::ParseRMC() {
+  char* cursor = reinterpret_cast<char*>(m_parseCopy[0]);
+  char* field = nullptr;
+  m_timeValid = 0;
+
+  if (!NextField(cursor, field, false)) return;
+  m_time = static_cast<float>(quen::FieldToDouble(field) * 100.0);
+  m_timeValid = quen::ToInt32(m_time);
+  if (m_timeValid == 0) return;
+
+  if (!NextField(cursor, field, false)) return;
+  m_quality = field[0] == 'A' ? 3 : 0;
+
+  // Each coordinate is stored once its hemisphere is known.
+  if (!NextField(cursor, field, false)) return;
+  double latitude = NmeaCoordToDegrees(quen::FieldToDouble(field));
+  if (!NextField(cursor, field, false)) return;
+  m_latitude = field[0] == 'S' ? -latitude : latitude;
+
+  if (!NextField(cursor, field, false)) return;
+  double longitude = NmeaCoordToDegrees(quen::FieldToDouble(field));
+  if (!NextField(cursor, field, false)) return;
+  m_longitude = field[0] == 'W' ? -longitude : longitude;
+
+  m_altitude = m_ggaAltitude.load(std::memory_order_relaxed);
+
+  if (!NextField(cursor, field, false)) return;
+  m_speed = quen::FieldToDouble(field) * 0.514444;
+
+  if (!NextField(cursor, field, false)) return;
+  const double course = quen::FieldToDouble(field) * 0.017453292519943295;
+  m_velocityEast = m_speed * std::sin(course);
+  m_velocityNorth = m_speed * std::cos(course);
+
+  if (!NextField(cursor, field, false)) return;
+  m_dateOrWeek = quen::FieldToInt(field);
+}
+
+void GPSSensor::ParseGSV() {
+  char* text = reinterpret_cast<char*>(m_parseCopy[1]);
+  if (text[0] != '#') return;
+  char* cursor = text + 1;
+  char* field = nullptr;
+  if (!NextField(cursor, field, true)) return;
+  int count = quen::FieldToInt(field);
+  if (count >= 12) count = 12;
+  m_satellites = count;
+  if (count <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    if (!NextField(cursor, field, true)) return;
+    m_prn[i] = quen::FieldToInt(field);
+    if (!NextField(cursor, field, true)) return;  // elevation
+    if (!NextField(cursor, field, true)) return;  // azimuth
+    if (!NextField(cursor, field, true)) return;
+    const int snr = quen::FieldToInt(field);
+    m_signal[i] = static_cast<BYTE>(snr < 0 ? 0 : snr > 255 ? 255 : snr);
+  }
+}

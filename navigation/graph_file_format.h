@@ -1,0 +1,50 @@
+// Layout of the road graph file "\WCE_A.DAT". All integers little-endian; every
+// section starts at a multiple of 4 bytes from the start of the file.
+//
+// Format detection, from the file size S and its first two ints w0, w1:
+//   w0 == S: format w1 (12 or 13); w0 == 5: format 11; 5 < w0 < S (unsigned): 10.
+//
+// Headers:
+//   10:     int c0 (lines of the major class), int n
+//   11:     int k (= 5), int classStart[k], int n
+//   12, 13: int S, int format, int flags, int k, int classStart[k], int n
+// then the line arrays, n entries each, one after the other:
+//   int fromPeak[n], int toPeak[n], u16 length[n], u16 time[n]
+// A negative from-peak forbids travel toward the from-peak (direction 1 only),
+// a negative to-peak travel toward the to-peak (direction -1 only); -2 marks a
+// one-way line of a roundabout.
+//
+// Peak section of formats 10-12: int peakCount (m; 0 or negative: -m with an
+// offset table), byte degree[m], padding to 4, [int offset[m]], int adjacency[]:
+// entry L >= 0 leaves the peak along line L (direction 1), entry ~L against it.
+//
+// Peak section of format 13: int m, int G (highest degree), int groupEnd[G],
+// then 3-byte entries (bits 0-22 line, bit 23 direction -1), group by group,
+// peak by peak; every peak of group i has G - i entries. Peak 0 is given none.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kGraphFormatNone = 0;
+constexpr int kGraphFormatTwoClasses = 10;
+constexpr int kGraphFormatClasses = 11;
+constexpr int kGraphFormatFlags = 12;
+constexpr int kGraphFormatPacked = 13;
+
+// Format 11 is recognised by its class count, which is always this.
+constexpr int kGraphFormat11ClassCount = 5;
+// Class starts the graph keeps, besides the end mark.
+constexpr int kMaxRoadClasses = 6;
+
+// Flags word of formats 12 and 13.
+constexpr int kGraphFlagCounterClockwise = 0x1;  // clear: roundabouts are followed by their rightmost line
+constexpr int kGraphFlagTimesInTenths = 0x4;
+
+// The marker of a one-way roundabout line in the from-peak or to-peak array.
+constexpr int32_t kRoundaboutPeak = -2;
+
+// Format 13 adjacency entries.
+constexpr int kPackedEntryBytes = 3;
+constexpr uint32_t kPackedLineMask = 0x7FFFFF;
+constexpr uint32_t kPackedAgainstBit = 0x800000;
+constexpr int kPackedMaxDegree = 127;

@@ -1,0 +1,194 @@
+// The open list of the route search: the peaks reached but not yet expanded,
+// taken in order of cost. Two implementations give the same order:
+//
+// SortedOpenList, the classic one: a sorted array of peak numbers, expanded
+// from the front; a new peak goes before the peaks of equal cost, unless its
+// cost is not below the last one's, when it goes to the end. Lookups are binary
+// searches, insertions block moves.
+//
+// BucketOpenList, the fast one: every cost value has a bucket holding a doubly
+// linked run of peaks, in a ring of buckets as wide as the costliest line (all
+// open costs lie within one line's cost of the cheapest). "Before the peaks of
+// equal cost" is a push to the front of a bucket, "to the end" a push to its
+// back, so the order is the sorted array's; every operation is O(1) apart from
+// stepping over empty buckets.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "navigation/route_search_steps.h"
+
+namespace quen {
+
+class SortedOpenList {
+ public:
+  // `area` holds `capacity` ints of the scratch memory.
+  SortedOpenList(int32_t* area, int capacity, const int32_t* cost) : m_cost(cost) {
+    m_list.peaks = area;
+    m_list.capacity = capacity;
+  }
+  static size_t ScratchInts(int peaks, int /*widestLine*/) { return static_cast<size_t>(peaks / 4); }
+
+  bool Seed(int32_t peak) {
+    if (!m_list.Reserve(m_list.count + 1)) return false;
+    m_list.peaks[m_list.count++] = peak;
+    return true;
+  }
+  bool Empty() const { return m_j + 1 >= m_list.count; }
+  int32_t PeekCost() const { return m_cost[m_list.peaks[m_j + 1]]; }
+  // The next peak; it stays in front of the list while it is expanded.
+  int32_t Pop() { return m_list.peaks[++m_j]; }
+
+  // A first cost for an unvisited peak: 0, or -7, -8, -16.
+  int Insert(int32_t peak, int32_t a) {
+    int rc = MakeRoom();
+    if (rc != 0) return rc;
+    const int pos = FindInsertPosition(a, m_list.peaks, m_j, m_list.count - 1, m_cost);
+    if (pos < 0) return -7;
+    if (pos <= m_j) return -8;
+    Place(peak, pos);
+    return 0;
+  }
+  // A lower cost for an open peak, before cost[peak] is updated: 0, or -10, -7, -16.
+  int Lower(int32_t peak, int32_t a) {
+    int rc = MakeRoom();
+    if (rc != 0) return rc;
+    const int at = FindOpenPeak(m_cost[peak], peak, m_list.peaks, m_j, m_list.count - 1, m_cost);
+    if (at < 0) return -10;
+    std::memmove(m_list.peaks + at, m_list.peaks + at + 1,
+                 sizeof(int32_t) * static_cast<size_t>(m_list.count - at - 1));
+    --m_list.count;
+    const int pos = FindInsertPosition(a, m_list.peaks, m_j, m_list.count - 1, m_cost);
+    if (pos < 0) return -7;
+    Place(peak, pos);
+    return 0;
+  }
+
+ private:
+  // When fewer than two places are left, the expanded front is dropped; when
+  // that is not enough, the list moves to a bigger heap block.
+  int MakeRoom() {
+    if (m_list.capacity >= m_list.count + 2) return 0;
+    std::memmove(m_list.peaks, m_list.peaks + m_j, sizeof(int32_t) * static_cast<size_t>(m_list.count - m_j));
+    m_list.count -= m_j;
+    m_j = 0;
+    return m_list.Reserve(m_list.count + 2) ? 0 : -16;
+  }
+  void Place(int32_t peak, int pos) {
+    std::memmove(m_list.peaks + pos + 1, m_list.peaks + pos, sizeof(int32_t) * static_cast<size_t>(m_list.count - pos));
+    m_list.peaks[pos] = peak;
+    ++m_list.count;
+  }
+
+  OpenList m_list;
+  int m_j = -1;  // the peak being expanded
+  const int32_t* m_cost;
+};
+
+class BucketOpenList {
+ public:
+  // `area` holds ScratchInts(peaks, widestLine) ints of the scratch memory.
+  BucketOpenList(int32_t* area, int peaks, int widestLine, const int32_t* cost)
+      : m_width(widestLine + kSecondUsePenalty + 1), m_cost(cost) {
+    m_next = area;
+    m_previous = area + peaks;
+    m_head = area + 2 * static_cast<size_t>(peaks);
+    m_tail = m_head + m_width;
+    std::memset(m_head, 0xFF, sizeof(int32_t) * static_cast<size_t>(m_width));
+  }
+  static size_t ScratchInts(int peaks, int widestLine) {
+    return 2 * static_cast<size_t>(peaks) + 2 * static_cast<size_t>(widestLine + kSecondUsePenalty + 1);
+  }
+
+  bool Seed(int32_t peak) { return Insert(peak, m_cost[peak]) == 0; }
+  bool Empty() const { return m_count == 0; }
+  int32_t PeekCost() {
+    SkipEmpty();
+    return m_min;
+  }
+  int32_t Pop() {
+    SkipEmpty();
+    const int32_t peak = m_head[Slot(m_min)];
+    Unlink(peak, m_min);
+    return peak;
+  }
+  int Insert(int32_t peak, int32_t a) {
+    // All open costs lie within one line of the peak being expanded, which the
+    // ring covers; only costs that ran into the int limit fall outside it.
+    if (m_count > 0 && a > m_max && static_cast<int64_t>(a) - m_min >= m_width) return -7;
+    int32_t& head = m_head[Slot(a)];
+    int32_t& tail = m_tail[Slot(a)];
+    if (head < 0) {
+      head = tail = peak;
+      m_next[peak] = m_previous[peak] = -1;
+    } else if (a >= m_max) {  // the last cost of the list: to the end
+      m_previous[peak] = tail;
+      m_next[peak] = -1;
+      m_next[tail] = peak;
+      tail = peak;
+    } else {  // before the peaks of equal cost
+      m_next[peak] = head;
+      m_previous[peak] = -1;
+      m_previous[head] = peak;
+      head = peak;
+    }
+    if (m_count == 0) {
+      m_min = m_max = a;
+    } else if (a > m_max) {
+      m_max = a;
+    } else if (a < m_min) {
+      m_min = a;
+    }
+    ++m_count;
+    return 0;
+  }
+  int Lower(int32_t peak, int32_t a) {
+    Unlink(peak, m_cost[peak]);
+    return Insert(peak, a);
+  }
+
+ private:
+  int Slot(int32_t c) const { return static_cast<int>(static_cast<uint32_t>(c) % static_cast<uint32_t>(m_width)); }
+  void SkipEmpty() {
+    while (m_head[Slot(m_min)] < 0) ++m_min;
+  }
+  void Unlink(int32_t peak, int32_t c) {
+    const int slot = Slot(c);
+    const int32_t before = m_previous[peak];
+    const int32_t after = m_next[peak];
+    if (before >= 0)
+      m_next[before] = after;
+    else
+      m_head[slot] = after;
+    if (after >= 0)
+      m_previous[after] = before;
+    else
+      m_tail[slot] = before;
+    --m_count;
+    if (m_count > 0 && c == m_max && m_head[slot] < 0) {
+      do --m_max;
+      while (m_head[Slot(m_max)] < 0);
+    }
+  }
+
+  int m_width;
+  const int32_t* m_cost;
+  int32_t* m_next;
+  int32_t* m_previous;
+  int32_t* m_head;
+  int32_t* m_tail;
+  int m_count = 0;
+  int32_t m_min = 0;
+  int32_t m_max = 0;
+};
+
+}  // namespace quen
+
+namespace quen::testing {
+// Runs the following searches on the sorted array instead of the buckets
+// (tests compare the two).
+void UseSortedOpenList(bool sorted);
+bool SortedOpenListInUse();
+}  // namespace quen::testing

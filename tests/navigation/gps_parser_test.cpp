@@ -1,0 +1,403 @@
+// Sentence and frame handling on hand-made input: the receiver's rules for each
+// field, and malformed input that must be dropped without harm.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/navigation/gps_test_support.h"
+
+namespace {
+
+using namespace gps_test;
+
+std::string Nmea(const std::string& body) {
+  unsigned sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return "$" + body + tail;
+}
+
+void Feed(GPSSensor& sensor, const std::string& text) {
+  sensor.FeedBytes(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()));
+}
+
+void Feed(GPSSensor& sensor, const std::vector<uint8_t>& bytes) {
+  sensor.FeedBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> f = {0xA0, 0xA2, static_cast<uint8_t>(payload.size() >> 8),
+                            static_cast<uint8_t>(payload.size() & 0xFF)};
+  unsigned sum = 0;
+  for (uint8_t b : payload) sum += b;
+  sum &= 0x7FFF;
+  f.insert(f.end(), payload.begin(), payload.end());
+  f.insert(f.end(), {static_cast<uint8_t>(sum >> 8), static_cast<uint8_t>(sum & 0xFF), 0xB0, 0xB3});
+  return f;
+}
+
+void PutBig(std::vector<uint8_t>& p, uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) p.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+struct Mid2 {
+  int32_t x = 4360953, y = 579351, z = 4604558;
+  int16_t vx = -8, vy = 0, vz = 0;
+  uint8_t mode1 = 4;
+  uint16_t week = 302;
+  uint32_t tow = 39810228;
+  uint8_t satellites = 5;
+  std::vector<uint8_t> prns = {8, 10, 4, 2, 27};
+
+  std::vector<uint8_t> Payload() const {
+    std::vector<uint8_t> p = {2};
+    PutBig(p, static_cast<uint32_t>(x), 4);
+    PutBig(p, static_cast<uint32_t>(y), 4);
+    PutBig(p, static_cast<uint32_t>(z), 4);
+    PutBig(p, static_cast<uint16_t>(vx), 2);
+    PutBig(p, static_cast<uint16_t>(vy), 2);
+    PutBig(p, static_cast<uint16_t>(vz), 2);
+    p.insert(p.end(), {mode1, 12, 0});
+    PutBig(p, week, 2);
+    PutBig(p, tow, 4);
+    p.push_back(satellites);
+    for (int i = 0; i < 12; ++i) p.push_back(i < static_cast<int>(prns.size()) ? prns[i] : 0);
+    return p;
+  }
+  std::vector<uint8_t> Bytes() const { return Frame(Payload()); }
+};
+
+std::vector<uint8_t> Mid4(uint8_t firstSignal) {
+  std::vector<uint8_t> p = {4, 0x01, 0x2E, 0, 0, 0, 0, 12};
+  for (int channel = 0; channel < 12; ++channel) {
+    std::vector<uint8_t> record(15, 0);
+    record[0] = static_cast<uint8_t>(channel + 1);
+    record[5] = static_cast<uint8_t>(firstSignal + channel);
+    record[6] = 99;  // later C/N0 values are not used
+    p.insert(p.end(), record.begin(), record.end());
+  }
+  return Frame(p);
+}
+
+const std::string kRmc = "GPRMC,123519.50,A,4807.038,S,01131.000,E,022.4,084.4,230394,003.1,W";
+
+TEST(NmeaSentenceTest, RmcGivesPositionSpeedCourseDateAndTime) {
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, Nmea(kRmc));
+  GPSFixRecord fix = Fix(*sensor);
+  EXPECT_EQ(fix.quality, 3);
+  EXPECT_NEAR(fix.latitude, -(48 + 7.038 / 60), 1e-9);
+  EXPECT_NEAR(fix.longitude, 11 + 31.0 / 60, 1e-9);
+  EXPECT_NEAR(fix.speed, 22.4 * 0.514444, 1e-9);
+  EXPECT_NEAR(CourseDegrees(fix), 84.4, 1e-9);
+  EXPECT_EQ(fix.dateOrWeek, 230394);
+  EXPECT_EQ(sensor->m_time, 12351950.0f);
+  EXPECT_NEAR(fix.time, 123519500.0, FloatTolerance(fix.time));
+  EXPECT_EQ(std::memcmp(fix.protocolTag, "TXT", 3), 0);
+}
+
+TEST(NmeaSentenceTest, StatusVUpdatesEverythingWithQualityZero) {
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, Nmea(kRmc));
+  Feed(*sensor, Nmea("GPRMC,123520.50,V,4807.000,N,01131.500,W,001.0,090.0,240394,,"));
+  GPSFixRecord fix = Fix(*sensor);
+  EXPECT_EQ(fix.quality, 0);
+  EXPECT_NEAR(fix.latitude, 48 + 7.0 / 60, 1e-9);
+  EXPECT_NEAR(fix.longitude, -(11 + 31.5 / 60), 1e-9);
+  EXPECT_NEAR(fix.speed, 0.514444, 1e-9);
+  EXPECT_EQ(fix.dateOrWeek, 240394);
+}
+
+TEST(NmeaSentenceTest, EmptyTimeLeavesEverythingButTheTime) {
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, Nmea(kRmc));
+  GPSFixRecord before = Fix(*sensor);
+  Feed(*sensor, Nmea("GPRMC,,A,1000.000,N,02000.000,E,010.0,000.0,010101,,"));
+  GPSFixRecord after = Fix(*sensor);
+  EXPECT_EQ(after.time, 0.0f);
+  EXPECT_EQ(sensor->m_timeValid, 0);
+  after.time = before.time;
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST(NmeaSentenceTest, GgaAltitudeComesWithTheNextRmc) {
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+  Feed(*sensor, Nmea(kRmc));
+  EXPECT_NEAR(Fix(*sensor).altitude, 545.4, 1e-4);
+  // Too few fields: the altitude stays.
+  Feed(*sensor, Nmea("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9"));
+  Feed(*sensor, Nmea(kRmc));
+  EXPECT_NEAR(Fix(*sensor).altitude, 545.4, 1e-4);
+}
+
+TEST(NmeaSentenceTest, GsvGroupOfFourWithFourteenSatellitesKeepsTwelve) {
+  auto sensor = ParserSensor(2);
+  for (int m = 0; m < 4; ++m) {
+    std::string text = "GPGSV,4," + std::to_string(m + 1) + ",14";
+    for (int k = 0; k < 4 && m * 4 + k < 14; ++k) {
+      int prn = m * 4 + k + 1;
+      text += "," + std::to_string(prn) + ",45,180," + std::to_string(20 + prn);
+    }
+    Feed(*sensor, Nmea(text));
+  }
+  Feed(*sensor, Nmea(kRmc));
+  GPSFixRecord fix = Fix(*sensor);
+  EXPECT_EQ(fix.satellites, 12);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(fix.prn[i], i + 1);
+    EXPECT_EQ(fix.signal[i], 21 + i);
+    EXPECT_EQ(fix.used[i], 1);
+  }
+}
+
+TEST(NmeaSentenceTest, GsvChannelsWithoutSignalAreNotUsed) {
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, Nmea("GPGSV,1,1,03,05,40,100,33,07,10,200,,09,60,300,00"));
+  GPSFixRecord fix = Fix(*sensor);
+  EXPECT_EQ(fix.satellites, 1);
+  EXPECT_EQ(fix.prn[0], 5);
+  EXPECT_EQ(fix.prn[1], 7);
+  EXPECT_EQ(fix.used[0], 1);
+  EXPECT_EQ(fix.used[1], 0);
+  EXPECT_EQ(fix.used[2], 0);
+}
+
+TEST(NmeaSentenceTest, GsvGroupWithoutItsFirstMessageGivesNoSatellites) {
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, Nmea("GPGSV,2,2,05,12,10,010,30"));
+  GPSFixRecord fix;
+  std::memset(&fix, 0xEE, sizeof fix);
+  sensor->MakeFixRecord(fix);
+  EXPECT_EQ(fix.satellites, 0);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(fix.used[i], 0);
+    EXPECT_EQ(fix.signal[i], 0);
+  }
+  EXPECT_EQ(std::memcmp(fix.protocolTag, "TXT", 3), 0);
+}
+
+TEST(NmeaSentenceTest, OtherTalkersAndLowerCaseChecksumsAreIgnored) {
+  // A sentence whose checksum has a letter in it, sent in lower case.
+  std::string lower;
+  for (int second = 10; lower.empty(); ++second) {
+    std::string s = Nmea("GPRMC,0102" + std::to_string(second) + ".00,A,0100.000,N,00100.000,E,1,1,010101,,");
+    size_t star = s.find('*');
+    if (s.find_first_of("ABCDEF", star) == std::string::npos) continue;
+    for (size_t i = star + 1; i < s.size(); ++i) s[i] = static_cast<char>(std::tolower(s[i]));
+    lower = s;
+  }
+  for (const std::string& sentence : {Nmea("GNRMC,123519.50,A,4807.038,N,01131.000,E,1,1,230394,,"),
+                                      Nmea("GLRMC,123519.50,A,4807.038,N,01131.000,E,1,1,230394,,"), lower}) {
+    auto sensor = ParserSensor(2);
+    Feed(*sensor, sentence);
+    EXPECT_EQ(Fix(*sensor).time, 0.0f) << sentence;
+  }
+}
+
+TEST(NmeaSentenceTest, SetupSentencesCarryTheirChecksums) {
+  char sentence[26] = {};
+  BuildRateSentence(sentence, "04", "01");
+  EXPECT_STREQ(sentence, "$PSRF103,04,00,01,01*21\r\n");
+  BuildRateSentence(sentence, "01", "00");
+  EXPECT_STREQ(sentence, "$PSRF103,01,00,00,01*25\r\n");
+}
+
+TEST(SirfFrameTest, PayloadHoldingTheEndSequenceIsReadWhole) {
+  auto sensor = ParserSensor(1);
+  Mid2 m;
+  m.x = static_cast<int32_t>(0x0042B0B3);  // the frame's end sequence inside its payload
+  Feed(*sensor, m.Bytes());
+  GPSFixRecord fix = Fix(*sensor);
+  EXPECT_EQ(fix.time, 398102280.0f);
+  EXPECT_NEAR(fix.longitude, std::atan2(579351.0, 0x0042B0B3) * 180 / M_PI, 1e-9);
+}
+
+TEST(SirfFrameTest, ZeroTimeOfWeekKeepsThePositionButTakesSignalLevels) {
+  auto sensor = ParserSensor(1);
+  Feed(*sensor, Mid2().Bytes());
+  Feed(*sensor, Mid4(30));
+  GPSFixRecord before = Fix(*sensor);
+  Mid2 zero;
+  zero.tow = 0;
+  zero.x = 1;
+  zero.week = 7;
+  Feed(*sensor, zero.Bytes());
+  Feed(*sensor, Mid4(40));
+  GPSFixRecord after = Fix(*sensor);
+  EXPECT_EQ(after.latitude, before.latitude);
+  EXPECT_EQ(after.longitude, before.longitude);
+  EXPECT_EQ(after.dateOrWeek, before.dateOrWeek);
+  EXPECT_EQ(after.satellites, before.satellites);
+  EXPECT_EQ(before.signal[0], 30);
+  EXPECT_EQ(after.signal[0], 40);
+  EXPECT_EQ(after.signal[11], 51);
+}
+
+TEST(SirfFrameTest, ChannelPrnsOutsideOneToThirtyOneAreNotUsed) {
+  auto sensor = ParserSensor(1);
+  Mid2 m;
+  m.prns = {0, 31, 32, 200, 1};
+  Feed(*sensor, m.Bytes());
+  GPSFixRecord fix = Fix(*sensor);
+  const int prn[5] = {0, 31, 0, 0, 1};
+  const int used[5] = {0, 1, 0, 0, 1};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(fix.prn[i], prn[i]) << i;
+    EXPECT_EQ(fix.used[i], used[i]) << i;
+  }
+}
+
+TEST(SirfFrameTest, PositionsOnTheMeridianPlaneAndTheAxis) {
+  struct Case {
+    int32_t x, y, z;
+    double longitude, latitude;
+  } cases[] = {
+      {6378137, 0, 0, 0.0, 0.0},
+      {-6378137, 0, 0, -180.0, 0.0},
+      {0, 6378137, 0, 90.0, 0.0},
+      {0, 0, 6356752, 0.0, 90.0},
+      {0, 0, 0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    auto sensor = ParserSensor(1);
+    Mid2 m;
+    m.x = c.x;
+    m.y = c.y;
+    m.z = c.z;
+    Feed(*sensor, m.Bytes());
+    GPSFixRecord fix = Fix(*sensor);
+    EXPECT_NEAR(fix.longitude, c.longitude, 1e-9) << c.x << "," << c.y << "," << c.z;
+    EXPECT_NEAR(fix.latitude, c.latitude, 1e-9) << c.x << "," << c.y << "," << c.z;
+    EXPECT_TRUE(std::isfinite(fix.altitude) && std::isfinite(fix.velocityNorth));
+  }
+}
+
+TEST(SirfFrameTest, QualityIsTheFixTypeWithoutFlags) {
+  for (auto [mode1, quality] : {std::pair{0x04, 4}, {0x84, 4}, {0x80, 0}, {0x36, 6}, {0x07, 7}}) {
+    auto sensor = ParserSensor(1);
+    Mid2 m;
+    m.mode1 = static_cast<uint8_t>(mode1);
+    Feed(*sensor, m.Bytes());
+    EXPECT_EQ(Fix(*sensor).quality, quality) << mode1;
+  }
+}
+
+TEST(SirfFrameTest, SwitchingProtocolClearsWhatTheOtherOneStored) {
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, Nmea(kRmc));
+  ASSERT_NE(Fix(*sensor).time, 0.0f);
+  sensor->m_protocol = 1;
+  // The NMEA text is not taken for a SiRF frame.
+  GPSFixRecord fix = Fix(*sensor);
+  EXPECT_EQ(sensor->m_timeValid, 0);
+  Feed(*sensor, Mid2().Bytes());
+  fix = Fix(*sensor);
+  EXPECT_EQ(fix.time, 398102280.0f);
+  sensor->m_protocol = 2;
+  fix = Fix(*sensor);
+  EXPECT_EQ(sensor->m_timeValid, 0);
+}
+
+// Malformed input: dropped without touching the fix, and the next good data still gets through.
+struct Malformed {
+  const char* name;
+  uint16_t protocol;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::vector<uint8_t> Noise(size_t size, bool withoutMarks) {
+  std::mt19937 random(99);
+  std::vector<uint8_t> out;
+  while (out.size() < size) {
+    uint8_t b = static_cast<uint8_t>(random());
+    if (withoutMarks && (b == '$' || b == 0x0A || b == 0xA0 || b == 0xB0)) continue;
+    out.push_back(b);
+  }
+  return out;
+}
+
+std::vector<Malformed> MalformedCases() {
+  const std::string rmc2 = "GPRMC,111111.00,A,1000.000,N,02000.000,E,010.0,000.0,010101,,";
+  std::string badSum = Nmea(rmc2);
+  badSum[badSum.size() - 3] = badSum[badSum.size() - 3] == '0' ? '1' : '0';
+  std::string longField = Nmea("GPRMC,111111.00,A," + std::string(3000, '1') + ",N,02000.000,E,1,1,010101,,");
+  // Two messages that fit their sentence buffer but not, joined, the satellites slot.
+  std::string overlongGsv1 = Nmea("GPGSV,2,1,04,01,02,003,44," + std::string(1500, '9'));
+  std::string overlongGsv2 = Nmea("GPGSV,2,2,04,05,06,007,45," + std::string(1500, '8'));
+
+  Mid2 badChecksum;
+  badChecksum.tow = 1;
+  std::vector<uint8_t> badChecksumFrame = badChecksum.Bytes();
+  badChecksumFrame[badChecksumFrame.size() - 3] ^= 0x01;
+  std::vector<uint8_t> badEnd = badChecksum.Bytes();
+  badEnd.back() = 0xB4;
+  std::vector<uint8_t> shortMid2 = Frame({2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0});
+  std::vector<uint8_t> shortMid4 = Frame({4, 0, 0, 0, 0, 0, 0, 12, 1, 2, 3});
+  std::vector<uint8_t> claims65535 = {0xA0, 0xA2, 0xFF, 0xFF};
+  std::vector<uint8_t> noise = Noise(300, false);
+  claims65535.insert(claims65535.end(), noise.begin(), noise.end());
+  std::vector<uint8_t> claims2045 = {0xA0, 0xA2, 0x07, 0xFD};
+  claims2045.insert(claims2045.end(), noise.begin(), noise.end());
+  std::vector<uint8_t> longerThanItSays = badChecksum.Bytes();
+  longerThanItSays.insert(longerThanItSays.end() - 2, {0x11, 0x22});
+  std::vector<uint8_t> zeroLength = {0xA0, 0xA2, 0x00, 0x00, 0xB0, 0xB3};
+
+  return {
+      {"line of 10 KB without a newline", 2, Bytes("$GPRMC,111111.00,A," + std::string(10240, '7'))},
+      {"bad checksum", 2, Bytes(badSum)},
+      {"no checksum", 2, Bytes("$" + rmc2 + "\r\n")},
+      {"star inside the type", 2, Bytes(Nmea("GPRM*C,1"))},
+      {"sentence longer than its buffer", 2, Bytes(longField)},
+      {"satellite group longer than its slot", 2, Bytes(overlongGsv1 + overlongGsv2)},
+      {"satellite message numbers that are not digits", 2, Bytes(Nmea("GPGSV,X,1,01,01,02,003,44"))},
+      {"sentence cut off by the next one", 2, Bytes("$GPRMC,111111.00,A,10" + Nmea(rmc2))},
+      {"binary noise", 2, Noise(4096, false)},
+      {"SiRF frames in NMEA mode", 2, ReadCapture("bu303-moving.log")},
+      {"frame claiming 65535 bytes", 1, claims65535},
+      {"frame claiming 2045 bytes", 1, claims2045},
+      {"bad frame checksum", 1, badChecksumFrame},
+      {"wrong end sequence", 1, badEnd},
+      {"frame longer than its length", 1, longerThanItSays},
+      {"MID 2 too short", 1, shortMid2},
+      {"MID 4 too short", 1, shortMid4},
+      {"frame of length 0", 1, zeroLength},
+      {"binary noise", 1, Noise(4096, false)},
+      {"NMEA text in SiRF mode", 1, ReadCapture("track.nmea")},
+  };
+}
+
+TEST(MalformedInputTest, DroppedWithoutHarmAndTheStreamRecovers) {
+  for (const Malformed& c : MalformedCases()) {
+    SCOPED_TRACE(std::string(c.name) + (c.protocol == 1 ? " (SiRF)" : " (NMEA)"));
+    auto sensor = ParserSensor(c.protocol);
+    if (c.protocol == 2) {
+      Feed(*sensor, Nmea("GPGSV,1,1,01,05,40,100,33"));
+      Feed(*sensor, Nmea(kRmc));
+    } else {
+      Feed(*sensor, Mid2().Bytes());
+      Feed(*sensor, Mid4(30));
+    }
+    GPSFixRecord before = Fix(*sensor);
+    ASSERT_NE(before.time, 0.0f);
+    Feed(*sensor, c.bytes);
+    GPSFixRecord after = Fix(*sensor);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+
+    // Good data again (a receiver repeats itself every second) is taken once the assembler is back in step.
+    if (c.protocol == 2) {
+      for (int i = 0; i < 3; ++i) Feed(*sensor, Nmea("GPRMC,222222.00,A,1000.000,N,02000.000,E,1,1,010101,,"));
+      EXPECT_NEAR(Fix(*sensor).time, 222222000.0, FloatTolerance(222222000.0));
+    } else {
+      Mid2 next;
+      next.tow = 39820000;
+      for (int i = 0; i < 50; ++i) Feed(*sensor, next.Bytes());
+      EXPECT_EQ(Fix(*sensor).time, 398200000.0f);
+    }
+  }
+}
+
+}  // namespace
