@@ -51,8 +51,8 @@ class StreetIndex {
     quen::fixture::MapDescription d;
     auto& a = d.address;
     for (int c = 0; c < kCities; ++c) {
-      const std::string city = std::string(Pick(kFirst, random)) + Pick(kSecond, random) + Pick(kTown, random) +
-                               (c % 3 ? "" : " " + std::to_string(c));
+      std::string city = std::string(Pick(kFirst, random)) + Pick(kSecond, random) + Pick(kTown, random);
+      if (c % 3 == 0) city.append(1, ' ').append(std::to_string(c));  // towns of one name
       a.cities.push_back({city, std::nullopt});
       a.zips.push_back({std::to_string(10000 + 7 * c), std::nullopt});
       for (int s = 0; s < kStreetsPerCity; ++s) {

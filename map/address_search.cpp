@@ -61,6 +61,14 @@ constexpr int kScoreRowChars = 127;
 // Queries up to this length are scored with one machine word per text character.
 constexpr size_t kBitParallelChars = 64;
 
+// Set bits of a word (without depending on a population-count instruction).
+int BitCount(uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
 CString TrimUpper(const WCHAR* text) {
   CString s(text);
   s.Trim();
@@ -74,18 +82,18 @@ class NameText {
   void Clear() { m_length = 0; }
   void Append(const char* text) {
     if (!text) return;
-    bool plain = true;
-    int n = 0;
-    while (text[n] && m_length + n < kNameChars) plain &= static_cast<unsigned char>(text[n++]) < 0x80;
-    if (plain) {
-      for (int i = 0; i < n; ++i) {
-        const char c = text[i];
-        m_chars[m_length++] = static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    // Plain ASCII is upper-cased in place; any other byte takes the code page.
+    const int start = m_length;
+    for (int i = 0; text[i] && m_length < kNameChars; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) {
+        m_length = start;
+        CString wide;
+        AnsiToString(text, wide);
+        for (int k = 0; k < wide.GetLength() && m_length < kNameChars; ++k) m_chars[m_length++] = ToUpperW(wide[k]);
+        break;
       }
-    } else {
-      CString wide;
-      AnsiToString(text, wide);
-      for (int i = 0; i < wide.GetLength() && m_length < kNameChars; ++i) m_chars[m_length++] = ToUpperW(wide[i]);
+      m_chars[m_length++] = static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
     }
     m_chars[m_length] = 0;
   }
@@ -203,7 +211,7 @@ int ScoreQuery::CommonSubsequence(const WCHAR* t, int length) const {
     const uint64_t u = v & match;
     v = (v + u) | (v - u);
   }
-  return q - __builtin_popcountll(v & all);
+  return q - BitCount(v & all);
 }
 
 int ScoreQuery::LeastQualifying(double divisor) const {
