@@ -17,6 +17,7 @@
 
 class CDC;
 class CBitmap;
+class CBrush;
 class MarkedCollections;
 struct AddressCandidate;
 struct RoadSegment;
@@ -89,6 +90,7 @@ class CEKrMap {
 
   // --- Link search and measures -------------------------------------------------
   // The straight pieces of links within `radius` metres, sorted by link and piece.
+  // The search stops when the array is full (it never overwrites an entry).
   void FindSegmentsAroundPoint(int32_t capacity, double longitude, double latitude, int32_t& count,
                                RoadSegment* segments, int32_t radius, uint8_t roadPagesOnly);
   // The links within `radius` metres, in page, block, row and column order.
@@ -203,9 +205,24 @@ class CEKrMap {
   bool GetAllStreets(int32_t*& ids, int32_t& total, int32_t& kept);
   bool GetAllCitiesOrZips(bool cities, bool zips, int32_t*& ids, const char**& names, int32_t& total, int32_t& kept);
 
-  // --- Map bitmaps (built by the drawing code) ----------------------------------------
+  // --- Map bitmaps and side files -------------------------------------------------------
+  // Makes the pair's style bitmaps (fill patterns, icons) drawable, compatible
+  // with `pDC`. A style whose bitmap cannot be made is reported and left without
+  // one; false only when no bitmap array could be had at all.
   bool BuildMapBitmaps(CDC* pDC);
+  // Releases the pair's bitmaps (when the last reference of the pair closes).
   void FreeMapBitmaps();
+  // Makes the bitmap of the style at `key` (its offset in the scales block) the
+  // selected one. Builds the bitmaps first when needed; never closes the map.
+  bool SelectMapBitmap(int32_t key, CDC* pDC);
+  // Draws the bitmap of `key` centred at (x, y), transparently when its style says so.
+  void DrawMapIcon(int32_t key, CDC* pDC, int x, int y);
+  // Attaches a pattern brush of the bitmap of `key` to `brush` (left empty when
+  // there is no such bitmap).
+  void MakePatternBrush(int32_t key, CBrush* brush, CDC* pDC);
+  // The side files of the map folder; a missing or short file leaves its data empty.
+  void LoadCutFile(const WCHAR* path);
+  void LoadPntFile(const WCHAR* path);
 
   // --- Helpers for the readers ----------------------------------------------------
   // True when [p, p + bytes) lies inside the open map file / tab file.

@@ -29,10 +29,12 @@ bool MakeWindow(CEKrMap& map, double longitude, double latitude, int32_t radius,
   w.yMin = y < r ? 0 : y - r;
   w.yMax = std::min<int64_t>(y + r, map.m_extentY);
   const DWORD s = map.BlockShift();
-  w.X0 = static_cast<int>((w.xMin >> s) & 0xFF);
-  w.X1 = static_cast<int>((w.xMax >> s) & 0xFF);
-  w.Y0 = static_cast<int>((w.yMin >> s) & 0xFF);
-  w.Y1 = static_cast<int>((w.yMax >> s) & 0xFF);
+  // Grid block numbers are 8-bit: on a map larger than its grid the bounds
+  // saturate at 255 instead of wrapping round to block 0.
+  w.X0 = static_cast<int>(std::min<int64_t>(w.xMin >> s, 255));
+  w.X1 = static_cast<int>(std::min<int64_t>(w.xMax >> s, 255));
+  w.Y0 = static_cast<int>(std::min<int64_t>(w.yMin >> s, 255));
+  w.Y1 = static_cast<int>(std::min<int64_t>(w.yMax >> s, 255));
   // A ring block beyond grid block 255 cannot exist.
   w.left = w.X0 > 0;
   w.right = w.X1 < static_cast<int64_t>(map.m_extentX >> s) && w.X1 < 255;
@@ -142,10 +144,8 @@ void CEKrMap::FindSegmentsAroundPoint(int32_t capacity, double longitude, double
           const DotPoint& q = m_pPoints[k];
           if (!SegmentMeetsWindow(w, p, q)) continue;
           const RoadSegment seg{link, static_cast<int16_t>(k - 1), roadClass, p.x, p.y, q.x, q.y};
-          if (count < capacity)
-            segments[count++] = seg;
-          else
-            segments[capacity - 1] = seg;  // a full array keeps its last entry changing
+          if (count == capacity) return false;  // full: the array keeps what it holds
+          segments[count++] = seg;
         }
         return true;
       });

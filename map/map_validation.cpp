@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "map/drawing_pages.h"
 #include "map/map_format.h"
 #include "map/projection.h"
 #include "map/road_block.h"
@@ -101,11 +102,16 @@ bool TabDirectorySound(const BYTE* tab, size_t size) {
   return true;
 }
 
-bool RoadPagesSound(const BYTE* map, size_t size) {
+// Road pages with their coarse records, and the drawing pages.
+bool PagesSound(const BYTE* map, size_t size) {
   const auto* h = reinterpret_cast<const MapHeader*>(map);
   const auto* pages = reinterpret_cast<const MapPage*>(map + h->pagesOffset + kBlockTextSize);
   for (uint32_t i = 0; i < h->pageCount; ++i) {
-    if (pages[i].flags != 0 && !CheckRoadPage(map, size, pages[i], h->maxPointCount)) return false;
+    const MapPage& page = pages[i];
+    const bool sound = page.flags != 0
+                           ? CheckRoadPage(map, size, page, h->maxPointCount) && CheckCoarseRoads(map, size, page)
+                           : CheckDrawingPage(map, size, page);
+    if (!sound) return false;
   }
   return true;
 }
@@ -137,7 +143,7 @@ bool ValidateMapPair(const BYTE* map, size_t mapSize, const BYTE* tab, size_t ta
   // Beyond the checks above, nothing in either file is trusted unchecked.
   if (!HeaderSound(h, mapSize)) return fail(mapCorrupted);
   if (tabSize < sizeof(TabHeader) || !TabDirectorySound(tab, tabSize)) return fail(tabCorrupted);
-  if (!RoadPagesSound(map, mapSize)) return fail(mapCorrupted);
+  if (!CheckScalesBlock(map, mapSize) || !PagesSound(map, mapSize)) return fail(mapCorrupted);
   return true;
 }
 

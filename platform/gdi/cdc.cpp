@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -12,9 +13,10 @@ template <typename Wrapper>
 class HandleMap {
  public:
   void Attach(const void* handle, Wrapper* w) {
+    std::vector<Made> dropped;  // let go after the lock: a made wrapper detaches through it
     std::lock_guard<std::mutex> lock(m_lock);
     m_attached[handle] = w;
-    m_made.erase(handle);
+    Drop(m_made.find(handle), &dropped);
   }
   void Detach(const void* handle, Wrapper* w) {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -24,12 +26,14 @@ class HandleMap {
   template <typename Make, typename Alive, typename Kind>
   Wrapper* Find(const void* handle, Make make, Alive alive, Kind kind) {
     if (!handle) return nullptr;
+    std::vector<Made> dropped;  // let go after the lock: a made wrapper detaches through it
     std::lock_guard<std::mutex> lock(m_lock);
     auto it = m_attached.find(handle);
     if (it != m_attached.end()) return it->second;
     auto made = m_made.find(handle);
     if (made != m_made.end() && made->second.kind == kind(handle)) return made->second.wrapper.get();
-    if (m_made.size() > 256) Sweep(alive);
+    Drop(made, &dropped);
+    if (m_made.size() > 256) Sweep(alive, &dropped);
     std::unique_ptr<Wrapper> w = make(handle);
     if (!w) return nullptr;
     Wrapper* raw = w.get();
@@ -51,10 +55,17 @@ class HandleMap {
     Made() = default;
     Made(std::unique_ptr<Wrapper> w, DWORD k) : wrapper(w.release()), kind(k) {}
   };
+  void Drop(typename std::unordered_map<const void*, Made>::iterator it, std::vector<Made>* dropped) {
+    if (it == m_made.end()) return;
+    dropped->push_back(std::move(it->second));
+    m_made.erase(it);
+  }
   template <typename Alive>
-  void Sweep(Alive alive) {
+  void Sweep(Alive alive, std::vector<Made>* dropped) {
     for (auto it = m_made.begin(); it != m_made.end();) {
-      it = alive(it->first) ? std::next(it) : m_made.erase(it);
+      auto next = std::next(it);
+      if (!alive(it->first)) Drop(it, dropped);
+      it = next;
     }
   }
 

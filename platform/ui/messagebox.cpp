@@ -12,6 +12,7 @@ struct MessageBoxState {
   std::mutex lock;
   MessageBoxPolicy policy;
   MessageBoxPresenter presenter;
+  MessageBoxPresenter display;
   std::vector<MessageBoxRecord> recorded;
 };
 
@@ -52,6 +53,11 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
   State().presenter = std::move(presenter);
 }
 
+void SetDisplayMessageBoxPresenter(MessageBoxPresenter presenter) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().display = std::move(presenter);
+}
+
 int AnswerByPolicy(const MessageBoxRecord& box) {
   MessageBoxPolicy policy;
   {
@@ -80,7 +86,7 @@ int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) 
   MessageBoxPresenter presenter;
   {
     std::lock_guard<std::mutex> guard(State().lock);
-    presenter = State().presenter;
+    presenter = State().presenter ? State().presenter : State().display;
   }
   // The presenter runs outside the lock: a drawn box runs a message loop that may
   // raise further boxes.

@@ -57,10 +57,15 @@ struct MessageBoxRecord {
 using MessageBoxPolicy = std::function<int(const MessageBoxRecord&)>;
 void SetMessageBoxPolicy(MessageBoxPolicy policy);  // empty restores the default
 
-// Shows a box and returns its answer. Replaced by the window framework's display;
-// an empty presenter restores the default (record, print, answer by the policy).
+// Shows a box and returns its answer. An empty presenter restores the default:
+// the window framework's display presenter when there is one, else record,
+// print and answer by the policy.
 using MessageBoxPresenter = std::function<int(const MessageBoxRecord&)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// The window framework's presenter, used whenever no other presenter is set
+// (empty: record, print and answer by the policy).
+void SetDisplayMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // The answer the current policy gives (presenters call this under test).
 int AnswerByPolicy(const MessageBoxRecord& box);

@@ -362,3 +362,38 @@ TEST_F(TownTest, StreetsOfAreasAndAllLists) {
 
 }  // namespace
 }  // namespace quen::maptest
+
+namespace quen::maptest {
+namespace {
+
+// Names on a city page are cities of the index, placed at their point objects
+// even when the page's cell index stores the objects in another order.
+TEST_F(MapFilesTest, CityPageNamesAreCitiesAtTheirPoints) {
+  MapDescription d;
+  d.cellSize = 256;
+  fixture::PointPageDescription page;
+  page.code = 40;
+  page.pageClass = kPageClassCity;
+  page.withIndex = true;
+  page.points = {{3000, 3000}, {100, 100}, {2000, 500}};
+  page.names = {"NORTHTOWN", "", "EASTVILLE"};
+  d.pointPages = {page};
+  d.address.cities = {{"DESCRIBED", DotPoint{700, 700}}};
+  CEKrMap map;
+  Open(map, d);
+  ASSERT_EQ(map.m_cityCount, 3u);
+  const std::pair<DWORD, DotPoint> cases[] = {{1, {700, 700}}, {2, {3000, 3000}}, {3, {2000, 500}}};
+  for (const auto& [city, at] : cases) {
+    double lon = 0, lat = 0;
+    ASSERT_TRUE(map.GetCityPosition(city, lon, lat)) << city;
+    DWORD x = 0, y = 0;
+    map.DegToDot(lon, lat, x, y);
+    EXPECT_EQ((DotPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)}), at) << city;
+  }
+  CString name;
+  map.GetCityName(3, name);
+  EXPECT_EQ(name.ToUtf8(), "EASTVILLE");
+}
+
+}  // namespace
+}  // namespace quen::maptest

@@ -89,7 +89,7 @@ TEST_P(SearchTest, FindsTheNearLinks) {
   EXPECT_EQ(count, static_cast<int32_t>(kRoadCount));  // everything within 3 km
 }
 
-TEST_P(SearchTest, AFullArrayKeepsItsLastEntryChanging) {
+TEST_P(SearchTest, AFullArrayStopsAdding) {
   const GeoPoint p = At(d, 1000, 1000);
   RoadSegment all[10], one[1];
   int32_t count = 0, countOne = 0;
@@ -97,9 +97,10 @@ TEST_P(SearchTest, AFullArrayKeepsItsLastEntryChanging) {
   map.FindSegmentsAroundPoint(1, p.longitude, p.latitude, countOne, one, 50, 1);
   ASSERT_GE(count, 3);
   EXPECT_EQ(countOne, 1);
-  // The last piece the walk met: the links come in link order here.
-  EXPECT_EQ(one[0].link, all[count - 1].link);
-  EXPECT_EQ(one[0].segment, all[count - 1].segment);
+  // The first piece the walk met (the links come in link order here): a full
+  // array is not overwritten.
+  EXPECT_EQ(one[0].link, all[0].link);
+  EXPECT_EQ(one[0].segment, all[0].segment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, SearchTest,

@@ -236,9 +236,12 @@ TEST_F(GpsReaderTest, PortDataThatOverflowsTheBufferIsCounted) {
   ASSERT_TRUE(sensor->StartReading());
   std::vector<uint8_t> bytes = ReadCapture("haicom-305N.log");
   ASSERT_TRUE(pty.Write(bytes));
-  ASSERT_TRUE(WaitUntil([&] { return listener.Seen().size() >= bytes.size(); }));
+  // The reader adds a block's dropped bytes to its count after the hand-off returns.
+  ASSERT_TRUE(WaitUntil([&] {
+    return listener.Seen().size() >= bytes.size() &&
+           sensor->DroppedPortBytes() + listener.Held().size() == bytes.size();
+  }));
   std::vector<uint8_t> held = listener.Held();
-  EXPECT_EQ(sensor->DroppedPortBytes() + held.size(), bytes.size());
   ASSERT_LE(held.size(), 100u);
   EXPECT_TRUE(std::equal(held.begin(), held.end(), bytes.end() - static_cast<long>(held.size())));
   EXPECT_EQ(listener.Posts(), 1);  // later blocks found the buffer in use

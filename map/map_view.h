@@ -1,0 +1,231 @@
+// CEKrMapView: the displayed map. A map object extended with an offscreen
+// square canvas larger than the window, rendered in time-sliced passes (object,
+// label and marked pass), with its scales, rotation, day and night colours,
+// twenty highlighted MarkedCollections, labels placed without overlap, and the
+// painting of the canvas with the north arrow, position symbol and scale bar.
+//
+// Screen transforms use integers: sine and cosine as multiples of 1/128 and
+// power-of-two zoom levels applied by shifts. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/canvas.h"
+#include "map/ekr_map.h"
+#include "map/map_labels.h"
+#include "map/marked_collections.h"
+#include "map/road_block.h"
+#include "platform/gdi/cdc.h"
+
+// The north arrow painted over the map.
+struct NorthArrow {
+  NorthArrow();
+  // Filled north half and outlined south half, turned by the view's rotation.
+  void Draw(CDC* dc, int32_t cos128, int32_t sin128);
+
+  POINT points[3];
+  CPen pen;
+  CBrush brush;
+  int32_t length;
+  int32_t halfWidth;
+  int32_t centreX;
+  int32_t centreY;
+};
+
+struct PositionSymbol {
+  CBitmap bitmap;
+  int32_t width;
+  int32_t height;
+  int32_t halfWidth;
+  int32_t halfHeight;
+};
+
+constexpr double kMapScaleConstant = 42.0;  // S / K metres per screen pixel
+constexpr int32_t kMapTimeBudget = 400;     // milliseconds per render call
+constexpr int32_t kMarkedCollectionCount = 20;
+constexpr COLORREF kCanvasFill = 0xC00000;
+
+namespace quen {
+
+// The scale bar for a bar of `length` pixels at scale value `scale`: the length
+// of one segment in pixels and its text ("%d m", "%d km", "%d y", "%d mi").
+struct ScaleBarStep {
+  int32_t segment = 2;
+  CString text;
+};
+ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool miles);
+
+}  // namespace quen
+
+class CEKrMapView : public CEKrMap {
+ public:
+  CEKrMapView();
+  ~CEKrMapView();
+
+  // --- Life cycle ---------------------------------------------------------------
+  // Opens a map into the view with a canvas of the given size (the main window
+  // passes a square of 1.5 times the larger work-area side). The 3-D canvas size
+  // is for the perspective view that builds on this one.
+  bool LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, int canvasWidth, int canvasHeight, int width3D,
+               int height3D);
+  // Frees the canvas, the labels and the points buffer (around a route search).
+  void ReleaseMapBuffers();
+  // Recreates them for `window` and renders up to four calls; the last result.
+  bool ReloadMapBuffers(HWND window);
+  void ResizeMapCanvas(CDC* dc, int width, int height);
+  void ResizeCanvasForWindow(HWND window, int width, int height);
+  // The position symbols (pedestrian, two cars) and the scale-bar pens.
+  void LoadViewResources();
+  // The label font: "Tahoma", or the first installed font with a warning.
+  void CheckMapFont(CDC* dc);
+
+  // --- Scale --------------------------------------------------------------------
+  // Clamps into the header's limits, snaps to a zoom power, stores and returns it.
+  uint32_t SetScale(uint32_t value);
+  // Index of the MapScale record that applies to m_scale.
+  int32_t CurrentScaleNumber();
+  // The scale at which both points fit into `pixels`; `scale` is set either way.
+  bool FindScaleForPoints(double lon1, double lat1, double lon2, double lat2, int32_t pixels, uint32_t& scale);
+
+  // --- Conversions ---------------------------------------------------------------
+  bool DotToScreen(int32_t x, int32_t y, POINT& out);
+  bool DegToScreen(double longitude, double latitude, POINT& out);
+  // Longitude and latitude under a screen pixel of the viewport (edges included);
+  // outside it, the canvas centre's position and false.
+  bool ScreenToDeg(int32_t x, int32_t y, double& longitude, double& latitude);
+
+  // --- Painting -------------------------------------------------------------------
+  // One time-sliced render call into the canvas: true while something was drawn
+  // (or only the scroll moved) and more may remain, false when nothing was left.
+  // A call entered during another returns true at once.
+  bool RenderMap();
+  // Paints the canvas under the viewport, the north arrow, the position symbol
+  // (car symbol `carSymbol` nonzero: 232, else 233) and the scale bar.
+  void DrawView(CDC* dc, int bottomOffset, int carSymbol);
+
+  // --- Renderer (the passes and their helpers; public for the 3-D view and tests) ---
+  // Moves the scroll offsets so that the centre shows in the viewport; false when
+  // the canvas cannot show it (a recompute is needed).
+  bool ScrollToCentre();
+  void RecomputeView();
+  // The passes: false when the pass stopped on the time budget.
+  bool DrawObjectPass(DWORD t0, bool& drawn);
+  bool DrawLabelPass(DWORD t0, bool& drawn);
+  void DrawMarkedCollections(bool& drawn);
+  // Right and up in pixels of a dot offset from the canvas centre (64-bit).
+  void Transform(int64_t dx, int64_t dy, int64_t& right, int64_t& up) const;
+  // The pen (and for fills and points the brush) of a style's sub-pass, selected
+  // into the canvas; RestoreStyleTools puts the previous ones back.
+  struct StyleTools {
+    HPEN pen = nullptr;
+    HGDIOBJ oldPen = nullptr;
+    HBRUSH brush = nullptr;
+    HGDIOBJ oldBrush = nullptr;
+  };
+  StyleTools SelectStyleTools(const ObjectStyle* style, int type, int subPass);
+  void RestoreStyleTools(StyleTools& tools);
+  // The clip square of a page (object type; b: margin unit in dots).
+  void SetupPageClip(int type, int32_t b);
+  // One point (dot offset from the canvas centre) through the clip square.
+  void ClipPoint(int64_t x, int64_t y, int& region, POINT* out, int32_t& n) const;
+  void DrawPageObjects(const ObjectStyle* style, const MapPage* page, int subPass, int type);
+  void DrawPoints(const ObjectStyle* style, const MapPage* page, uint32_t first, uint32_t count);
+  void DrawIcons(const ObjectStyle* style, const MapPage* page, uint32_t first, uint32_t count);
+  void DrawLines(const ObjectStyle* style, const MapPage* page, uint32_t first, uint32_t count, int subPass);
+  void DrawAreas(const ObjectStyle* style, const MapPage* page, uint32_t first, uint32_t count, int subPass);
+  // Road pages: the whole page (coarse or fine), one block range per encoding,
+  // one link of a collection, and the partial end link of a route.
+  void DrawRoadPage(const MapPage* page);
+  void DrawCoarseRoads(const MapPage* page);
+  void DrawExplicitLinks(const quen::RoadBlockView& block, int32_t first, int32_t end);
+  void DrawRelativeLinks(const quen::RoadBlockView& block, int32_t first, int32_t end, int64_t ox, int64_t oy);
+  void DrawFixedLinks(const quen::RoadBlockView& block, int32_t first, int32_t end, int64_t ox, int64_t oy);
+  void DrawTwoPointLinks(const quen::RoadBlockView& block, int32_t first, int32_t end, int64_t ox, int64_t oy);
+  void DrawRouteLink(const MapPage* page, int32_t index);
+  void DrawPartialLink(int collection, const MapPage* page, int32_t index, int32_t position);
+  // The names of the current label page's anchors, placed on the occupancy grid.
+  void DrawPageLabels(const MapPage* page, const LabelStyle* style);
+
+  // --- Members ------------------------------------------------------------------
+  uint8_t m_active;
+  uint8_t m_showMessages;
+  Canvas m_canvas;
+  CDC* m_pCanvasDC;
+  uint32_t m_renderState;  // 0 never rendered, 1 idle, 2 running
+  int32_t m_halfWidth;
+  int32_t m_halfHeight;
+  int32_t m_halfDiagonal;
+  double m_kFactor;
+  double m_lastRotation;  // 361.0 forces the next recompute
+  uint32_t m_lastScale;
+  int32_t m_scaleIndex;
+  uint8_t m_lastDayColours;
+  int32_t m_centreDotX;
+  int32_t m_centreDotY;
+  uint32_t m_dotWindow[4];     // x min, x max, y min, y max
+  uint16_t m_coarseWindow[4];  // the same in units of 256 dots
+  uint8_t m_blockWindow[4];    // the same in road blocks, widened by one where possible
+  uint8_t m_ringFlags[4];      // widened: bottom, right, top, left
+  int32_t m_thinning;
+  int32_t m_zoom;  // zoom power - 7
+  int32_t m_sin128;
+  int32_t m_cos128;
+  int32_t m_clipHalf;
+  int32_t m_clipHalfNeg;
+  POINT m_clipCorners[4];
+  int32_t m_scrollX;
+  int32_t m_scrollY;
+  int32_t m_layerCursor;
+  int32_t m_labelCursor;
+  CEKrMapLabels* m_pLabels;
+  uint8_t m_collectLabels;
+  PositionSymbol m_positionSymbols[3];
+  LOGFONTW m_labelFont;
+  uint32_t m_scale;
+  int32_t m_carMode;
+  int32_t m_miles;
+  struct {
+    int32_t x, y, width, height;
+  } m_viewport;
+  double m_centreLon;
+  double m_centreLat;
+  double m_rotation;
+  uint8_t m_dayColours;
+  int32_t m_timeBudget;
+  uint8_t m_showNorthArrow;
+  NorthArrow m_northArrow;
+  CPen m_scalePens[3];
+  MarkedCollections m_collections[kMarkedCollectionCount];
+  int32_t m_collectionCount;
+
+ private:
+  friend class MapPageDrawer;
+  void DeleteLabels();
+  void NewLabels();
+  void DrawScaleBar(CDC* dc, int bottomOffset);
+  void DrawPositionSymbol(CDC* dc, int carSymbol);
+  bool Ready() const;  // open, with canvas and points buffer
+  POINT* ScreenPoints() { return reinterpret_cast<POINT*>(m_pPoints); }
+  int32_t ScreenCapacity() const;
+  // Fine links: one polyline of points transformed directly (no clip square).
+  void BeginPath();
+  void AddPathPoint(int64_t dotX, int64_t dotY);
+  void EndPath(uint32_t anchorObject);
+  void AddLabelAnchor(int64_t sx, int64_t sy, uint32_t object);
+  void RecordMiddleAnchor(const POINT* pts, int32_t n, uint32_t object);
+  void DrawLinkRange(const quen::RoadBlockView& block, int32_t first, int32_t end, int64_t ox, int64_t oy);
+  void DrawOneLink(const quen::RoadBlockView& block, int32_t a, int64_t ox, int64_t oy);
+  const ObjectStyle* ObjectStyleAt(uint32_t offset) const;
+  const LabelStyle* LabelStyleAt(uint32_t offset) const;
+  const MapLayer* LayersOf(int32_t scaleIndex, uint32_t& count) const;
+
+  // The block window lies beyond grid block 255 (a map larger than its grid).
+  bool m_blockWindowEmpty = false;
+  // The path of the fine link being drawn: screen points while they fit 32 bits,
+  // else every point in 64 bits, clipped before drawing.
+  int32_t m_pathCount = 0;
+  bool m_pathFar = false;
+  std::vector<int64_t> m_farPath;
+  int32_t m_pathCapacity = 0;
+};

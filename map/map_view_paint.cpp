@@ -1,0 +1,176 @@
+// Painting the map view into a window: the canvas under the viewport, then the
+// north arrow, the position symbol and the scale bar over it.
+#include <algorithm>
+#include <cstdio>
+
+#include "map/map_view.h"
+#include "platform/gdi/surface.h"
+
+namespace {
+
+constexpr COLORREF kSymbolKey = RGB(255, 0, 255);  // transparent: the top-left pixel
+constexpr int kSymbolSize = 24;
+
+// The position symbols: 231 the pedestrian (a ring), 232 and 233 the car in
+// two colours (an arrowhead pointing up), on the transparent key colour.
+void MakePositionSymbol(int resource, CBitmap& bitmap) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  bitmap.DeleteObject();
+  bitmap.CreateCompatibleBitmap(&dc, kSymbolSize, kSymbolSize);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, kSymbolSize, kSymbolSize, kSymbolKey);
+  const COLORREF fill = resource == 231 ? RGB(0, 160, 0) : resource == 232 ? RGB(220, 0, 0) : RGB(0, 0, 220);
+  CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+  CBrush brush(fill);
+  CPen* oldPen = dc.SelectObject(&pen);
+  CBrush* oldBrush = dc.SelectObject(&brush);
+  if (resource == 231) {
+    dc.Ellipse(4, 4, 20, 20);
+  } else {
+    const POINT head[] = {{12, 2}, {21, 21}, {12, 16}, {3, 21}};
+    dc.Polygon(head, 4);
+  }
+  dc.SelectObject(oldPen);
+  dc.SelectObject(oldBrush);
+  dc.SelectObject(old);
+}
+
+COLORREF TopLeftPixel(const CBitmap& bitmap) {
+  quen::gdi::PixelAccess a;
+  if (!quen::gdi::GetPixelAccess(bitmap, &a) || a.bitsPerPixel != 32 || a.width < 1 || a.height < 1) return kSymbolKey;
+  const uint32_t p = *reinterpret_cast<const uint32_t*>(a.top);  // 0x00RRGGBB
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+}  // namespace
+
+void NorthArrow::Draw(CDC* dc, int32_t cos128, int32_t sin128) {
+  const int32_t L = length, W = halfWidth, x0 = centreX, y0 = centreY;
+  points[0] = POINT{x0 - ((cos128 * W) >> 8), y0 - ((sin128 * W) >> 8)};
+  points[2] = POINT{x0 + ((cos128 * W) >> 8), y0 + ((sin128 * W) >> 8)};
+  points[1] = POINT{x0 + ((sin128 * L) >> 8), y0 - ((cos128 * L) >> 8)};
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush* oldBrush = dc->SelectObject(&brush);
+  dc->Polygon(points, 3);
+  points[1] = POINT{x0 - ((sin128 * L) >> 8), y0 + ((cos128 * L) >> 8)};
+  dc->Polyline(points, 3);
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+}
+
+void CEKrMapView::LoadViewResources() {
+  static constexpr int kResources[3] = {231, 232, 233};
+  for (int i = 0; i < 3; ++i) {
+    PositionSymbol& s = m_positionSymbols[i];
+    MakePositionSymbol(kResources[i], s.bitmap);
+    BITMAP info{};
+    s.bitmap.GetBitmap(&info);
+    s.width = info.bmWidth;
+    s.height = info.bmHeight;
+    s.halfWidth = s.width / 2;
+    s.halfHeight = s.height / 2;
+  }
+  static constexpr struct {
+    int width;
+    COLORREF color;
+  } kPens[3] = {{4, 0x000080}, {4, 0xFFFFFF}, {1, 0xC0C080}};
+  for (int i = 0; i < 3; ++i) {
+    m_scalePens[i].DeleteObject();
+    m_scalePens[i].CreatePen(PS_SOLID, kPens[i].width, kPens[i].color);
+  }
+}
+
+void CEKrMapView::DrawView(CDC* dc, int bottomOffset, int carSymbol) {
+  if (!dc || !m_active || m_renderState != 1 || !m_pCanvasDC) return;
+  const auto& v = m_viewport;
+  dc->BitBlt(v.x, v.y, v.width - 5, v.height - bottomOffset, m_pCanvasDC, m_scrollX, m_scrollY, SRCCOPY);
+  if (m_showNorthArrow) m_northArrow.Draw(dc, m_cos128, m_sin128);
+  DrawPositionSymbol(dc, carSymbol);
+  DrawScaleBar(dc, bottomOffset);
+}
+
+void CEKrMapView::DrawPositionSymbol(CDC* dc, int carSymbol) {
+  const PositionSymbol& s = m_positionSymbols[m_carMode == 1 ? (carSymbol ? 1 : 2) : 0];
+  if (!s.bitmap.GetSafeHandle()) return;
+  const int x = m_viewport.x + m_viewport.width / 2, y = m_viewport.y + m_viewport.height / 2;
+  ::TransparentImage(dc->m_hDC, x - s.halfWidth, y - s.halfHeight, s.width, s.height, s.bitmap.GetSafeHandle(), 0, 0,
+                     s.width, s.height, TopLeftPixel(s.bitmap));
+}
+
+namespace quen {
+
+ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool miles) {
+  auto powerOfTen = [](int64_t e) {
+    int64_t p = 1;
+    for (int64_t f = e / 10; f != 0; f /= 10) p *= 10;
+    return p;
+  };
+  auto segment = [](double s) { return s < 3 ? 2 : static_cast<int32_t>(std::min(s, 1e9)); };
+  ScaleBarStep out;
+  const double L = length;
+  if (!miles) {
+    const auto e = static_cast<int64_t>(scale * L / k);
+    const int64_t p = powerOfTen(e);
+    const int64_t g = e >= 6 * p      ? 2 * p
+                      : 3 * p < e     ? p
+                      : 2 * p < e     ? 5 * p / 10
+                      : 3 * p < 2 * e ? 4 * p / 10
+                                      : 2 * p / 10;
+    out.segment = e == 0 ? 2 : segment(static_cast<double>(static_cast<int64_t>(L * g / e)));
+    out.text =
+        g > 999 ? FormatString(u"%d km", static_cast<int>(g / 1000)) : FormatString(u"%d m", static_cast<int>(g));
+    return out;
+  }
+  const auto f = static_cast<int64_t>(scale * L / (k * 0.9144));
+  const int64_t p = powerOfTen(f);
+  const int64_t h = f >= 6 * p      ? 2 * p
+                    : 3 * p < f     ? p
+                    : 2 * p < f     ? 6 * p / 10
+                    : 3 * p < 2 * f ? 4 * p / 10
+                                    : 2 * p / 10;
+  if (h > 1759) {
+    out.segment = f == 0 ? 2 : segment(static_cast<double>(static_cast<int64_t>(0.88 * L * h / f)));
+    out.text = FormatString(u"%d mi", static_cast<int>(h / 2000));
+  } else {
+    out.segment = f == 0 ? 2 : segment(static_cast<double>(static_cast<int64_t>(L * h / f)));
+    out.text = FormatString(u"%d y", static_cast<int>(h));
+  }
+  return out;
+}
+
+}  // namespace quen
+
+void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
+  const auto& v = m_viewport;
+  if (v.height < a) return;
+  const quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, v.height - a, m_kFactor, m_miles != 0);
+  const int32_t s = step.segment;
+  const WCHAR* text = step.text.GetString();
+
+  RECT r{0, 0, 0, 0};
+  dc->DrawText(text, -1, &r, DT_CALCRECT | DT_CENTER);
+  const LONG w = r.right - r.left, h = r.bottom - r.top;
+  r.right = v.x + v.width - 4;
+  r.left = r.right - w;
+  r.bottom = v.y + v.height - a;
+  r.top = r.bottom - h;
+  const COLORREF oldBk = dc->SetBkColor(0xFF80FF);
+  dc->DrawText(text, -1, &r, DT_CENTER);
+  dc->SetBkColor(oldBk);
+
+  const int x = v.x + v.width - 2;
+  CPen* oldPen = dc->SelectObject(&m_scalePens[0]);
+  for (int64_t k = 0, y = v.y + v.height - a;; ++k) {
+    dc->SelectObject(&m_scalePens[k % 2]);
+    dc->MoveTo(x, static_cast<int>(y));
+    dc->LineTo(x, static_cast<int>(std::max<int64_t>(v.y, y - s)));
+    y -= s;
+    if (y < v.y) break;
+  }
+  dc->SelectObject(&m_scalePens[2]);
+  const POINT frame[] = {
+      {r.left - 1, r.bottom - 1}, {r.left - 1, r.top - 1}, {r.right - 1, r.top - 1}, {r.right - 1, v.y}};
+  dc->Polyline(frame, 4);
+  dc->SelectObject(oldPen);
+}

@@ -1,0 +1,142 @@
+// The screen: composing the windows' surfaces, reading it, saving it.
+#include "platform/ui/display.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/imaging/imaging.h"
+#include "platform/shell/system_params.h"
+#include "platform/ui/detail/display_backend.h"
+#include "platform/ui/detail/window_state.h"
+
+using namespace quen::ui::detail;
+
+namespace {
+
+constexpr uint32_t kDesktop = 0x000000;         // nothing shows below the windows
+constexpr uint32_t kInputPanel = 0xC8C8C8;      // the panel's face (0x00RRGGBB)
+constexpr uint32_t kInputPanelEdge = 0x606060;
+
+std::atomic<quen::ui::DisplayKind> g_kind{quen::ui::DisplayKind::Offscreen};
+
+uint32_t* Row(const quen::gdi::PixelAccess& a, int y) { return reinterpret_cast<uint32_t*>(a.top + y * a.pitch); }
+
+void Fill(const quen::gdi::PixelAccess& screen, RECT r, uint32_t colour) {
+  RECT bounds{0, 0, screen.width, screen.height};
+  if (!IntersectRect(&r, &r, &bounds)) return;
+  for (int y = r.top; y < r.bottom; ++y) std::fill(Row(screen, y) + r.left, Row(screen, y) + r.right, colour);
+}
+
+// Copies the visible part of a window and then, inside its client area, its children.
+void ComposeWindow(const quen::gdi::PixelAccess& screen, HWND window, RECT clip) {
+  WindowState* w = Find(window);
+  if (!w || !(w->style & WS_VISIBLE) || w->destroying) return;
+  const RECT onScreen = ScreenRect(*w);
+  RECT visible;
+  if (!IntersectRect(&visible, &onScreen, &clip)) return;
+  quen::gdi::PixelAccess surface;
+  if (w->surface && quen::gdi::GetPixelAccess(w->surface, &surface)) {
+    const int width = std::min<int>(RectWidth(visible), surface.width - (visible.left - onScreen.left));
+    for (int y = visible.top; y < visible.bottom; ++y) {
+      const int sy = y - onScreen.top;
+      if (sy >= surface.height || width <= 0) break;
+      std::memcpy(Row(screen, y) + visible.left, Row(surface, sy) + (visible.left - onScreen.left),
+                  static_cast<size_t>(width) * 4);
+    }
+  }
+  const POINT origin = ClientOrigin(*w);
+  const RECT client = ClientArea(*w);
+  RECT clientOnScreen{origin.x, origin.y, origin.x + RectWidth(client), origin.y + RectHeight(client)};
+  RECT childClip;
+  if (!IntersectRect(&childClip, &clientOnScreen, &visible)) return;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) ComposeWindow(screen, *it, childClip);
+}
+
+}  // namespace
+
+namespace quen::ui::detail {
+
+void SetDisplayKind(quen::ui::DisplayKind kind) { g_kind = kind; }
+
+void SelectDisplayFromEnvironment() {
+  const char* display = std::getenv("QUENLO_DISPLAY");
+  if (!display || std::strcmp(display, "sdl") != 0) return;
+  std::string error;
+  if (!quen::ui::UseSdlDisplay(&error))
+    std::fprintf(stderr, "QUENLO_DISPLAY=sdl: %s; the screen stays offscreen\n", error.c_str());
+}
+
+}  // namespace quen::ui::detail
+
+namespace quen::ui {
+
+DisplayKind CurrentDisplayKind() { return g_kind; }
+
+HBITMAP ComposeScreen() {
+  HBITMAP bitmap = quen::gdi::ScreenBitmap();
+  quen::gdi::PixelAccess screen;
+  if (!quen::gdi::GetPixelAccess(bitmap, &screen) || screen.bitsPerPixel != 32) return bitmap;
+  const RECT all{0, 0, screen.width, screen.height};
+  Fill(screen, all, kDesktop);
+  const std::vector<HWND> tops = TopLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) ComposeWindow(screen, *it, all);
+  SIPINFO sip{};
+  sip.cbSize = sizeof(SIPINFO);
+  if (SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) && (sip.fdwFlags & SIPF_ON)) {
+    Fill(screen, sip.rcSipRect, kInputPanel);
+    Fill(screen, RECT{sip.rcSipRect.left, sip.rcSipRect.top, sip.rcSipRect.right, sip.rcSipRect.top + 1},
+         kInputPanelEdge);
+  }
+  return bitmap;
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  quen::gdi::PixelAccess screen;
+  if (!quen::gdi::GetPixelAccess(quen::gdi::ScreenBitmap(), &screen)) return CLR_INVALID;
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return CLR_INVALID;
+  const uint32_t p = Row(screen, y)[x];
+  return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+}
+
+COLORREF WindowPixel(const CWnd* window, int x, int y) {
+  WindowState* w = window ? Find(window->m_hWnd) : nullptr;
+  quen::gdi::PixelAccess surface;
+  if (!w || !w->surface || !quen::gdi::GetPixelAccess(w->surface, &surface)) return CLR_INVALID;
+  const RECT client = ClientArea(*w);
+  if (x < 0 || y < 0 || x >= RectWidth(client) || y >= RectHeight(client)) return CLR_INVALID;
+  const uint32_t p = Row(surface, y + client.top)[x + client.left];
+  return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+}
+
+bool SaveScreenPng(const std::string& path) {
+  quen::gdi::PixelAccess screen;
+  if (!quen::gdi::GetPixelAccess(ComposeScreen(), &screen)) return false;
+  quen::imaging::Image image;
+  if (!image.Create(screen.width, screen.height)) return false;
+  for (int y = 0; y < screen.height; ++y) {
+    const uint32_t* from = Row(screen, y);
+    uint8_t* to = image.Row(y);
+    for (int x = 0; x < screen.width; ++x) {
+      to[3 * x] = static_cast<uint8_t>(from[x] >> 16);
+      to[3 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
+      to[3 * x + 2] = static_cast<uint8_t>(from[x]);
+    }
+  }
+  std::vector<uint8_t> png;
+  if (!quen::imaging::EncodePng(image, &png)) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(out);
+}
+
+void SetScreenSize(int width, int height) {
+  quen::gdi::SetScreenSize(width, height);
+}
+
+}  // namespace quen::ui

@@ -1,0 +1,43 @@
+// The display: the screen onto which the visible windows are composed, and the
+// backend that shows it.
+//
+// QUENLO_DISPLAY chooses the backend when the first window is made:
+// "offscreen" (the default) keeps the screen in memory, where tests read its
+// pixels and hosts save it as PNG; "sdl" shows it in a real window of
+// QUENLO_SCREEN size (240x320 by default), turns mouse presses into taps, keys
+// into the hardware keys and typed text into characters. The SDL window is
+// driven from the message loop of the thread that made the first window.
+#pragma once
+
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/ui/window.h"
+
+namespace quen::ui {
+
+enum class DisplayKind { Offscreen, Sdl };
+
+DisplayKind CurrentDisplayKind();
+// Opens the SDL window on the calling thread (its user-interface thread).
+// False, with the reason, when SDL's video cannot start; the offscreen display stays.
+bool UseSdlDisplay(std::string* error = nullptr);
+// Closes the SDL window, if one is open, and keeps the screen in memory.
+void UseOffscreenDisplay();
+
+// Composes the visible windows in z-order onto the screen and returns the
+// screen's bitmap (see quen::gdi::ScreenBitmap); the input panel, when up,
+// covers the bottom of the screen. Windows draw into surfaces of their own, so
+// what is drawn on the screen DC itself (GetDC(NULL)) lasts until the next
+// composition.
+HBITMAP ComposeScreen();
+// A pixel of the screen as last composed, as a COLORREF; CLR_INVALID outside it.
+COLORREF ScreenPixel(int x, int y);
+// Composes the screen and writes it as a PNG file (a path of the host's file system).
+bool SaveScreenPng(const std::string& path);
+// A pixel of a window's own surface (client coordinates), whatever covers it.
+COLORREF WindowPixel(const CWnd* window, int x, int y);
+// Changes the screen size (before any window is made; tests).
+void SetScreenSize(int width, int height);
+
+}  // namespace quen::ui

@@ -1,0 +1,73 @@
+// The message queue, the message loop and timers.
+//
+// Every user-interface thread has one queue. PostMessage may be called from any
+// thread and wakes a loop that waits; SendMessage calls the window procedure
+// directly on the window's own thread (from another thread it waits until that
+// thread handles it in its loop). GetMessage and PeekMessage hand out, in this
+// order: messages sent from other threads (handled inside the call), posted
+// messages and input, WM_QUIT, WM_PAINT for windows with an invalid area, and
+// WM_TIMER for timers that are due. A timer produces WM_TIMER only when nothing
+// else is waiting, and at most one per expiry however long a handler blocked.
+// Time is GetTickCount's clock (platform/sync/sync.h), so a TestClock drives
+// timers in tests.
+//
+// Running the loop. The host's user-interface thread runs the windows: either
+//
+//   int code = quen::ui::RunMessageLoop();   // until PostQuitMessage
+//
+// or, between the host's own calls, quen::ui::PumpMessages() to handle
+// everything that is waiting without blocking. Both translate and dispatch each
+// message and let dialogs turn Enter and Escape into IDOK and IDCANCEL
+// (IsDialogMessage). Modal dialogs and message boxes run their own nested loop
+// on the same queue.
+#pragma once
+
+#include "platform/ui/window.h"
+
+BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);  // FALSE for WM_QUIT
+BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* msg);  // WM_CHAR for Enter, Backspace and Escape key-downs
+LRESULT DispatchMessageW(const MSG* msg);
+BOOL IsDialogMessageW(HWND dialog, MSG* msg);
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // null window: the thread
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+BOOL WaitMessage();
+DWORD GetMessageTime();
+// The same id for the same name (ignoring case), from 0xC000 up; 0 for an empty name.
+UINT RegisterWindowMessageW(LPCWSTR name);
+
+inline BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+  return GetMessageW(msg, window, filterMin, filterMax);
+}
+inline BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  return PeekMessageW(msg, window, filterMin, filterMax, removeFlags);
+}
+inline LRESULT DispatchMessage(const MSG* msg) { return DispatchMessageW(msg); }
+inline BOOL IsDialogMessage(HWND dialog, MSG* msg) { return IsDialogMessageW(dialog, msg); }
+inline BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostMessageW(window, message, wParam, lParam);
+}
+inline LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageW(window, message, wParam, lParam);
+}
+inline UINT RegisterWindowMessage(LPCWSTR name) { return RegisterWindowMessageW(name); }
+
+// Timers of a window, by id. SetTimer with an id that runs restarts it with the
+// new period and returns the id; with a null window it makes a new id. KillTimer
+// answers whether the timer was running.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND window, UINT_PTR id);
+
+namespace quen::ui {
+
+// Handles one message the way the loops do: dialog keys, translation, dispatch.
+void HandleMessage(MSG* msg);
+// Runs the loop of the calling thread until WM_QUIT; returns its exit code.
+int RunMessageLoop();
+// Handles what is waiting now (posted messages and input, paints, timers that
+// are due) without waiting; a timer fires at most once per call. Returns false
+// when WM_QUIT came (it is posted again for the outer loop).
+bool PumpMessages();
+
+}  // namespace quen::ui

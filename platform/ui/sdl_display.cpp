@@ -1,0 +1,207 @@
+// The SDL2 display: a real window that shows the screen, with the mouse as the
+// stylus, keys as the hardware keys and typed text as characters.
+#include <SDL.h>
+
+#include <mutex>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/base/textconv.h"
+#include "platform/gdi/surface.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/detail/display_backend.h"
+#include "platform/ui/detail/thread_queue.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
+
+namespace {
+
+constexpr unsigned kPollMs = 10;      // how often a waiting loop looks at SDL's events
+constexpr Uint32 kPresentMs = 30;     // at most this often the screen is shown anew
+
+struct SdlDisplay {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* wait = nullptr;
+  int width = 0;
+  int height = 0;
+  Uint32 lastPresent = 0;
+  std::thread::id thread;
+};
+
+SdlDisplay* g_sdl = nullptr;
+
+// SDL's video keeps some of what it sets up (its D-Bus connection, the X
+// drivers it loads) until the process ends; the leak checker is told so.
+class LibraryAllocations {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  LibraryAllocations() { __lsan_disable(); }
+  ~LibraryAllocations() { __lsan_enable(); }
+#endif
+};
+
+UINT VirtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+  switch (key) {
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    case SDLK_TAB:
+      return VK_TAB;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    default:
+      return 0;
+  }
+}
+
+void Present(bool force) {
+  SdlDisplay& d = *g_sdl;
+  const Uint32 now = SDL_GetTicks();
+  if (!force && now - d.lastPresent < kPresentMs) return;
+  d.lastPresent = now;
+  quen::gdi::PixelAccess screen;
+  if (!quen::gdi::GetPixelAccess(quen::ui::ComposeScreen(), &screen) || screen.bitsPerPixel != 32) return;
+  if (screen.width != d.width || screen.height != d.height) return;
+  SDL_UpdateTexture(d.texture, nullptr, screen.top, static_cast<int>(screen.pitch));
+  SDL_RenderClear(d.renderer);
+  SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+  SDL_RenderPresent(d.renderer);
+}
+
+void Poll() {
+  if (!g_sdl || std::this_thread::get_id() != g_sdl->thread) return;
+  SDL_Event e;
+  bool expose = false;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::PressAt(POINT{e.button.x, e.button.y});
+        break;
+      case SDL_MOUSEMOTION:
+        if (quen::ui::IsStylusDown()) quen::ui::MoveTo(POINT{e.motion.x, e.motion.y});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::ReleaseAt(POINT{e.button.x, e.button.y});
+        break;
+      case SDL_KEYDOWN:
+        if (UINT vk = VirtualKeyOf(e.key.keysym.sym)) quen::ui::KeyDown(vk);
+        break;
+      case SDL_KEYUP:
+        if (UINT vk = VirtualKeyOf(e.key.keysym.sym)) quen::ui::KeyUp(vk);
+        break;
+      case SDL_TEXTINPUT:
+        quen::ui::TypeText(quen::Utf8ToUtf16(e.text.text));
+        break;
+      case SDL_WINDOWEVENT:
+        expose = true;
+        break;
+      case SDL_QUIT:
+        PostQuitMessage(0);
+        break;
+      default:
+        break;
+    }
+  }
+  Present(expose);
+}
+
+void ShowCursor(HCURSOR cursor) {
+  if (!g_sdl || std::this_thread::get_id() != g_sdl->thread) return;
+  SDL_SetCursor(cursor == LoadCursorW(nullptr, IDC_WAIT) ? g_sdl->wait : g_sdl->arrow);
+}
+
+void Close() {
+  if (!g_sdl) return;
+  quen::ui::detail::SetLoopHooks({});
+  quen::ui::SetCursorChangedHandler(nullptr);
+  SDL_StopTextInput();
+  if (g_sdl->arrow) SDL_FreeCursor(g_sdl->arrow);
+  if (g_sdl->wait) SDL_FreeCursor(g_sdl->wait);
+  if (g_sdl->texture) SDL_DestroyTexture(g_sdl->texture);
+  if (g_sdl->renderer) SDL_DestroyRenderer(g_sdl->renderer);
+  if (g_sdl->window) SDL_DestroyWindow(g_sdl->window);
+  {
+    LibraryAllocations library;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+  delete g_sdl;
+  g_sdl = nullptr;
+  quen::ui::detail::SetDisplayKind(quen::ui::DisplayKind::Offscreen);
+}
+
+}  // namespace
+
+namespace quen::ui {
+
+bool UseSdlDisplay(std::string* error) {
+  if (g_sdl) return true;
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    Close();
+    return false;
+  };
+  LibraryAllocations library;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("SDL video: ") + SDL_GetError();
+    return false;
+  }
+  g_sdl = new SdlDisplay;
+  g_sdl->thread = std::this_thread::get_id();
+  const SIZE size = quen::gdi::ScreenSize();
+  g_sdl->width = size.cx;
+  g_sdl->height = size.cy;
+  g_sdl->window = SDL_CreateWindow("Quenlo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.cx, size.cy,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  if (!g_sdl->window) return fail("SDL window");
+  g_sdl->renderer = SDL_CreateRenderer(g_sdl->window, -1, 0);
+  if (!g_sdl->renderer) g_sdl->renderer = SDL_CreateRenderer(g_sdl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!g_sdl->renderer) return fail("SDL renderer");
+  SDL_RenderSetLogicalSize(g_sdl->renderer, size.cx, size.cy);
+  g_sdl->texture =
+      SDL_CreateTexture(g_sdl->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.cx, size.cy);
+  if (!g_sdl->texture) return fail("SDL texture");
+  g_sdl->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  g_sdl->wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  SDL_StartTextInput();
+  quen::ui::detail::SetDisplayKind(DisplayKind::Sdl);
+  quen::ui::detail::SetLoopHooks({Poll, kPollMs});
+  SetCursorChangedHandler(ShowCursor);
+  Present(true);
+  return true;
+}
+
+void UseOffscreenDisplay() { Close(); }
+
+}  // namespace quen::ui

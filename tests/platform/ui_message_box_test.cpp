@@ -1,0 +1,117 @@
+// Message boxes on the framework's display, the wait cursor and the beep.
+#include <thread>
+
+#include "platform/ui/cursor.h"
+#include "platform/ui/display.h"
+#include "platform/ui/window_dc.h"
+#include "tests/platform/ui_test_util.h"
+
+using quen::ui::MessageBoxRecord;
+using quen::ui::test::RecordingWindow;
+using quen::ui::test::UiTest;
+
+namespace {
+
+constexpr COLORREF kCaptionBar = RGB(0, 0, 128);
+
+int CountScreenPixels(COLORREF colour) {
+  quen::ui::ComposeScreen();
+  int n = 0;
+  for (int y = 0; y < 320; ++y) {
+    for (int x = 0; x < 240; ++x) n += quen::ui::ScreenPixel(x, y) == colour;
+  }
+  return n;
+}
+
+class UiMessageBoxTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(owner.Make());
+    quen::ui::PumpMessages();
+  }
+  RecordingWindow owner{{WM_APP}};
+};
+
+TEST_F(UiMessageBoxTest, TheBoxIsDrawnThenAnsweredByThePolicy) {
+  int caption = 0;
+  bool ownerEnabled = true;
+  quen::ui::SetMessageBoxPolicy([&](const MessageBoxRecord& box) {
+    caption = CountScreenPixels(kCaptionBar);
+    ownerEnabled = owner.IsWindowEnabled();
+    return box.type & MB_YESNO ? IDNO : IDOK;
+  });
+  EXPECT_EQ(MessageBoxW(owner.m_hWnd, u"Delete the track?", u"Quenlo", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_GT(caption, 100) << "the box was not on the screen when the policy answered";
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  EXPECT_EQ(CountScreenPixels(kCaptionBar), 0) << "the box stayed after its answer";
+  auto boxes = quen::ui::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Quenlo");
+  EXPECT_EQ(boxes[0].answer, IDNO);
+}
+
+TEST_F(UiMessageBoxTest, ABoxRaisedWhilePaintingIsAnsweredAtOnceAndShownAfterThePaint) {
+  class Painter : public CWnd {
+   public:
+    std::function<void()> inPaint;
+
+   protected:
+    void OnPaint() override {
+      CPaintDC dc(this);
+      if (inPaint) inPaint();
+    }
+  } painter;
+  ASSERT_TRUE(painter.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 240, 320), nullptr, 0));
+  int policyCalls = 0;
+  quen::ui::SetMessageBoxPolicy([&](const MessageBoxRecord&) {
+    ++policyCalls;
+    return IDOK;
+  });
+  bool markerSeenInsidePaint = false;
+  int answer = 0;
+  painter.inPaint = [&] {
+    answer = MessageBoxW(painter.m_hWnd, u"NOT FOUND!", nullptr, MB_OK);
+    markerSeenInsidePaint = !owner.seen.empty();
+  };
+  owner.PostMessage(WM_APP);  // waiting before the paint: a nested loop would handle it
+  painter.UpdateWindow();
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_FALSE(markerSeenInsidePaint) << "the box ran a loop inside the paint";
+  EXPECT_EQ(policyCalls, 1);
+  painter.Invalidate();
+  painter.UpdateWindow();  // the same box again while the first still waits: shown once
+  quen::ui::PumpMessages();
+  EXPECT_EQ(owner.seen.size(), 1u);
+  EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(policyCalls, 2);
+}
+
+TEST_F(UiMessageBoxTest, AThreadWithoutWindowsGetsThePolicysAnswer) {
+  quen::ui::SetMessageBoxPolicy([](const MessageBoxRecord&) { return IDYES; });
+  int answer = 0;
+  std::thread worker([&] { answer = MessageBoxW(nullptr, u"GPS", u"Port", MB_YESNO); });
+  worker.join();
+  EXPECT_EQ(answer, IDYES);
+}
+
+TEST_F(UiMessageBoxTest, WaitCursorsNestAndBeepsAreCounted) {
+  EXPECT_FALSE(quen::ui::IsWaitCursorShown());
+  {
+    CWaitCursor outer;
+    EXPECT_TRUE(quen::ui::IsWaitCursorShown());
+    owner.BeginWaitCursor();
+    owner.EndWaitCursor();
+    EXPECT_TRUE(quen::ui::IsWaitCursorShown());
+  }
+  EXPECT_FALSE(quen::ui::IsWaitCursorShown());
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  EXPECT_TRUE(quen::ui::IsWaitCursorShown());
+  SetCursor(previous);
+  const int beeps = quen::ui::MessageBeepCount();
+  MessageBeep(MB_ICONEXCLAMATION);
+  EXPECT_EQ(quen::ui::MessageBeepCount(), beeps + 1);
+}
+
+}  // namespace

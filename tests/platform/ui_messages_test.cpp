@@ -1,0 +1,149 @@
+#include <atomic>
+#include <thread>
+
+#include "platform/ui/message_loop.h"
+#include "tests/platform/ui_test_util.h"
+
+using quen::ui::test::RecordingWindow;
+using quen::ui::test::UiTest;
+
+namespace {
+
+constexpr UINT kFirst = WM_APP + 1;
+constexpr UINT kSecond = WM_APP + 2;
+constexpr UINT kSent = WM_APP + 3;
+
+std::vector<UINT> Messages(const RecordingWindow& w) {
+  std::vector<UINT> m;
+  for (const auto& s : w.seen) m.push_back(s.message);
+  return m;
+}
+
+class UiMessagesTest : public UiTest {};
+
+TEST_F(UiMessagesTest, SentMessagesRunAtOncePostedOnesInOrderWhenTheLoopRuns) {
+  RecordingWindow w({kFirst, kSecond, kSent});
+  ASSERT_TRUE(w.Make());
+  PostMessageW(w.m_hWnd, kFirst, 1, 0);
+  PostMessageW(w.m_hWnd, kSecond, 2, 0);
+  EXPECT_EQ(SendMessageW(w.m_hWnd, kSent, 3, 0), 0);
+  EXPECT_EQ(Messages(w), (std::vector<UINT>{kSent}));
+  quen::ui::PumpMessages();
+  EXPECT_EQ(Messages(w), (std::vector<UINT>{kSent, kFirst, kSecond}));
+}
+
+TEST_F(UiMessagesTest, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
+  RecordingWindow w({WM_APP, WM_PAINT, WM_TIMER});
+  ASSERT_TRUE(w.Make());
+  quen::ui::PumpMessages();
+  w.seen.clear();
+  w.SetTimer(7, 100);
+  clock.Advance(100);
+  w.Invalidate();
+  PostMessageW(w.m_hWnd, WM_APP, 0, 0);
+  quen::ui::PumpMessages();
+  EXPECT_EQ(Messages(w), (std::vector<UINT>{WM_APP, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(UiMessagesTest, AMessagePostedFromAWorkerWakesTheWaitingLoop) {
+  RecordingWindow w({kFirst});
+  ASSERT_TRUE(w.Make());
+  quen::ui::PumpMessages();
+  std::atomic<bool> waiting{false};
+  HWND target = w.m_hWnd;
+  std::thread worker([&] {
+    while (!waiting) std::this_thread::yield();
+    EXPECT_TRUE(PostMessageW(target, kFirst, 42, 0));
+  });
+  waiting = true;
+  MSG msg;
+  ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));  // blocks until the worker posts
+  worker.join();
+  EXPECT_EQ(msg.hwnd, target);
+  EXPECT_EQ(msg.message, kFirst);
+  EXPECT_EQ(msg.wParam, 42u);
+}
+
+TEST_F(UiMessagesTest, SendMessageFromAWorkerIsHandledOnTheWindowsThread) {
+  RecordingWindow w({kSent});
+  ASSERT_TRUE(w.Make());
+  std::thread::id handledOn;
+  w.onMessage = [&](UINT, WPARAM, LPARAM) { handledOn = std::this_thread::get_id(); };
+  HWND target = w.m_hWnd;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    SendMessageW(target, kSent, 0, 0);
+    done = true;
+  });
+  MSG msg;
+  while (!done) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) quen::ui::HandleMessage(&msg);
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_EQ(handledOn, std::this_thread::get_id());
+}
+
+TEST_F(UiMessagesTest, RegisteredMessagesKeepTheirIdForTheSameNameWhateverItsCase) {
+  const UINT port = RegisterWindowMessageW(u"Quenlo_OnGetCOMPortDataMessage");
+  EXPECT_GE(port, 0xC000u);
+  EXPECT_LE(port, 0xFFFFu);
+  EXPECT_EQ(RegisterWindowMessageW(u"Quenlo_OnGetCOMPortDataMessage"), port);
+  EXPECT_EQ(RegisterWindowMessageW(u"QUENLO_ONGETCOMPORTDATAMESSAGE"), port);
+  EXPECT_NE(RegisterWindowMessageW(u"Another message"), port);
+  EXPECT_EQ(RegisterWindowMessageW(u""), 0u);
+}
+
+TEST_F(UiMessagesTest, PeekMessageTakesOnlyItsRangeAndRemovesOnlyWhenAsked) {
+  RecordingWindow w;
+  ASSERT_TRUE(w.Make());
+  quen::ui::PumpMessages();
+  PostMessageW(w.m_hWnd, WM_KEYDOWN, VK_LEFT, 1);
+  PostMessageW(w.m_hWnd, WM_APP, 0, 0);
+  PostMessageW(w.m_hWnd, WM_KEYUP, VK_LEFT, 1);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, w.m_hWnd, WM_KEYDOWN, WM_KEYLAST, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_KEYDOWN);
+  // Flushing the window's keys leaves the other message queued.
+  int flushed = 0;
+  while (PeekMessageW(&msg, w.m_hWnd, WM_KEYDOWN, 0x108, PM_REMOVE)) ++flushed;
+  EXPECT_EQ(flushed, 2);
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_APP);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(UiMessagesTest, PostQuitEndsTheLoopWithItsCodeAfterWhatWasPosted) {
+  RecordingWindow w({kFirst});
+  ASSERT_TRUE(w.Make());
+  PostMessageW(w.m_hWnd, kFirst, 0, 0);
+  PostQuitMessage(5);
+  EXPECT_EQ(quen::ui::RunMessageLoop(), 5);
+  EXPECT_EQ(w.seen.size(), 1u);
+}
+
+TEST_F(UiMessagesTest, MessagesToAWindowThatIsGoneAreRefusedOrDropped) {
+  auto* w = new RecordingWindow({kFirst});
+  ASSERT_TRUE(w->Make());
+  HWND gone = w->m_hWnd;
+  PostMessageW(gone, kFirst, 0, 0);
+  delete w;  // destroys the window
+  EXPECT_FALSE(IsWindow(gone));
+  EXPECT_FALSE(PostMessageW(gone, kFirst, 0, 0));
+  EXPECT_EQ(SendMessageW(gone, kFirst, 0, 0), 0);
+  quen::ui::PumpMessages();
+}
+
+TEST_F(UiMessagesTest, WindowHandlesAreSmallIdsThatFindTheirObject) {
+  RecordingWindow a, b;
+  ASSERT_TRUE(a.Make());
+  ASSERT_TRUE(b.Make());
+  const auto id = reinterpret_cast<uintptr_t>(a.m_hWnd);
+  EXPECT_LE(id, 0xFFFFFFFFu);
+  EXPECT_NE(a.m_hWnd, b.m_hWnd);
+  EXPECT_EQ(CWnd::FromHandle(a.m_hWnd), &a);
+  EXPECT_EQ(CWnd::FromHandle(reinterpret_cast<HWND>(id)), &a);
+  EXPECT_EQ(quen::ui::FindWindows<RecordingWindow>().size(), 2u);
+}
+
+}  // namespace

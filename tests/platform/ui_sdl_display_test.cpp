@@ -1,0 +1,150 @@
+// The SDL display on a real X server: a virtual one (Xvfb) started for the
+// test. A mouse click pushed through SDL's event queue taps a button.
+#include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/gdi/surface.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/display.h"
+#include "tests/platform/ui_test_util.h"
+
+extern char** environ;
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// An Xvfb on a display number that nobody uses; stopped with the object.
+class VirtualX {
+ public:
+  ~VirtualX() { Stop(); }
+
+  bool Start(std::string* why) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (!Exists(xvfb)) {
+      *why = "no Xvfb (Debian package xvfb)";
+      return false;
+    }
+    int display = 90;
+    while (display < 200 && (Exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+                             Exists("/tmp/.X" + std::to_string(display) + "-lock")))
+      ++display;
+    m_name = ":" + std::to_string(display);
+    const SIZE screen = quen::gdi::ScreenSize();
+    const std::string geometry = std::to_string(screen.cx) + "x" + std::to_string(screen.cy) + "x24";
+    const char* argv[] = {xvfb, m_name.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp", nullptr};
+    if (posix_spawn(&m_pid, xvfb, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+      *why = "Xvfb could not be started";
+      m_pid = 0;
+      return false;
+    }
+    // The server is up once its socket exists; it is given a few seconds.
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Exists(socket)) {
+      int status = 0;
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid || std::chrono::steady_clock::now() > deadline) {
+        *why = "Xvfb did not come up on " + m_name;
+        m_pid = 0;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  void Stop() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = 0;
+  }
+
+  const std::string& name() const { return m_name; }
+
+ private:
+  pid_t m_pid = 0;
+  std::string m_name;
+};
+
+class UiSdlDisplayTest : public quen::ui::test::UiTest {
+ protected:
+  void TearDown() override {
+    quen::ui::UseOffscreenDisplay();
+    UiTest::TearDown();
+    x.Stop();
+  }
+  VirtualX x;
+};
+
+class ButtonDialog : public CDialog {
+ public:
+  ButtonDialog() : CDialog(kEmptyDialogTemplate) {}
+  CButton button;
+  int clicks = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    button.Create(u"Tap", WS_VISIBLE, CRect(20, 40, 120, 80), this, 77);
+    return TRUE;
+  }
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+    if (id == 77 && code == BN_CLICKED) ++clicks;
+    return CDialog::OnCmdMsg(id, code, extra, info);
+  }
+};
+
+void PushButtonEvent(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.clicks = 1;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(UiSdlDisplayTest, AClickInTheRealWindowTapsTheButton) {
+  std::string why;
+  if (!x.Start(&why)) GTEST_SKIP() << "no X server for the SDL display: " << why;
+  setenv("DISPLAY", x.name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (!quen::ui::UseSdlDisplay(&why)) GTEST_SKIP() << "SDL's video did not start on " << x.name() << ": " << why;
+  ASSERT_EQ(quen::ui::CurrentDisplayKind(), quen::ui::DisplayKind::Sdl);
+
+  ButtonDialog dialog;
+  ASSERT_TRUE(dialog.Create(kEmptyDialogTemplate));
+  quen::ui::PumpMessages();
+  CRect r;
+  dialog.button.GetWindowRect(&r);
+  PushButtonEvent(SDL_MOUSEBUTTONDOWN, r.CenterPoint().x, r.CenterPoint().y);
+  PushButtonEvent(SDL_MOUSEBUTTONUP, r.CenterPoint().x, r.CenterPoint().y);
+  for (int i = 0; i < 3 && dialog.clicks == 0; ++i) quen::ui::PumpMessages();
+  EXPECT_EQ(dialog.clicks, 1);
+
+  // Keys of the real keyboard arrive as the hardware keys.
+  dialog.SetFocus();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_RETURN;
+  SDL_PushEvent(&key);
+  for (int i = 0; i < 3 && dialog.IsWindowVisible(); ++i) quen::ui::PumpMessages();
+  EXPECT_FALSE(dialog.IsWindowVisible()) << "Enter did not reach the dialog as IDOK";
+}
+
+}  // namespace
