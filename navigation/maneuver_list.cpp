@@ -132,7 +132,7 @@ ManeuverList* BuildManeuverList(RoadGraph& graph, ManeuverList& list, RouteItem*
   auto percent = [](int p) { return static_cast<int64_t>(std::clamp(p, 0, 100)); };
   const int64_t sp = percent(summary.startPercent), dp = percent(summary.destinationPercent);
   if (n == 1) {
-    distances[1] = std::llabs(sp - dp) * quen::LineLengthOf(graph, items[0].line) / 100;
+    distances[1] = std::max(0, summary.length);  // the stretch between start and destination
   } else {
     const int64_t d = quen::LineLengthOf(graph, items[0].line) * (items[0].direction == 1 ? 100 - dp : dp) / 100;
     const int64_t s = quen::LineLengthOf(graph, items[n - 1].line) * (items[n - 1].direction == 1 ? sp : 100 - sp) / 100;
