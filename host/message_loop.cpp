@@ -1,8 +1,11 @@
 #include "host/message_loop.h"
 
+#include "platform/ui/message_loop.h"
+
 namespace quen::host {
 
-// The window framework is not part of the platform layer yet: nothing is queued.
-void PumpMessages() {}
+// Runs what the object's windows have waiting: posted messages, paints, timers
+// that are due and the events they fire.
+void PumpMessages() { quen::ui::PumpMessages(); }
 
 }  // namespace quen::host

@@ -18,7 +18,11 @@
 class CDC;
 class CBitmap;
 class CBrush;
+class MarkedCollections;
+struct AddressCandidate;
 struct RoadSegment;
+struct RouteItem;
+struct RouteSummary;
 
 // A plain array of the tab file: its address (null when empty), its count and
 // the entry's third word (the row size of the name-part tables).
@@ -100,6 +104,106 @@ class CEKrMap {
                         double* length = nullptr);
   void FindPercentToEndDeg(const MapPage* page, int32_t index, double longitude, double latitude, int32_t& percent,
                            double* length = nullptr);
+
+  // --- Address index: streets, cities, zips, house numbers -------------------------
+  // Ids are 1-based (0 none); link numbers of the index are 1-based. Every id,
+  // position and width read from the tab file is checked: data that points
+  // outside its table or the file reads as "none" or ends the walk.
+  //
+  // After a link's number (and group) in a street's link list: the next entry,
+  // stepping over the link's house-number record. Null when the record is not
+  // readable within the tab file.
+  const BYTE* SkipHouseNumbers(DWORD link, const BYTE* p);
+  // Reads the link's house-number record (all outputs 0 without one); returns the
+  // pointer after it, or null as above.
+  const BYTE* DecodeHouseNumbers(DWORD link, const BYTE* p, uint8_t& leftFlag, uint8_t& rightFlag, DWORD& leftStart,
+                                 DWORD& leftEnd, DWORD& rightStart, DWORD& rightEnd);
+  // Marks the street's links that pass the city and zip filter (0 = none) in the
+  // collection (cleared first; may be null); the point at half of the first such
+  // link in degrees. With a collection: whether it holds an object; else whether
+  // a link was found.
+  bool MarkStreetLinks(DWORD city, DWORD zip, DWORD street, MarkedCollections* collection, double& longitude,
+                       double& latitude);
+  bool GetCityPosition(DWORD city, double& longitude, double& latitude);
+  bool GetZipPosition(DWORD zip, double& longitude, double& latitude);
+  // The widened name; empty for an unknown id or a place without a name.
+  void GetCityName(DWORD city, CString& name);
+  void GetZipName(DWORD zip, CString& text);
+  // The street's 8-bit texts inside the mapped tab file, or null: all null for an
+  // unknown or unnamed street, the parts null without a name-part row.
+  void GetStreetNameParts(const char*& name, const char*& suffix, const char*& prefix, const char*& type,
+                          DWORD street);
+  // [prefix + " "] + name + [" " + type] + [", " + Suffix].
+  void MakeStreetName(DWORD street, CString& name);
+  // One line for candidate n (1-based): "#12, " street, city, zip.
+  void MakeAddressText(int n, const AddressCandidate* candidates, int count, CString& text);
+  // The house on the street's links that pass the filter. With `otherId` and one
+  // area given: true at once with the other area's id of the house's side (no
+  // position). Otherwise the position, the link number (0-based), percent to end,
+  // side (-1 left, 1 right) and, with `otherName`, the other area's name.
+  bool FindHouseOnStreet(DWORD city, DWORD zip, DWORD street, DWORD house, double& longitude, double& latitude,
+                         int32_t& link, int32_t& percent, int32_t& side, CString* otherName = nullptr,
+                         int32_t* otherId = nullptr);
+  // The position of candidate n (1-based): house, else street, else city or zip.
+  bool LocateAddress(int n, const AddressCandidate* candidates, int count, double& longitude, double& latitude);
+  // Lowest and highest house number on the filtered links; both 0 without any.
+  void GetHouseRangeForStreet(DWORD city, DWORD zip, DWORD street, DWORD& lowest, DWORD& highest);
+
+  // --- Address search, intersections and link addresses ---------------------------
+  // Scored candidates for free texts, best first, at most `limit` (C heap; the
+  // caller frees them). No array and count 0 when nothing qualifies.
+  void SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const WCHAR* streetText, const WCHAR* houseText,
+                     AddressCandidate*& candidates, int& count, bool useNameParts, bool houseMayLead, int limit);
+  void SearchCities(const WCHAR* text, AddressCandidate*& candidates, int& count, bool aliases, double aliasWeight,
+                    int limit);
+  void SearchZips(const WCHAR* text, AddressCandidate*& candidates, int& count, int limit);
+  void SearchStreets(const WCHAR* text, AddressCandidate*& candidates, int& count, bool useNameParts, int limit);
+  // Where two marked streets meet: 0 cross, 1 within 25 m, 2 within 100 m, 3 more
+  // than once or overlapping, 4 no nearer than 100 m, 5 no answer. The point is
+  // written for 0 to 4.
+  int FindStreetIntersection(const MarkedCollections& first, const MarkedCollections& second, double& longitude,
+                             double& latitude);
+  // The street group in force for link `link` (1-based) in its street's list and
+  // the position of its house-number record; the link's names when asked.
+  bool GetLinkStreetGroup(DWORD link, uint16_t& group, const BYTE*& record, CString* mainName = nullptr,
+                          CString* firstAlternative = nullptr, CString* secondAlternative = nullptr);
+  // Areas, names and house ranges ("%d") of a road link given by page and index.
+  void GetLinkAddressRanges(const MapPage* page, int32_t index, CString& leftCity, CString& rightCity, CString& leftZip,
+                            CString& rightZip, CString& mainName, CString& firstAlternative, CString& secondAlternative,
+                            CString& leftStart, CString& leftEnd, CString& rightStart, CString& rightEnd);
+  // The address of a point on a link: side -1 left, 1 right; percent to end.
+  void GetAddressAtLinkPoint(const MapPage* page, int32_t index, int32_t side, int32_t percent, CString& city,
+                             CString& zip, CString& mainName, CString& firstAlternative, CString& secondAlternative,
+                             CString& house);
+  // Marks the route's lines (destination first), the end links in part.
+  void MarkRouteLinks(int32_t startPercent, int32_t endPercent, const RouteSummary& summary, const RouteItem* items,
+                      MarkedCollections& collection);
+  // Marks the given links (0-based link numbers).
+  void MarkLinks(int32_t count, const int32_t* links, MarkedCollections& collection);
+
+  // --- Nearest link, road names and id lists --------------------------------------
+  // The road link nearest to a position within 32 km: its page, index in the
+  // page, percent to end, side (-1 left of its direction, 1 right) and the
+  // nearest point in degrees.
+  bool FindNearestLink(double longitude, double latitude, const MapPage*& page, int32_t& index, int32_t& percent,
+                       int32_t& side, double& lineLongitude, double& lineLatitude, bool roadPagesOnly);
+  // The marked link nearest to a position (a graph line number, or -1).
+  bool FindNearestMarkedLink(double longitude, double latitude, const MarkedCollections& collection, int32_t& link);
+  // The display name of link `link` (0-based). With the route's items and the
+  // link's item index, an exit link reads "IDS_COMMONMSG03" + exit name + ": "
+  // + the next named line, and an unnamed link borrows the next named line's
+  // name (after ">> " when it lies more than two lines ahead).
+  void GetRoadNameForLink(int32_t link, CString& name, const RouteItem* items = nullptr, int32_t itemIndex = 0);
+  // The city and zip of a link (0-based): the right side's, else the left side's.
+  void GetLinkCityZip(int32_t link, CString* city, CString* zip);
+  bool StreetHasCityOrZip(bool cities, bool zips, DWORD street);
+  // Id lists (C heap; the caller frees the ids and the name pointers, which point
+  // into the mapped tab file). `total` places looked at, `kept` ids delivered.
+  bool GetCitiesOrZipsForStreet(bool cities, bool zips, DWORD street, int32_t*& ids, const char**& names,
+                                int32_t& total, int32_t& kept);
+  bool GetStreetsForCityOrZip(bool city, bool zip, DWORD id, int32_t*& ids, int32_t& total, int32_t& kept);
+  bool GetAllStreets(int32_t*& ids, int32_t& total, int32_t& kept);
+  bool GetAllCitiesOrZips(bool cities, bool zips, int32_t*& ids, const char**& names, int32_t& total, int32_t& kept);
 
   // --- Map bitmaps and side files -------------------------------------------------------
   // Makes the pair's style bitmaps (fill patterns, icons) drawable, compatible

@@ -49,25 +49,8 @@ bool SegmentMeetsWindow(const SearchWindow& w, const DotPoint& p, const DotPoint
          (y1 < w.yMax || y2 < w.yMax);
 }
 
-// The pre-test of a link by what its encoding stores about its extent.
 bool MayMeetWindow(const SearchWindow& w, const quen::RoadBlockView& b, int32_t a, int64_t ox, int64_t oy) {
-  if (b.code >= kEncodingExplicit) {
-    ExplicitLinkHead h;
-    std::memcpy(&h, b.pointData + quen::LinkRecordOffset(b, a), sizeof h);
-    return !(w.xMin >= quen::Join24(h.xMaxHigh, h.xMaxLow) || quen::Join24(h.xMinHigh, h.xMinLow) >= w.xMax ||
-             w.yMin >= quen::Join24(h.yMaxHigh, h.yMaxLow) || quen::Join24(h.yMinHigh, h.yMinLow) >= w.yMax);
-  }
-  if (b.code == kEncodingExtent) {
-    ExtentLinkHead h;
-    std::memcpy(&h, b.pointData + quen::LinkRecordOffset(b, a), sizeof h);
-    const int64_t u = (ox + h.x) >> 8, v = (oy + h.y) >> 8;
-    return !((u + h.right) * 256 < w.xMin || w.xMax < (u - h.left) * 256 || (v + h.up) * 256 < w.yMin ||
-             w.yMax < (v - h.down) * 256);
-  }
-  if (b.code == kEncodingStep) return true;
-  const DotPoint p0 = quen::LinkStartPoint(b, a, ox, oy);
-  const int64_t m = 128 * static_cast<int64_t>(b.code);
-  return w.xMin < p0.x + m && p0.x - m < w.xMax && w.yMin < p0.y + m && p0.y - m < w.yMax;
+  return quen::LinkMayMeetBox(b, a, ox, oy, w.xMin, w.xMax, w.yMin, w.yMax);
 }
 
 // Calls visit(link number, road class, block, index in block, origin x, origin y)

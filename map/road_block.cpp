@@ -128,6 +128,25 @@ int32_t DecodeLink(const RoadBlockView& b, int32_t a, int64_t originX, int64_t o
   return sink.Result();
 }
 
+bool LinkMayMeetBox(const RoadBlockView& b, int32_t a, int64_t ox, int64_t oy, int64_t xMin, int64_t xMax,
+                    int64_t yMin, int64_t yMax) {
+  if (b.code >= kEncodingExplicit) {
+    auto h = LoadRecord<ExplicitLinkHead>(b.pointData + LinkRecordOffset(b, a));
+    return !(xMin >= Join24(h.xMaxHigh, h.xMaxLow) || Join24(h.xMinHigh, h.xMinLow) >= xMax ||
+             yMin >= Join24(h.yMaxHigh, h.yMaxLow) || Join24(h.yMinHigh, h.yMinLow) >= yMax);
+  }
+  if (b.code == kEncodingExtent) {
+    auto h = LoadRecord<ExtentLinkHead>(b.pointData + LinkRecordOffset(b, a));
+    const int64_t u = (ox + h.x) >> 8, v = (oy + h.y) >> 8;
+    return !((u + h.right) * 256 < xMin || xMax < (u - h.left) * 256 || (v + h.up) * 256 < yMin ||
+             yMax < (v - h.down) * 256);
+  }
+  if (b.code == kEncodingStep) return true;
+  const DotPoint p0 = LinkStartPoint(b, a, ox, oy);
+  const int64_t m = 128 * static_cast<int64_t>(b.code);
+  return xMin < p0.x + m && p0.x - m < xMax && yMin < p0.y + m && p0.y - m < yMax;
+}
+
 bool CheckRoadPage(const BYTE* map, uint64_t mapSize, const MapPage& page, uint32_t maxPointCount) {
   const auto* header = reinterpret_cast<const MapHeader*>(map);
   auto fits = [mapSize](uint64_t offset, uint64_t bytes) { return offset <= mapSize && bytes <= mapSize - offset; };

@@ -57,6 +57,12 @@ int32_t DecodeLink(const RoadBlockView& b, int32_t a, int64_t originX, int64_t o
 // Absolute start point of link `a` (origin added for codes up to 254).
 DotPoint LinkStartPoint(const RoadBlockView& b, int32_t a, int64_t originX, int64_t originY);
 
+// The pre-test of a link by what its encoding stores about its extent (the
+// head's box, the coarse extents, or the reach of a fixed record): false when
+// the link cannot meet the box [xMin, xMax] x [yMin, yMax].
+bool LinkMayMeetBox(const RoadBlockView& b, int32_t a, int64_t originX, int64_t originY, int64_t xMin, int64_t xMax,
+                    int64_t yMin, int64_t yMax);
+
 // Checks every offset, count and link of a road page against the map file's size
 // and the header's largest point count.
 bool CheckRoadPage(const BYTE* map, uint64_t mapSize, const MapPage& page, uint32_t maxPointCount);

@@ -1,0 +1,130 @@
+// The address search on a generated index of 100000 streets in 1000 cities
+// (100 streets each, one zip per city), with names put together from common
+// parts so that many names are alike. Times are per query; the goal is under
+// 10 ms for either search.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "map/address_index.h"
+#include "platform/fs/files.h"
+#include "tools/fixture/map_writer.h"
+
+namespace {
+
+constexpr int kCities = 1000;
+constexpr int kStreetsPerCity = 100;
+
+const char* const kFirst[] = {"BAHNHOF", "LINDEN", "KIRCH", "SCHUL", "BERG",  "WALD",  "MUEHLEN", "ROSEN",
+                              "GARTEN",  "HAUPT",  "BIRKEN", "EICHEN", "FELD", "WIESEN", "SONNEN", "TANNEN",
+                              "AHORN",   "BUCHEN", "MARKT", "LERCHEN", "FINKEN", "AMSEL", "DORF", "QUELL"};
+const char* const kSecond[] = {"",     "BACH", "HOF",  "HEIDE", "FELD", "GRUND", "HANG", "WINKEL",
+                               "ACKER", "RAIN", "BRUCH", "HOEHE"};
+const char* const kKind[] = {"STRASSE", "WEG", "GASSE", "PLATZ", "ALLEE", "RING", "DAMM", "STEIG"};
+const char* const kTown[] = {"DORF", "HAUSEN", "BERG", "STADT", "FELDEN", "INGEN", "HEIM", "AU"};
+
+template <size_t N>
+const char* Pick(const char* const (&list)[N], std::mt19937& random) {
+  return list[std::uniform_int_distribution<size_t>(0, N - 1)(random)];
+}
+
+// One wrong letter: the kind of slip the search is made for.
+std::u16string Misspell(const std::string& name, std::mt19937& random) {
+  std::u16string s(name.begin(), name.end());
+  if (s.size() > 3) s[std::uniform_int_distribution<size_t>(1, s.size() - 2)(random)] = u'X';
+  return s;
+}
+
+class StreetIndex {
+ public:
+  StreetIndex() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quen-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    root_ = pattern;
+    quen::fs::SetDeviceRoot(root_);
+
+    std::mt19937 random(11);
+    quen::fixture::MapDescription d;
+    auto& a = d.address;
+    for (int c = 0; c < kCities; ++c) {
+      std::string city = std::string(Pick(kFirst, random)) + Pick(kSecond, random) + Pick(kTown, random);
+      if (c % 3 == 0) city.append(1, ' ').append(std::to_string(c));  // towns of one name
+      a.cities.push_back({city, std::nullopt});
+      a.zips.push_back({std::to_string(10000 + 7 * c), std::nullopt});
+      for (int s = 0; s < kStreetsPerCity; ++s) {
+        quen::fixture::StreetDescription street;
+        street.name = std::string(Pick(kFirst, random)) + Pick(kSecond, random) + Pick(kKind, random);
+        const auto id = static_cast<uint32_t>(c + 1);
+        street.areas = {id, id, id, id};
+        a.streets.push_back(street);
+      }
+    }
+    const auto written = quen::fixture::WriteMapFiles(d, u"\\Maps\\Streets");
+    if (!map.OpenForQuery(written.mapPath.c_str(), written.tabPath.c_str())) std::abort();
+
+    for (int q = 0; q < 64; ++q) {
+      const int c = std::uniform_int_distribution<int>(0, kCities - 1)(random);
+      const int s = c * kStreetsPerCity + std::uniform_int_distribution<int>(0, kStreetsPerCity - 1)(random);
+      const std::string& city = a.cities[static_cast<size_t>(c)].name;
+      const std::string& street = a.streets[static_cast<size_t>(s)].name;
+      cityQueries.push_back(q % 2 ? Misspell(city, random) : std::u16string(city.begin(), city.end()));
+      streetQueries.push_back(q % 3 == 0 ? std::u16string(street.begin(), street.begin() + street.size() / 2 + 1)
+                                         : Misspell(street, random));
+    }
+  }
+  ~StreetIndex() {
+    map.MapClose();
+    quen::fs::SetDeviceRoot({});
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  CEKrMap map;
+  std::vector<std::u16string> cityQueries;
+  std::vector<std::u16string> streetQueries;
+
+ private:
+  std::filesystem::path root_;
+};
+
+StreetIndex& Index() {
+  static StreetIndex index;
+  return index;
+}
+
+void BM_SearchAddress(benchmark::State& state) {
+  StreetIndex& index = Index();
+  size_t q = 0, found = 0;
+  for (auto _ : state) {
+    AddressCandidate* candidates = nullptr;
+    int count = 0;
+    const size_t i = q++ % index.cityQueries.size();
+    index.map.SearchAddress(index.cityQueries[i].c_str(), u"", index.streetQueries[i].c_str(), u"12", candidates,
+                            count, false, false, 16);
+    found += static_cast<size_t>(count);
+    std::free(candidates);
+  }
+  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+}
+BENCHMARK(BM_SearchAddress)->Unit(benchmark::kMillisecond);
+
+void BM_SearchStreets(benchmark::State& state) {
+  StreetIndex& index = Index();
+  size_t q = 0, found = 0;
+  for (auto _ : state) {
+    AddressCandidate* candidates = nullptr;
+    int count = 0;
+    index.map.SearchStreets(index.streetQueries[q++ % index.streetQueries.size()].c_str(), candidates, count, false,
+                            16);
+    found += static_cast<size_t>(count);
+    std::free(candidates);
+  }
+  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+}
+BENCHMARK(BM_SearchStreets)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,473 @@
+// The search of cities, zips, streets and whole addresses by free texts. Every
+// name is scored against the query with the fuzzy name score and a bonus when
+// the query occurs in it; names that cannot qualify are refused by cheap upper
+// bounds of the score before it is computed.
+#include "map/address_search.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "foundation/heap.h"
+#include "foundation/name_score.h"
+#include "platform/base/textconv.h"
+
+int CompareAddressCandidates(const AddressCandidate& a, const AddressCandidate& b) {
+  auto order = [](int32_t x, int32_t y) { return x < y ? -1 : x > y ? 1 : 0; };
+  if (int c = order(a.city, b.city)) return c;
+  if (int c = order(a.zip, b.zip)) return c;
+  if (int c = order(a.street, b.street)) return c;
+  if (int c = order(a.house, b.house)) return c;
+  return order(b.score, a.score);
+}
+
+int SameAddressCandidate(const AddressCandidate& a, const AddressCandidate& b) {
+  auto order = [](int32_t x, int32_t y) { return x < y ? -1 : x > y ? 1 : 0; };
+  if (int c = order(a.city, b.city)) return c;
+  if (int c = order(a.zip, b.zip)) return c;
+  if (int c = order(a.street, b.street)) return c;
+  return order(a.house, b.house);
+}
+
+void SortCandidatesByScore(AddressCandidate* array, int low, int high) {
+  // Recurse into the smaller part, loop on the larger one.
+  while (low < high) {
+    const int32_t pivot = array[low + (high - low) / 2].score;
+    int i = low, j = high;
+    while (i <= j) {
+      while (array[i].score > pivot) ++i;
+      while (array[j].score < pivot) --j;
+      if (i <= j) std::swap(array[i++], array[j--]);
+    }
+    if (j - low < high - i) {
+      if (low < j) SortCandidatesByScore(array, low, j);
+      low = i;
+    } else {
+      if (i < high) SortCandidatesByScore(array, i, high);
+      high = j;
+    }
+  }
+}
+
+namespace quen {
+
+namespace {
+
+// Longest text the buffers hold, as the 8-bit conversion cuts texts.
+constexpr int kNameChars = 511;
+// The fuzzy score compares at most this many characters of its shorter text.
+constexpr int kScoreRowChars = 127;
+// Queries up to this length are scored with one machine word per text character.
+constexpr size_t kBitParallelChars = 64;
+
+// Set bits of a word (without depending on a population-count instruction).
+int BitCount(uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
+CString TrimUpper(const WCHAR* text) {
+  CString s(text);
+  s.Trim();
+  s.MakeUpper();
+  return s;
+}
+
+// An upper-cased name assembled in a fixed buffer (no allocation per name).
+class NameText {
+ public:
+  void Clear() { m_length = 0; }
+  void Append(const char* text) {
+    if (!text) return;
+    // Plain ASCII is upper-cased in place; any other byte takes the code page.
+    const int start = m_length;
+    for (int i = 0; text[i] && m_length < kNameChars; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) {
+        m_length = start;
+        CString wide;
+        AnsiToString(text, wide);
+        for (int k = 0; k < wide.GetLength() && m_length < kNameChars; ++k) m_chars[m_length++] = ToUpperW(wide[k]);
+        break;
+      }
+      m_chars[m_length++] = static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    m_chars[m_length] = 0;
+  }
+  void Append(WCHAR c) {
+    if (m_length < kNameChars) m_chars[m_length++] = c;
+    m_chars[m_length] = 0;
+  }
+  const WCHAR* Chars() const { return m_chars; }
+  int Length() const { return m_length; }
+
+ private:
+  WCHAR m_chars[kNameChars + 1] = {};
+  int m_length = 0;
+};
+
+// The street's searchable name: with name parts (when asked and present)
+// [prefix " "] name [" " type] [" " suffix], upper-cased.
+void StreetSearchName(CEKrMap& map, DWORD street, bool useNameParts, NameText& out) {
+  out.Clear();
+  if (!useNameParts) {
+    out.Append(PoolText(map, IdValue(map.m_streetNames, street)));
+    return;
+  }
+  const char *name = nullptr, *suffix = nullptr, *prefix = nullptr, *type = nullptr;
+  map.GetStreetNameParts(name, suffix, prefix, type, street);
+  if (!name) return;
+  if (prefix && *prefix) {
+    out.Append(prefix);
+    out.Append(u' ');
+  }
+  out.Append(name);
+  if (type && *type) {
+    out.Append(u' ');
+    out.Append(type);
+  }
+  if (suffix && *suffix) {
+    out.Append(u' ');
+    out.Append(suffix);  // its capitals do not matter once upper-cased
+  }
+}
+
+// Allocates a zeroed candidate array of n entries (null for n <= 0 or no memory).
+AddressCandidate* NewCandidates(uint64_t n) {
+  if (n == 0) return nullptr;
+  return static_cast<AddressCandidate*>(std::calloc(n, sizeof(AddressCandidate)));
+}
+
+// Sorts the qualified entries by score and limits them; frees the array when
+// nothing is left.
+void FinishList(AddressCandidate*& array, int qualified, int limit, int& count) {
+  const int n = std::min(limit, qualified);
+  if (!array || n <= 0) {
+    std::free(array);
+    array = nullptr;
+    count = 0;
+    return;
+  }
+  SortCandidatesByScore(array, 0, qualified - 1);
+  count = n;
+}
+
+// The decimal number at the start of a text: blanks, an optional sign, digits;
+// 0 without digits; held to the int range.
+int32_t LeadingNumber(const CString& text) {
+  int i = 0;
+  const int n = text.GetLength();
+  while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  int64_t v = 0;
+  while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+    v = std::min<int64_t>(v * 10 + (text[i++] - u'0'), int64_t{1} << 31);
+  }
+  if (negative) v = -v;
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+int32_t Squared(int v) { return static_cast<int32_t>(static_cast<int64_t>(v) * v); }
+
+}  // namespace
+
+ScoreQuery::ScoreQuery(const WCHAR* text) : m_text(TrimUpper(text).str()) {
+  if (m_text.size() > kBitParallelChars) return;
+  for (size_t i = 0; i < m_text.size(); ++i) {
+    const WCHAR c = m_text[i];
+    if (c < 256) {
+      m_matchBytes[c] |= uint64_t{1} << i;
+      continue;
+    }
+    const size_t k = m_wideChars.find(c);
+    if (k == std::u16string::npos) {
+      m_wideChars += c;
+      m_wideMasks.push_back(uint64_t{1} << i);
+    } else {
+      m_wideMasks[k] |= uint64_t{1} << i;
+    }
+  }
+}
+
+int ScoreQuery::CommonSubsequence(const WCHAR* t, int length) const {
+  // Hyyrö's bit-vector recurrence: the zero bits of v count the common
+  // subsequence of the query and the text read so far.
+  const int q = static_cast<int>(m_text.size());
+  const uint64_t all = q == 64 ? ~uint64_t{0} : (uint64_t{1} << q) - 1;
+  uint64_t v = ~uint64_t{0};
+  for (int i = 0; i < length; ++i) {
+    const WCHAR c = t[i];
+    uint64_t match = 0;
+    if (c < 256) {
+      match = m_matchBytes[c];
+    } else {
+      const size_t k = m_wideChars.find(c);
+      if (k != std::u16string::npos) match = m_wideMasks[k];
+    }
+    const uint64_t u = v & match;
+    v = (v + u) | (v - u);
+  }
+  return q - BitCount(v & all);
+}
+
+int ScoreQuery::LeastQualifying(double divisor) const {
+  if (divisor != m_lastDivisor) {
+    int s = 0;
+    while (s <= 1000 && static_cast<int>(s / divisor) < kQualifyingScore) ++s;
+    m_lastDivisor = divisor;
+    m_lastLeast = s;
+  }
+  return m_lastLeast;
+}
+
+int ScoreQuery::Score(const WCHAR* t, int length, double divisor, bool containmentBonus) const {
+  const int q = static_cast<int>(m_text.size());
+  if (q == 0 || length == 0) return 0;
+  const int longer = std::max(q, length);
+  const int least = LeastQualifying(divisor);
+  const bool contained =
+      containmentBonus && length >= q && std::u16string_view(t, length).find(m_text) != std::u16string_view::npos;
+  if (!contained) {
+    // The score counts common characters in order: at most the shorter length,
+    // so bound * 1000 div longer must reach the least qualifying score.
+    const int64_t bound = std::min({q, length, kScoreRowChars});
+    if (bound * 1000 < static_cast<int64_t>(least) * longer) return 0;
+  }
+  // The fuzzy score is the common subsequence (of at most 127 characters of the
+  // shorter text) per mille of the longer length; with a short query it is
+  // counted here without the score's table.
+  int s = q <= static_cast<int>(kBitParallelChars) ? CommonSubsequence(t, length) * 1000 / longer
+                                                   : FuzzyMatchScore(t, m_text.c_str());
+  if (contained) {
+    const int extra = length - q;
+    s += static_cast<int>((1000 - s) * (1.0 / (1.0 + kContainmentStep * extra)));
+  }
+  if (s < least) return 0;
+  return static_cast<int>(s / divisor);
+}
+
+}  // namespace quen
+
+void CEKrMap::SearchZips(const WCHAR* text, AddressCandidate*& candidates, int& count, int limit) {
+  candidates = nullptr;
+  count = 0;
+  const quen::ScoreQuery query(text);
+  if (query.Empty() || !m_isOpen) return;
+  candidates = quen::NewCandidates(m_zipCount);
+  if (!candidates) return;
+  int qualified = 0;
+  quen::NameText name;
+  for (DWORD zip = 1; zip <= m_zipCount; ++zip) {
+    name.Clear();
+    name.Append(quen::PoolText(*this, quen::IdValue(m_zipNames, zip)));
+    if (name.Length() == 0) continue;
+    const int v = query.Score(name.Chars(), name.Length(), quen::kZipDivisor);
+    if (v == 0) continue;
+    candidates[qualified++] = AddressCandidate{quen::Squared(v), 0, 0, static_cast<int32_t>(zip), 0};
+  }
+  quen::FinishList(candidates, qualified, limit, count);
+}
+
+void CEKrMap::SearchCities(const WCHAR* text, AddressCandidate*& candidates, int& count, bool aliases,
+                           double aliasWeight, int limit) {
+  candidates = nullptr;
+  count = 0;
+  const quen::ScoreQuery query(text);
+  if (query.Empty() || !m_isOpen) return;
+  candidates = quen::NewCandidates(m_cityCount);
+  if (!candidates) return;
+  const WCHAR* q = query.Text().c_str();
+  int qualified = 0;
+  quen::NameText name;
+  for (DWORD city = 1; city <= m_cityCount; ++city) {
+    name.Clear();
+    name.Append(quen::PoolText(*this, quen::IdValue(m_cityNames, city)));
+    if (name.Length() == 0) continue;
+    const std::u16string_view whole(name.Chars(), static_cast<size_t>(name.Length()));
+    const size_t open = whole.find(u'(');
+    int v = 0;
+    if (aliases && open != std::u16string_view::npos) {
+      // "NAME (ALIAS, ALIAS)": the best of the whole, the name before the
+      // bracket and each alias at its weight; no containment bonus.
+      auto fuzzy = [q](std::u16string_view part) {
+        CString p(part);
+        p.Trim();
+        return FuzzyMatchScore(p, q);
+      };
+      int s = std::max(FuzzyMatchScore(name.Chars(), q), fuzzy(whole.substr(0, open)));
+      std::u16string rest(whole.substr(open + 1));
+      const size_t close = rest.find(u')');
+      if (close != std::u16string::npos) rest.erase(close, 1);
+      while (!rest.empty()) {
+        const size_t comma = rest.find(u',');
+        s = std::max(s, static_cast<int>(aliasWeight * fuzzy(std::u16string_view(rest).substr(0, comma))));
+        rest.erase(0, comma == std::u16string::npos ? rest.size() : comma + 1);
+      }
+      v = static_cast<int>(s / quen::kCityDivisor);
+      if (v < quen::kQualifyingScore) v = 0;
+    } else {
+      v = query.Score(name.Chars(), name.Length(), quen::kCityDivisor);
+    }
+    if (v == 0) continue;
+    candidates[qualified++] = AddressCandidate{quen::Squared(v), static_cast<int32_t>(city), 0, 0, 0};
+  }
+  quen::FinishList(candidates, qualified, limit, count);
+}
+
+void CEKrMap::SearchStreets(const WCHAR* text, AddressCandidate*& candidates, int& count, bool useNameParts,
+                            int limit) {
+  candidates = nullptr;
+  count = 0;
+  const quen::ScoreQuery query(text);
+  if (query.Empty() || !m_isOpen) return;
+  candidates = quen::NewCandidates(m_streetCount);
+  if (!candidates) return;
+  int qualified = 0;
+  quen::NameText name;
+  for (DWORD street = 1; street <= m_streetCount; ++street) {
+    quen::StreetSearchName(*this, street, useNameParts, name);
+    if (name.Length() == 0) continue;
+    const int v = query.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
+    if (v == 0) continue;
+    candidates[qualified++] = AddressCandidate{quen::Squared(v), 0, static_cast<int32_t>(street), 0, 0};
+  }
+  quen::FinishList(candidates, qualified, limit, count);
+}
+
+void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const WCHAR* streetText,
+                            const WCHAR* houseText, AddressCandidate*& candidates, int& count, bool useNameParts,
+                            bool houseMayLead, int limit) {
+  candidates = nullptr;
+  count = 0;
+  AddressCandidate *cities = nullptr, *zips = nullptr;
+  int cityCount = 0, zipCount = 0;
+  SearchCities(cityText, cities, cityCount, true, quen::kAliasWeight, limit);
+  SearchZips(zipText, zips, zipCount, limit);
+  const int n = cityCount + zipCount;
+  AddressCandidate* areas = quen::NewCandidates(static_cast<uint64_t>(n));
+  if (areas) {
+    std::copy(cities, cities + cityCount, areas);
+    std::copy(zips, zips + zipCount, areas + cityCount);
+  }
+  std::free(cities);
+  std::free(zips);
+  if (!areas) return;
+
+  const CString CT = quen::TrimUpper(cityText), ZT = quen::TrimUpper(zipText);
+  const quen::ScoreQuery street(streetText);
+  if (street.Empty()) {
+    count = n;
+    if (cityCount > 0 && zipCount > 0) {
+      SortCandidatesByScore(areas, 0, n - 1);
+      count = std::min(n, quen::kAreaOnlyCap);
+    }
+    candidates = areas;
+    return;
+  }
+
+  // A house number from the house text, or leading the street text.
+  const CString ST(street.Text());
+  const CString HT = quen::TrimUpper(houseText);
+  int32_t house = 0;
+  CString restText;
+  if (!HT.IsEmpty()) {
+    house = quen::LeadingNumber(HT);
+  } else if (houseMayLead && ST[0] >= u'0' && ST[0] <= u'9') {
+    int p = -1;
+    for (int i = 1; i < ST.GetLength() && p < 0; ++i)
+      if (ST[i] == u' ' || ST[i] == u',' || ST[i] == u'.') p = i;
+    if (p >= 0 && p + 1 < ST.GetLength()) {
+      house = quen::LeadingNumber(ST.Left(p));
+      if (house != 0) {
+        restText = ST.Mid(p + 1);
+        restText.TrimLeft(u" ,.");
+        restText.Trim();
+        if (restText.IsEmpty()) house = 0;
+      }
+    }
+  }
+  const quen::ScoreQuery rest(restText);
+  const bool split = house != 0 && !rest.Empty();
+
+  uint64_t capacity = 0;
+  for (int a = 0; a < n; ++a)
+    capacity += 2ull * (areas[a].city ? quen::IdValue(m_streetsPerCity, static_cast<DWORD>(areas[a].city))
+                                      : quen::IdValue(m_streetsPerZip, static_cast<DWORD>(areas[a].zip)));
+  AddressCandidate* found = quen::NewCandidates(capacity);
+  int kept = 0;
+  quen::NameText name;
+  for (int a = 0; a < n && found; ++a) {
+    const AddressCandidate& area = areas[a];
+    const bool isCity = area.city != 0;
+    const DWORD id = static_cast<DWORD>(isCity ? area.city : area.zip);
+    const PackedTable& list = isCity ? m_cityStreetList : m_zipStreetList;
+    const DWORD first = quen::IdValue(isCity ? m_firstCityStreet : m_firstZipStreet, id);
+    const DWORD k = quen::IdValue(isCity ? m_streetsPerCity : m_streetsPerZip, id);
+    if (first == 0) continue;
+    for (DWORD i = 0; i < k; ++i) {
+      const DWORD s = quen::TableValue(list, first - 1ull + i);
+      if (s == 0) continue;
+      quen::StreetSearchName(*this, s, useNameParts, name);
+      if (name.Length() == 0) continue;
+      const int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
+      AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
+      double bonus = quen::kHouseBonus;
+      if (split) {
+        if (q1 != 0 && kept < static_cast<int64_t>(capacity)) {
+          found[kept] = e;
+          found[kept++].score = area.score + quen::Squared(q1);
+        }
+        const int q2 = rest.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
+        if (q2 == 0) continue;
+        e.score = area.score + quen::Squared(q2);
+        bonus = quen::kSplitHouseBonus;
+      } else {
+        if (q1 == 0) continue;
+        e.score = area.score + quen::Squared(q1);
+      }
+      // The house on this street gives the other area and the bonus.
+      double lon = 0, lat = 0;
+      int32_t link = 0, percent = 0, side = 0, other = 0;
+      const bool onStreet = isCity ? FindHouseOnStreet(id, 0, s, static_cast<DWORD>(house), lon, lat, link, percent,
+                                                       side, nullptr, &other)
+                                   : FindHouseOnStreet(0, id, s, static_cast<DWORD>(house), lon, lat, link, percent,
+                                                       side, nullptr, &other);
+      if (onStreet) {
+        CString otherName;
+        int otherScore = 0;
+        if (isCity) {
+          e.zip = other;
+          GetZipName(static_cast<DWORD>(other), otherName);
+          otherName.MakeUpper();
+          otherScore = static_cast<int>(FuzzyMatchScore(otherName, ZT) / quen::kZipDivisor);
+        } else {
+          e.city = other;
+          GetCityName(static_cast<DWORD>(other), otherName);
+          otherName.MakeUpper();
+          otherScore = static_cast<int>(FuzzyMatchScore(otherName, CT) / quen::kCityDivisor);
+        }
+        e.score += quen::Squared(otherScore) + static_cast<int32_t>(bonus * bonus);
+        e.house = house;
+      }
+      if (kept < static_cast<int64_t>(capacity)) found[kept++] = e;
+    }
+  }
+  std::free(areas);
+  if (!found || kept == 0) {
+    std::free(found);
+    return;
+  }
+  std::sort(found, found + kept, [](const AddressCandidate& x, const AddressCandidate& y) {
+    return CompareAddressCandidates(x, y) < 0;
+  });
+  int unique = 1;
+  for (int i = 1; i < kept; ++i)
+    if (SameAddressCandidate(found[i], found[unique - 1]) != 0) found[unique++] = found[i];
+  candidates = found;
+  quen::FinishList(candidates, unique, limit, count);
+  CompactHeapMemory();
+}

@@ -1,0 +1,185 @@
+// The search of addresses by free texts in the town.
+#include "map/address_search.h"
+
+#include <cstdlib>
+
+#include "address_town.h"
+#include "foundation/name_score.h"
+
+namespace quen::maptest {
+namespace {
+
+std::vector<AddressCandidate> Take(AddressCandidate* array, int count) {
+  std::vector<AddressCandidate> v(array, array + count);
+  std::free(array);
+  return v;
+}
+
+int Sq(int v) { return v * v; }
+
+// --- Text score ---------------------------------------------------------------------
+
+TEST(ScoreQueryTest, ScoresWithContainmentBonusAndThreshold) {
+  struct Case {
+    const char16_t* query;
+    const char16_t* name;
+    double divisor;
+    int v;
+  } cases[] = {
+      {u"80331", u"80331", kZipDivisor, 1250},          // int(1000 / 0.8)
+      {u" springfield ", u"SPRINGFIELD", kCityDivisor, 1666},
+      {u"SPRINGF", u"SPRINGFIELD", kCityDivisor, 1396},  // 636 + int(364 / 1.8) = 838
+      {u"SPRINGFELD", u"SPRINGFIELD", kCityDivisor, 1515},
+      {u"MAIN STRET", u"MAIN STREET", kStreetDivisor, 1818},
+      {u"MAIN", u"CHURCH LANE", kStreetDivisor, 0},      // below the threshold
+      {u"12399", u"12345", kZipDivisor, 0},
+      {u"", u"MAIN", kStreetDivisor, 0},
+  };
+  for (const auto& c : cases) {
+    const ScoreQuery q(c.query);
+    const std::u16string name(c.name);
+    EXPECT_EQ(q.Score(name.c_str(), static_cast<int>(name.size()), c.divisor), c.v) << CString(c.query).ToUtf8();
+  }
+}
+
+TEST(ScoreQueryTest, BoundsNeverRefuseAQualifyingName) {
+  // Against the plain computation over names of every length around the query's.
+  const std::u16string query = u"BAHN\u0152HOFSTR";
+  const ScoreQuery q(query.c_str());
+  const std::u16string alphabet = u"ABFHNORST \u0152";
+  uint32_t seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string name;
+    const int n = 1 + static_cast<int>(seed % 24);
+    for (int k = 0; k < n; ++k) {
+      seed = seed * 1103515245 + 12345;
+      name += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    if (i % 7 == 0) name.insert(seed % (name.size() + 1), query);
+    int s = FuzzyMatchScore(name.c_str(), query.c_str());
+    if (name.find(query) != std::u16string::npos)
+      s += static_cast<int>((1000 - s) * (1.0 / (1.0 + 0.2 * static_cast<double>(name.size() - query.size()))));
+    const int v = static_cast<int>(s / kStreetDivisor);
+    EXPECT_EQ(q.Score(name.c_str(), static_cast<int>(name.size()), kStreetDivisor), v >= 1000 ? v : 0)
+        << CString(name).ToUtf8();
+  }
+}
+
+TEST(CandidateOrderTest, SortsAndCompares) {
+  AddressCandidate a[] = {{5, 1, 1, 1, 0}, {9, 1, 1, 1, 0}, {7, 2, 1, 1, 0}, {1, 0, 0, 0, 0}, {9, 0, 0, 0, 0}};
+  SortCandidatesByScore(a, 0, 4);
+  std::vector<int> scores;
+  for (const auto& c : a) scores.push_back(c.score);
+  EXPECT_EQ(scores, (std::vector<int>{9, 9, 7, 5, 1}));
+  const AddressCandidate x{5, 1, 2, 3, 4}, y{9, 1, 2, 3, 4}, z{9, 1, 2, 3, 5};
+  EXPECT_GT(CompareAddressCandidates(x, y), 0);  // equal addresses: the better score first
+  EXPECT_LT(CompareAddressCandidates(y, z), 0);
+  EXPECT_EQ(SameAddressCandidate(x, y), 0);
+  EXPECT_LT(SameAddressCandidate(y, z), 0);
+  const AddressCandidate low{0, INT32_MIN, 0, 0, 0}, high{0, INT32_MAX, 0, 0, 0};
+  EXPECT_LT(CompareAddressCandidates(low, high), 0);  // no overflow of the difference
+}
+
+// --- Searches of the town --------------------------------------------------------------
+
+struct SearchCase {
+  const char* what;
+  const char16_t *city, *zip, *street, *house;
+  bool houseMayLead;
+  AddressCandidate first;  // score 0: not checked
+  int count;               // -1: not checked
+};
+
+TEST_F(TownTest, SearchesAddressesByText) {
+  const int city = Sq(1666), zip = Sq(1250);
+  const SearchCase cases[] = {
+      {"exact street in a city", u"SPRINGFIELD", u"", u"MAIN STREET", u"", false,
+       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+      {"misspelt city and street", u"SPRINGFELD", u"", u"MAIN STRET", u"", false,
+       {Sq(1515) + Sq(1818), kSpringfield, kMain, 0, 0}, 1},
+      {"prefixes", u"SPRINGF", u"", u"CHURCH", u"", false, {0, kSpringfield, kChurchLane, 0, 0}, -1},
+      {"street by zip", u"", u"80331", u"BAHNHOF", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
+      {"house with its zip", u"SPRINGFIELD", u"12399", u"MAIN STREET", u"13", false,
+       {city + Sq(2000) + zip + Sq(1250), kSpringfield, kMain, kZip12399, 13}, 1},
+      {"house on neither side", u"SPRINGFIELD", u"", u"MAIN STREET", u"41", false,
+       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+      {"house leading the street", u"SPRINGFIELD", u"", u"12 MAIN STREET", u"", true,
+       {city + Sq(2000) + Sq(625), kSpringfield, kMain, kZip12345, 12}, 2},
+      {"a number alone is not split", u"SPRINGFIELD", u"", u"12", u"", true, {}, 0},
+      {"alias alone", u"ALTDORF", u"", u"", u"", false, {}, 0},
+      {"city with aliases", u"BERGDORF", u"", u"", u"", false, {city, kBergdorf, 0, 0, 0}, 1},
+      {"cities and zips", u"SPRINGFIELD", u"80331", u"", u"", false, {city, kSpringfield, 0, 0, 0}, 2},
+      {"no area", u"", u"", u"MAIN STREET", u"", false, {}, 0},
+      {"unknown street", u"SPRINGFIELD", u"", u"XYZ", u"", false, {}, 0},
+  };
+  for (const auto& c : cases) {
+    AddressCandidate* found = reinterpret_cast<AddressCandidate*>(1);
+    int count = -1;
+    map.SearchAddress(c.city, c.zip, c.street, c.house, found, count, false, c.houseMayLead, 16);
+    const std::vector<AddressCandidate> v = Take(found, count);
+    if (c.count >= 0) {
+      EXPECT_EQ(count, c.count) << c.what;
+    }
+    if (c.count == 0) {
+      EXPECT_EQ(found, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(v.empty()) << c.what;
+    if (c.first.score) {
+      EXPECT_EQ(v[0].score, c.first.score) << c.what;
+    }
+    EXPECT_EQ(v[0].city, c.first.city) << c.what;
+    EXPECT_EQ(v[0].zip, c.first.zip) << c.what;
+    EXPECT_EQ(v[0].street, c.first.street) << c.what;
+    EXPECT_EQ(v[0].house, c.first.house) << c.what;
+    for (size_t i = 1; i < v.size(); ++i) EXPECT_GE(v[i - 1].score, v[i].score) << c.what;
+  }
+}
+
+TEST_F(TownTest, HouseLeadingGivesBothReadings) {
+  AddressCandidate* found = nullptr;
+  int count = 0;
+  map.SearchAddress(u"SPRINGFIELD", u"", u"12, MAIN STREET", u"", found, count, false, true, 16);
+  const auto v = Take(found, count);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].house, 12);
+  EXPECT_EQ(v[1].house, 0);  // the whole text scored against the name
+  EXPECT_EQ(v[1].street, kMain);
+  EXPECT_EQ(v[1].score, Sq(1666) + Sq(static_cast<int>(FuzzyMatchScore(u"MAIN STREET", u"12, MAIN STREET") / 0.5)));
+}
+
+TEST_F(TownTest, NamePartsJoinTheSearchedName) {
+  AddressCandidate* found = nullptr;
+  int count = 0;
+  map.SearchAddress(u"SPRINGFIELD", u"", u"N KING ST EXT", u"", found, count, true, false, 16);
+  auto v = Take(found, count);
+  ASSERT_FALSE(v.empty());
+  EXPECT_EQ(v[0].street, kKing);
+  EXPECT_EQ(v[0].score, Sq(1666) + Sq(2000));
+  map.SearchAddress(u"SPRINGFIELD", u"", u"N KING ST EXT", u"", found, count, false, false, 16);
+  v = Take(found, count);
+  EXPECT_TRUE(v.empty() || v[0].street != kKing || v[0].score < Sq(1666) + Sq(2000));
+}
+
+TEST_F(TownTest, AreaSearchesKeepTheirLimit) {
+  AddressCandidate* found = nullptr;
+  int count = 0;
+  map.SearchZips(u"80331", found, count, 16);
+  auto v = Take(found, count);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].zip, kZip80331);
+  EXPECT_EQ(v[0].score, Sq(1250));
+  map.SearchCities(u"BERGDORF (ALTDORF, NEUDORF)", found, count, false, 0.5, 16);
+  v = Take(found, count);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].score, Sq(1666));
+  map.SearchStreets(u"STRASSE", found, count, false, 1);
+  v = Take(found, count);
+  ASSERT_EQ(v.size(), 1u);  // BAHNHOFSTRASSE and EUROPASTRASSE qualify; the limit keeps one
+  map.SearchStreets(u"   ", found, count, false, 16);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+}  // namespace quen::maptest
