@@ -12,11 +12,9 @@
 #include "tools/osm/sample_map.h"
 #include "tools/osm/sample_session.h"
 
-#ifdef QUEN_HAVE_SAMPLE_SESSION
 #include "map/map_view.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
-#endif
 
 namespace {
 
@@ -38,8 +36,6 @@ void BM_BuildMap(benchmark::State& state) {
   state.counters["graph_KB"] = report.graphBytes / 1024.0;
 }
 BENCHMARK(BM_BuildMap)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-#ifdef QUEN_HAVE_SAMPLE_SESSION
 
 // One built and opened map per extract for the whole program.
 struct BuiltMap {
@@ -125,8 +121,6 @@ void BM_RenderMap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderMap)->ArgsProduct({{0, 1}, {84, 672, 5376}})->Unit(benchmark::kMillisecond);
 
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,8 +128,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-#ifdef QUEN_HAVE_SAMPLE_SESSION
   g_built.reset();
-#endif
   return 0;
 }

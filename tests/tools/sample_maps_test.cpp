@@ -1,10 +1,6 @@
 // The maps built from the real OpenStreetMap extracts, used as the system uses
 // them: routes against an independent Dijkstra over the same road graph,
 // streets found by misspelt names, and streets found back from points on them.
-#include "tools/osm/sample_session.h"
-
-#ifdef QUEN_HAVE_SAMPLE_SESSION
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +16,7 @@
 #include "tools/osm/map_frame.h"
 #include "tools/osm/osm_reader.h"
 #include "tools/osm/sample_map.h"
+#include "tools/osm/sample_session.h"
 
 namespace quen::osm {
 namespace {
@@ -212,5 +209,3 @@ TEST_F(LiechtensteinMap, APointOnAStreetGivesTheStreetBack) {
 
 }  // namespace
 }  // namespace quen::osm
-
-#endif

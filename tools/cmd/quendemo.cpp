@@ -8,10 +8,8 @@
 //
 // DEVICE_ROOT is a device laid out by quensample; MAP_NAME one of its maps
 // (default: the current map of the settings).
-#include "tools/osm/sample_session.h"
-#ifdef QUEN_HAVE_SAMPLE_SESSION
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -187,10 +185,3 @@ int main(int argc, char** argv) {
               "licence.\n");
   return 0;
 }
-#else
-#include <cstdio>
-int main() {
-  std::printf("quendemo: the address search, route search and map view are not built yet\n");
-  return 1;
-}
-#endif

@@ -272,9 +272,8 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   for (size_t i = 0; i < order.size(); ++i) {
     const City& c = cities[order[i]];
     cityId[order[i]] = static_cast<uint32_t>(i + 1);
-    std::optional<DotPoint> point;
-    if (c.hasPoint && frame.Contains(c.at)) point = frame.ToDots(c.at);
-    model.cities.push_back(AreaName{c.name, point});
+    const LonLat at{std::clamp(c.at.lon, frame.west, frame.east), std::clamp(c.at.lat, frame.south, frame.north)};
+    model.cities.push_back(AreaName{c.name, frame.ToDots(at)});
   }
 
   for (size_t s = 0; s < model.streets.size(); ++s) {

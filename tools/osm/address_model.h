@@ -17,8 +17,10 @@
 namespace quen::osm {
 
 struct AreaName {
-  std::string name;               // UTF-8
-  std::optional<DotPoint> point;  // where the list of places shows it
+  std::string name;  // UTF-8
+  // Where the map shows it: a city's place node, or the middle of its boundary
+  // (within the map); a zip code's addresses' middle, when it has any.
+  std::optional<DotPoint> point;
 };
 
 // House numbers of one side of a link: `first` at the link's first point, `last`

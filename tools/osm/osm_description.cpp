@@ -9,7 +9,6 @@ namespace quen::osm {
 
 std::string ToMapText(const std::string& utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8), '?'); }
 
-#if __has_include("tools/fixture/address_description.h")
 namespace {
 
 fixture::PlaceDescription Place(const AreaName& area) {
@@ -28,10 +27,20 @@ std::optional<fixture::HouseRange> Range(const std::optional<HouseSide>& side) {
   return r;
 }
 
-void DescribeAddresses(const AddressModel& model, fixture::AddressDescription& out) {
-  out.cityPageCode = kCityPageCode;
+// The cities come as a city page whose point names are the cities in id order
+// (the writer makes them the city table), so that their names label the map.
+void DescribeAddresses(const AddressModel& model, fixture::MapDescription& d) {
+  fixture::AddressDescription& out = d.address;
   out.zipPageCode = kZipPageCode;
-  for (const AreaName& c : model.cities) out.cities.push_back(Place(c));
+  fixture::PointPageDescription cities;
+  cities.code = kCityPageCode;
+  cities.pageClass = kPageClassCity;
+  cities.labelGate = 1;
+  for (const AreaName& c : model.cities) {
+    cities.points.push_back(*c.point);
+    cities.names.push_back(ToMapText(c.name));
+  }
+  if (!cities.points.empty()) d.pointPages.push_back(std::move(cities));
   for (const AreaName& z : model.zips) out.zips.push_back(Place(z));
   for (const StreetEntry& street : model.streets) {
     fixture::StreetDescription s;
@@ -50,7 +59,6 @@ void DescribeAddresses(const AddressModel& model, fixture::AddressDescription& o
 }
 
 }  // namespace
-#endif
 
 fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& network, const AddressModel& address,
                                     const std::vector<DrawnArea>& areas, const std::string& identity) {
@@ -71,22 +79,9 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
     road.roadClass = link.roadClass;
     d.roads.push_back(std::move(road));
   }
-#if __has_include("tools/fixture/address_description.h")
-  DescribeAddresses(address, d.address);
-#else
-  // Without the address tables the cities are a plain page of named points.
-  fixture::PointPageDescription cities;
-  cities.code = kCityPageCode;
-  cities.labelGate = 1;
-  for (const AreaName& c : address.cities) {
-    if (!c.point) continue;
-    cities.points.push_back(*c.point);
-    cities.names.push_back(ToMapText(c.name));
-  }
-  d.pointPages.push_back(std::move(cities));
-#endif
+  DescribeAddresses(address, d);
+  // Road labels are the names of the streets the links belong to.
   for (auto& page : d.linkPages) page.labelGate = 1;
-  for (size_t i = 0; i < network.links.size(); ++i) d.roads[i].name = ToMapText(network.links[i].name);
   const std::pair<AreaKind, uint32_t> kinds[] = {{AreaKind::Water, kWaterPageCode},
                                                  {AreaKind::Park, kParkPageCode},
                                                  {AreaKind::Forest, kForestPageCode},

@@ -1,6 +1,5 @@
 #include "tools/osm/sample_session.h"
 
-#ifdef QUEN_HAVE_SAMPLE_SESSION
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +8,7 @@
 #include "map/map_view.h"
 #include "map/nearest_link.h"
 #include "navigation/maneuver_types.h"
-#if __has_include("navigation/maneuver_list.h")
 #include "navigation/maneuver_list.h"
-#endif
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
 #include "platform/base/textconv.h"
@@ -22,28 +19,6 @@ namespace quen::osm {
 namespace {
 
 std::u16string Wide(const std::string& utf8) { return Utf8ToUtf16(utf8); }
-
-#if !__has_include("navigation/maneuver_list.h")
-// Metres of line `item` driven on a route: the whole line, or its share at the
-// start (the last item) and the destination (item 0).
-int DrivenLength(RoadGraph& graph, const Route& route, size_t k) {
-  const RouteItem& item = route.items[k];
-  const double length = graph.LineLength(item.line);
-  const size_t last = route.items.size() - 1;
-  double share = 1.0;
-  if (k == last && k == 0) {
-    share = std::abs(route.summary.startPercent - route.summary.destinationPercent) / 100.0;
-  } else if (k == last) {
-    const int p = route.summary.startPercent;
-    share = (item.direction == 1 ? p : 100 - p) / 100.0;
-  } else if (k == 0) {
-    const int p = route.summary.destinationPercent;
-    share = (item.direction == 1 ? 100 - p : p) / 100.0;
-  }
-  return static_cast<int>(length * share);
-}
-
-#endif
 
 }  // namespace
 
@@ -121,7 +96,6 @@ Route SampleSession::FindRoute(const PlacedPoint& from, const PlacedPoint& to, i
 std::vector<Manoeuvre> SampleSession::Manoeuvres(const Route& route) {
   std::vector<Manoeuvre> out;
   if (route.items.empty()) return out;
-#if __has_include("navigation/maneuver_list.h")
   // The system's own list: entry k (1 .. count-2) is the manoeuvre at the end of
   // street group k, driven into group k + 1; the last entry is the destination.
   std::vector<RouteItem> items = route.items;
@@ -132,22 +106,6 @@ std::vector<Manoeuvre> SampleSession::Manoeuvres(const Route& route) {
     out.push_back(Manoeuvre{list.types[k], last ? std::string() : list.names[k + 1].ToUtf8(), list.distances[k]});
   }
   FreeManeuverList(m_graph.get(), list);
-#else
-  int driven = 0;
-  // Driving order: from the start (the last item) to the destination (item 0).
-  for (size_t k = route.items.size(); k-- > 0;) {
-    driven += DrivenLength(*m_graph, route, k);
-    const int type = route.items[k].maneuver & kManeuverTypeMask;
-    if (k == 0) {
-      out.push_back(Manoeuvre{kManeuverDestinationAhead, {}, driven});
-    } else if (type != 0 && type != kManeuverStraight) {
-      CString name;
-      m_view->GetRoadNameForLink(route.items[k - 1].line, name);
-      out.push_back(Manoeuvre{route.items[k].maneuver, name.ToUtf8(), driven});
-      driven = 0;
-    }
-  }
-#endif
   return out;
 }
 
@@ -217,5 +175,3 @@ std::string ManoeuvreWords(int type) {
 }
 
 }  // namespace quen::osm
-
-#endif

@@ -4,8 +4,6 @@
 // manoeuvres, and the map with the route drawn into an image.
 #pragma once
 
-#if __has_include("map/address_index.h") && __has_include("map/map_view.h") && __has_include("navigation/route_search.h")
-#define QUEN_HAVE_SAMPLE_SESSION 1
 
 #include <cstdint>
 #include <memory>
@@ -80,5 +78,3 @@ class SampleSession {
 std::string ManoeuvreWords(int type);
 
 }  // namespace quen::osm
-
-#endif
