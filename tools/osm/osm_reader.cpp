@@ -7,6 +7,10 @@
 #include <string_view>
 #include <system_error>
 
+// libosmium's area builder copies an empty user name; optimised builds of GCC 12
+// take that for a read beyond it.
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler.hpp>
