@@ -15,6 +15,8 @@
 namespace quen {
 
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
 std::u16string Utf8ToUtf16(std::string_view text);
 
 // 8-bit code page text <-> UTF-16.

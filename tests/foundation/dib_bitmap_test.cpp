@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
-#include "tests/platform/fs_test_root.h"
+#include "tests/support/device_root_test.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ uint32_t IndexIn(const std::vector<COLORREF>& palette, COLORREF c) {
 class DibBitmapTest : public DeviceRootTest {
  protected:
   bool Load(const BmpFile& f) {
-    Put("skin.bmp", f.Bytes());
+    PutFile("skin.bmp", f.Bytes());
     return m_dib.LoadBmpFile(u"\\Skin.bmp");
   }
   void ExpectPicture(const COLORREF (&expected)[2][3], const std::string& name) {
@@ -286,7 +286,7 @@ TEST_F(DibBitmapTest, SavesCopiesAndConvertsBitmaps) {
   const std::vector<COLORREF> colours = PictureColours();
   ASSERT_TRUE(Load(Picture(4, colours, [&](COLORREF c) { return IndexIn(colours, c); })));
   ASSERT_TRUE(m_dib.SaveBmpFile(u"\\Copy.bmp"));
-  const std::string saved = Get("Copy.bmp");
+  const std::string saved = GetFile("Copy.bmp");
   ASSERT_GE(saved.size(), 54u);
   uint32_t size, offset;
   std::memcpy(&size, saved.data() + 2, 4);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/device_root_test.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,20 +23,8 @@ using fixture::MapDescription;
 using fixture::PointEncoding;
 using fixture::RoadDescription;
 
-class MapFilesTest : public ::testing::Test {
+class MapFilesTest : public DeviceRootTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quen-map-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    quen::fs::SetDeviceRoot(root_);
-    quen::ui::ClearRecordedMessageBoxes();
-  }
-  void TearDown() override {
-    quen::fs::SetDeviceRoot({});
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
   fixture::WrittenMap Write(const MapDescription& d, std::u16string folder = u"\\Maps\\Test") {
     return fixture::WriteMapFiles(d, folder);
@@ -53,7 +43,6 @@ class MapFilesTest : public ::testing::Test {
     return CString(boxes.back().caption).ToUtf8() + " " + CString(boxes.back().text).ToUtf8();
   }
 
-  std::filesystem::path root_;
 };
 
 inline std::vector<DotPoint> LineOf(CEKrMap& map, int32_t link) {

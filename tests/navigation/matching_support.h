@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/device_root_test.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -114,20 +116,8 @@ inline std::vector<Fix> MakeTrack(const std::vector<Waypoint>& route, const Nois
 // --- Maps ---------------------------------------------------------------------
 
 // A temporary device root holding fixture maps.
-class MatchingMapTest : public ::testing::Test {
+class MatchingMapTest : public DeviceRootTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quen-match-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    quen::fs::SetDeviceRoot(root_);
-    quen::ui::ClearRecordedMessageBoxes();
-  }
-  void TearDown() override {
-    quen::fs::SetDeviceRoot({});
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
   // Roads as polylines in dots, one link each, on one road page.
   fixture::WrittenMap OpenRoads(CEKrMap& map, const std::vector<std::vector<DotPoint>>& roads,
@@ -143,7 +133,6 @@ class MatchingMapTest : public ::testing::Test {
     return w;
   }
 
-  std::filesystem::path root_;
 };
 
 // --- The tracker's loop ---------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/device_root_test.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -67,20 +69,8 @@ inline void FreeRoute(RouteItem* items, int count) {
   std::free(items);
 }
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public DeviceRootTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quen-nav-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    quen::fs::SetDeviceRoot(root_);
-    quen::ui::ClearRecordedMessageBoxes();
-  }
-  void TearDown() override {
-    quen::fs::SetDeviceRoot({});
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
   // Writes the graph in `format` and loads it; fails the test when it does not load.
   std::u16string Load(RoadGraph& graph, const GraphDescription& g, int format = 12, bool offsetTable = false,
@@ -90,7 +80,6 @@ class NavigationTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path root_;
 };
 
 // Every consecutive pair of items joins at a peak, in directions the lines allow.

@@ -13,23 +13,17 @@
 #include "platform/com/com.h"
 #include "platform/fs/files.h"
 #include "platform/registry/registry.h"
+#include "tests/support/device_root_test.h"
 
-class ComTest : public ::testing::Test {
+class ComTest : public DeviceRootTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quen-com-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    quen::fs::SetDeviceRoot(root_);
-    quen::registry::Reload();
+    DeviceRootTest::SetUp();
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
   }
   void TearDown() override {
     CoUninitialize();
-    quen::fs::SetDeviceRoot({});
-    quen::registry::Reload();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    DeviceRootTest::TearDown();
   }
 
   // Runs the test module's DllRegisterServer or DllUnregisterServer, as a
@@ -53,5 +47,4 @@ class ComTest : public ::testing::Test {
     quen::registry::WriteString(HKEY_CLASSES_ROOT, u"Other.Thing", u"", u"Other Thing");
   }
 
-  std::filesystem::path root_;
 };

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/fs/files.h"
-#include "tests/platform/fs_test_root.h"
+#include "tests/support/device_root_test.h"
 
 namespace fsys = std::filesystem;
 
@@ -15,11 +15,11 @@ size_t EntriesIn(const fsys::path& folder) {
 }  // namespace
 
 TEST_F(AtomicWriteTest, ReplacesWholeAndReadsBack) {
-  Put("Quenlo.ini", "old settings");
+  PutFile("Quenlo.ini", "old settings");
   std::string fresh(100000, 'n');
   DWORD error = 0;
   ASSERT_TRUE(quen::fs::WriteFileAtomic(u"\\QUENLO.INI", fresh.data(), fresh.size(), &error));
-  EXPECT_EQ(Get("Quenlo.ini"), fresh);  // the existing spelling is kept
+  EXPECT_EQ(GetFile("Quenlo.ini"), fresh);  // the existing spelling is kept
   EXPECT_EQ(EntriesIn(root_), 1u);
 
   std::vector<uint8_t> back;
@@ -32,23 +32,23 @@ TEST_F(AtomicWriteTest, ReplacesWholeAndReadsBack) {
 }
 
 TEST_F(AtomicWriteTest, FailureBeforeRenameLeavesOldFileWhole) {
-  Put("Data/ADDRESS.DAT", "the old address book");
+  PutFile("Data/ADDRESS.DAT", "the old address book");
   quen::fs::testing::FailNextAtomicRename();
   DWORD error = 0;
   EXPECT_FALSE(quen::fs::WriteFileAtomic(u"\\Data\\ADDRESS.DAT", "new", 3, &error));
   EXPECT_NE(error, ERROR_SUCCESS);
   EXPECT_EQ(GetLastError(), error);
-  EXPECT_EQ(Get("Data/ADDRESS.DAT"), "the old address book");
+  EXPECT_EQ(GetFile("Data/ADDRESS.DAT"), "the old address book");
   EXPECT_EQ(EntriesIn(root_ / "Data"), 1u);  // no temporary file left behind
 
   // The same holds for a copy over an existing file; the hook fires once only.
-  Put("Data/new.dat", "copied");
+  PutFile("Data/new.dat", "copied");
   quen::fs::testing::FailNextAtomicRename();
   EXPECT_FALSE(CopyFileW(u"\\Data\\new.dat", u"\\Data\\address.dat", FALSE));
-  EXPECT_EQ(Get("Data/ADDRESS.DAT"), "the old address book");
+  EXPECT_EQ(GetFile("Data/ADDRESS.DAT"), "the old address book");
   EXPECT_EQ(EntriesIn(root_ / "Data"), 2u);
   EXPECT_TRUE(CopyFileW(u"\\Data\\new.dat", u"\\Data\\address.dat", FALSE));
-  EXPECT_EQ(Get("Data/ADDRESS.DAT"), "copied");
+  EXPECT_EQ(GetFile("Data/ADDRESS.DAT"), "copied");
 }
 
 TEST_F(AtomicWriteTest, RefusesWhatItCannotReplace) {

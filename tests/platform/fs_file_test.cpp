@@ -1,6 +1,6 @@
 #include "platform/base/textconv.h"
 #include "platform/fs/files.h"
-#include "tests/platform/fs_test_root.h"
+#include "tests/support/device_root_test.h"
 
 namespace fsys = std::filesystem;
 
@@ -28,13 +28,13 @@ TEST_F(FileTest, DispositionsFollowTheHandheld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << " exists " << c.exists);
     fsys::remove(root_ / "f.dat");
-    if (c.exists) Put("f.dat", "old");
+    if (c.exists) PutFile("f.dat", "old");
     SetLastError(12345);
     HANDLE h = CreateFileW(u"\\f.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
     EXPECT_EQ(GetLastError(), c.error);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    EXPECT_EQ(fsys::exists(root_ / "f.dat") ? Get("f.dat") : "-", c.after);
+    EXPECT_EQ(fsys::exists(root_ / "f.dat") ? GetFile("f.dat") : "-", c.after);
   }
   EXPECT_EQ(quen::OpenHandleCount(), 0u);
 }
@@ -89,7 +89,7 @@ TEST_F(FileTest, ReadWriteSeekAndSize) {
 }
 
 TEST_F(FileTest, MissingThingsGiveTheirErrorCodes) {
-  Put("Maps/readme.txt", "r");
+  PutFile("Maps/readme.txt", "r");
   struct Case {
     const char* what;
     bool failed;
@@ -163,21 +163,21 @@ TEST_F(FileTest, MissingThingsGiveTheirErrorCodes) {
 TEST_F(FileTest, FoldersMoveCopyDeleteAndAttributes) {
   EXPECT_TRUE(CreateDirectoryW(u"\\Routes", nullptr));
   EXPECT_EQ(GetFileAttributesW(u"\\routes"), FILE_ATTRIBUTE_DIRECTORY);
-  Put("Routes/Path.DAT", "route");
+  PutFile("Routes/Path.DAT", "route");
   EXPECT_EQ(GetFileAttributesW(u"\\routes\\path.dat") & FILE_ATTRIBUTE_DIRECTORY, 0u);
 
   EXPECT_TRUE(CopyFileW(u"\\routes\\path.dat", u"\\Routes\\Copy.DAT", TRUE));
-  EXPECT_EQ(Get("Routes/Copy.DAT"), "route");
+  EXPECT_EQ(GetFile("Routes/Copy.DAT"), "route");
   EXPECT_FALSE(CopyFileW(u"\\routes\\path.dat", u"\\Routes\\copy.dat", TRUE));
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
   // Copying a file onto itself must not empty it.
   EXPECT_FALSE(CopyFileW(u"\\routes\\path.dat", u"\\ROUTES\\PATH.DAT", FALSE));
-  EXPECT_EQ(Get("Routes/Path.DAT"), "route");
+  EXPECT_EQ(GetFile("Routes/Path.DAT"), "route");
 
   EXPECT_FALSE(MoveFileW(u"\\Routes\\Copy.DAT", u"\\routes\\PATH.dat"));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_TRUE(MoveFileW(u"\\Routes\\Copy.DAT", u"\\Moved.dat"));
-  EXPECT_EQ(Get("Moved.dat"), "route");
+  EXPECT_EQ(GetFile("Moved.dat"), "route");
   EXPECT_TRUE(MoveFileW(u"\\moved.dat", u"\\MOVED.DAT"));  // a change of case only
   EXPECT_TRUE(fsys::exists(root_ / "MOVED.DAT"));
   EXPECT_FALSE(fsys::exists(root_ / "Moved.dat"));

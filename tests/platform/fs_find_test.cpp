@@ -2,7 +2,7 @@
 
 #include "platform/base/textconv.h"
 #include "platform/fs/files.h"
-#include "tests/platform/fs_test_root.h"
+#include "tests/support/device_root_test.h"
 
 namespace fsys = std::filesystem;
 using quen::fs::WildcardMatch;
@@ -46,10 +46,10 @@ TEST(WildcardTest, MatchesAsTheHandheld) {
 using FindTest = DeviceRootTest;
 
 TEST_F(FindTest, ListsAFolderWithAPattern) {
-  Put("Tracks/GPSr0002.DAT", "22");
-  Put("Tracks/gpsr0001.dat", "1");
-  Put("Tracks/GPSr0001.txt", "x");
-  Put("Tracks/Notes", "n");
+  PutFile("Tracks/GPSr0002.DAT", "22");
+  PutFile("Tracks/gpsr0001.dat", "1");
+  PutFile("Tracks/GPSr0001.txt", "x");
+  PutFile("Tracks/Notes", "n");
   fsys::create_directory(root_ / "Tracks/GPSr0003.DAT");  // a folder that matches
   fsys::create_symlink("/etc/passwd", root_ / "Tracks/GPSr0009.DAT");  // leads outside: not listed
 

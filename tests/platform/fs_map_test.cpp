@@ -1,19 +1,19 @@
 #include <cstring>
 
 #include "platform/fs/files.h"
-#include "tests/platform/fs_test_root.h"
+#include "tests/support/device_root_test.h"
 
 using MapTest = DeviceRootTest;
 
 TEST_F(MapTest, MapsAWholeFileAndAnEmptyOne) {
-  Put("Maps/WCE_A.MAP", "KRMP header and body");
+  PutFile("Maps/WCE_A.MAP", "KRMP header and body");
   DWORD error = 0;
   auto map = quen::fs::MappedFile::Open(u"\\maps\\wce_a.map", &error);
   ASSERT_TRUE(map);
   ASSERT_EQ(map->size(), 20u);
   EXPECT_EQ(std::memcmp(map->data(), "KRMP header and body", 20), 0);
 
-  Put("Maps/WCE_A.POI", "");
+  PutFile("Maps/WCE_A.POI", "");
   auto empty = quen::fs::MappedFile::Open(u"\\Maps\\WCE_A.POI", &error);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->size(), 0u);
@@ -24,7 +24,7 @@ TEST_F(MapTest, MapsAWholeFileAndAnEmptyOne) {
 }
 
 TEST_F(MapTest, HandheldMappingFunctions) {
-  Put("WCE_A.TAB", "KRTB0123456789");
+  PutFile("WCE_A.TAB", "KRTB0123456789");
   HANDLE file = CreateFileForMappingW(u"\\wce_a.tab", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
@@ -40,7 +40,7 @@ TEST_F(MapTest, HandheldMappingFunctions) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
   // An empty file gives an empty but valid view.
-  Put("Empty.DAT", "");
+  PutFile("Empty.DAT", "");
   file = CreateFileForMappingW(u"\\empty.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   ASSERT_NE(mapping, nullptr);
@@ -74,7 +74,7 @@ TEST_F(MapTest, PageFileScratchMappingIsZeroedAndWritable) {
   EXPECT_TRUE(CloseHandle(mapping));
 
   // Read-only mappings of files still refuse write views; a zero-sized scratch is refused.
-  Put("R.DAT", "abc");
+  PutFile("R.DAT", "abc");
   HANDLE file = CreateFileForMappingW(u"\\r.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   HANDLE readOnly = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   EXPECT_EQ(MapViewOfFile(readOnly, FILE_MAP_WRITE, 0, 0, 0), nullptr);

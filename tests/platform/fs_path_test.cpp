@@ -3,7 +3,7 @@
 
 #include "platform/base/textconv.h"
 #include "platform/fs/files.h"
-#include "tests/platform/fs_test_root.h"
+#include "tests/support/device_root_test.h"
 
 namespace fsys = std::filesystem;
 using quen::fs::ResolveDevicePath;
@@ -11,7 +11,7 @@ using quen::fs::ResolveDevicePath;
 using DevicePathTest = DeviceRootTest;
 
 TEST_F(DevicePathTest, ComponentsMatchIgnoringCase) {
-  Put("Maps/Monaco/WCE_A.MAP", "KRMP");
+  PutFile("Maps/Monaco/WCE_A.MAP", "KRMP");
   std::optional<fsys::path> p = ResolveDevicePath(u"\\maps\\MONACO\\wce_a.map");
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, root_ / "Maps/Monaco/WCE_A.MAP");
@@ -27,13 +27,13 @@ TEST_F(DevicePathTest, ComponentsMatchIgnoringCase) {
   // Forward slashes and a path without a leading separator stand for the same file;
   // case folding reaches beyond ASCII.
   EXPECT_EQ(ResolveDevicePath(u"maps/monaco/WCE_A.MAP"), p);
-  Put("Städte/Ärger.txt", "x");
+  PutFile("Städte/Ärger.txt", "x");
   EXPECT_EQ(ResolveDevicePath(u"\\STÄDTE\\ärger.TXT"), root_ / "Städte/Ärger.txt");
 }
 
 TEST_F(DevicePathTest, ExactSpellingWinsAndNewComponentsKeepTheirs) {
-  Put("data/a.txt", "lower");
-  Put("DATA/a.txt", "upper");
+  PutFile("data/a.txt", "lower");
+  PutFile("DATA/a.txt", "upper");
   EXPECT_EQ(ResolveDevicePath(u"\\DATA\\A.TXT"), root_ / "DATA/a.txt");
   EXPECT_EQ(ResolveDevicePath(u"\\data\\a.txt"), root_ / "data/a.txt");
   EXPECT_EQ(ResolveDevicePath(u"\\Data\\a.txt"), root_ / "DATA/a.txt");  // first in name order
@@ -47,7 +47,7 @@ TEST_F(DevicePathTest, EscapesAreRefused) {
   ASSERT_NE(mkdtemp(outsideTmpl), nullptr);
   fsys::path outside = outsideTmpl;
   std::ofstream(outside / "secret") << "s";
-  Put("Maps/readme.txt", "r");
+  PutFile("Maps/readme.txt", "r");
   fsys::create_directory_symlink(outside, root_ / "Out");
   fsys::create_symlink(outside / "secret", root_ / "Secret.lnk");
   fsys::create_directory_symlink("../..", root_ / "Maps/Up");

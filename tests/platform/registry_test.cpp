@@ -9,35 +9,26 @@
 #include <thread>
 
 #include "platform/fs/files.h"
+#include "tests/support/device_root_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public DeviceRootTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quen-registry-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     unsetenv("QUENLO_DEVICE_ROOT");  // an empty override must mean no device root
-    quen::fs::SetDeviceRoot(root);
-    quen::registry::Reload();
-  }
-  void TearDown() override {
-    quen::fs::SetDeviceRoot(fs::path());
-    quen::registry::Reload();
-    fs::remove_all(root);
+    DeviceRootTest::SetUp();
   }
 
-  fs::path File() const { return root / "quenlo-registry.txt"; }
+  fs::path File() const { return root_ / "quenlo-registry.txt"; }
   void WriteFile(const std::string& text) { std::ofstream(File(), std::ios::binary) << text; }
   std::string ReadFile() const {
     std::ifstream in(File(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  fs::path root;
 };
 
 std::vector<BYTE> Bytes(const std::u16string& text) {
@@ -128,7 +119,7 @@ TEST_F(RegistryTest, EveryValueTypeUnderEveryRootSurvivesTheFile) {
   EXPECT_NE(text.find("\"Port\"=dword:deadbeef\n"), std::string::npos);
   EXPECT_NE(text.find("\"List\"=multi_sz:\"one\\0two\\0\"\n"), std::string::npos);
   // Only the registry itself: no temporary file left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
 }
 
 TEST_F(RegistryTest, PathsAndValueNamesIgnoreCase) {
@@ -272,14 +263,14 @@ TEST_F(RegistryTest, CorruptFilesKeepTheReadablePart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(c.text);
-    fs::remove(root / "quenlo-registry.txt.bad");
+    fs::remove(root_ / "quenlo-registry.txt.bad");
     quen::registry::Reload();
     testing::internal::CaptureStderr();
     auto dump = quen::registry::Dump(HKEY_LOCAL_MACHINE);
     std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dump, goodDump);
     EXPECT_NE(report.find("quenlo-registry.txt: line "), std::string::npos) << report;
-    EXPECT_TRUE(fs::exists(root / "quenlo-registry.txt.bad"));
+    EXPECT_TRUE(fs::exists(root_ / "quenlo-registry.txt.bad"));
   }
   // Nothing at all readable, or nothing there: an empty registry.
   for (std::string text : {std::string("\xff\xfe\x00\x01", 4), std::string()}) {
@@ -303,7 +294,7 @@ TEST_F(RegistryTest, WithoutADeviceRootItLivesInMemory) {
 }
 
 TEST_F(RegistryTest, AFailedSaveIsReported) {
-  quen::fs::SetDeviceRoot(root / "missing-folder");
+  quen::fs::SetDeviceRoot(root_ / "missing-folder");
   quen::registry::Reload();
   testing::internal::CaptureStderr();
   EXPECT_FALSE(quen::registry::WriteDword(HKEY_LOCAL_MACHINE, u"A", u"V", 1));

@@ -1,4 +1,5 @@
-// A fresh temporary device root for each test, removed afterwards.
+// A fresh temporary device root for each test, removed afterwards. The registry
+// is reloaded from it and the recorded message boxes start empty.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "platform/fs/files.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/messagebox.h"
 
 class DeviceRootTest : public ::testing::Test {
  protected:
@@ -17,20 +20,23 @@ class DeviceRootTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root_ = std::filesystem::canonical(tmpl);
     quen::fs::SetDeviceRoot(root_);
+    quen::registry::Reload();
+    quen::ui::ClearRecordedMessageBoxes();
   }
   void TearDown() override {
     quen::fs::SetDeviceRoot({});
+    quen::registry::Reload();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
 
   // Writes a file under the root (Linux spelling, forward slashes), making its folders.
-  void Put(const std::string& relative, const std::string& content) {
+  void PutFile(const std::string& relative, const std::string& content) {
     std::filesystem::path p = root_ / relative;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
   }
-  std::string Get(const std::string& relative) {
+  std::string GetFile(const std::string& relative) {
     std::ifstream in(root_ / relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
