@@ -8,15 +8,14 @@
 #include <cmath>
 
 #include "map/ekr_map.h"
-#include "map/key_range.h"
+#include "map/grid_walk.h"
 #include "map/road_block.h"
 
 namespace {
 
 struct SearchWindow {
   int64_t xMin, xMax, yMin, yMax;  // dots
-  int X0, X1, Y0, Y1;              // grid blocks, 8 bits
-  bool left, right, bottom, top;   // ring sides present
+  GridWindow grid;
 };
 
 bool MakeWindow(CEKrMap& map, double longitude, double latitude, int32_t radius, SearchWindow& w) {
@@ -28,18 +27,7 @@ bool MakeWindow(CEKrMap& map, double longitude, double latitude, int32_t radius,
   w.xMax = std::min<int64_t>(x + r, map.m_extentX);
   w.yMin = y < r ? 0 : y - r;
   w.yMax = std::min<int64_t>(y + r, map.m_extentY);
-  const DWORD s = map.BlockShift();
-  // Grid block numbers are 8-bit: on a map larger than its grid the bounds
-  // saturate at 255 instead of wrapping round to block 0.
-  w.X0 = static_cast<int>(std::min<int64_t>(w.xMin >> s, 255));
-  w.X1 = static_cast<int>(std::min<int64_t>(w.xMax >> s, 255));
-  w.Y0 = static_cast<int>(std::min<int64_t>(w.yMin >> s, 255));
-  w.Y1 = static_cast<int>(std::min<int64_t>(w.yMax >> s, 255));
-  // A ring block beyond grid block 255 cannot exist.
-  w.left = w.X0 > 0;
-  w.right = w.X1 < static_cast<int64_t>(map.m_extentX >> s) && w.X1 < 255;
-  w.bottom = w.Y0 > 0;
-  w.top = w.Y1 < static_cast<int64_t>(map.m_extentY >> s) && w.Y1 < 255;
+  w.grid = MakeGridWindow(map, w.xMin, w.xMax, w.yMin, w.yMax);
   return true;
 }
 
@@ -59,8 +47,6 @@ bool MayMeetWindow(const SearchWindow& w, const quen::RoadBlockView& b, int32_t 
 template <typename Visit>
 void WalkLinksAround(CEKrMap& map, const SearchWindow& w, uint8_t roadPagesOnly, Visit&& visit) {
   const DWORD s = map.BlockShift();
-  const int lowX = w.left ? w.X0 - 1 : w.X0, highX = w.right ? w.X1 + 1 : w.X1;
-  const int lowY = w.bottom ? w.Y0 - 1 : w.Y0, highY = w.top ? w.Y1 + 1 : w.Y1;
   for (DWORD k = 0; k < map.LinkPageCount(); ++k) {
     const MapPage* page = map.m_pLinkPages[k];
     if (page->flags == 0) continue;  // no road blocks
@@ -73,51 +59,14 @@ void WalkLinksAround(CEKrMap& map, const SearchWindow& w, uint8_t roadPagesOnly,
       auto linkNumber = [&](int32_t a) {
         return pageFirst < 0 ? -1 : static_cast<int32_t>(pageFirst + b.firstLink + a);
       };
-      if (!quen::UsesGridBlocks(b.code)) {
-        for (int32_t a = 0; a < b.linkCount; ++a)
-          if (MayMeetWindow(w, b, a, 0, 0) && !visit(linkNumber(a), roadClass, b, a, 0, 0)) return;
-        continue;
-      }
-      int32_t r0 = 0, r1 = -1;
-      if (!FindRowRange(b.rows, 0, b.rowCount - 1, static_cast<uint8_t>(lowY), static_cast<uint8_t>(highY), r0, r1))
-        continue;
-      for (int32_t r = r0; r <= r1; ++r) {
-        const int Y = b.rows[r].row;
-        const int32_t firstEntry = static_cast<int32_t>(quen::RowFirstEntry(b.rows[r]));
-        const int32_t lastEntry = static_cast<int32_t>(quen::RowFirstEntry(b.rows[r + 1])) - 1;
-        int32_t c0 = 0, c1 = -1;
-        if (!FindColumnRange(b.xIndex, firstEntry, lastEntry, static_cast<uint8_t>(lowX), static_cast<uint8_t>(highX),
-                             c0, c1))
-          continue;
-        const bool inTop = w.top && Y == w.Y1 + 1, inBottom = w.bottom && Y == w.Y0 - 1;
-        for (int32_t e = c0; e <= c1; ++e) {
-          const XIndexEntry& x = b.xIndex[e];
-          const int X = x.column;
-          const bool inLeft = w.left && X == w.X0 - 1, inRight = w.right && X == w.X1 + 1;
-          const int32_t f = quen::XIndexFirstLink(x);
-          const int32_t t = x.topCount, l = x.leftCount, bo = x.bottomCount, ri = x.rightCount;
-          // Of a ring block only the border group facing the window; corners never.
-          int32_t from = f, to = quen::XIndexFirstLink(b.xIndex[e + 1]);  // [from, to)
-          if (inTop) {
-            if (inLeft || inRight) continue;
-            to = f + t;
-          } else if (inLeft) {
-            if (inBottom) continue;
-            from = f + t;
-            to = from + l;
-          } else if (inBottom) {
-            if (inRight) continue;
-            from = f + t + l;
-            to = from + bo;
-          } else if (inRight) {
-            from = f + t + l + bo;
-            to = from + ri;
-          }
-          const int64_t ox = static_cast<int64_t>(X) << s, oy = static_cast<int64_t>(x.row) << s;
-          for (int32_t a = from; a < to; ++a)
-            if (MayMeetWindow(w, b, a, ox, oy) && !visit(linkNumber(a), roadClass, b, a, ox, oy)) return;
-        }
-      }
+      auto visitRun = [&](int32_t from, int32_t to, int64_t ox, int64_t oy) {
+        for (int32_t a = from; a < to; ++a)
+          if (MayMeetWindow(w, b, a, ox, oy) && !visit(linkNumber(a), roadClass, b, a, ox, oy)) return false;
+        return true;
+      };
+      const bool goOn =
+          quen::UsesGridBlocks(b.code) ? ForEachGridRun(b, w.grid, s, visitRun) : visitRun(0, b.linkCount, 0, 0);
+      if (!goOn) return;
     }
   }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "map/key_range.h"
+#include "map/grid_walk.h"
 #include "map/link_search.h"
 #include "map/marked_collections.h"
 
@@ -85,16 +85,7 @@ void ScanByEncoding(CEKrMap& map, const MapPage* page, const quen::RoadBlockView
 // faces the box.
 void SearchPass(CEKrMap& map, double x, double y, bool roadPagesOnly, NearestLinkState& s) {
   const DWORD shift = map.BlockShift();
-  const int X0 = static_cast<int>(std::min<DWORD>(s.xMin >> shift, 255));
-  const int X1 = static_cast<int>(std::min<DWORD>(s.xMax >> shift, 255));
-  const int Y0 = static_cast<int>(std::min<DWORD>(s.yMin >> shift, 255));
-  const int Y1 = static_cast<int>(std::min<DWORD>(s.yMax >> shift, 255));
-  const bool left = X0 > 0, bottom = Y0 > 0;
-  const bool right = X1 < 255 && static_cast<DWORD>(X1) < (map.m_extentX >> shift);
-  const bool top = Y1 < 255 && static_cast<DWORD>(Y1) < (map.m_extentY >> shift);
-  const int lowX = left ? X0 - 1 : X0, highX = right ? X1 + 1 : X1;
-  const int lowY = bottom ? Y0 - 1 : Y0, highY = top ? Y1 + 1 : Y1;
-
+  const GridWindow w = MakeGridWindow(map, s.xMin, s.xMax, s.yMin, s.yMax);
   for (DWORD k = 0; k < map.LinkPageCount(); ++k) {
     const MapPage* page = map.m_pLinkPages[k];
     if (!page || page->flags == 0) continue;
@@ -106,42 +97,10 @@ void SearchPass(CEKrMap& map, double x, double y, bool roadPagesOnly, NearestLin
         FindNearestOnLinksExplicit(map, page, b, 0, b.linkCount, x, y, s);
         continue;
       }
-      int32_t r0 = 0, r1 = -1;
-      if (!FindRowRange(b.rows, 0, b.rowCount - 1, static_cast<uint8_t>(lowY), static_cast<uint8_t>(highY), r0, r1))
-        continue;
-      for (int32_t r = r0; r <= r1; ++r) {
-        const int Y = b.rows[r].row;
-        const auto firstEntry = static_cast<int32_t>(quen::RowFirstEntry(b.rows[r]));
-        const int32_t lastEntry = static_cast<int32_t>(quen::RowFirstEntry(b.rows[r + 1])) - 1;
-        int32_t c0 = 0, c1 = -1;
-        if (!FindColumnRange(b.xIndex, firstEntry, lastEntry, static_cast<uint8_t>(lowX), static_cast<uint8_t>(highX),
-                             c0, c1))
-          continue;
-        const bool inTop = top && Y == Y1 + 1, inBottom = bottom && Y == Y0 - 1;
-        for (int32_t e = c0; e <= c1; ++e) {
-          const XIndexEntry& xe = b.xIndex[e];
-          const int X = xe.column;
-          const bool inLeft = left && X == X0 - 1, inRight = right && X == X1 + 1;
-          if ((inTop || inBottom) && (inLeft || inRight)) continue;  // ring corners
-          const int32_t f = quen::XIndexFirstLink(xe);
-          const int32_t t = xe.topCount, l = xe.leftCount, bo = xe.bottomCount, ri = xe.rightCount;
-          int32_t from = f, to = quen::XIndexFirstLink(b.xIndex[e + 1]);
-          if (inTop) {
-            to = f + t;
-          } else if (inLeft) {
-            from = f + t;
-            to = from + l;
-          } else if (inBottom) {
-            from = f + t + l;
-            to = from + bo;
-          } else if (inRight) {
-            from = f + t + l + bo;
-            to = from + ri;
-          }
-          const int64_t ox = static_cast<int64_t>(X) << shift, oy = static_cast<int64_t>(xe.row) << shift;
-          ScanByEncoding(map, page, b, from, to, ox, oy, x, y, s);
-        }
-      }
+      ForEachGridRun(b, w, shift, [&](int32_t from, int32_t to, int64_t ox, int64_t oy) {
+        ScanByEncoding(map, page, b, from, to, ox, oy, x, y, s);
+        return true;
+      });
     }
   }
 }
