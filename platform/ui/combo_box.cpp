@@ -152,27 +152,7 @@ class ComboList : public CWnd {
       }
       case WM_VSCROLL: {
         const int count = static_cast<int>(m_state->items.size());
-        int top = m_top;
-        switch (LOWORD(wParam)) {
-          case SB_LINEUP:
-            --top;
-            break;
-          case SB_LINEDOWN:
-            ++top;
-            break;
-          case SB_PAGEUP:
-            top -= m_rows;
-            break;
-          case SB_PAGEDOWN:
-            top += m_rows;
-            break;
-          case SB_THUMBTRACK:
-          case SB_THUMBPOSITION:
-            top = static_cast<SHORT>(HIWORD(wParam));
-            break;
-          default:
-            break;
-        }
+        const int top = ScrollRequestTarget(wParam, m_top, m_rows, count);
         m_top = std::clamp(top, 0, std::max(0, count - m_rows));
         SyncScrollBar();
         Invalidate(FALSE);

@@ -64,4 +64,18 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
   DeleteObject(brush);
 }
 
+int ScrollRequestTarget(WPARAM wParam, int top, int page, int count) {
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: return top - 1;
+    case SB_LINEDOWN: return top + 1;
+    case SB_PAGEUP: return top - page;
+    case SB_PAGEDOWN: return top + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return static_cast<SHORT>(HIWORD(wParam));
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return count;
+    default: return top;
+  }
+}
+
 }  // namespace quen::ui::detail

@@ -483,32 +483,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
       if (!multiLine) return 0;
       const int page = std::max(1, visibleLines() - 1);
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-          scrollTo(e.firstLine - 1);
-          break;
-        case SB_LINEDOWN:
-          scrollTo(e.firstLine + 1);
-          break;
-        case SB_PAGEUP:
-          scrollTo(e.firstLine - page);
-          break;
-        case SB_PAGEDOWN:
-          scrollTo(e.firstLine + page);
-          break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          scrollTo(static_cast<SHORT>(HIWORD(wParam)));
-          break;
-        case SB_TOP:
-          scrollTo(0);
-          break;
-        case SB_BOTTOM:
-          scrollTo(static_cast<int>(e.lines.size()));
-          break;
-        default:
-          break;
-      }
+      scrollTo(ScrollRequestTarget(wParam, e.firstLine, page, static_cast<int>(e.lines.size())));
       return 0;
     }
     case EM_GETSEL: {

@@ -554,33 +554,7 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
       const int count = static_cast<int>(rows().size());
       const int room = visibleRows();
-      int top = t.top;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-          --top;
-          break;
-        case SB_LINEDOWN:
-          ++top;
-          break;
-        case SB_PAGEUP:
-          top -= room;
-          break;
-        case SB_PAGEDOWN:
-          top += room;
-          break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          top = static_cast<SHORT>(HIWORD(wParam));
-          break;
-        case SB_TOP:
-          top = 0;
-          break;
-        case SB_BOTTOM:
-          top = count;
-          break;
-        default:
-          break;
-      }
+      const int top = ScrollRequestTarget(wParam, t.top, room, count);
       t.top = std::clamp(top, 0, std::max(0, count - room));
       syncScrollBar();
       ::InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -39,4 +39,8 @@ class TextMeasure {
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
 
+// The first row a WM_VSCROLL request (its wParam) asks for, from the first row
+// shown now, a page of rows and the number of rows; not yet held to the range.
+int ScrollRequestTarget(WPARAM wParam, int top, int page, int count);
+
 }  // namespace quen::ui::detail
