@@ -67,7 +67,8 @@ RouteItem* RejoinPath(RoadGraph& g, const LinePosition& current, RouteSummary& n
   // 5, 6. A partial route to the far end of item d.
   const RouteItem& join = oldItems[d];
   const LinePosition target{join.line, join.direction, join.direction == 1 ? 0 : 100};
-  RouteSummary subSummary{};
+  // A partial route on the current line alone leaves its percents to the caller.
+  RouteSummary subSummary{0, 0, 0, current.percent, target.percent};
   RouteItem* sub = FindPath(g, current, target, subSummary, criterion, code, nullptr, nullptr);
   if (!sub) return nullptr;
 

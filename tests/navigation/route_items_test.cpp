@@ -129,6 +129,21 @@ TEST_F(RejoinTest, SplicesAPartialRouteIntoTheOldOne) {
   FreeRoute(items, s.count);  // and the old list frees its own picture in TearDown
 }
 
+TEST_F(RejoinTest, JoiningOnTheCurrentLineItselfKeepsTheStartShare) {
+  // The current line is longer than the back-off: the partial route is that line alone.
+  RouteSummary s{};
+  RouteSearchError code = 0;
+  RouteItem* items =
+      RejoinPath(graph_, {2, 1, 50}, s, old_, oldSummary_, 2, 5000, kCriterionShortest, &code, nullptr, nullptr);
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Driving(items, s), (Drive{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));
+  EXPECT_EQ(s.startPercent, 50);
+  EXPECT_EQ(s.length, 5000 + 6 * 10000 + 5000);
+  EXPECT_EQ(s.time, 500 + 6 * 1000 + 500);
+  FreeRoute(items, s.count);
+}
+
 TEST_F(RejoinTest, GivesUpOffTheRouteOrWhenTheBackOffReachesTheDestination) {
   RouteSummary s{};
   RouteSearchError code = 0;
