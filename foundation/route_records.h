@@ -12,7 +12,8 @@
 struct LinePosition {
   int32_t line = -1;  // global line number (= map link number); -1 none
   // 1 along the line (from-peak towards to-peak, the direction of its geometry),
-  // -1 against it, 2 either way (the route search takes 0 as 2).
+  // -1 against it, 2 either way. The route search refuses 0 (-4 at the start,
+  // -5 at the destination): callers that mean either way pass 2.
   int32_t direction = 2;
   // 0..100: share of the line's length between the position and the line's
   // to-peak end (its last geometry point); 100 at the from-peak, 0 at the to-peak.
