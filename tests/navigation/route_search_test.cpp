@@ -152,6 +152,25 @@ TEST_F(RouteSearchTest, SameLineRouteReportsTimeInTenthsDividedByTen) {
   EXPECT_EQ(two.summary.length, 100);
 }
 
+// Destination either way on 1 -0- 2, 90 percent of the way toward its to-peak
+// end: arriving along it first, with the cheaper share, AlgFind stops there;
+// AlgFindPacked goes on until it has arrived against it too.
+TEST_F(RouteSearchTest, OnlyAlgFindStopsAtTheCheaperOfTwoTargets) {
+  const GraphDescription d = Graph({{1, 2, 100}, {3, 1, 10}, {2, 4, 10}});
+  for (int format : {12, 13}) {
+    SCOPED_TRACE(::testing::Message() << "format " << format);
+    RoadGraph g;
+    Load(g, d, format);
+    Found f = Find(g, {1, 1, 100}, {0, 2, 90});
+    EXPECT_EQ(f.code, 0);
+    EXPECT_EQ(f.drive, (Drive{{1, 1}, {0, 1}}));
+    EXPECT_EQ(f.summary.length, 10 + 10);
+    const bool destinationRelaxed = (g.m_lineFlags.m_pFlags[0] & kLineRelaxed) != 0;
+    EXPECT_EQ(destinationRelaxed, format == 13);
+    EXPECT_EQ(g.m_lineFlags.m_pFlags[2] & kLineRelaxed, 0);
+  }
+}
+
 TEST_F(RouteSearchTest, QuickestAndShortestChooseTheirOwnRoads) {
   // 1 to 3 by a short slow road through 2, or a long fast one through 4.
   RoadGraph g;
