@@ -520,5 +520,24 @@ TEST_F(RouteSearchTest, NeighbourhoodExplorationMarksCoreAndOuterLines) {
   EXPECT_EQ(MarkDestinationNeighbourhood(small, 0, 2, list), -19);
 }
 
+// A slow line (length per time unit below 1) waits for the second phase and is
+// then only followed, never listed; times in tenths are read as tenths.
+TEST_F(RouteSearchTest, NeighbourhoodLeavesSlowLinesOutOfItsList) {
+  // 1 -0- 2 -1- 3 -2- 4, line 1 of length 100 and time 500.
+  for (bool tenths : {false, true}) {
+    SCOPED_TRACE(tenths ? "tenths" : "units");
+    GraphDescription d = Graph({{1, 2, 100}, {2, 3, 100, 500}, {3, 4, 100}});
+    d.timesInTenths = tenths;
+    d.peakCount = 20;  // room in the list for every line
+    RoadGraph g;
+    Load(g, d, 12);
+    std::vector<NeighbourhoodLine> list;
+    EXPECT_EQ(MarkDestinationNeighbourhood(g, 0, 1, list), -10);  // a graph too small to complete it
+    std::vector<int> lines;
+    for (const NeighbourhoodLine& l : list) lines.push_back(l.line);
+    EXPECT_EQ(lines, tenths ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{0, 2}));
+  }
+}
+
 }  // namespace
 }  // namespace quen::navtest
