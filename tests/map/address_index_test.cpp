@@ -193,6 +193,34 @@ TEST_F(TownTest, MarksAStreetsFilteredLinks) {
   EXPECT_FALSE(map.MarkStreetLinks(0, 0, kKing, nullptr, lon, lat));  // no links
 }
 
+TEST_F(TownTest, AGroupChangeBeforeTheFirstLinkHoldsForThatLink) {
+  // CHURCH LANE lies in SPRINGFIELD by its own group; its only link opens with
+  // a change to BERGDORF.
+  map.MapClose();
+  d.address.streets[kChurchLane - 1].links[0].areas = fixture::StreetAreas{kBergdorf, kBergdorf, kZip80331, kZip80331};
+  w = Open(map, d);
+  MarkedCollections marked;
+  double lon = 0, lat = 0;
+  EXPECT_FALSE(map.MarkStreetLinks(kSpringfield, 0, kChurchLane, &marked, lon, lat));
+  EXPECT_TRUE(map.MarkStreetLinks(kBergdorf, 0, kChurchLane, &marked, lon, lat));
+  EXPECT_EQ(marked.m_count, 1);
+  CString city, zip;
+  map.GetLinkCityZip(Link(kChurch), &city, &zip);
+  EXPECT_EQ(Utf8(city), "BERGDORF (ALTDORF, NEUDORF)");
+  EXPECT_EQ(Utf8(zip), "80331");
+  // The own group still names one of the street's cities.
+  int32_t* ids = nullptr;
+  const char** names = nullptr;
+  int32_t total = 0, kept = 0;
+  ASSERT_TRUE(map.GetCitiesOrZipsForStreet(true, false, kChurchLane, ids, names, total, kept));
+  EXPECT_EQ(total, 2);
+  ASSERT_EQ(kept, 2);
+  EXPECT_EQ(ids[0], kSpringfield);
+  EXPECT_EQ(ids[1], kBergdorf);
+  std::free(ids);
+  std::free(names);
+}
+
 TEST_F(TownTest, PositionsOfCitiesAndZips) {
   double lon = 0, lat = 0;
   ASSERT_TRUE(map.GetCityPosition(kSpringfield, lon, lat));  // its point object

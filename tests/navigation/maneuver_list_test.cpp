@@ -146,6 +146,17 @@ TEST_F(ManeuverListTest, StreetsDistancesAndTurnsOfARoute) {
   EXPECT_EQ(items_[0].streetGroup, 3);
 }
 
+TEST_F(ManeuverListTest, ADestinationLineWithoutShareEndsThePreviousGroup) {
+  Build(kCorner, {{"ab"}, {"bc"}, {"cd"}, {"de"}}, {"MAIN STREET", "MAIN STREET", "OAK AVENUE", "ELM ROAD"});
+  Drive("ab", 50, "de", 100);  // the destination lies at d, on d-e's first point
+  ASSERT_EQ(summary_.count, 4);
+  // d-e forms its own group without length: OAK AVENUE's entry is the last, typed 17.
+  EXPECT_EQ(Entries(), (std::vector<Entry>{{kManeuverStraight, 6, "MAIN STREET"},
+                                           {kManeuverTurnRight, 90, ""},
+                                           {kManeuverDestinationAhead, 20, "OAK AVENUE"}}));
+  EXPECT_EQ(items_[0].streetGroup, 3);
+}
+
 TEST_F(ManeuverListTest, StartAndDestinationInOneStreetCountBothShares) {
   Build(kCorner, {{"ab"}, {"bc"}, {"cd"}, {"de"}}, {"MAIN STREET", "MAIN STREET", "OAK AVENUE", "ELM ROAD"});
   Drive("ab", 50, "bc", 25);
@@ -223,6 +234,24 @@ TEST_F(ManeuverListTest, TheSpeedsAreThoseOfTheLinesAtTheFork) {
   EXPECT_NE(e[1].type & kManeuverFastBeforeFork, 0);  // x-b, not a-x
   EXPECT_EQ(e[1].type & kManeuverFastAfterFork, 0);
   EXPECT_EQ(e[1].distance, 100);
+}
+
+// Hand-made items: a right turn after two junctions with right branches.
+TEST_F(ManeuverListTest, TurnsCountTheLikeBranchesBeforeThem) {
+  Build(kLongFork, {{"ax"}, {"xb"}, {"bc"}, {"bd"}, {"cf"}, {"dg"}},
+        {"MAIN ST", "MAIN ST", "MAIN ST", "RAMP 3", "MAIN ST", "RAMP 3"});
+  summary_ = RouteSummary{0, 0, 6, 100, 0};
+  items_ = static_cast<RouteItem*>(std::calloc(6, sizeof(RouteItem)));
+  const int right = kSideBranchRight << kManeuverExtraShift;
+  items_[5] = RouteItem{Line("ax"), 1, kManeuverStraight, 0, 0, nullptr};
+  items_[4] = RouteItem{Line("xb"), 1, kManeuverStraight | right, 0, 0, nullptr};
+  items_[3] = RouteItem{Line("bc"), 1, kManeuverStraight | right, 0, 0, nullptr};
+  items_[2] = RouteItem{Line("cf"), 1, kManeuverTurnRight, 0, -1.5f, nullptr};
+  items_[1] = RouteItem{Line("bd"), 1, kManeuverStraight, 0, 0, nullptr};
+  items_[0] = RouteItem{Line("dg"), 1, kManeuverStraight, 0, 0, nullptr};
+  BuildManeuverList(graph_, list_, items_, summary_, SomeMapView(), &map_);
+  ASSERT_EQ(list_.count, 3);
+  EXPECT_EQ(list_.types[1], kManeuverTurnRight | (2 << kManeuverExtraShift));
 }
 
 // Hand-made items: a roundabout exit with its exit number and picture.
