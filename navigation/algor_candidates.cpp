@@ -182,6 +182,7 @@ void Algor::UpdateCandidates(int n, MatchVector pred, double vx, double vy, doub
     c.score = std::max(c.score, CandidateWeight(c.distance, r, delta, m_distanceWeight, k));
     c.angle = delta;
     // While lost, a weak piece in the remembered direction of travel is kept.
+    // A piece with no permitted direction has no direction to compare.
     const bool directed = c.code == 1 || c.code == -1 || c.code == 2;
     if (c.score < 0.5 && (m_lost || (m_lostSteps > 0 && m_lostSteps < 4)) && directed &&
         AngleDifference(m_lastHeading, reference) < m_pi / 6.0) {
@@ -508,6 +509,8 @@ bool Algor::HasParallelBranch() const {
     for (int j = i + 1; j < m_historyCount; ++j) {
       const MatchHistoryEntry& b = m_history[j];
       if (!b.inside || !(a.selected || b.selected)) continue;
+      // A branch is another road: consecutive pieces of one line always join
+      // and, on a gentle bend, both hold the prediction.
       if (a.link == b.link) continue;
       if (!LinesConnected(a.link, b.link, 60.0)) continue;
       const double ax = static_cast<double>(a.x2) - a.x1, ay = static_cast<double>(a.y2) - a.y1;

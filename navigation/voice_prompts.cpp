@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "foundation/std_messages.h"
 #include "navigation/sound_queue.h"
 
 namespace {
@@ -217,4 +218,20 @@ void SayManeuver(const ManeuverList* list, int index, int distance, const CStrin
     if (!names[i].IsEmpty()) names[i] = voiceFolder + u"\\" + names[i];
   }
   PlaySoundList(names, count);
+}
+
+namespace {
+
+CString InterfaceLanguage() { return CString(GetStdMsgParms(u"QUENLO_INTERFACE_LAGUAGE")); }
+
+}  // namespace
+
+void BuildManeuverPrompt(CString* out, const ManeuverList* list, int index, int distance, int& count, int lineSpeed,
+                         bool metric) {
+  BuildManeuverPrompt(out, list, index, distance, count, lineSpeed, metric, InterfaceLanguage());
+}
+
+void SayManeuver(const ManeuverList* list, int index, int distance, const CString& voiceFolder, int lineSpeed,
+                 bool metric) {
+  SayManeuver(list, index, distance, voiceFolder, lineSpeed, metric, InterfaceLanguage());
 }

@@ -28,3 +28,10 @@ void BuildManeuverPrompt(CString* out, const ManeuverList* list, int index, int 
 // queues the list on the sound queue.
 void SayManeuver(const ManeuverList* list, int index, int distance, const CString& voiceFolder, int lineSpeed,
                  bool metric, const CString& language);
+
+// The same two in the interface language of the loaded message file
+// ("QUENLO_INTERFACE_LAGUAGE"), as the main window calls them.
+void BuildManeuverPrompt(CString* out, const ManeuverList* list, int index, int distance, int& count, int lineSpeed,
+                         bool metric);
+void SayManeuver(const ManeuverList* list, int index, int distance, const CString& voiceFolder, int lineSpeed,
+                 bool metric);

@@ -114,6 +114,36 @@ TEST_F(SoundQueueTest, MissingOrBrokenFilesAreSkippedAtOnceWithAReport) {
   EXPECT_EQ(m_skipped[1], (std::pair<std::string, DWORD>{"\\broken.wav", ERROR_BAD_FORMAT}));
 }
 
+// A file refused while the previous one plays is tried every 100 ms and given
+// up at its 1002nd refusal: tried from the start of the one before it to
+// 100100 ms later, and skipped at 100200 ms.
+TEST_F(SoundQueueTest, AFileRefusedForAbout100SecondsIsGivenUp) {
+  struct Case {
+    uint32_t firstMs;  // playing time of the file before it
+    std::string started;
+    DWORD after;  // ms after that file started
+  };
+  for (const Case& c : {Case{100050, "\\b.wav", 100100}, Case{100150, "\\c.wav", 100200}}) {
+    StopSoundThread();
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_log.clear();
+    }
+    // 1000 samples a second keep the long file small.
+    quen::fixture::WriteBytes(m_root / "a.wav", quen::fixture::MakeWav({c.firstMs, 1000, 8, 1}));
+    WriteWav("b.wav", 100);
+    WriteWav("c.wav", 100);
+    Play({"a.wav", "b.wav", "c.wav"});
+    ASSERT_TRUE(WaitForStarts(2));
+    auto log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1].path, c.started) << c.firstMs;
+    EXPECT_EQ(log[1].tick - log[0].tick, c.after) << c.firstMs;
+  }
+  std::lock_guard<std::mutex> guard(m_lock);
+  EXPECT_TRUE(m_skipped.empty());  // a busy player is no error to report
+}
+
 TEST_F(SoundQueueTest, StopEndsTheThreadAndCutsTheSound) {
   WriteWav("long.wav", 60000);
   WriteWav("a.wav", 100);

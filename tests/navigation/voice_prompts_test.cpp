@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/std_messages.h"
 #include "navigation/voice_prompts.h"
 #include "sound_test_support.h"
 
@@ -136,6 +137,25 @@ TEST(VoicePrompts, ComposesTheFileListsOfManoeuvres) {
   for (const Case& c : cases) {
     EXPECT_EQ(Compose(c.list, c.index, c.distance, c.speed, c.lineSpeed, c.metric, c.language), c.expected) << c.name;
   }
+}
+
+// Without a language argument the word order is that of the loaded message file.
+TEST(VoicePrompts, TakesTheLanguageOfTheMessageFile) {
+  const TestList left({1, 2, 17}, {0, 1000, 200});
+  auto composeIn = [&](const std::string& language) {
+    const std::string file = "{:Standard Messages:}\r\nQUENLO_INTERFACE_LAGUAGE=\"" + language + "\"\r\n";
+    EXPECT_TRUE(ParseInterfaceStrings(file.data(), file.size()));
+    IsVoicePromptDue(1, 549, 10);
+    CString out[kPromptNameMax];
+    int count = -1;
+    BuildManeuverPrompt(out, &left.list, 1, 549, count, 0, true);
+    Words words;
+    for (int i = 0; i < count; ++i) words.push_back(out[i].ToUtf8());
+    return words;
+  };
+  EXPECT_EQ(composeIn("GER"), (Words{"in.wav", "500.wav", "meters.wav", "t_l.wav"}));
+  EXPECT_EQ(composeIn("ENG"), (Words{"t_l.wav", "500.wav", "meters.wav"}));
+  FreeInterfaceStrings();
 }
 
 TEST(VoicePrompts, NoListOrAnEmptyListSaysNothing) {
