@@ -93,11 +93,8 @@ void CEKrMap::FindSegmentsAroundPoint(int32_t capacity, double longitude, double
           const DotPoint& q = m_pPoints[k];
           if (!SegmentMeetsWindow(w, p, q)) continue;
           const RoadSegment seg{link, static_cast<int16_t>(k - 1), roadClass, p.x, p.y, q.x, q.y};
-          // A full array keeps its count; its last entry takes each further piece.
-          if (count == capacity)
-            segments[capacity - 1] = seg;
-          else
-            segments[count++] = seg;
+          if (count == capacity) return false;  // full: the array keeps what it holds
+          segments[count++] = seg;
         }
         return true;
       });

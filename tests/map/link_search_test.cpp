@@ -89,24 +89,18 @@ TEST_P(SearchTest, FindsTheNearLinks) {
   EXPECT_EQ(count, static_cast<int32_t>(kRoadCount));  // everything within 3 km
 }
 
-TEST_P(SearchTest, AFullArrayKeepsTakingPiecesInItsLastEntry) {
+TEST_P(SearchTest, AFullArrayStopsAdding) {
   const GeoPoint p = At(d, 1000, 1000);
-  RoadSegment all[10], one[1], two[2];
-  int32_t count = 0, countOne = 0, countTwo = 0;
+  RoadSegment all[10], one[1];
+  int32_t count = 0, countOne = 0;
   map.FindSegmentsAroundPoint(10, p.longitude, p.latitude, count, all, 50, 1);
   map.FindSegmentsAroundPoint(1, p.longitude, p.latitude, countOne, one, 50, 1);
-  map.FindSegmentsAroundPoint(2, p.longitude, p.latitude, countTwo, two, 50, 1);
   ASSERT_GE(count, 3);
   EXPECT_EQ(countOne, 1);
-  EXPECT_EQ(countTwo, 2);
-  // The links come in link order here, so the walk meets the pieces in the
-  // order of the full result: the first stays, the last one met ends up last.
-  EXPECT_EQ(one[0].link, all[count - 1].link);
-  EXPECT_EQ(one[0].segment, all[count - 1].segment);
-  EXPECT_EQ(two[0].link, all[0].link);
-  EXPECT_EQ(two[0].segment, all[0].segment);
-  EXPECT_EQ(two[1].link, all[count - 1].link);
-  EXPECT_EQ(two[1].segment, all[count - 1].segment);
+  // The first piece the walk met (the links come in link order here): a full
+  // array is not overwritten.
+  EXPECT_EQ(one[0].link, all[0].link);
+  EXPECT_EQ(one[0].segment, all[0].segment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, SearchTest,
