@@ -12,8 +12,17 @@ namespace {
 DestinationRecord** LoadList(const CString& path, int slots) {
   auto** list = static_cast<DestinationRecord**>(std::calloc(static_cast<size_t>(slots), sizeof(DestinationRecord*)));
   if (!list) return nullptr;
+  // Opening creates a missing file empty; a file that cannot be opened (another
+  // holder, no folder) reads as empty.
+  bool opened = false;
+  if (!path.IsEmpty()) {
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    opened = file != INVALID_HANDLE_VALUE;
+    if (opened) CloseHandle(file);
+  }
   std::vector<uint8_t> bytes;
-  if (!path.IsEmpty() && quen::fs::ReadWholeFile(path.str(), bytes)) {
+  if (opened && quen::fs::ReadWholeFile(path.str(), bytes)) {
     size_t offset = 0;
     for (int j = 0; j < slots && offset < bytes.size(); ++j) {
       auto* record = new (std::nothrow) DestinationRecord;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "foundation/destination_lists.h"
 #include "foundation/destination_record.h"
+#include "foundation/folder_search.h"
 #include "foundation/ini_settings.h"
 #include "foundation/std_messages.h"
 #include "platform/fs/files.h"
@@ -213,6 +215,17 @@ TEST_F(DestinationTest, TruncatedFileKeepsTheCompleteRecords) {
     // The next save rewrites the file with what was read.
     EXPECT_EQ(ReadDeviceFile(kBook), a + b) << cut;
   }
+}
+
+TEST_F(DestinationTest, LoadCreatesAMissingFileEmpty) {
+  ASSERT_FALSE(PathExists(kBook.c_str()));
+  int count = 0;
+  DestinationRecord** book = LoadAddressBook(count);
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book[0], nullptr);
+  EXPECT_TRUE(PathExists(kBook.c_str()));
+  EXPECT_EQ(ReadDeviceFile(kBook), "");
+  std::free(book);
 }
 
 TEST_F(DestinationTest, FailedSaveLeavesTheOldFile) {
