@@ -218,6 +218,34 @@ TEST_F(MapViewTest, FarOutTheCoarseRoadsAreDrawn) {
   EXPECT_EQ(Pixel(159, 120), kDayBackground);
 }
 
+// A road page whose record says "points" and "drawing page" (and which the tab
+// does not list as a link page), with name tables far beyond the file: its links are still drawn as roads, and its
+// labels read nothing outside the file.
+TEST_F(MapViewTest, AMislabelledRoadPageIsDrawnAsRoads) {
+  fixture::MapFiles files = fixture::BuildMapFiles(TownMap());
+  const auto& h = *reinterpret_cast<const MapHeader*>(files.map.data());
+  auto* page = reinterpret_cast<MapPage*>(files.map.data() + h.pagesOffset + kBlockTextSize);
+  ASSERT_EQ(page->code, kRoadPage);
+  page->objectType = kObjectPoints;
+  page->pageClass = 0;
+  page->labelHighOffset = 0xFFFFF000u;
+  page->labelLowOffset = 0xFFFFF000u;
+  const uint32_t noLinkPages = 0;  // the tab then lists it as no link page
+  std::memcpy(files.tab.data() + kTabLinkPageCodes + 4, &noLinkPages, 4);
+  written_ = fixture::WriteFilePair(files, u"\\Maps\\Test");
+  description_ = TownMap();
+  view_ = std::make_unique<CEKrMapView>();
+  ASSERT_TRUE(view_->LoadMap(written_.mapPath.c_str(), written_.tabPath.c_str(), nullptr, kCanvas, kCanvas, 0, 0))
+      << LastBox();
+  view_->m_viewport = {0, 0, kCanvas, kCanvas};
+  CentreOn(kCentre, kCentre);
+  view_->SetScale(kOnePixelPerDot);
+  RenderAll();
+  EXPECT_EQ(Pixel(100, 70), kRoadDay);
+  EXPECT_EQ(Pixel(60, 150), kRoadDay);
+  EXPECT_FALSE(view_->m_pLabels->CellTaken(100 >> 3, 66 >> 3));  // no name to show
+}
+
 TEST_F(MapViewTest, BlockNumbersDoNotWrapOnALargeMap) {
   MapDescription d;
   d.east = d.west + 0.25;  // about 20000 dots across: 300 grid blocks of 64 dots
