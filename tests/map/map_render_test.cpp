@@ -151,6 +151,18 @@ TEST_F(MapViewTest, RenderMapIsTimeSliced) {
   EXPECT_FALSE(view_->RenderMap());
 }
 
+TEST_F(MapViewTest, ALayerWithoutObjectsIsSkippedByBothPasses) {
+  MapDescription d = TownMap();
+  // Last, so it would paint over the roads in the night colour if it were drawn.
+  d.scales[0].layers.push_back(LayerDescription{kRoadPage, 0, 1, 1, 1, 0, 0});
+  Load(d);
+  RenderAll();
+  EXPECT_EQ(view_->m_layerCursor, 2);
+  EXPECT_EQ(view_->m_labelCursor, 2);
+  EXPECT_EQ(Pixel(100, 70), kRoadDay);
+  EXPECT_TRUE(view_->m_pLabels->CellTaken(100 >> 3, 66 >> 3));  // the first layer's label
+}
+
 TEST_F(MapViewTest, ARenderCallDuringAnotherReturnsAtOnce) {
   Load(TownMap());
   view_->m_renderState = 2;
