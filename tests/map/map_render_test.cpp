@@ -318,3 +318,38 @@ TEST_F(MapViewTest, PaintingShowsTheCanvasUnderTheViewport) {
 
 }  // namespace
 }  // namespace quen::maptest
+
+namespace quen::maptest {
+namespace {
+
+// Points outside the clip square collapse into its corners, one per run of
+// points in the same region; points inside become canvas pixels.
+TEST_F(MapViewTest, PointsOutsideTheClipSquareCollapseIntoCorners) {
+  Load(TownMap());
+  RenderAll();
+  view_->SetupPageClip(kObjectLines, 1);
+  ASSERT_EQ(view_->m_clipHalf, 142 + 128);  // the half diagonal at one pixel per dot, plus the margin
+  POINT out[8];
+  int32_t n = 0;
+  int region = 0;
+  // A line all of whose points lie east of the square: one corner point only.
+  for (const auto& [x, y] : {std::pair{300, 0}, {400, 10}, {500, -20}}) view_->ClipPoint(x, y, region, out, n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(out[0].x, view_->m_clipCorners[2].x);
+  EXPECT_EQ(out[0].y, view_->m_clipCorners[2].y);
+  // Back inside, then north-west of it.
+  view_->ClipPoint(10, 20, region, out, n);
+  view_->ClipPoint(-300, 300, region, out, n);
+  view_->ClipPoint(-310, 290, region, out, n);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(out[1].x, 110);
+  EXPECT_EQ(out[1].y, 80);
+  EXPECT_EQ(out[2].x, view_->m_clipCorners[1].x);
+  EXPECT_EQ(out[2].y, view_->m_clipCorners[1].y);
+  // The corners lie outside the canvas.
+  for (const POINT& c : view_->m_clipCorners)
+    EXPECT_TRUE(c.x < 0 || c.x > kCanvas || c.y < 0 || c.y > kCanvas) << c.x << "," << c.y;
+}
+
+}  // namespace
+}  // namespace quen::maptest
