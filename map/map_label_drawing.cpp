@@ -65,7 +65,12 @@ void CEKrMapView::DrawPageLabels(const MapPage* page, const LabelStyle* style) {
       if (id == 0 || !packed(m_streetNames, id - 1, offset)) return Name{};
       return text(offset);
     }
+    // The name tables of drawing pages were checked at the open; a road page
+    // that is not a link page has had no such check.
     const BYTE* pages = PagesBlock();
+    if (object >= page->objectCount || !MapHolds(pages + page->labelHighOffset + object, 1) ||
+        !MapHolds(pages + page->labelLowOffset + 2 * static_cast<size_t>(object), 2))
+      return Name{};
     const uint32_t ref = static_cast<uint32_t>(pages[page->labelHighOffset + object]) << 16 |
                          quen::LoadU16(pages + page->labelLowOffset + 2 * static_cast<size_t>(object));
     if (ref == 0) return Name{};

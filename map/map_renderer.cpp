@@ -171,7 +171,9 @@ bool CEKrMapView::DrawObjectPass(DWORD t0, bool& drawn) {
     const MapPage* page = &m_pPages[FindPageIndex(layer.pageCode)];
     m_collectLabels = layer.drawLabels && page->labelGate && m_pLabels && m_pLabels->SetCurrentPage(layer.pageCode);
     const ObjectStyle* style = ObjectStyleAt(m_dayColours == 1 ? layer.dayObjectStyle : layer.nightObjectStyle);
-    if (page->objectType != kObjectPoints || style->shape != 0) {
+    // A road page is drawn as roads whatever its object type says: its object
+    // data holds road blocks, not point records.
+    if (page->flags != 0 || page->objectType != kObjectPoints || style->shape != 0) {
       for (int j = 0; j < 3; ++j) {
         if (!style->subPass[j]) continue;
         StyleTools tools = SelectStyleTools(style, page->objectType, j);

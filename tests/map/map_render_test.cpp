@@ -151,6 +151,18 @@ TEST_F(MapViewTest, RenderMapIsTimeSliced) {
   EXPECT_FALSE(view_->RenderMap());
 }
 
+TEST_F(MapViewTest, ALayerWithoutObjectsIsSkippedByBothPasses) {
+  MapDescription d = TownMap();
+  // Last, so it would paint over the roads in the night colour if it were drawn.
+  d.scales[0].layers.push_back(LayerDescription{kRoadPage, 0, 1, 1, 1, 0, 0});
+  Load(d);
+  RenderAll();
+  EXPECT_EQ(view_->m_layerCursor, 2);
+  EXPECT_EQ(view_->m_labelCursor, 2);
+  EXPECT_EQ(Pixel(100, 70), kRoadDay);
+  EXPECT_TRUE(view_->m_pLabels->CellTaken(100 >> 3, 66 >> 3));  // the first layer's label
+}
+
 TEST_F(MapViewTest, ARenderCallDuringAnotherReturnsAtOnce) {
   Load(TownMap());
   view_->m_renderState = 2;
@@ -218,6 +230,34 @@ TEST_F(MapViewTest, FarOutTheCoarseRoadsAreDrawn) {
   EXPECT_EQ(Pixel(159, 120), kDayBackground);
 }
 
+// A road page whose record says "points" and "drawing page" (and which the tab
+// does not list as a link page), with name tables far beyond the file: its links are still drawn as roads, and its
+// labels read nothing outside the file.
+TEST_F(MapViewTest, AMislabelledRoadPageIsDrawnAsRoads) {
+  fixture::MapFiles files = fixture::BuildMapFiles(TownMap());
+  const auto& h = *reinterpret_cast<const MapHeader*>(files.map.data());
+  auto* page = reinterpret_cast<MapPage*>(files.map.data() + h.pagesOffset + kBlockTextSize);
+  ASSERT_EQ(page->code, kRoadPage);
+  page->objectType = kObjectPoints;
+  page->pageClass = 0;
+  page->labelHighOffset = 0xFFFFF000u;
+  page->labelLowOffset = 0xFFFFF000u;
+  const uint32_t noLinkPages = 0;  // the tab then lists it as no link page
+  std::memcpy(files.tab.data() + kTabLinkPageCodes + 4, &noLinkPages, 4);
+  written_ = fixture::WriteFilePair(files, u"\\Maps\\Test");
+  description_ = TownMap();
+  view_ = std::make_unique<CEKrMapView>();
+  ASSERT_TRUE(view_->LoadMap(written_.mapPath.c_str(), written_.tabPath.c_str(), nullptr, kCanvas, kCanvas, 0, 0))
+      << LastBox();
+  view_->m_viewport = {0, 0, kCanvas, kCanvas};
+  CentreOn(kCentre, kCentre);
+  view_->SetScale(kOnePixelPerDot);
+  RenderAll();
+  EXPECT_EQ(Pixel(100, 70), kRoadDay);
+  EXPECT_EQ(Pixel(60, 150), kRoadDay);
+  EXPECT_FALSE(view_->m_pLabels->CellTaken(100 >> 3, 66 >> 3));  // no name to show
+}
+
 TEST_F(MapViewTest, BlockNumbersDoNotWrapOnALargeMap) {
   MapDescription d;
   d.east = d.west + 0.25;  // about 20000 dots across: 300 grid blocks of 64 dots
@@ -274,6 +314,41 @@ TEST_F(MapViewTest, PaintingShowsTheCanvasUnderTheViewport) {
   EXPECT_EQ(screen.pDC->GetPixel(30, 20), kRoadDay);
   EXPECT_EQ(screen.pDC->GetPixel(30, 40), kDayBackground);
   ReleaseCanvas(&screen);
+}
+
+}  // namespace
+}  // namespace quen::maptest
+
+namespace quen::maptest {
+namespace {
+
+// Points outside the clip square collapse into its corners, one per run of
+// points in the same region; points inside become canvas pixels.
+TEST_F(MapViewTest, PointsOutsideTheClipSquareCollapseIntoCorners) {
+  Load(TownMap());
+  RenderAll();
+  view_->SetupPageClip(kObjectLines, 1);
+  ASSERT_EQ(view_->m_clipHalf, 142 + 128);  // the half diagonal at one pixel per dot, plus the margin
+  POINT out[8];
+  int32_t n = 0;
+  int region = 0;
+  // A line all of whose points lie east of the square: one corner point only.
+  for (const auto& [x, y] : {std::pair{300, 0}, {400, 10}, {500, -20}}) view_->ClipPoint(x, y, region, out, n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(out[0].x, view_->m_clipCorners[2].x);
+  EXPECT_EQ(out[0].y, view_->m_clipCorners[2].y);
+  // Back inside, then north-west of it.
+  view_->ClipPoint(10, 20, region, out, n);
+  view_->ClipPoint(-300, 300, region, out, n);
+  view_->ClipPoint(-310, 290, region, out, n);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(out[1].x, 110);
+  EXPECT_EQ(out[1].y, 80);
+  EXPECT_EQ(out[2].x, view_->m_clipCorners[1].x);
+  EXPECT_EQ(out[2].y, view_->m_clipCorners[1].y);
+  // The corners lie outside the canvas.
+  for (const POINT& c : view_->m_clipCorners)
+    EXPECT_TRUE(c.x < 0 || c.x > kCanvas || c.y < 0 || c.y > kCanvas) << c.x << "," << c.y;
 }
 
 }  // namespace
