@@ -68,6 +68,8 @@ void GPSSensor::SendNmeaSetup() {
 
 double NmeaCoordToDegrees(double value) {
   // ddmm.mmmm: whole degrees are the value over 100, the rest are minutes.
+  // Worked in double: in single precision a value like 4807.0380 keeps only
+  // about 0.0005 minutes (near a metre), coarser than the receiver sends.
   const double degrees = std::trunc(value / 100.0);
   return degrees + (value - 100.0 * degrees) / 60.0;
 }
@@ -170,6 +172,8 @@ void GPSSensor::NmeaSentenceDone() {
 void GPSSensor::ParseRMC() {
   char* cursor = reinterpret_cast<char*>(m_parseCopy[0]);
   char* field = nullptr;
+  // A copy without a time (a slot cleared since it was filled) has no fix time;
+  // the previous one must not make it look current.
   m_timeValid = 0;
 
   if (!NextField(cursor, field, false)) return;

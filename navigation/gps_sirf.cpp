@@ -41,7 +41,9 @@ void ShowPlainMessage(const CString& text) { MessageBoxW(nullptr, text, u"QuenDL
 void GPSSensor::SirfFrameDone() {
   const quen::SirfAssembler& a = m_sirf;
   const int n = a.length;
-  // The frame is delimited by its length: it must end in 0xB0 0xB3 right there.
+  // The frame is delimited by its length and must end in 0xB0 0xB3 right there,
+  // with a matching checksum: a payload that happens to hold 0xB0 0xB3, or a
+  // frame damaged on the line, must not pass for a position.
   if (a.buffer[n + 2] != 0xB0 || a.buffer[n + 3] != 0xB3) return;
   m_lastDataTick = GetTickCount();
   unsigned sum = 0;
