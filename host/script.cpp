@@ -2,6 +2,8 @@
 
 #include "host/message_loop.h"
 #include "host/session.h"
+#include "platform/ui/display.h"
+#include "platform/ui/message_loop.h"
 
 namespace quen::host {
 
@@ -64,6 +66,15 @@ int RunScript(std::istream& script, const std::string& name, std::ostream& out, 
       session.Release();
     } else if (command == "pump") {
       PumpMessages();
+    } else if (command == "loop") {
+      // Offscreen, nothing would ever end the loop.
+      if (quen::ui::CurrentDisplayKind() != quen::ui::DisplayKind::Sdl) {
+        return fail("loop needs the SDL display (QUENLO_DISPLAY=sdl) and a window");
+      }
+      quen::ui::RunMessageLoop();
+    } else if (command == "screenshot") {
+      if (rest.size() != 1) return fail("screenshot takes one file name");
+      if (!quen::ui::SaveScreenPng(rest[0])) return fail("cannot write " + rest[0]);
     } else if (command == "get") {
       if (rest.size() != 1) return fail("get takes one property name");
       ok = session.Call(rest[0], {}, DISPATCH_PROPERTYGET);

@@ -4,7 +4,10 @@
 //   call Add 2 3                  call a method by name (see call_arg.h for arguments)
 //   Add 2 3                       the same: a line that is no command is a call
 //   get Version                   read a property
-//   pump                          run the message loop
+//   pump                          run the message loop over what is waiting
+//   loop                          run the message loop until it is told to quit
+//                                 (closing the SDL window); needs the SDL display
+//   screenshot FILE               write the screen as a PNG file
 //   release                       release the object
 //
 // Words are separated by blanks; "double quotes" keep blanks in a word and \" and

@@ -38,7 +38,7 @@ class HostTest : public ::testing::Test {
 
   // Runs quenhost with the device root and `args` (already quoted for the shell).
   HostRun Host(const std::string& args, bool withDevice = true) {
-    std::string command = "env -u QUENLO_DEVICE_ROOT " + Quoted(QUEN_HOST_PROGRAM) +
+    std::string command = "env -u QUENLO_DEVICE_ROOT -u QUENLO_DISPLAY " + Quoted(QUEN_HOST_PROGRAM) +
                           (withDevice ? " --device " + Quoted(root_.string()) : std::string()) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     HostRun run{-1, {}};
@@ -121,6 +121,17 @@ TEST_F(HostTest, RunsAScript) {
             "ok\n");
 }
 
+TEST_F(HostTest, ScreenshotOfTheOffscreenDisplay) {
+  ASSERT_EQ(Register().code, 0);
+  const fs::path shot = root_ / "shot.png";
+  HostRun run = Host("run " + Script("create QuenTest.Calc\npump\nscreenshot \"" + shot.string() + "\"\n"));
+  EXPECT_EQ(run.code, 0) << run.output;
+  std::ifstream png(shot, std::ios::binary);
+  char signature[4] = {};
+  png.read(signature, 4);
+  EXPECT_EQ(std::string(signature, 4), "\x89PNG");
+}
+
 TEST_F(HostTest, ScriptStopsAtItsFirstFailure) {
   ASSERT_EQ(Register().code, 0);
   HostRun run = Host("run " + Script("create QuenTest.Calc\nAdd 1 bstr:one\nAdd 1 2\n"));
@@ -148,6 +159,9 @@ TEST_F(HostTest, BadInputGivesClearErrors) {
       {"run " + Script("create QuenTest.Calc\nAdd \"1 2\n"), 1, ".txt:2: unclosed quote"},
       {"run " + Script("Add 1 2\n"), 1, "error: no object: create one first"},
       {"run " + Quoted((root_ / "missing.txt").string()), 1, "error: cannot read"},
+      {"run " + Script("loop\n"), 1, ".txt:1: loop needs the SDL display"},
+      {"run " + Script("screenshot\n"), 1, ".txt:1: screenshot takes one file name"},
+      {"run " + Script("screenshot " + (root_ / "no" / "such" / "shot.png").string() + "\n"), 1, "cannot write"},
       {"register " + Quoted((root_ / "missing.so").string()), 1, "error: no module"},
       {"register " + Quoted(QUEN_PLATFORM_LIBRARY), 1, "has no DllRegisterServer"},
       {"frobnicate", 2, "usage: quenhost"},
