@@ -98,6 +98,37 @@ TEST_F(ModuleTest, RegistersCreatesAndUnregisters) {
                                          u"", path));
   EXPECT_EQ(std::filesystem::path(quen::Utf16ToUtf8(path)), std::filesystem::canonical(QUEN_TEST_COM_MODULE));
 
+  // The keys of the registration script and of the type library.
+  const std::u16string clsidKey = u"CLSID\\" + quen::com::GuidToString(CLSID_TestCalc);
+  const std::u16string libKey = u"TypeLib\\" + quen::com::GuidToString(LIBID_QuenTestLib) + u"\\1.0";
+  const std::u16string folder = path.substr(0, path.rfind(u'/'));
+  const struct {
+    std::u16string key, name, value;
+  } entries[] = {
+      {u"QuenTest.Calc.1", u"", u"Calc Class"},
+      {u"QuenTest.Calc.1\\CLSID", u"", quen::com::GuidToString(CLSID_TestCalc)},
+      {u"QuenTest.Calc", u"", u"Calc Class"},
+      {u"QuenTest.Calc\\CurVer", u"", u"QuenTest.Calc.1"},
+      {clsidKey, u"", u"Calc Class"},
+      {clsidKey + u"\\ProgID", u"", u"QuenTest.Calc.1"},
+      {clsidKey + u"\\VersionIndependentProgID", u"", u"QuenTest.Calc"},
+      {clsidKey + u"\\InprocServer32", u"ThreadingModel", u"Apartment"},
+      {clsidKey + u"\\TypeLib", u"", quen::com::GuidToString(LIBID_QuenTestLib)},
+      {libKey, u"", u"QuenTest 1.0 Type Library"},
+      {libKey + u"\\409\\win32", u"", path},
+      {libKey + u"\\FLAGS", u"", u"0"},
+      {libKey + u"\\HELPDIR", u"", folder},
+  };
+  for (const auto& e : entries) {
+    std::u16string value;
+    EXPECT_TRUE(quen::registry::ReadString(HKEY_CLASSES_ROOT, e.key, e.name, value)) << quen::Utf16ToUtf8(e.key);
+    EXPECT_EQ(value, e.value) << quen::Utf16ToUtf8(e.key);
+  }
+  HKEY programmable = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (clsidKey + u"\\Programmable").c_str(), 0, KEY_READ, &programmable),
+            ERROR_SUCCESS);
+  if (programmable) RegCloseKey(programmable);
+
   calc_->Release();
   calc_ = nullptr;
   ASSERT_EQ(RegisterModule(false), S_OK);
