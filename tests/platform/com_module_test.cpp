@@ -252,6 +252,16 @@ TEST_F(ModuleTest, BadCallsByNameGiveTheirCodes) {
   VARIANT nullRef;
   VariantInit(&nullRef);
   nullRef.vt = VT_BYREF | VT_VARIANT;
+  VARIANT nullIntRef;  // an in argument by a null typed reference
+  VariantInit(&nullIntRef);
+  nullIntRef.vt = VT_BYREF | VT_I4;
+  VARIANT nullArrayRef;
+  VariantInit(&nullArrayRef);
+  nullArrayRef.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+  VARIANT unknownType;  // no such type code
+  VariantInit(&unknownType);
+  unknownType.vt = 0x0FFF;
+  Var notANumber(u"abc");
 
   struct Case {
     const char* what;
@@ -278,6 +288,11 @@ TEST_F(ModuleTest, BadCallsByNameGiveTheirCodes) {
          return r;
        }()}, DISP_E_TYPEMISMATCH, 1, S_OK},
       {"null out reference", u"Greet", {text, nullRef}, E_POINTER, 1, S_OK},
+      {"null in reference", u"Add", {Var(1), nullIntRef}, E_POINTER, 1, S_OK},
+      {"null array reference", u"SumBytes", {nullArrayRef}, E_POINTER, 0, S_OK},
+      {"unknown type code", u"Add", {unknownType, Var(1)}, DISP_E_TYPEMISMATCH, 0, S_OK},
+      {"in-and-out text for a number", u"Scale", {Var(1.0), notANumber.Ref()}, DISP_E_TYPEMISMATCH, 1, S_OK},
+      {"unknown type for a variant", u"Echo", {unknownType}, DISP_E_EXCEPTION, none, DISP_E_BADVARTYPE},
       {"array of I4 for bytes", u"SumBytes", {ints}, DISP_E_TYPEMISMATCH, 0, S_OK},
       {"array lying about its type", u"SumBytes", {disguised}, DISP_E_TYPEMISMATCH, 0, S_OK},
       {"bytes for variants", u"Describe", {ByteArray({1})}, DISP_E_TYPEMISMATCH, 0, S_OK},
