@@ -318,4 +318,38 @@ TEST(SafeArray, RefusesWhatItCannotHold) {
   SafeArrayDestroy(empty);
 }
 
+TEST(ComValues, NullPointersAnswerCodes) {
+  SAFEARRAY* a = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+  ASSERT_NE(a, nullptr);
+  LONG i = 0, bound = 0;
+  void* data = nullptr;
+  VARTYPE vt = VT_EMPTY;
+  EXPECT_EQ(SafeArrayAccessData(nullptr, &data), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayAccessData(a, nullptr), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayUnaccessData(nullptr), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayGetElement(a, &i, nullptr), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayGetElement(a, nullptr, &data), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayPutElement(a, &i, nullptr), E_INVALIDARG);  // a VARIANT element needs a value
+  EXPECT_EQ(SafeArrayGetLBound(a, 1, nullptr), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayGetUBound(nullptr, 1, &bound), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayGetVartype(nullptr, &vt), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayCopy(a, nullptr), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayGetDim(nullptr), 0u);
+  EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+
+  VARIANT ref;  // references that point nowhere
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_I4;
+  Variant out;
+  EXPECT_EQ(VariantCopyInd(&out, &ref), E_INVALIDARG);
+  EXPECT_EQ(VariantChangeType(&out, &ref, 0, VT_R8), E_INVALIDARG);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  EXPECT_EQ(VariantCopyInd(&out, &ref), E_INVALIDARG);
+  EXPECT_EQ(out.vt, VT_EMPTY);
+  EXPECT_EQ(VariantCopy(&out, &ref), S_OK) << "a reference is copied as the pointer";
+  EXPECT_EQ(VariantChangeType(nullptr, &ref, 0, VT_I4), E_INVALIDARG);
+  EXPECT_EQ(VariantCopyInd(nullptr, &ref), E_INVALIDARG);
+  EXPECT_EQ(StringFromGUID2(GUID_NULL, nullptr, 39), 0);
+}
+
 }  // namespace
