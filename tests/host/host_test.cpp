@@ -132,6 +132,14 @@ TEST_F(HostTest, ScreenshotOfTheOffscreenDisplay) {
   EXPECT_EQ(std::string(signature, 4), "\x89PNG");
 }
 
+TEST_F(HostTest, MillionCharacterArgumentIsShownShortened) {
+  ASSERT_EQ(Register().code, 0);
+  HostRun run = Host("run " + Script("create QuenTest.Calc\nGreet bstr:" + std::string(1000000, 'q') + " out\n"));
+  EXPECT_EQ(run.code, 0) << run.output.substr(0, 200);
+  EXPECT_EQ(run.output, "result: I4 1000000\nout 2: BSTR \"Hello, " + std::string(73, 'q') +
+                            "...\" (1000007 characters)\n");
+}
+
 TEST_F(HostTest, ScriptStopsAtItsFirstFailure) {
   ASSERT_EQ(Register().code, 0);
   HostRun run = Host("run " + Script("create QuenTest.Calc\nAdd 1 bstr:one\nAdd 1 2\n"));
