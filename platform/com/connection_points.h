@@ -38,7 +38,9 @@ class ConnectionPoint final : public IConnectionPoint {
 
   // Calls `call(sink)` for every sink in advise order, each held by an AddRef
   // for its call. A sink unadvised meanwhile is skipped; one advised meanwhile
-  // waits for the next event. Results are the caller's to ignore.
+  // waits for the next event. Results are the caller's to ignore. A sink may
+  // release the host's last reference to the object, so the object holds a
+  // reference to itself while it fires.
   template <class Sink, class Call>
   void ForEachSink(Call&& call) {
     ++m_firing;

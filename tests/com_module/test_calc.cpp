@@ -236,6 +236,12 @@ class Calc : public quen::com::DispatchImpl<ITestCalc>, public quen::com::Object
   }
   HRESULT Fire(LONG number, BSTR text) override {
     static BYTE kBytes[3] = {1, 2, 3};
+    // A sink may release the host's last reference: live until the last event.
+    AddRef();
+    struct Hold {
+      Calc* self;
+      ~Hold() { self->Release(); }
+    } hold{this};
     // Dispatch sinks first, then custom sinks, for each event.
     VARIANT arg;
     VariantInit(&arg);

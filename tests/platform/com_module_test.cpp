@@ -671,6 +671,33 @@ TEST_F(ModuleTest, ReleasingTheObjectReleasesItsSinks) {
   EXPECT_EQ(sink.refs, 0u);
 }
 
+TEST_F(ModuleTest, SinkMayReleaseTheLastReferenceDuringAnEvent) {
+  std::vector<std::string> log;
+  DispatchSink sink(log, "S");
+  IConnectionPointContainer* container = nullptr;
+  calc_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  IConnectionPoint* point = nullptr;
+  container->FindConnectionPoint(DIID__ITestEvents, &point);
+  DWORD cookie = 0;
+  point->Advise(&sink, &cookie);
+  point->Release();
+  container->Release();
+  ITestCalc2* calc2 = nullptr;
+  ASSERT_EQ(calc_->QueryInterface(IID_ITestCalc2, reinterpret_cast<void**>(&calc2)), S_OK);
+  calc_->Release();
+  calc_ = nullptr;
+  sink.onEvent = [&] {
+    sink.onEvent = nullptr;
+    calc2->Release();  // the host's last reference
+  };
+  BSTR text = SysAllocString(u"bye");
+  EXPECT_EQ(calc2->Fire(1, text), S_OK);
+  SysFreeString(text);
+  const std::vector<std::string> expected = {"S:1 1", "S:2 bye", "S:3 3 bytes"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(sink.refs, 0u) << "the object is gone and has let its sinks go";
+}
+
 TEST_F(ModuleTest, ModuleStaysLoadedWhileUsed) {
   void* handle = dlopen(QUEN_TEST_COM_MODULE, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(handle, nullptr);
