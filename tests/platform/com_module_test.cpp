@@ -702,8 +702,15 @@ TEST_F(ModuleTest, ModuleStaysLoadedWhileUsed) {
   void* handle = dlopen(QUEN_TEST_COM_MODULE, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(handle, nullptr);
   auto canUnloadNow = reinterpret_cast<DllCanUnloadNowFunc>(dlsym(handle, "DllCanUnloadNow"));
+  auto getClassObject = reinterpret_cast<DllGetClassObjectFunc>(dlsym(handle, "DllGetClassObject"));
   dlclose(handle);
   ASSERT_NE(canUnloadNow, nullptr);
+  ASSERT_NE(getClassObject, nullptr);
+  IUnknown* unknownClass = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(getClassObject(IID_ITestCalc, IID_IClassFactory, reinterpret_cast<void**>(&unknownClass)),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(unknownClass, nullptr);
+  EXPECT_EQ(getClassObject(CLSID_TestCalc, IID_IClassFactory, nullptr), E_POINTER);
   EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object lives";
 
   IClassFactory* factory = nullptr;
