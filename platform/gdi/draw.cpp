@@ -195,7 +195,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   auto dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  DrawBox(*dc, RECT{left, top, right, bottom}, std::abs(ellipseWidth) / 2.0, std::abs(ellipseHeight) / 2.0, false);
+  DrawBox(*dc, RECT{left, top, right, bottom}, std::abs(static_cast<double>(ellipseWidth)) / 2.0,
+          std::abs(static_cast<double>(ellipseHeight)) / 2.0, false);
   return TRUE;
 }
 

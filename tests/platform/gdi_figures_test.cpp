@@ -122,6 +122,10 @@ TEST(GdiFigures, RoundRectCutsItsCornersOnly) {
   EXPECT_EQ(s.At(10, 0), kBlack);
   EXPECT_EQ(s.At(0, 10), kBlack);
   EXPECT_EQ(s.At(19, 10), kBlack);
+  // Corner sizes at the ends of the int range (a negative one counts by its size).
+  s.Fill(kWhite);
+  RoundRect(s.dc(), 0, 0, 20, 20, INT_MIN, INT_MIN);
+  EXPECT_EQ(s.At(10, 10), kBlack);
 }
 
 TEST(GdiFigures, BrushesFillRectangles) {
