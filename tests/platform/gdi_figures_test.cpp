@@ -162,11 +162,18 @@ TEST(GdiFigures, BrushesFillRectangles) {
   HBRUSH black = CreateSolidBrush(kBlack);
   RECT frame{2, 2, 6, 5};
   FrameRect(dc, &frame, black);
-  DeleteObject(black);
   Pixels ring = Block(2, 2, 6, 5);
   ring.erase({3, 3});
   ring.erase({4, 3});
   EXPECT_EQ(s.Where(kBlack), ring);
+  // A frame reaching to the end of the coordinate range shows its near edges only.
+  s.Fill(kWhite);
+  RECT huge{INT_MIN, INT_MIN, 10, 10};
+  FrameRect(dc, &huge, black);
+  DeleteObject(black);
+  EXPECT_EQ(s.At(9, 5), kBlack);
+  EXPECT_EQ(s.At(5, 9), kBlack);
+  EXPECT_EQ(s.At(5, 5), kWhite);
 }
 
 TEST(GdiFigures, ClipRectanglesAndRegionsLimitDrawing) {
