@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "tests/platform/gdi_test_util.h"
@@ -209,6 +210,31 @@ TEST(GdiFigures, ClipRectanglesAndRegionsLimitDrawing) {
   DeleteObject(a);
   DeleteObject(b);
   DeleteObject(black);
+}
+
+// Brush origins and region offsets anywhere in the int range: patterns still
+// repeat, and regions pushed against the end of the range keep what is left.
+TEST(GdiFigures, OriginsAndOffsetsAtTheCoordinateLimits) {
+  TestSurface s(16, 16);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kBlack);
+  RECT all{0, 0, 16, 16};
+  SetBrushOrgEx(s.dc(), 0, 0, nullptr);
+  FillRect(s.dc(), &all, hatch);
+  const std::vector<COLORREF> near = s.Snapshot();
+  // INT_MIN is a multiple of the 8-pixel hatch, so the pattern is the same.
+  s.Fill(kWhite);
+  SetBrushOrgEx(s.dc(), INT_MIN, INT_MIN, nullptr);
+  FillRect(s.dc(), &all, hatch);
+  EXPECT_EQ(s.Snapshot(), near);
+  DeleteObject(hatch);
+
+  HRGN region = CreateRectRgn(-10, 0, 10, 5);
+  EXPECT_EQ(OffsetRgn(region, INT_MAX, 0), SIMPLEREGION);
+  RECT box{};
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box, (RECT{INT_MAX - 10, 0, INT_MAX, 5}));
+  EXPECT_EQ(OffsetRgn(region, INT_MAX, 0), NULLREGION);
+  DeleteObject(region);
 }
 
 TEST(GdiFigures, PatBltAppliesPatternOperations) {
