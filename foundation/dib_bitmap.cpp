@@ -217,6 +217,9 @@ bool CDibBitmap::CreateFromInfo(const Info* info, const void* bits) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   m_nColors = ColorTableSize(h.biBitCount, h.biCompression, h.biClrUsed);
   m_info.bmiHeader = h;
+  // The colour table follows the 40-byte header here, whatever size the caller's
+  // header claims.
+  m_info.bmiHeader.biSize = kInfoHeaderSize;
   std::memcpy(m_info.bmiColors, info->bmiColors, m_nColors * sizeof(RGBQUAD));
 
   HDC screen = GetDC(nullptr);
@@ -345,7 +348,12 @@ SIZE CDibBitmap::GetSize() const { return SIZE{m_info.bmiHeader.biWidth, m_info.
 bool CDibBitmap::SaveBmpFile(const WCHAR* path) const {
   if (!path || !m_hDib || !m_pBits) return false;
   const DWORD tableBytes = m_nColors * sizeof(RGBQUAD);
-  const DWORD imageSize = m_info.bmiHeader.biSizeImage;
+  const int64_t height = m_info.bmiHeader.biHeight;
+  const uint64_t sectionSize =
+      static_cast<uint64_t>(RowStride(m_info.bmiHeader.biWidth, m_info.bmiHeader.biBitCount)) *
+      static_cast<uint64_t>(height < 0 ? -height : height);
+  // A header made by a caller may claim more than the section holds.
+  const DWORD imageSize = static_cast<DWORD>(std::min<uint64_t>(m_info.bmiHeader.biSizeImage, sectionSize));
   const DWORD offset = tableBytes + kFileHeaderSize + kInfoHeaderSize;
   std::vector<uint8_t> out(offset + static_cast<size_t>(imageSize));
   PutLe16(out.data(), kBitmapType);
@@ -353,6 +361,7 @@ bool CDibBitmap::SaveBmpFile(const WCHAR* path) const {
   PutLe32(out.data() + 10, offset);
   BITMAPINFOHEADER h = m_info.bmiHeader;
   h.biSize = kInfoHeaderSize;
+  h.biSizeImage = imageSize;
   WriteInfoHeader(out.data() + kFileHeaderSize, h);
   std::memcpy(out.data() + kFileHeaderSize + kInfoHeaderSize, m_info.bmiColors, tableBytes);
   std::memcpy(out.data() + offset, m_pBits, imageSize);

@@ -1,5 +1,7 @@
 // Device contexts: creation, selected objects, drawing state, clipping, regions.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/gdi/detail/objects.h"
 #include "platform/gdi/detail/paint.h"
@@ -13,9 +15,19 @@ namespace {
 
 std::shared_ptr<RegionObj> LookupRgn(HRGN r) { return LookupAs<RegionObj>(r, Kind::Region); }
 
-RectList Offset(RectList rects, int dx, int dy) {
-  for (RECT& r : rects) OffsetRect(&r, dx, dy);
-  return rects;
+// Moved edges are held to the int range; a rectangle squeezed empty against
+// its end is dropped.
+RectList Offset(const RectList& rects, int dx, int dy) {
+  auto move = [](LONG v, int d) {
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{v} + d, std::numeric_limits<LONG>::min(),
+                                                 std::numeric_limits<LONG>::max()));
+  };
+  RectList out;
+  for (const RECT& r : rects) {
+    const RECT moved{move(r.left, dx), move(r.top, dy), move(r.right, dx), move(r.bottom, dy)};
+    if (!IsRectEmpty(&moved)) out.push_back(moved);
+  }
+  return out;
 }
 
 // The DC's clip area in device coordinates when it has no clip region yet.

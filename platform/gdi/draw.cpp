@@ -195,7 +195,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   auto dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  DrawBox(*dc, RECT{left, top, right, bottom}, std::abs(ellipseWidth) / 2.0, std::abs(ellipseHeight) / 2.0, false);
+  DrawBox(*dc, RECT{left, top, right, bottom}, std::abs(static_cast<double>(ellipseWidth)) / 2.0,
+          std::abs(static_cast<double>(ellipseHeight)) / 2.0, false);
   return TRUE;
 }
 
@@ -227,9 +228,9 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (IsRectEmpty(&r)) return 1;
   const Paint paint = BrushPaint(*dc, *b, R2_COPYPEN);
   FillDeviceRect(*dc, paint, RECT{r.left, r.top, r.right, r.top + 1});
-  if (r.bottom - r.top > 1) FillDeviceRect(*dc, paint, RECT{r.left, r.bottom - 1, r.right, r.bottom});
+  if (static_cast<int64_t>(r.bottom) - r.top > 1) FillDeviceRect(*dc, paint, RECT{r.left, r.bottom - 1, r.right, r.bottom});
   FillDeviceRect(*dc, paint, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1});
-  if (r.right - r.left > 1) FillDeviceRect(*dc, paint, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1});
+  if (static_cast<int64_t>(r.right) - r.left > 1) FillDeviceRect(*dc, paint, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1});
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // Creating, describing and deleting drawing objects.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -93,7 +94,10 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
   p->log = *pen;
   p->log.lopnStyle &= PS_STYLE_MASK;
   if (p->log.lopnStyle > PS_INSIDEFRAME) p->log.lopnStyle = PS_SOLID;
-  if (p->log.lopnWidth.x < 0) p->log.lopnWidth.x = -p->log.lopnWidth.x;
+  if (p->log.lopnWidth.x < 0) {
+    p->log.lopnWidth.x = p->log.lopnWidth.x == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max()
+                                                                                : -p->log.lopnWidth.x;
+  }
   p->log.lopnColor &= 0x00FFFFFF;
   return HandleOf<HPEN__>(p);
 }

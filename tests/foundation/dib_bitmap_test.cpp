@@ -332,4 +332,23 @@ TEST_F(DibBitmapTest, SavesCopiesAndConvertsBitmaps) {
   target.SelectObject(oldTarget);
 }
 
+// A header handed in by a caller may claim a longer header or more image bytes
+// than its section holds: the table still comes from after the 40 bytes, and a
+// saved file holds only the section's rows.
+TEST_F(DibBitmapTest, CallerHeadersThatClaimTooMuch) {
+  CDibBitmap::Info info{};
+  info.bmiHeader = BITMAPINFOHEADER{124, 2, 2, 1, 8, BI_RGB, 1u << 20, 0, 0, 2, 0};
+  info.bmiColors[1] = RGBQUAD{0, 0, 255, 0};
+  const uint8_t bits[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+  ASSERT_TRUE(m_dib.CreateFromInfo(&info, bits));
+  EXPECT_EQ(m_dib.m_info.bmiHeader.biSize, 40u);
+  CDC* dc = m_dib.GetMemoryDC(nullptr, true);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->GetPixel(0, 1), RGB(255, 0, 0));
+  EXPECT_EQ(dc->GetPixel(1, 0), RGB(255, 0, 0));
+  EXPECT_EQ(dc->GetPixel(0, 0), RGB(0, 0, 0));
+  ASSERT_TRUE(m_dib.SaveBmpFile(u"\\Claimed.bmp"));
+  EXPECT_EQ(GetFile("Claimed.bmp").size(), 54u + 2u * 4u + 8u);
+}
+
 }  // namespace

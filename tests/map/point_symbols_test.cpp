@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,34 @@ TEST(PointSymbols, ShapesOutsideTheTableDrawNothing) {
       for (int x = 0; x < 21; ++x) ASSERT_EQ(dc.GetPixel(x, y), kWhite) << shape;
     }
     dc.SelectObject(old);
+  }
+}
+
+// Sizes read from a corrupt style reach the corners of the coordinate range:
+// every shape still draws a clipped figure, with no arithmetic wrapping round.
+TEST(PointSymbols, ExtremeSizesDrawClippedFigures) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  for (int32_t shape = 1; shape <= 9; ++shape) {
+    for (int32_t size : {kMax, kMin}) {
+      CDC dc;
+      ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+      CBitmap bitmap;
+      bitmap.CreateCompatibleBitmap(&dc, 21, 21);
+      CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+      dc.FillSolidRect(0, 0, 21, 21, kWhite);
+      CPen pen(PS_SOLID, 1, kBlack);
+      CBrush brush(kRed);
+      CPen* oldPen = dc.SelectObject(&pen);
+      CBrush* oldBrush = dc.SelectObject(&brush);
+      GetPointSymbolDrawer(shape)(size, size, size, 10, 10, &dc);
+      if (shape == 1) {
+        EXPECT_EQ(dc.GetPixel(10, 10), kRed) << "the rectangle covers the whole surface";
+      }
+      dc.SelectObject(oldPen);
+      dc.SelectObject(oldBrush);
+      dc.SelectObject(oldBitmap);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "tests/platform/gdi_test_util.h"
@@ -122,6 +123,10 @@ TEST(GdiFigures, RoundRectCutsItsCornersOnly) {
   EXPECT_EQ(s.At(10, 0), kBlack);
   EXPECT_EQ(s.At(0, 10), kBlack);
   EXPECT_EQ(s.At(19, 10), kBlack);
+  // Corner sizes at the ends of the int range (a negative one counts by its size).
+  s.Fill(kWhite);
+  RoundRect(s.dc(), 0, 0, 20, 20, INT_MIN, INT_MIN);
+  EXPECT_EQ(s.At(10, 10), kBlack);
 }
 
 TEST(GdiFigures, BrushesFillRectangles) {
@@ -158,11 +163,18 @@ TEST(GdiFigures, BrushesFillRectangles) {
   HBRUSH black = CreateSolidBrush(kBlack);
   RECT frame{2, 2, 6, 5};
   FrameRect(dc, &frame, black);
-  DeleteObject(black);
   Pixels ring = Block(2, 2, 6, 5);
   ring.erase({3, 3});
   ring.erase({4, 3});
   EXPECT_EQ(s.Where(kBlack), ring);
+  // A frame reaching to the end of the coordinate range shows its near edges only.
+  s.Fill(kWhite);
+  RECT huge{INT_MIN, INT_MIN, 10, 10};
+  FrameRect(dc, &huge, black);
+  DeleteObject(black);
+  EXPECT_EQ(s.At(9, 5), kBlack);
+  EXPECT_EQ(s.At(5, 9), kBlack);
+  EXPECT_EQ(s.At(5, 5), kWhite);
 }
 
 TEST(GdiFigures, ClipRectanglesAndRegionsLimitDrawing) {
@@ -198,6 +210,31 @@ TEST(GdiFigures, ClipRectanglesAndRegionsLimitDrawing) {
   DeleteObject(a);
   DeleteObject(b);
   DeleteObject(black);
+}
+
+// Brush origins and region offsets anywhere in the int range: patterns still
+// repeat, and regions pushed against the end of the range keep what is left.
+TEST(GdiFigures, OriginsAndOffsetsAtTheCoordinateLimits) {
+  TestSurface s(16, 16);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kBlack);
+  RECT all{0, 0, 16, 16};
+  SetBrushOrgEx(s.dc(), 0, 0, nullptr);
+  FillRect(s.dc(), &all, hatch);
+  const std::vector<COLORREF> near = s.Snapshot();
+  // INT_MIN is a multiple of the 8-pixel hatch, so the pattern is the same.
+  s.Fill(kWhite);
+  SetBrushOrgEx(s.dc(), INT_MIN, INT_MIN, nullptr);
+  FillRect(s.dc(), &all, hatch);
+  EXPECT_EQ(s.Snapshot(), near);
+  DeleteObject(hatch);
+
+  HRGN region = CreateRectRgn(-10, 0, 10, 5);
+  EXPECT_EQ(OffsetRgn(region, INT_MAX, 0), SIMPLEREGION);
+  RECT box{};
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box, (RECT{INT_MAX - 10, 0, INT_MAX, 5}));
+  EXPECT_EQ(OffsetRgn(region, INT_MAX, 0), NULLREGION);
+  DeleteObject(region);
 }
 
 TEST(GdiFigures, PatBltAppliesPatternOperations) {

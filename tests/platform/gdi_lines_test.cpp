@@ -129,6 +129,13 @@ TEST(GdiLines, WidePenHasRoundCapsAndCoversEachPixelOnce) {
     Polyline(t->dc(), zigzag, 6);
   }
   EXPECT_EQ(xored.Snapshot(), copied.Snapshot()) << xored.Ascii(kBlack);
+
+  // A negative width counts by its size, the most negative one included.
+  LOGPEN log{};
+  HPEN widest = CreatePen(PS_SOLID, INT_MIN, kWhite);
+  ASSERT_EQ(GetObjectW(widest, sizeof log, &log), static_cast<int>(sizeof log));
+  EXPECT_EQ(log.lopnWidth.x, INT_MAX);
+  DeleteObject(widest);
 }
 
 TEST(GdiLines, DashedPenLeavesGapsOrFillsThemWithTheBackground) {

@@ -1,6 +1,7 @@
 // Fonts, text measuring, DrawText's layout rules and text drawing.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +49,15 @@ TEST_F(GdiText, FontHeightsFollowTheirSign) {
   }
   EXPECT_GT(bold.cx, normal.cx);
   EXPECT_EQ(normal.cy, m_tm.tmHeight);
+  // Heights from a damaged interface file are held to a size a screen can show.
+  for (LONG height : {INT_MIN, INT_MAX}) {
+    Selected huge(dc(), MakeFont(u"Tahoma", height));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dc(), &tm));
+    EXPECT_GT(tm.tmHeight, 1000) << height;
+    EXPECT_LT(tm.tmHeight, 4000) << height;
+    EXPECT_TRUE(TextOutW(dc(), 0, 0, u"W", 1));
+  }
 }
 
 TEST_F(GdiText, InstalledFamiliesIncludeTheInterfaceFaces) {

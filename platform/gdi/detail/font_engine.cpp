@@ -18,6 +18,10 @@ namespace {
 
 enum FaceFile { kSans, kSansBold, kMono, kMonoBold, kSerif, kSerifBold, kFaceFileCount };
 
+// Font heights come from interface files; one beyond any screen is held to this
+// many pixels, so metrics stay in range and no glyph bitmap grows without bound.
+constexpr LONG kMaxFontHeight = 2048;
+
 const char* const kFaceFileNames[kFaceFileCount] = {
     "DejaVuSans.ttf",  "DejaVuSans-Bold.ttf",  "DejaVuSansMono.ttf",
     "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
@@ -120,7 +124,8 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   // Glyphs are solid pixels of the text colour, as the handheld draws them,
   // unless a font asks for smoothing.
   const bool antialiased = font.lfQuality == ANTIALIASED_QUALITY || font.lfQuality == CLEARTYPE_QUALITY;
-  const LONG height = font.lfHeight == 0 ? -12 : font.lfHeight;  // 0: the default size
+  const LONG height =
+      font.lfHeight == 0 ? -12 : std::clamp(font.lfHeight, -kMaxFontHeight, kMaxFontHeight);  // 0: the default size
 
   using Key = std::tuple<int, LONG, bool, bool, bool, BYTE, BYTE>;
   static std::map<Key, std::weak_ptr<FontInstance>> cache;

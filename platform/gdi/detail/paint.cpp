@@ -122,10 +122,11 @@ void Painter::Fill(int y, int x0, int x1) {
     return;
   }
   const int w = m_paint.width, h = m_paint.height;
-  const int py = (((y - m_paint.originY) % h) + h) % h;
+  // The brush origin may lie anywhere in the int range.
+  const int py = static_cast<int>((((int64_t{y} - m_paint.originY) % h) + h) % h);
   const uint32_t* row = m_paint.values.data() + static_cast<size_t>(py) * w;
   const uint8_t* mask = m_paint.opaque.empty() ? nullptr : m_paint.opaque.data() + static_cast<size_t>(py) * w;
-  int px = (((x0 - m_paint.originX) % w) + w) % w;
+  int px = static_cast<int>((((int64_t{x0} - m_paint.originX) % w) + w) % w);
   for (int x = x0; x < x1; ++x) {
     if (!mask || mask[px]) m_surface->Apply(x, y, row[px], m_paint.rop2);
     if (++px == w) px = 0;
