@@ -1,6 +1,7 @@
 #include "platform/base/cstring.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -203,6 +204,23 @@ struct Spec {
   char conv = 0;
 };
 
+// Widths and precisions beyond this are taken as this: enough for any text the
+// system makes, and no overflow or huge allocation from a stray format.
+constexpr int kMaxWidth = 4096;
+
+int AddDigit(int value, WCHAR digit) { return std::min((value < 0 ? 0 : value) * 10 + (digit - u'0'), kMaxWidth); }
+
+// One conversion by the C library, however long its result.
+template <typename T>
+std::u16string FormatOne(const std::string& format, T value) {
+  int n = std::snprintf(nullptr, 0, format.c_str(), value);
+  if (n <= 0) return {};
+  std::string buf(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(buf.data(), buf.size(), format.c_str(), value);
+  buf.resize(static_cast<size_t>(n));
+  return quen::AnsiToUtf16(buf);
+}
+
 std::string NarrowFormat(const Spec& s, const char* lengthMod) {
   std::string f = "%" + s.flags;
   if (s.width >= 0) f += std::to_string(s.width);
@@ -242,23 +260,24 @@ void CString::FormatV(const WCHAR* format, va_list args) {
     Spec s;
     while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'0' || *p == u'#') s.flags += static_cast<char>(*p++);
     if (*p == u'*') {
-      s.width = va_arg(args, int);
-      if (s.width < 0) {
+      int width = va_arg(args, int);
+      if (width < 0) {
         s.flags += '-';
-        s.width = -s.width;
+        width = width == INT_MIN ? kMaxWidth : -width;
       }
+      s.width = std::min(width, kMaxWidth);
       ++p;
     } else {
-      while (*p >= u'0' && *p <= u'9') s.width = (s.width < 0 ? 0 : s.width * 10) + (*p++ - u'0');
+      while (*p >= u'0' && *p <= u'9') s.width = AddDigit(s.width, *p++);
     }
     if (*p == u'.') {
       ++p;
       s.precision = 0;
       if (*p == u'*') {
-        s.precision = va_arg(args, int);
+        s.precision = std::min(va_arg(args, int), kMaxWidth);
         ++p;
       } else {
-        while (*p >= u'0' && *p <= u'9') s.precision = s.precision * 10 + (*p++ - u'0');
+        while (*p >= u'0' && *p <= u'9') s.precision = AddDigit(s.precision, *p++);
       }
     }
     if (*p == u'h') {
@@ -278,7 +297,6 @@ void CString::FormatV(const WCHAR* format, va_list args) {
     }
     if (!*p) break;
     s.conv = static_cast<char>(*p);
-    char buf[512];
     switch (*p) {
       case u'd':
       case u'i': {
@@ -286,8 +304,7 @@ void CString::FormatV(const WCHAR* format, va_list args) {
                       : s.length == Spec::kLong   ? va_arg(args, long)
                                                   : va_arg(args, int);
         if (s.length == Spec::kShort) v = static_cast<short>(v);
-        std::snprintf(buf, sizeof buf, NarrowFormat(s, "ll").c_str(), v);
-        out += quen::AnsiToUtf16(buf);
+        out += FormatOne(NarrowFormat(s, "ll"), v);
         break;
       }
       case u'u':
@@ -298,8 +315,7 @@ void CString::FormatV(const WCHAR* format, va_list args) {
                                : s.length == Spec::kLong   ? va_arg(args, unsigned long)
                                                            : va_arg(args, unsigned int);
         if (s.length == Spec::kShort) v = static_cast<unsigned short>(v);
-        std::snprintf(buf, sizeof buf, NarrowFormat(s, "ll").c_str(), v);
-        out += quen::AnsiToUtf16(buf);
+        out += FormatOne(NarrowFormat(s, "ll"), v);
         break;
       }
       case u'f':
@@ -309,9 +325,7 @@ void CString::FormatV(const WCHAR* format, va_list args) {
       case u'g':
       case u'G': {
         double v = va_arg(args, double);
-        if (s.precision > 300) s.precision = 300;
-        std::snprintf(buf, sizeof buf, NarrowFormat(s, "").c_str(), v);
-        out += quen::AnsiToUtf16(buf);
+        out += FormatOne(NarrowFormat(s, ""), v);
         break;
       }
       case u'c': {
@@ -332,8 +346,7 @@ void CString::FormatV(const WCHAR* format, va_list args) {
       }
       case u'p': {
         void* v = va_arg(args, void*);
-        std::snprintf(buf, sizeof buf, "%p", v);
-        out += quen::AnsiToUtf16(buf);
+        out += FormatOne("%p", v);
         break;
       }
       default:
@@ -346,27 +359,9 @@ void CString::FormatV(const WCHAR* format, va_list args) {
   m_s = std::move(out);
 }
 
-void CString::Format(const WCHAR* format, ...) {
+void CString::FormatList(const WCHAR* format, ...) {
   va_list args;
   va_start(args, format);
   FormatV(format, args);
   va_end(args);
-}
-
-void CString::AppendFormat(const WCHAR* format, ...) {
-  CString tail;
-  va_list args;
-  va_start(args, format);
-  tail.FormatV(format, args);
-  va_end(args);
-  m_s += tail.m_s;
-}
-
-CString FormatString(const WCHAR* format, ...) {
-  CString s;
-  va_list args;
-  va_start(args, format);
-  s.FormatV(format, args);
-  va_end(args);
-  return s;
 }

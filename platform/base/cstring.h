@@ -5,8 +5,26 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/base/types.h"
+
+class CString;
+
+namespace quen {
+// What a Format argument becomes on its way through "...": a CString its text,
+// anything else itself. Other class objects would arrive as garbage, so they
+// do not compile.
+template <typename T>
+decltype(auto) FormatArgument(const T& value) {
+  if constexpr (std::is_same_v<T, CString>) {
+    return value.GetString();
+  } else {
+    static_assert(std::is_trivially_copyable_v<T>, "Format takes numbers, pointers, WCHAR strings and CStrings");
+    return (value);
+  }
+}
+}  // namespace quen
 
 class CString {
  public:
@@ -102,10 +120,19 @@ class CString {
 
   // printf-style formatting. Conversions: d i u x X o c s S f e E g G p %, with
   // flags "-+ 0#", width and precision (also "*"), and the length modifiers
-  // h, l, ll, I64. %s and %S take a WCHAR string; %hs takes an 8-bit string.
-  void Format(const WCHAR* format, ...);
+  // h, l, ll, I64. %s and %S take a WCHAR string or a CString (passed as its
+  // text, as the system's code expects); %hs takes an 8-bit string.
+  template <typename... Args>
+  void Format(const WCHAR* format, const Args&... args) {
+    FormatList(format, quen::FormatArgument(args)...);
+  }
+  template <typename... Args>
+  void AppendFormat(const WCHAR* format, const Args&... args) {
+    CString tail;
+    tail.Format(format, args...);
+    m_s += tail.m_s;
+  }
   void FormatV(const WCHAR* format, va_list args);
-  void AppendFormat(const WCHAR* format, ...);
 
   // Direct access to a buffer of at least `minLength` characters (plus a terminator).
   // ReleaseBuffer(-1) takes the length up to the first zero.
@@ -114,8 +141,15 @@ class CString {
   void ReleaseBuffer(int newLength = -1);
 
  private:
+  void FormatList(const WCHAR* format, ...);
+
   std::u16string m_s;
 };
 
 // Formats into a new string: FormatString(u"%d m", 10).
-CString FormatString(const WCHAR* format, ...);
+template <typename... Args>
+CString FormatString(const WCHAR* format, const Args&... args) {
+  CString s;
+  s.Format(format, args...);
+  return s;
+}

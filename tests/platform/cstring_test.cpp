@@ -21,6 +21,22 @@ TEST(CStringTest, FormatConversions) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.got.ToUtf8();
 }
 
+TEST(CStringTest, FormatTakesCStringsAsTextAndKeepsLongResultsWhole) {
+  const CString caption(u"Longitude");
+  CString s;
+  s.Format(u"%s: %.4f", caption, 9.5);
+  EXPECT_EQ(s, u"Longitude: 9.5000");
+  s.AppendFormat(u" %s%d", CString(u"#"), 3);
+  EXPECT_EQ(s, u"Longitude: 9.5000 #3");
+  EXPECT_EQ(FormatString(u"%s%d,8,1,0*", CString(u"$PSRF100,0,"), 4800), u"$PSRF100,0,4800,8,1,0*");
+
+  // Results longer than any fixed buffer, and widths too large to be meant, stay sound.
+  CString big = FormatString(u"%.300f", 1e300);
+  EXPECT_EQ(big.GetLength(), 301 + 1 + 300);
+  EXPECT_EQ(big.Left(2), u"10");
+  EXPECT_EQ(FormatString(u"%99999999999d|", 1).GetLength(), 4096 + 1);
+}
+
 TEST(CStringTest, SubstringsAndSearch) {
   CString s(u"Vaduz, Landstrasse 12");
   EXPECT_EQ(s.Left(5), u"Vaduz");
