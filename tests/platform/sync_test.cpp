@@ -268,3 +268,20 @@ TEST(ClockTest, AdvanceWakesATimedWait) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> g_hookCalls{0};
+void CountHookCall() { ++g_hookCalls; }
+}  // namespace
+
+TEST(ClockTest, SleepRunsTheSleepHookBeforeItBlocks) {
+  TestClockScope scope(1000);
+  quen::SetSleepHook(CountHookCall);
+  Sleep(0);  // a yield does not block
+  EXPECT_EQ(g_hookCalls.load(), 0);
+  Sleep(10);
+  EXPECT_EQ(g_hookCalls.load(), 1);
+  quen::SetSleepHook(nullptr);
+  Sleep(10);
+  EXPECT_EQ(g_hookCalls.load(), 1);
+}
