@@ -122,7 +122,7 @@ void quen::SetSleepHook(SleepHook hook) { g_sleepHook.store(hook); }
 
 void Sleep(DWORD milliseconds) {
   if (milliseconds != 0) {
-    if (quen::SleepHook hook = g_sleepHook.load()) hook();
+    if (quen::SleepHook hook = g_sleepHook.load()) hook(milliseconds);
   }
   quen::CurrentClock().SleepFor(milliseconds);
 }

@@ -109,10 +109,10 @@ class Clock {
 void SetClock(Clock* clock);
 Clock& CurrentClock();
 
-// Called by Sleep on the sleeping thread before it blocks (null: nothing). A
-// display whose screen is shown from its thread's message loop shows there what
-// was drawn just before the wait.
-using SleepHook = void (*)();
+// Called by Sleep on the sleeping thread, with the time it is about to sleep,
+// before it blocks (null: nothing). A display whose screen is shown from its
+// thread's message loop shows there what was drawn just before the wait.
+using SleepHook = void (*)(DWORD milliseconds);
 void SetSleepHook(SleepHook hook);
 
 // A clock for tests: time stands still until Advance() moves it or a thread

@@ -139,9 +139,10 @@ void Poll() {
 }
 
 // The user-interface thread is about to block (a flashed message held on the
-// screen, a receiver test): what it drew shows now, not after the wait.
-void PresentBeforeSleep() {
-  if (t_showsSdl && g_sdl) Present(true);
+// screen, a receiver test): what it drew shows now, not after the wait. Short
+// sleeps in a loop keep to the usual rate.
+void PresentBeforeSleep(DWORD milliseconds) {
+  if (t_showsSdl && g_sdl) Present(milliseconds >= kPresentMs);
 }
 
 void ShowCursor(HCURSOR cursor) {

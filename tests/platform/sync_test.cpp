@@ -271,7 +271,11 @@ TEST(ClockTest, AdvanceWakesATimedWait) {
 
 namespace {
 std::atomic<int> g_hookCalls{0};
-void CountHookCall() { ++g_hookCalls; }
+std::atomic<DWORD> g_hookSleep{0};
+void CountHookCall(DWORD milliseconds) {
+  ++g_hookCalls;
+  g_hookSleep = milliseconds;
+}
 }  // namespace
 
 TEST(ClockTest, SleepRunsTheSleepHookBeforeItBlocks) {
@@ -281,6 +285,7 @@ TEST(ClockTest, SleepRunsTheSleepHookBeforeItBlocks) {
   EXPECT_EQ(g_hookCalls.load(), 0);
   Sleep(10);
   EXPECT_EQ(g_hookCalls.load(), 1);
+  EXPECT_EQ(g_hookSleep.load(), 10u);
   quen::SetSleepHook(nullptr);
   Sleep(10);
   EXPECT_EQ(g_hookCalls.load(), 1);
