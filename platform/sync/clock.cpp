@@ -114,6 +114,17 @@ bool TestClock::WaitFor(const std::function<bool()>& ready, DWORD milliseconds,
 }  // namespace quen
 
 
-void Sleep(DWORD milliseconds) { quen::CurrentClock().SleepFor(milliseconds); }
+namespace {
+std::atomic<quen::SleepHook> g_sleepHook{nullptr};
+}  // namespace
+
+void quen::SetSleepHook(SleepHook hook) { g_sleepHook.store(hook); }
+
+void Sleep(DWORD milliseconds) {
+  if (milliseconds != 0) {
+    if (quen::SleepHook hook = g_sleepHook.load()) hook(milliseconds);
+  }
+  quen::CurrentClock().SleepFor(milliseconds);
+}
 
 DWORD GetTickCount() { return quen::CurrentClock().TickCount(); }

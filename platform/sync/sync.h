@@ -109,6 +109,12 @@ class Clock {
 void SetClock(Clock* clock);
 Clock& CurrentClock();
 
+// Called by Sleep on the sleeping thread, with the time it is about to sleep,
+// before it blocks (null: nothing). A display whose screen is shown from its
+// thread's message loop shows there what was drawn just before the wait.
+using SleepHook = void (*)(DWORD milliseconds);
+void SetSleepHook(SleepHook hook);
+
 // A clock for tests: time stands still until Advance() moves it or a thread
 // sleeps, and Sleep(ms) moves it by ms at once. A wait with a time-out that is
 // not satisfied within a short real grace period also moves time to its deadline,

@@ -100,6 +100,11 @@ INT_PTR CDialog::DoModal() {
   ThreadQueue& q = *CurrentQueue();
   t_modal.push_back(this);
   ++q.modalDepth;
+  // A dialog run from a paint handler (the main window's start-up runs one in
+  // its first paint) is no paint itself: its message boxes are shown and
+  // answered by the user, not deferred.
+  const int paintDepth = q.paintDepth;
+  q.paintDepth = 0;
   if (CreateDialogWindow(owner)) {
     MSG msg;
     while (m_continueModal && m_hWnd) {
@@ -120,6 +125,7 @@ INT_PTR CDialog::DoModal() {
   if (owner && ::IsWindow(owner) && ::GetActiveWindow() != owner && ::IsWindowVisible(owner)) ::SetActiveWindow(owner);
   const INT_PTR result = m_result;
   DestroyWindow();
+  q.paintDepth = paintDepth;
   m_modal = false;
   return result;
 }

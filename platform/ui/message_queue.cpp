@@ -88,13 +88,19 @@ Fetch Look(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, UINT flags
     for (size_t i = 0; i < q.posted.size();) {
       MSG& m = q.posted[i];
       if (!m.hwnd && IsRawInput(m.message)) {
-        if (i != 0) {  // input finds its window only when its turn comes
+        // Input finds its window only when its turn comes, so that what was
+        // posted before it may still move the focus. A look for a range of
+        // input messages (a window dropping its queued keys) takes it out of
+        // turn, as input waits in a queue of its own on the handheld.
+        const UINT kind = m.message == kRawPointer ? static_cast<UINT>(m.wParam) : static_cast<UINT>(m.time);
+        const bool ranged = min != 0 || max != 0;
+        if (i != 0 && !(ranged && InRange(kind, min, max))) {
           ++i;
           continue;
         }
         MSG resolved;
         if (!ResolveInput(m, &resolved)) {
-          q.posted.pop_front();  // nobody takes it
+          q.posted.erase(q.posted.begin() + static_cast<ptrdiff_t>(i));  // nobody takes it
           continue;
         }
         m = resolved;

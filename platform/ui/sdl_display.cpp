@@ -11,6 +11,7 @@
 
 #include "platform/base/textconv.h"
 #include "platform/gdi/surface.h"
+#include "platform/sync/sync.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/detail/display_backend.h"
 #include "platform/ui/detail/thread_queue.h"
@@ -35,6 +36,7 @@ struct SdlDisplay {
 };
 
 SdlDisplay* g_sdl = nullptr;
+thread_local bool t_showsSdl = false;  // this thread drives the SDL window
 
 // SDL's video keeps some of what it sets up (its D-Bus connection, the X
 // drivers it loads) until the process ends; the leak checker is told so.
@@ -136,6 +138,13 @@ void Poll() {
   Present(expose);
 }
 
+// The user-interface thread is about to block (a flashed message held on the
+// screen, a receiver test): what it drew shows now, not after the wait. Short
+// sleeps in a loop keep to the usual rate.
+void PresentBeforeSleep(DWORD milliseconds) {
+  if (t_showsSdl && g_sdl) Present(milliseconds >= kPresentMs);
+}
+
 void ShowCursor(HCURSOR cursor) {
   if (!g_sdl || std::this_thread::get_id() != g_sdl->thread) return;
   SDL_SetCursor(cursor == LoadCursorW(nullptr, IDC_WAIT) ? g_sdl->wait : g_sdl->arrow);
@@ -145,6 +154,8 @@ void Close() {
   if (!g_sdl) return;
   quen::ui::detail::SetLoopHooks({});
   quen::ui::SetCursorChangedHandler(nullptr);
+  quen::SetSleepHook(nullptr);
+  t_showsSdl = false;
   SDL_StopTextInput();
   if (g_sdl->arrow) SDL_FreeCursor(g_sdl->arrow);
   if (g_sdl->wait) SDL_FreeCursor(g_sdl->wait);
@@ -198,6 +209,8 @@ bool UseSdlDisplay(std::string* error) {
   quen::ui::detail::SetDisplayKind(DisplayKind::Sdl);
   quen::ui::detail::SetLoopHooks({Poll, kPollMs});
   SetCursorChangedHandler(ShowCursor);
+  t_showsSdl = true;
+  quen::SetSleepHook(PresentBeforeSleep);
   Present(true);
   return true;
 }

@@ -268,3 +268,25 @@ TEST(ClockTest, AdvanceWakesATimedWait) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> g_hookCalls{0};
+std::atomic<DWORD> g_hookSleep{0};
+void CountHookCall(DWORD milliseconds) {
+  ++g_hookCalls;
+  g_hookSleep = milliseconds;
+}
+}  // namespace
+
+TEST(ClockTest, SleepRunsTheSleepHookBeforeItBlocks) {
+  TestClockScope scope(1000);
+  quen::SetSleepHook(CountHookCall);
+  Sleep(0);  // a yield does not block
+  EXPECT_EQ(g_hookCalls.load(), 0);
+  Sleep(10);
+  EXPECT_EQ(g_hookCalls.load(), 1);
+  EXPECT_EQ(g_hookSleep.load(), 10u);
+  quen::SetSleepHook(nullptr);
+  Sleep(10);
+  EXPECT_EQ(g_hookCalls.load(), 1);
+}

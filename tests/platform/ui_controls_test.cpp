@@ -87,6 +87,46 @@ TEST_F(UiControlsTest, AReadOnlyTextPanelAnswersTheQueriesOfItsScrollBarRule) {
   EXPECT_EQ(now, CString(text));  // read-only
 }
 
+// An edit field that handles its own change notification and chooses its own
+// colours, as the system's notifying field and coloured text panel do.
+class OwnEdit : public CEdit {
+ public:
+  OwnEdit() : m_brush(RGB(0, 0, 128)) {}
+  int changes = 0;
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+      ++changes;
+      return TRUE;
+    }
+    return CEdit::OnChildNotify(message, wParam, lParam, result);
+  }
+  HBRUSH CtlColor(CDC* dc, UINT) override {
+    dc->SetBkColor(RGB(0, 0, 128));
+    dc->SetTextColor(RGB(255, 255, 0));
+    return static_cast<HBRUSH>(m_brush.GetSafeHandle());
+  }
+
+ private:
+  CBrush m_brush;
+};
+
+TEST_F(UiControlsTest, AControlAnswersItsOwnNotificationsAndColoursBeforeItsParent) {
+  OwnEdit field;
+  ASSERT_TRUE(field.Create(WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 200, 24), &host, 204));
+  field.SetFocus();
+  quen::ui::TypeText(u"ab");
+  quen::ui::PumpMessages();
+  EXPECT_EQ(field.changes, 2);
+  EXPECT_EQ(host.Count(WM_COMMAND, EN_CHANGE), 0);
+
+  OwnEdit panel;
+  ASSERT_TRUE(panel.Create(WS_VISIBLE | WS_BORDER | ES_READONLY | ES_MULTILINE, CRect(0, 40, 200, 100), &host, 444));
+  quen::ui::PumpMessages();
+  EXPECT_EQ(quen::ui::WindowPixel(&panel, 190, 50), RGB(0, 0, 128));
+}
+
 TEST_F(UiControlsTest, SettingTheTextReportsAChangeOnlyForSingleLineFields) {
   CEdit single, multi;
   ASSERT_TRUE(single.Create(WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), &host, 204));

@@ -181,6 +181,9 @@ TEST_F(UiDialogTest, AModelessDialogFillsTheAreaAboveTheInputPanelAndFollowsIt) 
   EXPECT_EQ(client.Height(), full.cy - quen::shell::kInputPanelHeight);
   EXPECT_EQ(screen.order.back(), WM_SETTINGCHANGE);
   EXPECT_EQ(screen.sizes.back(), CSize(full.cx, full.cy - quen::shell::kInputPanelHeight));
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(CRect(work), CRect(0, 0, full.cx, full.cy));  // the panel covers the work area, it does not shrink it
   sip.fdwFlags = 0;
   ASSERT_TRUE(SHSipInfo(SPI_SETSIPINFO, 0, &sip, 0));
   screen.GetClientRect(&client);

@@ -1,5 +1,6 @@
 // Message boxes on the framework's display, the wait cursor and the beep.
 #include <thread>
+#include <utility>
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
@@ -86,6 +87,49 @@ TEST_F(UiMessageBoxTest, ABoxRaisedWhilePaintingIsAnsweredAtOnceAndShownAfterThe
   EXPECT_EQ(owner.seen.size(), 1u);
   EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), 2u);
   EXPECT_EQ(policyCalls, 2);
+}
+
+TEST_F(UiMessageBoxTest, ADialogRunFromAPaintShowsItsBoxesAndTakesTheirAnswer) {
+  // The main window's failed start-up runs the choose-map screen inside its first paint.
+  constexpr UINT kAsk = WM_APP + 5;
+  class Question : public CDialog {
+   public:
+    Question() : CDialog(kEmptyDialogTemplate) {}
+    int answer = 0;
+
+   protected:
+    BOOL OnInitDialog() override {
+      CDialog::OnInitDialog();
+      PostMessage(kAsk);
+      return TRUE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message != kAsk) return CDialog::WindowProc(message, wParam, lParam);
+      answer = MessageBox(u"Delete the map?", u"Quenlo", MB_YESNO | MB_ICONQUESTION);
+      EndDialog(IDCANCEL);
+      return 0;
+    }
+  } question;
+  class Painter : public CWnd {
+   public:
+    Question* screen = nullptr;
+
+   protected:
+    void OnPaint() override {
+      CPaintDC dc(this);
+      if (Question* q = std::exchange(screen, nullptr)) q->DoModal();
+    }
+  } painter;
+  painter.screen = &question;
+  ASSERT_TRUE(painter.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 240, 320), nullptr, 0));
+  int caption = 0;
+  quen::ui::SetMessageBoxPolicy([&](const MessageBoxRecord&) {
+    caption = CountScreenPixels(kCaptionBar);
+    return IDNO;
+  });
+  painter.UpdateWindow();
+  EXPECT_EQ(question.answer, IDNO);
+  EXPECT_GT(caption, 100) << "the question was answered without being shown";
 }
 
 TEST_F(UiMessageBoxTest, AThreadWithoutWindowsGetsThePolicysAnswer) {

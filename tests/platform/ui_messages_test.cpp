@@ -113,6 +113,31 @@ TEST_F(UiMessagesTest, PeekMessageTakesOnlyItsRangeAndRemovesOnlyWhenAsked) {
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+TEST_F(UiMessagesTest, FlushingKeysTakesTheKeysQueuedBehindOtherMessages) {
+  RecordingWindow w;
+  ASSERT_TRUE(w.Make());
+  w.SetFocus();
+  quen::ui::PumpMessages();
+  PostMessageW(w.m_hWnd, WM_APP, 0, 0);  // a worker's message arrived before the keys
+  quen::ui::PressKey(VK_LEFT);
+  quen::ui::Tap(POINT{10, 10});
+  quen::ui::PressKey(VK_LEFT);
+  MSG msg;
+  int flushed = 0;
+  while (PeekMessageW(&msg, w.m_hWnd, WM_KEYDOWN, 0x108, PM_REMOVE)) {
+    EXPECT_EQ(msg.hwnd, w.m_hWnd);
+    ++flushed;
+  }
+  EXPECT_EQ(flushed, 4);
+  // What is not a key keeps its place.
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_APP);
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_LBUTTONDOWN);
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_LBUTTONUP);
+}
+
 TEST_F(UiMessagesTest, PostQuitEndsTheLoopWithItsCodeAfterWhatWasPosted) {
   RecordingWindow w({kFirst});
   ASSERT_TRUE(w.Make());
