@@ -22,6 +22,36 @@ struct SymbolCase {
   Points clear;  // left alone
 };
 
+// A white 21 x 21 surface with a black one-pixel pen and a red brush selected.
+class SymbolSurface {
+ public:
+  SymbolSurface() : m_pen(PS_SOLID, 1, kBlack), m_brush(kRed) {
+    m_ok = m_dc.CreateCompatibleDC(nullptr);
+    m_bitmap.CreateCompatibleBitmap(&m_dc, 21, 21);
+    m_oldBitmap = m_dc.SelectObject(&m_bitmap);
+    m_dc.FillSolidRect(0, 0, 21, 21, kWhite);
+    m_oldPen = m_dc.SelectObject(&m_pen);
+    m_oldBrush = m_dc.SelectObject(&m_brush);
+  }
+  ~SymbolSurface() {
+    m_dc.SelectObject(m_oldPen);
+    m_dc.SelectObject(m_oldBrush);
+    m_dc.SelectObject(m_oldBitmap);
+  }
+  bool ok() const { return m_ok; }
+  CDC* dc() { return &m_dc; }
+
+ private:
+  CDC m_dc;
+  CBitmap m_bitmap;
+  CPen m_pen;
+  CBrush m_brush;
+  CBitmap* m_oldBitmap = nullptr;
+  CPen* m_oldPen = nullptr;
+  CBrush* m_oldBrush = nullptr;
+  bool m_ok = false;
+};
+
 // Each symbol drawn at (10, 10) with a black one-pixel pen and a red brush.
 TEST(PointSymbols, EachShapeDrawsItsFigure) {
   const std::vector<SymbolCase> cases = {
@@ -38,23 +68,13 @@ TEST(PointSymbols, EachShapeDrawsItsFigure) {
        {{10, 6}, {10, 12}, {12, 10}, {9, 9}}},
   };
   for (const SymbolCase& c : cases) {
-    CDC dc;
-    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, 21, 21);
-    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 21, 21, kWhite);
-    CPen pen(PS_SOLID, 1, kBlack);
-    CBrush brush(kRed);
-    CPen* oldPen = dc.SelectObject(&pen);
-    CBrush* oldBrush = dc.SelectObject(&brush);
+    SymbolSurface surface;
+    ASSERT_TRUE(surface.ok());
+    CDC& dc = *surface.dc();
     GetPointSymbolDrawer(c.shape)(c.a, c.b, c.c, 10, 10, &dc);
     for (const auto& [x, y] : c.pen) EXPECT_EQ(dc.GetPixel(x, y), kBlack) << c.name << " " << x << "," << y;
     for (const auto& [x, y] : c.brush) EXPECT_EQ(dc.GetPixel(x, y), kRed) << c.name << " " << x << "," << y;
     for (const auto& [x, y] : c.clear) EXPECT_EQ(dc.GetPixel(x, y), kWhite) << c.name << " " << x << "," << y;
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldBitmap);
   }
 }
 
@@ -81,23 +101,13 @@ TEST(PointSymbols, ExtremeSizesDrawClippedFigures) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   for (int32_t shape = 1; shape <= 9; ++shape) {
     for (int32_t size : {kMax, kMin}) {
-      CDC dc;
-      ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-      CBitmap bitmap;
-      bitmap.CreateCompatibleBitmap(&dc, 21, 21);
-      CBitmap* oldBitmap = dc.SelectObject(&bitmap);
-      dc.FillSolidRect(0, 0, 21, 21, kWhite);
-      CPen pen(PS_SOLID, 1, kBlack);
-      CBrush brush(kRed);
-      CPen* oldPen = dc.SelectObject(&pen);
-      CBrush* oldBrush = dc.SelectObject(&brush);
+      SymbolSurface surface;
+      ASSERT_TRUE(surface.ok());
+      CDC& dc = *surface.dc();
       GetPointSymbolDrawer(shape)(size, size, size, 10, 10, &dc);
       if (shape == 1) {
         EXPECT_EQ(dc.GetPixel(10, 10), kRed) << "the rectangle covers the whole surface";
       }
-      dc.SelectObject(oldPen);
-      dc.SelectObject(oldBrush);
-      dc.SelectObject(oldBitmap);
     }
   }
 }
