@@ -163,7 +163,7 @@ void Close() {
   if (g_sdl->renderer) SDL_DestroyRenderer(g_sdl->renderer);
   if (g_sdl->window) SDL_DestroyWindow(g_sdl->window);
   {
-    LibraryAllocations library;
+    [[maybe_unused]] LibraryAllocations library;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
@@ -183,7 +183,7 @@ bool UseSdlDisplay(std::string* error) {
     Close();
     return false;
   };
-  LibraryAllocations library;
+  [[maybe_unused]] LibraryAllocations library;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("SDL video: ") + SDL_GetError();
     return false;

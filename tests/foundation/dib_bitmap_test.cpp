@@ -199,7 +199,7 @@ TEST_F(DibBitmapTest, BrokenFilesAreRefused) {
   variant("two planes", good, [](BmpFile& f) { f.planes = 2; });
   variant("3 bits", good, [](BmpFile& f) { f.bpp = 3; });
   variant("run-length", goodIndexed, [](BmpFile& f) { f.compression = BI_RLE8; });
-  variant("pixels cut short", good, [](BmpFile& f) { f.pixels.resize(f.pixels.size() - 1); });
+  variant("pixels cut short", good, [](BmpFile& f) { f.pixels.pop_back(); });
   variant("header cut short", good, [](BmpFile& f) { f.truncateTo = 30; });
   variant("empty", good, [](BmpFile& f) { f.truncateTo = 0; });
   variant("colour table cut short", goodIndexed, [](BmpFile& f) { f.truncateTo = 54 + 10; });
