@@ -144,7 +144,7 @@ TEST_F(RoadGraphTest, FormatDetectionFollowsTheSizeWord) {
   g.ReadGraphFormat(u"\\G.DAT");
   EXPECT_EQ(g.m_format, 10);
   // One byte shorter: the first int exceeds the size: nothing.
-  bytes.resize(bytes.size() - 2);
+  bytes.erase(bytes.end() - 2, bytes.end());
   WriteBytes(root_ / "G.DAT", bytes);
   g.ReadGraphFormat(u"\\G.DAT");
   EXPECT_EQ(g.m_format, 0);
