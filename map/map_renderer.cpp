@@ -510,10 +510,7 @@ void CEKrMapView::DrawLines(const ObjectStyle* /*style*/, const MapPage* page, u
   const BYTE* data = pages + page->objectDataOffset;
   const auto* records = reinterpret_cast<const LineRecord*>(pages + page->recordsOffset);
   const bool fill = page->objectType == kObjectClosedLines && subPass == 0;
-  POINT* out = ScreenPoints();
   const int32_t capacity = ScreenCapacity();
-  const int64_t thin = m_thinning;
-  HDC dc = m_pCanvasDC->m_hDC;
   for (uint32_t i = first; i < first + count; ++i) {
     LineRecord r;
     std::memcpy(&r, records + i, sizeof r);
@@ -544,21 +541,7 @@ void CEKrMapView::DrawLines(const ObjectStyle* /*style*/, const MapPage* page, u
       at += 2 * static_cast<size_t>(deltas);
       if (longForm && parts == 0) break;
       if (static_cast<int64_t>(deltas) + 1 > capacity) continue;  // longer than the map says objects are
-      int32_t n = 0;
-      int region = 0;
-      x -= m_centreDotX, y -= m_centreDotY;
-      ClipPoint(x, y, region, out, n);
-      for (uint32_t q = 1; q <= deltas; ++q) {
-        x += static_cast<int8_t>(d[2 * q - 2]);
-        y += static_cast<int8_t>(d[2 * q - 1]);
-        if (q % thin == 0 || (q == deltas && deltas % thin != 0)) ClipPoint(x, y, region, out, n);
-      }
-      if (n < 2) continue;
-      if (fill)
-        ::Polygon(dc, out, n);
-      else
-        ::Polyline(dc, out, n);
-      RecordMiddleAnchor(out, n, i);
+      DrawDeltaRun(x - m_centreDotX, y - m_centreDotY, d, deltas, 1, fill, i);
     }
   }
 }
@@ -570,10 +553,7 @@ void CEKrMapView::DrawAreas(const ObjectStyle* /*style*/, const MapPage* page, u
   const BYTE* data = pages + page->objectDataOffset;
   const auto* records = reinterpret_cast<const AreaRecord*>(pages + page->recordsOffset);
   const bool fill = page->objectType == kObjectAreas && subPass == 0;
-  POINT* out = ScreenPoints();
   const int32_t capacity = ScreenCapacity();
-  const int64_t thin = m_thinning;
-  HDC dc = m_pCanvasDC->m_hDC;
   for (uint32_t i = first; i < first + count; ++i) {
     AreaRecord r, next;
     std::memcpy(&r, records + i, sizeof r);
@@ -584,21 +564,27 @@ void CEKrMapView::DrawAreas(const ObjectStyle* /*style*/, const MapPage* page, u
     const uint32_t from = quen::AreaGeometry(r), to = quen::AreaGeometry(next);
     const uint32_t deltas = to > from ? (to - from) / 2 : 0;
     if (static_cast<int64_t>(deltas) + 1 > capacity) continue;
-    const BYTE* d = data + from;
-    int64_t x = Dot24(r.xHigh, r.xLow) - m_centreDotX, y = Dot24(r.yHigh, r.yLow) - m_centreDotY;
-    int32_t n = 0;
-    int region = 0;
-    ClipPoint(x, y, region, out, n);
-    for (uint32_t q = 1; q <= deltas; ++q) {
-      x += 4 * static_cast<int8_t>(d[2 * q - 2]);
-      y += 4 * static_cast<int8_t>(d[2 * q - 1]);
-      if (q % thin == 0 || (q == deltas && deltas % thin != 0)) ClipPoint(x, y, region, out, n);
-    }
-    if (n < 2) continue;
-    if (fill)
-      ::Polygon(dc, out, n);
-    else
-      ::Polyline(dc, out, n);
-    RecordMiddleAnchor(out, n, i);
+    DrawDeltaRun(Dot24(r.xHigh, r.xLow) - m_centreDotX, Dot24(r.yHigh, r.yLow) - m_centreDotY, data + from, deltas,
+                 4, fill, i);
   }
+}
+
+void CEKrMapView::DrawDeltaRun(int64_t x, int64_t y, const BYTE* deltaPairs, uint32_t deltas, int unit, bool fill,
+                               uint32_t object) {
+  POINT* out = ScreenPoints();
+  const int64_t thin = m_thinning;
+  int32_t n = 0;
+  int region = 0;
+  ClipPoint(x, y, region, out, n);
+  for (uint32_t q = 1; q <= deltas; ++q) {
+    x += unit * static_cast<int8_t>(deltaPairs[2 * q - 2]);
+    y += unit * static_cast<int8_t>(deltaPairs[2 * q - 1]);
+    if (q % thin == 0 || (q == deltas && deltas % thin != 0)) ClipPoint(x, y, region, out, n);
+  }
+  if (n < 2) return;
+  if (fill)
+    ::Polygon(m_pCanvasDC->m_hDC, out, n);
+  else
+    ::Polyline(m_pCanvasDC->m_hDC, out, n);
+  RecordMiddleAnchor(out, n, object);
 }

@@ -129,6 +129,10 @@ class CEKrMapView : public CEKrMap {
   void SetupPageClip(int type, int32_t b);
   // One point (dot offset from the canvas centre) through the clip square.
   void ClipPoint(int64_t x, int64_t y, int& region, POINT* out, int32_t& n) const;
+  // A start point and its byte-pair deltas (each times `unit`), thinned, clipped
+  // and drawn as a polygon or polyline with its label anchor.
+  void DrawDeltaRun(int64_t x, int64_t y, const BYTE* deltaPairs, uint32_t deltas, int unit, bool fill,
+                    uint32_t object);
   void DrawPageObjects(const ObjectStyle* style, const MapPage* page, int subPass, int type);
   void DrawPoints(const ObjectStyle* style, const MapPage* page, uint32_t first, uint32_t count);
   void DrawIcons(const ObjectStyle* style, const MapPage* page, uint32_t first, uint32_t count);
