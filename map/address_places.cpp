@@ -54,36 +54,56 @@ bool CEKrMap::MarkStreetLinks(DWORD city, DWORD zip, DWORD street, MarkedCollect
   return collection ? collection->m_count > 0 : found;
 }
 
-bool CEKrMap::GetCityPosition(DWORD city, double& longitude, double& latitude) {
-  if (!m_isOpen || city == 0 || city > m_cityCount) return false;
-  const DWORD page = quen::IdValue(m_cityPage, city), object = quen::IdValue(m_cityObject, city);
+namespace {
+
+// The tables of one kind of place (cities or zips) that give its position.
+struct PlaceTables {
+  const PackedTable& page;  // 1-based index into the point page list
+  const PackedTable& object;
+  const MapPage* const* pages;
+  const TabArray& codes;
+  const PackedTable& firstStreet;
+  const PackedTable& streetsPer;
+  const PackedTable& streetList;
+};
+
+// A place's own point when it has one; else a point on its middle street
+// (`street` marks that street's links with the place as city or zip).
+template <typename MarkStreet>
+bool PlacePosition(CEKrMap& map, const PlaceTables& t, DWORD id, double& longitude, double& latitude,
+                   MarkStreet&& markStreet) {
+  const DWORD page = quen::IdValue(t.page, id), object = quen::IdValue(t.object, id);
   if (page != 0 && object != 0) {
     double x = 0, y = 0;
-    if (!PlacePoint(*this, m_pCityPages, m_cityPageCodes, page, object, x, y)) return false;
-    DotToDeg(x, y, longitude, latitude);
+    if (!PlacePoint(map, t.pages, t.codes, page, object, x, y)) return false;
+    map.DotToDeg(x, y, longitude, latitude);
     return true;
   }
-  const DWORD first = quen::IdValue(m_firstCityStreet, city), k = quen::IdValue(m_streetsPerCity, city);
+  const DWORD first = quen::IdValue(t.firstStreet, id), k = quen::IdValue(t.streetsPer, id);
   if (first == 0 || k == 0) return false;
-  const DWORD street = quen::TableValue(m_cityStreetList, first - 1ull + (k - 1) / 2);
+  const DWORD street = quen::TableValue(t.streetList, first - 1ull + (k - 1) / 2);
   if (street == 0) return false;
-  return MarkStreetLinks(city, 0, street, nullptr, longitude, latitude);
+  return markStreet(street);
+}
+
+}  // namespace
+
+bool CEKrMap::GetCityPosition(DWORD city, double& longitude, double& latitude) {
+  if (!m_isOpen || city == 0 || city > m_cityCount) return false;
+  const PlaceTables t{m_cityPage,       m_cityObject,      m_pCityPages,    m_cityPageCodes,
+                      m_firstCityStreet, m_streetsPerCity, m_cityStreetList};
+  return PlacePosition(*this, t, city, longitude, latitude, [&](DWORD street) {
+    return MarkStreetLinks(city, 0, street, nullptr, longitude, latitude);
+  });
 }
 
 bool CEKrMap::GetZipPosition(DWORD zip, double& longitude, double& latitude) {
   if (!m_isOpen || zip == 0 || zip > m_zipCount) return false;
-  const DWORD page = quen::IdValue(m_zipPage, zip), object = quen::IdValue(m_zipObject, zip);
-  if (page != 0 && object != 0) {
-    double x = 0, y = 0;
-    if (!PlacePoint(*this, m_pZipPages, m_zipPageCodes, page, object, x, y)) return false;
-    DotToDeg(x, y, longitude, latitude);
-    return true;
-  }
-  const DWORD first = quen::IdValue(m_firstZipStreet, zip), k = quen::IdValue(m_streetsPerZip, zip);
-  if (first == 0 || k == 0) return false;
-  const DWORD street = quen::TableValue(m_zipStreetList, first - 1ull + (k - 1) / 2);
-  if (street == 0) return false;
-  return MarkStreetLinks(0, zip, street, nullptr, longitude, latitude);
+  const PlaceTables t{m_zipPage,        m_zipObject,      m_pZipPages,    m_zipPageCodes,
+                      m_firstZipStreet, m_streetsPerZip, m_zipStreetList};
+  return PlacePosition(*this, t, zip, longitude, latitude, [&](DWORD street) {
+    return MarkStreetLinks(0, zip, street, nullptr, longitude, latitude);
+  });
 }
 
 bool CEKrMap::FindHouseOnStreet(DWORD city, DWORD zip, DWORD street, DWORD house, double& longitude,
