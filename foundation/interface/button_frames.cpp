@@ -38,7 +38,7 @@ POINT CaptionPoint(int face) {
 }  // namespace
 
 void LoadBtnFrameBitmaps() {
-  DeleteBtnFrameBitmaps();
+  quen::iface::DeleteBtnFrameBitmaps();
   auto& s = State();
   const BtnFrameParms& c = s.frame;
   std::vector<std::u16string> problems;
@@ -59,7 +59,7 @@ void LoadBtnFrameBitmaps() {
   quen::iface::ReportRefusedValues(problems, u"LoadBtnFrameBitmaps Error:");
 }
 
-void DeleteBtnFrameBitmaps() {
+void quen::iface::DeleteBtnFrameBitmaps() {
   auto& s = State();
   for (int face = 0; face < 3; ++face) {
     s.frames[face].reset();

@@ -15,8 +15,6 @@
 // Cuts the nine bitmaps. A piece that does not lie inside the bitmap is refused
 // in one report and stays null; without "QuenloBtn.Bmp" all stay null.
 void LoadBtnFrameBitmaps();
-// Deletes the nine bitmaps (FreeInterfaceData does it with the rest).
-void DeleteBtnFrameBitmaps();
 
 CBitmap* GetBtnFrameNormal();
 CBitmap* GetBtnFramePressed();

@@ -202,8 +202,8 @@ void FreeInterfaceData() {
   s.mapFont = MapFontParms{};
   s.problems.clear();
   s.loadFailed = false;
-  DeleteAllApplicationFonts();
-  DeleteBtnFrameBitmaps();
+  quen::iface::DeleteAllApplicationFonts();
+  quen::iface::DeleteBtnFrameBitmaps();
 }
 
 bool LoadStdBitmap(CBitmap& bitmap, int& extra1, int& extra2, const WCHAR* key) {

@@ -36,7 +36,7 @@ std::unique_ptr<CFont> MakeFont(LOGFONTW font, int32_t height, int32_t weight) {
 
 void CreateAllApplicationFonts(HWND window) {
   auto& s = State();
-  DeleteAllApplicationFonts();
+  quen::iface::DeleteAllApplicationFonts();
   HDC dc = GetDC(window);
   LOGFONTW font;
   if (!s.appFont.face.IsEmpty() && InstalledFont(dc, s.appFont.face, u"Application Font ", font)) {
@@ -50,7 +50,7 @@ void CreateAllApplicationFonts(HWND window) {
   ReleaseDC(window, dc);
 }
 
-void DeleteAllApplicationFonts() {
+void quen::iface::DeleteAllApplicationFonts() {
   auto& s = State();
   s.applicationFont.reset();
   s.maneuverBigFont.reset();

@@ -12,8 +12,6 @@
 // "Maneuver Windows Font " + face + " not found..." and no font; an empty face
 // gives neither.
 void CreateAllApplicationFonts(HWND window);
-// Deletes the three fonts (FreeInterfaceData does it with the rest).
-void DeleteAllApplicationFonts();
 
 CFont* GetApplicationFont();
 // Sends WM_SETFONT with the application font (redraw on) to the window; nothing

@@ -81,6 +81,11 @@ inline SIZE BitmapSize(const std::unique_ptr<CDibBitmap>& bitmap) {
   return bitmap ? bitmap->GetSize() : SIZE{0, 0};
 }
 
+// Delete the three fonts and the nine frame bitmaps (FreeInterfaceData does it
+// with the rest; the makers begin with it).
+void DeleteAllApplicationFonts();
+void DeleteBtnFrameBitmaps();
+
 // Marks the current load as failed (its failure has been reported).
 void MarkLoadFailed();
 
