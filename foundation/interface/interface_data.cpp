@@ -105,8 +105,10 @@ void ReportRefusedValues(const std::vector<std::u16string>& problems, const WCHA
 }
 
 bool CutSkinPiece(const std::unique_ptr<CDibBitmap>& skin, int x, int y, int width, int height, CBitmap& out) {
+  // Rectangles were checked at the load; a piece outside the bitmap is never copied.
+  if (!skin || width <= 0 || height <= 0 || !RectFits(x, y, width, height, skin->GetSize())) return false;
   CDC* source = MemoryDC(skin);
-  if (!source || width <= 0 || height <= 0) return false;
+  if (!source) return false;
   CDC memory;
   if (!memory.CreateCompatibleDC(source)) return false;
   out.DeleteObject();
