@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/drawing_helpers.h"
 #include "foundation/route_records.h"
+#include "foundation/std_messages.h"
 #include "map/map_view.h"
 #include "map/view3d/ekr_3d_view.h"
 #include "platform/sync/sync.h"
@@ -16,6 +18,8 @@ constexpr COLORREF kNightBackground = 0x400000;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kMovingSpeed = 6.0;
 constexpr uint32_t kTurnHoldMilliseconds = 4000;
+constexpr COLORREF kBoxColour = 0x606060;
+constexpr COLORREF kBoxTextColour = 0x00FFFF;
 constexpr int32_t kRingHalfWidth = 10;
 constexpr int32_t kFlagHalfWidth = 1;
 
@@ -192,6 +196,15 @@ void CEKr3DView::Draw(CDC* dc, int x, int y, int width, int height, bool day, in
 }
 
 void CEKr3DView::DrawNoRoadsBox(int width, int height) {
-  (void)width;
-  (void)height;  // PENDING: the framed text box of the drawing helpers
+  if (m_noRoadsText.IsEmpty()) m_noRoadsText = GetStdMsgParms(u"IDS_NOROADSAROUND");
+  // Across the frame's width on the canvas (which starts 6 pixels in), measured
+  // first and then drawn centred on its height.
+  RECT box{6, 0, width + 6, height};
+  DrawTextBox(m_noRoadsText, &box, DT_CENTER, m_pCanvasDC, true, kBoxColour, kBoxTextColour, kBoxColour,
+              kApplicationFontKind);
+  const int boxHeight = box.bottom - box.top;
+  box.top = (height - boxHeight) / 2;
+  box.bottom = box.top + boxHeight;
+  DrawTextBox(m_noRoadsText, &box, DT_CENTER, m_pCanvasDC, false, kBoxColour, kBoxTextColour, kBoxColour,
+              kApplicationFontKind);
 }

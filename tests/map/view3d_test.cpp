@@ -146,6 +146,20 @@ TEST_F(View3DTest, AFrameLargerThanItsCanvasStaysInsideIt) {
   EXPECT_NE(At(10, 10), kTargetFill);
 }
 
+TEST_F(View3DTest, NoRoadsAroundShowsItsBox) {
+  Load(NorthRoad());
+  constexpr COLORREF kBox = 0x606060;
+  // Far from the road (beyond 1750 m), and outside the map altogether.
+  for (const auto& [x, y] : {std::pair{4500, 4500}, std::pair{-1000, 2000}}) {
+    target_.pDC->FillSolidRect(0, 0, kWidth, kHeight, kTargetFill);
+    Draw(x, y);
+    EXPECT_EQ(At(1, kHeight / 2), kBox) << x;
+    EXPECT_EQ(At(kWidth - 3, kHeight / 2), kBox) << x;
+    EXPECT_EQ(At(kWidth / 2, 20), kDayGround) << x;
+    EXPECT_TRUE(Columns(250, kDayRoad).empty()) << x;
+  }
+}
+
 TEST_F(View3DTest, CameraDistanceAndTurns) {
   CEKr3DView v;
   struct Case {

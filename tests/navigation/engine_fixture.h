@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/std_messages.h"
 #include "map/map_view.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
@@ -35,6 +38,7 @@ class EngineTest : public NavigationTest {
     quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
   }
   void TearDown() override {
+    FreeInterfaceStrings();
     view_.reset();
     map_.MapClose();
     graph_.UnloadGraph();
@@ -52,6 +56,13 @@ class EngineTest : public NavigationTest {
     view_ = std::make_unique<CEKrMapView>();
     ASSERT_TRUE(view_->LoadMap(written_.mapPath.c_str(), written_.tabPath.c_str(), nullptr, 200, 200, 120, 160));
     view_->m_viewport = {0, 0, 200, 200};
+  }
+
+  // The interface texts of the sample installation.
+  static void LoadMessages() {
+    std::ifstream in(std::string(QUEN_SOURCE_DIR) + "/data/QuenloMSG.Inf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(ParseInterfaceStrings(bytes.data(), bytes.size()));
   }
 
   int Line(const std::string& places) const {
