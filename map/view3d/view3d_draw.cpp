@@ -48,7 +48,7 @@ class HalfWidthScope {
 double CEKr3DView::UnitsPerDot() const {
   if (!m_pMapView || !m_pMapView->m_isOpen || !m_pMapView->m_pHeader) return 1.0;
   const double d = m_pMapView->m_pHeader->dotSize;
-  return std::fabs(d - 1.0) > 0.1 ? d : 1.0;
+  return std::isfinite(d) && d > 0 && std::fabs(d - 1.0) > 0.1 ? d : 1.0;
 }
 
 void CEKr3DView::QuerySegments(double longitude, double latitude) {

@@ -88,6 +88,11 @@ TEST_F(View3DTest, ARoadAheadNarrowsTowardsTheHorizon) {
   }
   EXPECT_EQ(At(20, 250), kDayGround);
   EXPECT_EQ(At(kWidth - 20, 40), kDayGround);
+  // A heading vector of no length (handed over from the 2-D view at a
+  // standstill) keeps the heading instead of dividing by it.
+  view_->m_view3D.SetHeading(0, 0, 0, 1.0);
+  Draw();
+  EXPECT_EQ(view_->m_view3D.m_heading, 1.0);
 }
 
 TEST_F(View3DTest, AQuarterTurnOfTheCameraLaysTheRoadAcross) {

@@ -171,6 +171,20 @@ TEST_F(AutoDriverTest, WithoutAFixThePositionStaysWhereItWas) {
     EXPECT_GT(Dots(fixLon, fixLat).y, 2250);  // the raw fix is handed out
   }
 
+  // A damaged track file: numbers that are no numbers count as no fix.
+  std::vector<Fix> damaged(3, Fix{NAN, INFINITY, NAN, 14, 200000.0f, 0, 0});
+  Play(damaged);
+  for (int k = 0; k < 3; ++k) {
+    double fixLon = 0, fixLat = 0;
+    int32_t index = 0;
+    MatchedPosition m;
+    tracker_->UpdatePosition(true, nullptr, 0, index, m, nullptr, nullptr, nullptr, nullptr, nullptr, &fixLon,
+                             &fixLat);
+    EXPECT_EQ(view_->m_centreLon, s.centreLon);
+    EXPECT_EQ(fixLon, s.centreLon);
+    EXPECT_TRUE(std::isfinite(view_->m_rotation));
+  }
+
   // No receiver at all (the port closed, no playback): the view centre is the fix.
   tracker_->m_pGPSSensor->CloseTrack();
   double fixLon = 0, fixLat = 0;
@@ -212,7 +226,40 @@ TEST_F(AutoDriverTest, AVehicleOutsideTheMapKeepsTheCentreAndTurnsNorthUp) {
   EXPECT_EQ(s.centreLon, lon0);
 }
 
+TEST_F(AutoDriverTest, AReferenceLatitudeNearThePoleGivesFinitePositions) {
+  // The cosine of 89.99999 degrees is about 1.7e-7: a map a few dots wide.
+  tracker_.reset();  // one receiver at a time
+  Build(kDrawing, {{"ab"}, {"bc"}}, 100, u"\\Maps\\Polar", 89.99999);
+  CEKrAutoDriver tracker(view_.get(), &map_, &graph_);
+  ASSERT_EQ(tracker.m_notReady, 0);
+  EXPECT_GT(tracker.m_cosRefLat, 0.0);
+  const std::vector<Fix> fixes = matchtest::MakeTrack({{2030, 2200, 14}, {2300, 2200, 14}}, matchtest::Noise{}, 9);
+  std::string bytes;
+  for (const Fix& f : fixes) {
+    GPSFixRecord r{};
+    r.longitude = view_->m_pHeader->centreLongitude;
+    r.latitude = view_->m_pHeader->centreLatitude;
+    r.velocityEast = f.vx;
+    r.velocityNorth = f.vy;
+    r.speed = 14;
+    r.quality = 3;
+    r.time = f.time;
+    std::memcpy(r.protocolTag, "BNR", 3);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  PutFile("polar.dat", bytes);
+  ASSERT_TRUE(tracker.m_pGPSSensor->OpenTrackForPlayback(u"\\polar.dat", u"track"));
+  for (size_t k = 0; k < fixes.size(); ++k) {
+    int32_t index = 0;
+    MatchedPosition m;
+    tracker.UpdatePosition(false, nullptr, 0, index, m);
+    EXPECT_TRUE(std::isfinite(view_->m_centreLon) && std::isfinite(view_->m_centreLat)) << k;
+    EXPECT_TRUE(std::isfinite(m.x) && std::isfinite(m.y)) << k;
+  }
+}
+
 TEST_F(AutoDriverTest, RoadDirectionsComeFromTheGraph) {
+  tracker_.reset();  // one receiver at a time
   Build(kDrawing, {{"ab", 1}, {"bc", -1}, {"cd"}}, 100, u"\\Maps\\OneWay");
   CEKrAutoDriver tracker(view_.get(), &map_, &graph_);
   RoadSegment pieces[4] = {};

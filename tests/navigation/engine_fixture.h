@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@
 #include "tools/fixture/installation.h"
 
 namespace quen::navtest {
+
+// The interface texts of the sample installation.
+inline bool LoadSampleMessages() {
+  std::ifstream in(std::string(QUEN_SOURCE_DIR) + "/data/QuenloMSG.Inf", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseInterfaceStrings(bytes.data(), bytes.size());
+}
 
 class EngineTest : public NavigationTest {
  protected:
@@ -47,22 +55,16 @@ class EngineTest : public NavigationTest {
   }
 
   void Build(std::string_view drawing, std::vector<fixture::AsciiRoad> roads, int scale,
-             std::u16string folder = u"\\Maps\\E") {
+             std::u16string folder = u"\\Maps\\E", std::optional<double> referenceLatitude = {}) {
     roads_ = std::move(roads);
     ascii_ = fixture::MapFromAscii(drawing, roads_, scale);
+    ascii_.description.referenceLatitude = referenceLatitude;
     written_ = fixture::WriteMapFiles(ascii_.description, folder);
     ASSERT_TRUE(map_.OpenForQuery(written_.mapPath.c_str(), written_.tabPath.c_str()));
     Load(graph_, fixture::GraphFromMap(ascii_.description, written_.files), 12, false, folder);
     view_ = std::make_unique<CEKrMapView>();
     ASSERT_TRUE(view_->LoadMap(written_.mapPath.c_str(), written_.tabPath.c_str(), nullptr, 200, 200, 120, 160));
     view_->m_viewport = {0, 0, 200, 200};
-  }
-
-  // The interface texts of the sample installation.
-  static void LoadMessages() {
-    std::ifstream in(std::string(QUEN_SOURCE_DIR) + "/data/QuenloMSG.Inf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(ParseInterfaceStrings(bytes.data(), bytes.size()));
   }
 
   int Line(const std::string& places) const {

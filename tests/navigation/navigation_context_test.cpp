@@ -59,7 +59,7 @@ class NavigationContextTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    LoadMessages();
+    ASSERT_TRUE(LoadSampleMessages());
     Build(kDrawing, {{"ab"}, {"bc"}, {"bd", 1}, {"de", -1}}, 100);
     context_.Init(view_.get(), &map_, nullptr, &graph_, nullptr, kCriterionShortest);
     context_.m_pMainWnd = &lock_;
