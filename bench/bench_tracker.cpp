@@ -26,6 +26,7 @@
 #include "navigation/gps_sensor.h"
 #include "navigation/road_graph.h"
 #include "navigation/tracking/auto_driver.h"
+#include "platform/base/textconv.h"
 #include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
 #include "tools/fixture/graph_writer.h"
@@ -75,7 +76,9 @@ std::vector<DrivePoint> Drive(const std::vector<DotPoint>& path, double dotSize)
 class World {
  public:
   explicit World(int which) {
-    quen::fixture::LayOutInstallation(quen::fixture::Installation{});
+    quen::fixture::Installation installation;
+    installation.maps = {u"Map"};
+    quen::fixture::LayOutInstallation(installation);
     IniData settings = quen::fixture::DefaultSettings();
     std::memset(settings.PortName, 0, sizeof settings.PortName);
     std::memcpy(settings.PortName, u"COM1:", 10);

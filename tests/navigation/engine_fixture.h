@@ -38,7 +38,9 @@ class EngineTest : public NavigationTest {
     ResetSettingsState();
     // The receiver reads its port from the settings and finds no such port:
     // only track playback gives fixes.
-    ASSERT_TRUE(fixture::LayOutInstallation(fixture::Installation{}));
+    fixture::Installation installation;
+    installation.maps = {u"Map"};
+    ASSERT_TRUE(fixture::LayOutInstallation(installation));
     IniData settings = fixture::DefaultSettings();
     std::memset(settings.PortName, 0, sizeof settings.PortName);
     std::memcpy(settings.PortName, u"COM1:", 10);
