@@ -29,7 +29,8 @@ CFont* FontOfKind(int kind) { return kind == kManeuverBigFontKind ? GetManeuverB
 // Text colour and transparent background for a scope.
 class TextColours {
  public:
-  TextColours(CDC* dc, COLORREF color) : m_dc(dc), m_color(dc->SetTextColor(color)), m_mode(dc->SetBkMode(TRANSPARENT)) {}
+  TextColours(CDC* dc, COLORREF color)
+      : m_dc(dc), m_color(dc->SetTextColor(color)), m_mode(dc->SetBkMode(TRANSPARENT)) {}
   ~TextColours() {
     m_dc->SetBkMode(m_mode);
     m_dc->SetTextColor(m_color);
@@ -52,8 +53,8 @@ RECT Inset(const RECT& r, int left, int top, int right, int bottom) {
 BOOL DrawTransparentImage(CDC* dest, int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                           int widthSource, int heightSource, COLORREF transparent) {
   if (!dest || !source) return FALSE;
-  return TransparentImage(dest->GetSafeHdc(), x, y, width, height, source->GetSafeHdc(), xSource, ySource,
-                          widthSource, heightSource, transparent);
+  return TransparentImage(dest->GetSafeHdc(), x, y, width, height, source->GetSafeHdc(), xSource, ySource, widthSource,
+                          heightSource, transparent);
 }
 
 void DrawRectOutline(CDC* dc, const RECT& r) {
@@ -102,8 +103,8 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
   return dc->DrawText(text, -1, &t, format | DT_WORDBREAK);
 }
 
-void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor,
-                         UINT format, bool useApplicationFont) {
+void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
+                         bool useApplicationFont) {
   if (!dc || !text) return;
   KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
   const RECT box = Inset(rect, 0, 0, 1, 1);

@@ -39,8 +39,8 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
 // column left as they were), the text vertically centred, 2 pixels in from the
 // left and right, drawn with `format`. With `useApplicationFont` the
 // application font, else the DC's.
-void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor,
-                         UINT format, bool useApplicationFont);
+void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
+                         bool useApplicationFont);
 
 // A message drawn straight onto the window (a single centred line in a box),
 // with a warning beep when asked, held for `milliseconds` while the thread

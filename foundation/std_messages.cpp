@@ -45,14 +45,8 @@ void AddLine(std::u16string& line) {
   g_table.entries.push_back(std::move(entry));
 }
 
-void FailLoad(const WCHAR* text) {
-  if (text) MessageBoxW(nullptr, text, kCaption, MB_ICONERROR);
-  // Without its texts the interface is unusable: everything goes.
-  FreeInterfaceData();
-  quen::iface::MarkLoadFailed();
-  ReportApplicationError(kErrorInterfaceFiles, u"Bad file data...", kCaption, true);
-  IniSettings::SaveIniIfLoaded();
-}
+// Without its texts the interface is unusable: everything goes.
+void FailLoad(const WCHAR* text) { quen::iface::FailInterfaceLoad(text, kCaption); }
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 
 #include "foundation/drawing_helpers.h"
 
-void DrawIconAtMapPosition(CDC* dc, CEKrMapView* view, const double* longitude, const double* latitude,
-                           CBitmap* bitmap, int hotX, int hotY) {
+void DrawIconAtMapPosition(CDC* dc, CEKrMapView* view, const double* longitude, const double* latitude, CBitmap* bitmap,
+                           int hotX, int hotY) {
   if (!dc || !view || !bitmap || !bitmap->GetSafeHandle() || !longitude || !latitude) return;
   POINT at{};
   if (!view->DegToScreen(*longitude, *latitude, at)) return;  // no map in the view

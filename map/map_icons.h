@@ -9,5 +9,5 @@
 // longitude and latitude in `view`, clipped to the view's viewport and
 // transparent on the colour of the bitmap's pixel (0, 0). Nothing without a
 // bitmap, a view or a position, or when nothing of it lies in the viewport.
-void DrawIconAtMapPosition(CDC* dc, CEKrMapView* view, const double* longitude, const double* latitude,
-                           CBitmap* bitmap, int hotX, int hotY);
+void DrawIconAtMapPosition(CDC* dc, CEKrMapView* view, const double* longitude, const double* latitude, CBitmap* bitmap,
+                           int hotX, int hotY);

@@ -22,16 +22,10 @@ constexpr size_t kNamedProblems = 12;
 
 // The sky view's ring: the same for every skin.
 constexpr POINT kSatelliteCentre{117, 94};
-constexpr POINT kSatellitePoints[12] = {{24, 63},   {60, 43},   {108, 32}, {155, 31}, {192, 38}, {221, 57},
-                                        {212, 93},  {175, 114}, {130, 126}, {80, 127}, {41, 119}, {13, 98}};
+constexpr POINT kSatellitePoints[12] = {{24, 63},  {60, 43},   {108, 32},  {155, 31}, {192, 38}, {221, 57},
+                                        {212, 93}, {175, 114}, {130, 126}, {80, 127}, {41, 119}, {13, 98}};
 
-void FailLoad(const WCHAR* text) {
-  if (text) MessageBoxW(nullptr, text, kLoadCaption, MB_ICONERROR);
-  FreeInterfaceData();
-  quen::iface::MarkLoadFailed();
-  ReportApplicationError(kErrorInterfaceFiles, u"Bad file data...", kLoadCaption, true);
-  IniSettings::SaveIniIfLoaded();
-}
+void FailLoad(const WCHAR* text) { quen::iface::FailInterfaceLoad(text, kLoadCaption); }
 
 std::unique_ptr<CDibBitmap> LoadSkin(const CString& path) {
   auto bitmap = std::make_unique<CDibBitmap>();
@@ -81,6 +75,15 @@ Record* Lookup(quen::iface::InfTable<Record>& table, const WCHAR* key, const WCH
   return record;
 }
 
+// The caller's record filled from the table by its key (put in capitals).
+template <typename Record>
+bool CopyRecord(quen::iface::InfTable<Record>& table, Record& parms, const WCHAR* caption, const WCHAR* text) {
+  parms.key.MakeUpper();
+  const Record* r = Lookup(table, parms.key, caption, text);
+  if (r) parms = *r;
+  return r != nullptr;
+}
+
 CDC* MemoryDC(const std::unique_ptr<CDibBitmap>& bitmap) {
   return bitmap ? bitmap->GetMemoryDC(nullptr, true) : nullptr;
 }
@@ -94,7 +97,13 @@ InterfaceState& State() {
   return state;
 }
 
-void MarkLoadFailed() { State().loadFailed = true; }
+void FailInterfaceLoad(const WCHAR* text, const WCHAR* caption) {
+  if (text) MessageBoxW(nullptr, text, caption, MB_ICONERROR);
+  FreeInterfaceData();
+  State().loadFailed = true;
+  ReportApplicationError(kErrorInterfaceFiles, u"Bad file data...", caption, true);
+  IniSettings::SaveIniIfLoaded();
+}
 
 void ReportRefusedValues(const std::vector<std::u16string>& problems, const WCHAR* caption) {
   if (problems.empty()) return;
@@ -158,8 +167,8 @@ bool LoadInterfaceData() {
       return false;
     }
   }
-  s.file = CreateFileW(folder + u"\\Quenlo.Inf", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+  s.file =
+      CreateFileW(folder + u"\\Quenlo.Inf", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (s.file == INVALID_HANDLE_VALUE) {
     FailLoad(u"Quenlo.Inf file not found!");
     return false;
@@ -227,19 +236,13 @@ bool LoadSetIconsBitmap(CBitmap& bitmap, const WCHAR* key) {
 }
 
 bool GetStdBitBtnParms(StdBitBtnParms& parms) {
-  parms.key.MakeUpper();
-  const StdBitBtnParms* r = Lookup(State().bitButtons, parms.key, u"GetStdBitBtnParms Error:",
-                                   u"Unknown Standard BitButton code is found: ");
-  if (r) parms = *r;
-  return r != nullptr;
+  return CopyRecord(State().bitButtons, parms, u"GetStdBitBtnParms Error:",
+                    u"Unknown Standard BitButton code is found: ");
 }
 
 bool GetStdTxtBtnParms(StdTxtBtnParms& parms) {
-  parms.key.MakeUpper();
-  const StdTxtBtnParms* r = Lookup(State().txtButtons, parms.key, u"GetStdTxtBtnParms Error:",
-                                   u"Unknown Standard Text Button code is found: ");
-  if (r) parms = *r;
-  return r != nullptr;
+  return CopyRecord(State().txtButtons, parms, u"GetStdTxtBtnParms Error:",
+                    u"Unknown Standard Text Button code is found: ");
 }
 
 const StdSettingsItem* GetStdSettingsItem(int index) {

@@ -75,4 +75,3 @@ void GetAboutBitmap(int& width, int& height, CDC*& dc);
 void GetDisplayParms(int& first, int& second, int& third);
 // The layout unit: the height of a standard button and of a text row.
 int GetSizeUnit();
-

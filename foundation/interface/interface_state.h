@@ -77,17 +77,17 @@ inline bool RectFits(int64_t x, int64_t y, int64_t width, int64_t height, SIZE s
   return x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= size.cx && y + height <= size.cy;
 }
 
-inline SIZE BitmapSize(const std::unique_ptr<CDibBitmap>& bitmap) {
-  return bitmap ? bitmap->GetSize() : SIZE{0, 0};
-}
+inline SIZE BitmapSize(const std::unique_ptr<CDibBitmap>& bitmap) { return bitmap ? bitmap->GetSize() : SIZE{0, 0}; }
 
 // Delete the three fonts and the nine frame bitmaps (FreeInterfaceData does it
 // with the rest; the makers begin with it).
 void DeleteAllApplicationFonts();
 void DeleteBtnFrameBitmaps();
 
-// Marks the current load as failed (its failure has been reported).
-void MarkLoadFailed();
+// The failure ending of the interface files' loaders: a message box with
+// `text` (when given), everything freed, the load marked failed, and error 33
+// "Bad file data..." reported under `caption`; the settings saved if loaded.
+void FailInterfaceLoad(const WCHAR* text, const WCHAR* caption);
 
 // Cuts (x, y, width, height) of a skin bitmap into `out`, replacing what it
 // held; false, `out` untouched, without the skin or for an empty piece.

@@ -50,7 +50,8 @@ class InterfaceDataTest : public ::testing::Test {
     Installation inst;
     inst.maps = {u"Map"};
     ASSERT_TRUE(LayOutInstallation(inst));
-    ASSERT_TRUE(CopyIntoDevice(std::string(QUEN_SOURCE_DIR) + "/data/QuenloMSG.Inf", std::u16string(kInterface) + u"\\QuenloMSG.Inf"));
+    ASSERT_TRUE(CopyIntoDevice(std::string(QUEN_SOURCE_DIR) + "/data/QuenloMSG.Inf",
+                               std::u16string(kInterface) + u"\\QuenloMSG.Inf"));
     quen::skin::WriteInterfaceSkin(quen::skin::SampleSkinDescription(QUEN_SOURCE_DIR), kInterface);
   }
   // Replaces one record line of the written "Quenlo.Inf".
@@ -98,7 +99,8 @@ TEST_F(InterfaceDataTest, RecordLinesGiveTheirValues) {
        }},
       {"  ::t , CITY_STREET, 120, C, , , 0,  City, street, north  ",
        [] { EXPECT_EQ(Text(u"city_street").caption, CString(u"City, street, north")); }},
-      {"::B, ZOOMIN, LEFT, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\r\n::B, ZOOMOUT, r, -1, x, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7 9",
+      {"::B, ZOOMIN, LEFT, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\r\n::B, ZOOMOUT, r, -1, x, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+       "7 9",
        [] {
          const StdBitBtnParms in = Image(u"ZOOMIN");
          EXPECT_EQ(in.alignment, u'C');
@@ -108,7 +110,7 @@ TEST_F(InterfaceDataTest, RecordLinesGiveTheirValues) {
          const StdBitBtnParms out = Image(u"ZOOMOUT");
          EXPECT_EQ(out.alignment, u'R');
          EXPECT_EQ(out.normal.x, -1);
-         EXPECT_EQ(out.normal.y, 0);  // no digits
+         EXPECT_EQ(out.normal.y, 0);         // no digits
          EXPECT_EQ(out.disabled.height, 7);  // reading stops at the blank
        }},
       {"::Q, h_route, 0, heading, , Route, Type\r\n::Q, ITEM, 2, l, quick, Quickest",
@@ -154,7 +156,8 @@ TEST_F(InterfaceDataTest, RecordLinesGiveTheirValues) {
 
 TEST_F(InterfaceDataTest, OnlyTheBlockCountsAndOverlongLinesAreSkipped) {
   const std::string file = "::T, BEFORE, 1, C, , , 0, x\r\n{:Main Interface Elements:}\r\n::T, INSIDE, 1, C, , , 0, " +
-                           std::string(600, 'a') + "\r\n::T, LAST, 1, C, , , 0, y{:Other:}\r\n::T, AFTER, 1, C, , , 0, z";
+                           std::string(600, 'a') +
+                           "\r\n::T, LAST, 1, C, , , 0, y{:Other:}\r\n::T, AFTER, 1, C, , , 0, z";
   ASSERT_TRUE(ParseInterfaceDescription(file.data(), file.size()));
   StdTxtBtnParms p;
   p.key = u"LAST";
@@ -193,17 +196,18 @@ TEST_F(InterfaceDataTest, UnknownKeysAreReportedAndLeaveTheCallersObjectsAlone) 
   b.key = u"Left";
   EXPECT_FALSE(GetStdBitBtnParms(b));
   EXPECT_FALSE(LoadSetIconsBitmap(bitmap, u"km"));
-  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                         u"LoadStdBitmap Error: Unknown Standard Bitmap code is found: NOPE",
-                         u"GetStdTxtBtnParms Error: Unknown Standard Text Button code is found: MENU",
-                         u"GetStdBitBtnParms Error: Unknown Standard BitButton code is found: LEFT",
-                         u"LoadSetIconsBitmap Error: Unknown Settings Icon code is found: KM"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::u16string>{u"LoadStdBitmap Error: Unknown Standard Bitmap code is found: NOPE",
+                                         u"GetStdTxtBtnParms Error: Unknown Standard Text Button code is found: MENU",
+                                         u"GetStdBitBtnParms Error: Unknown Standard BitButton code is found: LEFT",
+                                         u"LoadSetIconsBitmap Error: Unknown Settings Icon code is found: KM"}));
 }
 
 TEST_F(InterfaceDataTest, TheReleaseBringsBackTheDefaults) {
-  ASSERT_TRUE(Parse("SIZE=30\r\n::D, 1, 2, 3\r\n::F, DejaVu Sans, 10, 700\r\n::V, 1, 2, 3, 4, DejaVu Sans, 5, 6, 7, 8\r\n"
-                    "::Q, A, 1, L, X, A\r\n::C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, "
-                    "22, 23, 24, 25, 26, 27, 28\r\n"));
+  ASSERT_TRUE(
+      Parse("SIZE=30\r\n::D, 1, 2, 3\r\n::F, DejaVu Sans, 10, 700\r\n::V, 1, 2, 3, 4, DejaVu Sans, 5, 6, 7, 8\r\n"
+            "::Q, A, 1, L, X, A\r\n::C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, "
+            "22, 23, 24, 25, 26, 27, 28\r\n"));
   CreateAllApplicationFonts(nullptr);
   ASSERT_NE(GetApplicationFont(), nullptr);
   FreeInterfaceData();
@@ -326,17 +330,19 @@ TEST_F(InterfaceDataTest, AFileWithoutItsBlockOrMessagesFailsTheLoad) {
 TEST_F(InterfaceDataTest, RectanglesAndSizesThatDoNotFitAreRefusedInOneReport) {
   TemporaryDevice device;
   MakeDevice();
-  ReplaceLine("::P, FLAG,", "::P, FLAG, 230, 60, 16, 16, 2, 15");        // past the right edge
+  ReplaceLine("::P, FLAG,", "::P, FLAG, 230, 60, 16, 16, 2, 15");  // past the right edge
   ReplaceLine("::B, ZOOMIN,", "::B, ZOOMIN, C, 0, 0, 14, 14, 0, 0, -14, 14, 0, 0, 2147483647, 14");
   ReplaceLine("::I, KM,", "::I, KM, 0, 0, 48, 100000");
   ReplaceLine("SIZE=", "SIZE=-20");
   ReplaceLine("::T, HOME,", "::T, HOME, 99999, CF, , , 0, Home");
-  ReplaceLine("::C,", "::C, 0, 0, 12, 0, 2000, 0, 12, 12, 0, 12, 8, 12, 16, 12, 0, 0, 0, 0, 0, 0, 12, 8, 36, 0, 36, 200, 36, 4");
+  ReplaceLine(
+      "::C,",
+      "::C, 0, 0, 12, 0, 2000, 0, 12, 12, 0, 12, 8, 12, 16, 12, 0, 0, 0, 0, 0, 0, 12, 8, 36, 0, 36, 200, 36, 4");
   EXPECT_TRUE(LoadAllInterfaceResources(nullptr));
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  for (const char16_t* named : {u"::P FLAG", u"::B ZOOMIN pressed", u"::B ZOOMIN disabled", u"::I KM", u"SIZE=",
-                                u"::T HOME"}) {
+  for (const char16_t* named :
+       {u"::P FLAG", u"::B ZOOMIN pressed", u"::B ZOOMIN disabled", u"::I KM", u"SIZE=", u"::T HOME"}) {
     EXPECT_NE(boxes[0].find(named), std::u16string::npos) << CString(named).ToUtf8();
   }
   EXPECT_EQ(boxes[0].find(u"ZOOMIN normal"), std::u16string::npos);

@@ -82,8 +82,8 @@ TEST_F(MapIconsTest, TheKeyColourStaysTransparentAndTheAnchorLandsOnThePosition)
 
 TEST_F(MapIconsTest, NothingIsDrawnOutsideTheViewportOrWithoutAViewOrBitmap) {
   const fixture::GeoPoint inside = At(60, 80);
-  Draw(At(150, 80), 0, 0);  // right of the viewport (which ends at x 110)
-  Draw(At(60, 10), 8, 16);  // above it
+  Draw(At(150, 80), 0, 0);            // right of the viewport (which ends at x 110)
+  Draw(At(60, 10), 8, 16);            // above it
   Draw(inside, 100000, -2000000000);  // an anchor far away
   DrawIconAtMapPosition(&target_, nullptr, &inside.longitude, &inside.latitude, &symbol_, 0, 0);
   CBitmap empty;

@@ -26,21 +26,67 @@ namespace {
 constexpr char16_t kInterface[] = u"\\Velmora\\Quenlo\\COMMON\\INTERFACE";
 
 // The element keys that the main window, the screens and the controls name.
-const char* const kTextButtons[] = {
-    "MENU", "DESTINATION", "SETTINGS_LONG", "CANCEL_ROUTE", "SWITCH_MAP", "SHOW_ROUTE", "PLAY_RECORD", "GPS_STATUS",
-    "HELP", "MANEUVER_LIST", "LOCATE", "EXIT_LONG", "CITY_STREET", "ZIP_CODE_STREET", "STREET_CITY",
-    "STREET_ZIP_CODE", "INTERSECTION", "MAP_CURSOR", "ADDRESS_BOOK", "POINTS_OF_INTEREST", "CONTACTS_LONG",
-    "PREVIOUS_HISTORY", "CURRENT_LOCATION", "HOME", "BACK", "STREET", "CITY", "ZIP_CODE", "HOUSE", "STREET_1",
-    "STREET_2", "SHOW", "NAVIGATE", "POI_LIST", "POI_TYPE", "SETTINGS_SHORT", "CANCEL", "LIST", "EDIT", "DELETE",
-    "SAVE", "SWITCH", "PLAY", "RECORD", "CHECK", "CONTACTS", "ADDRESSES", "SELECT", "GPS_SETTINGS", "HOT_RESTART",
-    "COLD_RESTART", "AUTO_SEARCH"};
-const char* const kImageButtons[] = {"TOGGLE", "CITYSTREET", "ITEM", "ZOOMIN", "ZOOMOUT", "NAVYMODE", "SEARCH",
-                                     "MAPCUR", "TOADDR", "POI", "SORT", "CLOCK", "COUNTERCLOCK", "INFO", "LEFT",
-                                     "LEFTTOP", "TOP", "RIGHTTOP", "RIGHT", "RIGHTDOWN", "DOWN", "LEFTDOWN"};
-const char* const kPictures[] = {"FLAG", "START", "FINISH", "DESTINATION", "HOUSE", "STREET", "CITY", "ZIP",
-                                 "CROSS", "UNCROSS", "PIN", "HAND", "POI", "CENTER", "PLAY", "RECORD"};
-const char* const kIcons[] = {"RAD_BOT_SEL", "RAD_BOT_NOT_SEL", "KM", "MILES", "NORTHUP", "HEADUP", "NIGHT",
-                              "DAY", "AUTOZOOMOFF", "AUTOZOOMON", "PEDESTRIAN", "CAR", "QUICK", "SHORT"};
+const char* const kTextButtons[] = {"MENU",
+                                    "DESTINATION",
+                                    "SETTINGS_LONG",
+                                    "CANCEL_ROUTE",
+                                    "SWITCH_MAP",
+                                    "SHOW_ROUTE",
+                                    "PLAY_RECORD",
+                                    "GPS_STATUS",
+                                    "HELP",
+                                    "MANEUVER_LIST",
+                                    "LOCATE",
+                                    "EXIT_LONG",
+                                    "CITY_STREET",
+                                    "ZIP_CODE_STREET",
+                                    "STREET_CITY",
+                                    "STREET_ZIP_CODE",
+                                    "INTERSECTION",
+                                    "MAP_CURSOR",
+                                    "ADDRESS_BOOK",
+                                    "POINTS_OF_INTEREST",
+                                    "CONTACTS_LONG",
+                                    "PREVIOUS_HISTORY",
+                                    "CURRENT_LOCATION",
+                                    "HOME",
+                                    "BACK",
+                                    "STREET",
+                                    "CITY",
+                                    "ZIP_CODE",
+                                    "HOUSE",
+                                    "STREET_1",
+                                    "STREET_2",
+                                    "SHOW",
+                                    "NAVIGATE",
+                                    "POI_LIST",
+                                    "POI_TYPE",
+                                    "SETTINGS_SHORT",
+                                    "CANCEL",
+                                    "LIST",
+                                    "EDIT",
+                                    "DELETE",
+                                    "SAVE",
+                                    "SWITCH",
+                                    "PLAY",
+                                    "RECORD",
+                                    "CHECK",
+                                    "CONTACTS",
+                                    "ADDRESSES",
+                                    "SELECT",
+                                    "GPS_SETTINGS",
+                                    "HOT_RESTART",
+                                    "COLD_RESTART",
+                                    "AUTO_SEARCH"};
+const char* const kImageButtons[] = {"TOGGLE",       "CITYSTREET", "ITEM",   "ZOOMIN",  "ZOOMOUT", "NAVYMODE",
+                                     "SEARCH",       "MAPCUR",     "TOADDR", "POI",     "SORT",    "CLOCK",
+                                     "COUNTERCLOCK", "INFO",       "LEFT",   "LEFTTOP", "TOP",     "RIGHTTOP",
+                                     "RIGHT",        "RIGHTDOWN",  "DOWN",   "LEFTDOWN"};
+const char* const kPictures[] = {"FLAG",  "START",   "FINISH", "DESTINATION", "HOUSE", "STREET", "CITY", "ZIP",
+                                 "CROSS", "UNCROSS", "PIN",    "HAND",        "POI",   "CENTER", "PLAY", "RECORD"};
+const char* const kIcons[] = {
+    "RAD_BOT_SEL", "RAD_BOT_NOT_SEL", "KM",         "MILES",      "NORTHUP", "HEADUP", "NIGHT",
+    "DAY",         "AUTOZOOMOFF",     "AUTOZOOMON", "PEDESTRIAN", "CAR",     "QUICK",  "SHORT"};
 
 std::u16string Wide(const std::string& s) { return Utf8ToUtf16(s); }
 

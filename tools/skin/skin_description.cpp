@@ -65,7 +65,8 @@ class Statement {
     return v;
   }
   void Exactly(size_t count) const {
-    if (m_words.size() != count) throw std::invalid_argument("'" + m_words[0] + "' takes " + std::to_string(count - 1) + " values");
+    if (m_words.size() != count)
+      throw std::invalid_argument("'" + m_words[0] + "' takes " + std::to_string(count - 1) + " values");
   }
 
  private:
@@ -221,7 +222,8 @@ SkinDescription ParseSkinDescription(const std::string& text) {
         if (s.Size() == 4) {
           glyph->boxWidth = s.Int(2);
           glyph->boxHeight = s.Int(3);
-          if (glyph->boxWidth <= 0 || glyph->boxHeight <= 0) throw std::invalid_argument("a glyph box must not be empty");
+          if (glyph->boxWidth <= 0 || glyph->boxHeight <= 0)
+            throw std::invalid_argument("a glyph box must not be empty");
         }
       } else {
         ReadStatement(s, d);

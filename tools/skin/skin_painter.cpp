@@ -25,7 +25,9 @@ class Scale {
   }
 
  private:
-  static int Round(int u, int pixels, int units) { return static_cast<int>((2LL * u * pixels + units) / (2LL * units)); }
+  static int Round(int u, int pixels, int units) {
+    return static_cast<int>((2LL * u * pixels + units) / (2LL * units));
+  }
   const Glyph& m_g;
   RECT m_box;
 };

@@ -15,8 +15,8 @@ namespace {
 
 // The ring of the satellite view: the system places it at these points.
 constexpr int kSatelliteCentre[2] = {117, 94};
-constexpr int kSatellitePoints[24] = {24, 63, 60, 43, 108, 32, 155, 31, 192, 38, 221, 57,
-                                      212, 93, 175, 114, 130, 126, 80, 127, 41, 119, 13, 98};
+constexpr int kSatellitePoints[24] = {24,  63, 60,  43,  108, 32,  155, 31,  192, 38,  221, 57,
+                                      212, 93, 175, 114, 130, 126, 80,  127, 41,  119, 13,  98};
 // Rows of packed pictures are at most this wide (wider pictures get a row of their own).
 constexpr int kSheetWidth = 240;
 constexpr int kSwatch = 2;  // side of a caption colour sample
@@ -136,13 +136,14 @@ void WriteStandardBitmaps(const SkinDescription& d, const std::u16string& folder
   for (const Picture& p : d.pictures) pictures.push_back(shelf.Place(p.width, p.height));
   Sheet sheet(shelf.Width(), shelf.Height(), d.key);
 
-  inf.Comment("Image buttons: key, alignment, normal, pressed and disabled pictures (x, y, width, height) in Quenlo.Bmp");
+  inf.Comment(
+      "Image buttons: key, alignment, normal, pressed and disabled pictures (x, y, width, height) in Quenlo.Bmp");
   for (size_t i = 0; i < d.imageButtons.size(); ++i) {
     const ImageButton& b = d.imageButtons[i];
     for (int face = 0; face < 3; ++face) Paint(d, sheet.dc(), b.glyph, buttons[i][face], d.faces[face].glyph);
     const auto& [n, p, x] = buttons[i];
-    inf.Record("::B", b.key, b.alignment, n.x, n.y, n.width, n.height, p.x, p.y, p.width, p.height, x.x, x.y,
-               x.width, x.height);
+    inf.Record("::B", b.key, b.alignment, n.x, n.y, n.width, n.height, p.x, p.y, p.width, p.height, x.x, x.y, x.width,
+               x.height);
   }
   inf.Comment("Pictures: key, x, y, width, height in Quenlo.Bmp, anchor x and y");
   for (size_t i = 0; i < d.pictures.size(); ++i) {
@@ -164,16 +165,16 @@ void WriteButtonFrames(const SkinDescription& d, const std::u16string& folder, I
     PaintFrame(sheet.dc(), frame, d.faces[face]);
     Paint(d, sheet.dc(), d.mark.glyph, mark, d.faces[face].caption);
     sheet.dc().FillSolidRect(swatchX, face * kSwatch, kSwatch, kSwatch, d.faces[face].caption);
-    c[2 * face] = frame.x;       // C1, C3, C5
-    c[2 * face + 1] = frame.y;   // C2, C4, C6
-    c[8 + 2 * face] = mark.x;    // C9, C11, C13
-    c[9 + 2 * face] = mark.y;    // C10, C12, C14
-    c[14 + 2 * face] = mark.x;   // C15 to C20: not read by the system; the same places
+    c[2 * face] = frame.x;      // C1, C3, C5
+    c[2 * face + 1] = frame.y;  // C2, C4, C6
+    c[8 + 2 * face] = mark.x;   // C9, C11, C13
+    c[9 + 2 * face] = mark.y;   // C10, C12, C14
+    c[14 + 2 * face] = mark.x;  // C15 to C20: not read by the system; the same places
     c[15 + 2 * face] = mark.y;
     c[22 + 2 * face] = swatchX;  // C23 to C28: caption colours
     c[23 + 2 * face] = face * kSwatch;
   }
-  c[6] = fh;   // C7 height and C8 width of a frame
+  c[6] = fh;  // C7 height and C8 width of a frame
   c[7] = fw;
   c[20] = mh;  // C21 height and C22 width of a mark
   c[21] = mw;
@@ -220,8 +221,9 @@ void WriteValues(const SkinDescription& d, InfText& inf) {
 }
 
 void WriteTextButtons(const SkinDescription& d, InfText& inf) {
-  inf.Comment("Text buttons: key, width, format (alignment L/C/R, then M multi-line or F fixed font), mark, font face, "
-              "font height, caption");
+  inf.Comment(
+      "Text buttons: key, width, format (alignment L/C/R, then M multi-line or F fixed font), mark, font face, "
+      "font height, caption");
   for (const TextButton& b : d.textButtons) {
     inf.Record("::T", b.key, b.width, b.format, b.mark, b.face, b.fontHeight, Ansi(b.caption));
   }
@@ -239,7 +241,8 @@ std::filesystem::path SampleSkinDescription(const std::filesystem::path& sourceD
 }
 
 void WriteInterfaceSkin(const SkinDescription& d, const std::u16string& folder) {
-  if (!folder.empty() && !fixture::MakeDeviceFolder(folder)) throw std::runtime_error("cannot make " + Utf16ToUtf8(folder));
+  if (!folder.empty() && !fixture::MakeDeviceFolder(folder))
+    throw std::runtime_error("cannot make " + Utf16ToUtf8(folder));
   InfText inf;
   WriteValues(d, inf);
   WriteButtonFrames(d, folder, inf);
