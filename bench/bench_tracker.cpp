@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/grid_map.h"
 #include "foundation/canvas.h"
 #include "foundation/route_records.h"
 #include "map/map_view.h"
@@ -37,9 +38,8 @@
 
 namespace {
 
-constexpr int kNodes = 224;  // per side: 2 * 224 * 223 = 99,904 links
-constexpr int kSpacing = 40;
-constexpr int kOrigin = 200;
+constexpr int kSpacing = quen::bench::kGridSpacing;
+constexpr int kOrigin = quen::bench::kGridOrigin;
 constexpr double kSpeed = 15.0;  // m/s, one fix a second
 
 const char* const kWorlds[] = {"grid of 99,904 links", "monaco.osm.pbf", "liechtenstein.osm.pbf"};
@@ -113,20 +113,7 @@ class World {
 
  private:
   void MakeGrid() {
-    quen::fixture::MapDescription d;
-    const double extent = 2.0 * kOrigin + (kNodes - 1) * kSpacing;
-    d.west = 7.0;
-    d.south = 46.0;
-    d.north = d.south + extent / 111320.0 * 1.01;
-    d.east = d.west + extent / (111320.0 * std::cos(46.05 * M_PI / 180.0)) * 1.01;
-    d.linkPages = {quen::fixture::LinkPageDescription{}};
-    for (int j = 0; j < kNodes; ++j) {
-      for (int i = 0; i + 1 < kNodes; ++i) {
-        const int32_t a = kOrigin + i * kSpacing, b = a + kSpacing, c = kOrigin + j * kSpacing;
-        d.roads.push_back(quen::fixture::RoadDescription{{}, {{a, c}, {b, c}}});
-        d.roads.push_back(quen::fixture::RoadDescription{{}, {{c, a}, {c, b}}});
-      }
-    }
+    const quen::fixture::MapDescription d = quen::bench::GridMapDescription();
     m_links = d.roads.size();
     const auto w = quen::fixture::WriteMapFiles(d, u"\\Maps\\Grid");
     const auto graph = quen::fixture::WriteGraphFile(quen::fixture::GraphFromMap(d, w.files), {}, u"\\Maps\\Grid");

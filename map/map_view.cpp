@@ -168,10 +168,7 @@ void CEKrMapView::ResizeMapCanvas(CDC* dc, int width, int height) {
 }
 
 void CEKrMapView::ResizeCanvasForWindow(HWND window, int width, int height) {
-  CDC windowDC;
-  windowDC.Attach(GetDC(window));
-  ResizeMapCanvas(&windowDC, width, height);
-  ReleaseDC(window, windowDC.Detach());
+  WithWindowDC(window, [&](CDC* dc) { ResizeMapCanvas(dc, width, height); });
 }
 
 void CEKrMapView::ReleaseMapBuffers() {

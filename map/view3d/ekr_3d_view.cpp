@@ -154,10 +154,7 @@ void CEKr3DView::ResizeMapListCanvas(CDC* dc, int width, int height) {
 }
 
 void CEKr3DView::ResizeCanvasForWindow(HWND window, int width, int height) {
-  CDC windowDC;
-  windowDC.Attach(GetDC(window));
-  ResizeMapListCanvas(&windowDC, width, height);
-  ReleaseDC(window, windowDC.Detach());
+  WithWindowDC(window, [&](CDC* dc) { ResizeMapListCanvas(dc, width, height); });
 }
 
 void CEKr3DView::ReleaseMapViewMemory() {

@@ -153,6 +153,10 @@ class CEKr3DView {
   void QuerySegments(double longitude, double latitude);
   bool DrawChains(uint8_t pieceClass, bool outline);
   bool DrawChain(bool outline);
+  // A ground offset from the camera turned by the heading: x across, z in depth.
+  void Turn(int32_t a, int32_t b, int64_t& x, int64_t& z) const;
+  // Negative beyond the left (+1) or right (-1) edge of the screen.
+  int64_t SideValue(int64_t x, int64_t z, int sign) const;
   // A projected point (ground units relative to the camera) on the canvas.
   POINT ToScreen(int64_t x, int64_t z) const;
   // The band of one piece of the given half width, drawn filled or outlined.

@@ -32,6 +32,19 @@ using quen::Relative;
 
 namespace {
 
+// Moves (x, z) along the piece towards (ox, oz) to the depth `plane`.
+void MoveToDepth(int64_t& x, int64_t& z, int64_t ox, int64_t oz, int64_t plane) {
+  if (oz != z) x += (x - ox) * (z - plane) / (oz - z);
+  z = plane;
+}
+
+// Moves (x, z), whose side value v is negative, along the piece to the
+// crossing with its side plane; (ox, oz) has the side value ov >= 0.
+void MoveToCrossing(int64_t& x, int64_t& z, int64_t ox, int64_t oz, int64_t v, int64_t ov) {
+  z = (z * ov - oz * v) / (ov - v);
+  x = (x * ov - ox * v) / (ov - v);
+}
+
 int32_t RoundFixed(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
 
 LONG ToLong(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -109,65 +122,52 @@ POINT CEKr3DView::ToScreen(int64_t x, int64_t z) const {
   return POINT{ToLong(sx), ToLong(sy)};
 }
 
+void CEKr3DView::Turn(int32_t a, int32_t b, int64_t& x, int64_t& z) const {
+  const int64_t A = HoldGround(a), B = HoldGround(b);
+  x = (B * m_sinH + A * m_cosH) >> 12;
+  z = (B * m_cosH - A * m_sinH) >> 12;
+}
+
+int64_t CEKr3DView::SideValue(int64_t x, int64_t z, int sign) const { return m_kbase + z * m_kside + sign * x * m_kx; }
+
 void CEKr3DView::ProjectSegment(int32_t a, int32_t b, int32_t c, int32_t e) {
   m_pChainStart = m_pBufferMiddle;
   m_pointCount = 0;
   m_chainBroken = 0;
-  const int64_t cosH = m_cosH, sinH = m_sinH;
-  const int64_t A = HoldGround(a), Bn = HoldGround(b), C = HoldGround(c), Ee = HoldGround(e);
-  int64_t x1 = (Bn * sinH + A * cosH) >> 12, z1 = (Bn * cosH - A * sinH) >> 12;
-  int64_t x2 = (Ee * sinH + C * cosH) >> 12, z2 = (Ee * cosH - C * sinH) >> 12;
+  int64_t x1, z1, x2, z2;
+  Turn(a, b, x1, z1);
+  Turn(c, e, x2, z2);
   const int64_t nearZ = m_near, farZ = m_far;
 
   // Near and far depth.
   if ((z1 > farZ && z2 > farZ) || (z1 < nearZ && z2 < nearZ)) return;
-  if (z1 < nearZ) {
-    if (z2 != z1) x1 += (x1 - x2) * (z1 - nearZ) / (z2 - z1);
-    z1 = nearZ;
-  }
+  if (z1 < nearZ) MoveToDepth(x1, z1, x2, z2, nearZ);
   if (z2 < nearZ) {
     m_chainBroken = 1;
-    if (z1 != z2) x2 += (x2 - x1) * (z2 - nearZ) / (z1 - z2);
-    z2 = nearZ;
+    MoveToDepth(x2, z2, x1, z1, nearZ);
   }
 
   // Left and right of the screen.
-  auto left = [&](int64_t x, int64_t z) { return m_kbase + z * m_kside + x * m_kx; };
-  auto right = [&](int64_t x, int64_t z) { return m_kbase + z * m_kside - x * m_kx; };
-  const int64_t L1 = left(x1, z1), L2 = left(x2, z2), R1 = right(x1, z1), R2 = right(x2, z2);
+  const int64_t L1 = SideValue(x1, z1, 1), L2 = SideValue(x2, z2, 1), R1 = SideValue(x1, z1, -1),
+                R2 = SideValue(x2, z2, -1);
   if ((L1 < 0 && L2 < 0) || (R1 < 0 && R2 < 0)) return;
-  if (L1 < 0) {
-    z1 = (z1 * L2 - z2 * L1) / (L2 - L1);
-    x1 = (x1 * L2 - x2 * L1) / (L2 - L1);
-  }
-  if (R1 < 0) {
-    z1 = (z1 * R2 - z2 * R1) / (R2 - R1);
-    x1 = (x1 * R2 - x2 * R1) / (R2 - R1);
-  }
-  if (L2 < 0) {
+  if (L1 < 0) MoveToCrossing(x1, z1, x2, z2, L1, L2);
+  if (R1 < 0) MoveToCrossing(x1, z1, x2, z2, R1, R2);
+  // An end beyond a side moves to where the piece leaves the screen, measured
+  // from the (possibly moved) start.
+  for (const auto& [end, sign] : {std::pair{L2, 1}, std::pair{R2, -1}}) {
+    if (end >= 0) continue;
     m_chainBroken = 1;
-    const int64_t S = left(x1, z1);
-    if (S < 0) return;
-    z2 = (z2 * S - L2 * z1) / (S - L2);
-    x2 = (x2 * S - L2 * x1) / (S - L2);
-  }
-  if (R2 < 0) {
-    m_chainBroken = 1;
-    const int64_t S = right(x1, z1);
-    if (S < 0) return;
-    z2 = (z2 * S - R2 * z1) / (S - R2);
-    x2 = (x2 * S - R2 * x1) / (S - R2);
+    const int64_t start = SideValue(x1, z1, sign);
+    if (start < 0) return;
+    MoveToCrossing(x2, z2, x1, z1, end, start);
   }
 
   // Far plane.
-  if (z1 > farZ && z2 != z1) {
-    x1 += (x1 - x2) * (z1 - farZ) / (z2 - z1);
-    z1 = farZ;
-  }
+  if (z1 > farZ && z2 != z1) MoveToDepth(x1, z1, x2, z2, farZ);
   if (z2 > farZ && z1 != z2) {
     m_chainBroken = 1;
-    x2 += (z2 - farZ) * (x2 - x1) / (z1 - z2);
-    z2 = farZ;
+    MoveToDepth(x2, z2, x1, z1, farZ);
   }
 
   int64_t L = 0, M = 0;
@@ -188,38 +188,29 @@ bool CEKr3DView::ExtendChain(int32_t a, int32_t b, int32_t c, int32_t e) {
   // One point goes before the chain, one more at its end.
   if (m_pointCount < 3 || m_pChainStart <= m_points || m_pChainStart + m_pointCount + 1 > m_points + kChainBufferPoints)
     return false;
-  const int64_t cosH = m_cosH, sinH = m_sinH;
-  const int64_t A = HoldGround(a), Bn = HoldGround(b), C = HoldGround(c), Ee = HoldGround(e);
-  const int64_t x1 = (Bn * sinH + A * cosH) >> 12, z1 = (Bn * cosH - A * sinH) >> 12;
-  int64_t x2 = (Ee * sinH + C * cosH) >> 12, z2 = (Ee * cosH - C * sinH) >> 12;
+  int64_t x1, z1, x2, z2;
+  Turn(a, b, x1, z1);
+  Turn(c, e, x2, z2);
   const int64_t nearZ = m_near, farZ = m_far;
-  auto left = [&](int64_t x, int64_t z) { return m_kbase + z * m_kside + x * m_kx; };
-  auto right = [&](int64_t x, int64_t z) { return m_kbase + z * m_kside - x * m_kx; };
-  const int64_t L1 = left(x1, z1), R1 = right(x1, z1);
+  const int64_t L1 = SideValue(x1, z1, 1), R1 = SideValue(x1, z1, -1);
   if (L1 < 0 || R1 < 0 || z1 < nearZ) return false;
 
   int32_t broken = 0;
   if (z2 < nearZ) {
     broken = 1;
-    if (z1 != z2) x2 += (x2 - x1) * (z2 - nearZ) / (z1 - z2);
-    z2 = nearZ;
+    MoveToDepth(x2, z2, x1, z1, nearZ);
   }
-  const int64_t L2 = left(x2, z2);
-  if (L2 < 0) {
+  if (const int64_t L2 = SideValue(x2, z2, 1); L2 < 0) {
     broken = 1;
-    z2 = (z2 * L1 - L2 * z1) / (L1 - L2);
-    x2 = (x2 * L1 - L2 * x1) / (L1 - L2);
+    MoveToCrossing(x2, z2, x1, z1, L2, L1);
   }
-  const int64_t R2 = right(x2, z2);
-  if (R2 < 0) {
+  if (const int64_t R2 = SideValue(x2, z2, -1); R2 < 0) {
     broken = 1;
-    z2 = (z2 * R1 - R2 * z1) / (R1 - R2);
-    x2 = (x2 * R1 - R2 * x1) / (R1 - R2);
+    MoveToCrossing(x2, z2, x1, z1, R2, R1);
   }
   if (z2 > farZ && z1 != z2) {
     broken = 1;
-    x2 += (z2 - farZ) * (x2 - x1) / (z1 - z2);
-    z2 = farZ;
+    MoveToDepth(x2, z2, x1, z1, farZ);
   }
 
   int64_t L = 0, M = 0;

@@ -13,6 +13,7 @@
 #include "navigation/algor.h"
 #include "navigation/gps_sensor.h"
 #include "tests/navigation/engine_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/navigation/matching_support.h"
 
 namespace quen::navtest {
@@ -52,26 +53,15 @@ class AutoDriverTest : public EngineTest {
 
   // Writes the fixes as a track file and replays it through the receiver.
   void Play(const std::vector<Fix>& fixes, int quality = 3, const std::string& name = "GPSr0001.DAT") {
-    std::string bytes;
+    std::vector<GPSFixRecord> records;
     for (const Fix& f : fixes) {
-      GPSFixRecord r{};
       const fixture::GeoPoint g = Degrees(f.x, f.y);
-      r.longitude = g.longitude;
-      r.latitude = g.latitude;
-      r.velocityEast = f.vx;
-      r.velocityNorth = f.vy;
-      r.speed = std::hypot(f.vx, f.vy);
-      r.quality = quality;
-      r.satellites = 7;
-      r.dateOrWeek = 1500;
-      r.time = f.time;
-      std::memcpy(r.protocolTag, "BNR", 3);
-      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+      records.push_back(FixRecord(g.longitude, g.latitude, f.vx, f.vy, f.time, quality));
     }
-    PutFile(name, bytes);
+    const std::u16string path = WriteTrack(name, records);
     GPSSensor& sensor = *tracker_->m_pGPSSensor;
     sensor.CloseTrack();
-    ASSERT_TRUE(sensor.OpenTrackForPlayback(CString(u"\\" + std::u16string(name.begin(), name.end())), u"track"));
+    ASSERT_TRUE(sensor.OpenTrackForPlayback(CString(path), u"track"));
   }
 
   // The route from a on ab to near d on cd, marked on the view as the main window does.
@@ -234,21 +224,11 @@ TEST_F(AutoDriverTest, AReferenceLatitudeNearThePoleGivesFinitePositions) {
   ASSERT_EQ(tracker.m_notReady, 0);
   EXPECT_GT(tracker.m_cosRefLat, 0.0);
   const std::vector<Fix> fixes = matchtest::MakeTrack({{2030, 2200, 14}, {2300, 2200, 14}}, matchtest::Noise{}, 9);
-  std::string bytes;
-  for (const Fix& f : fixes) {
-    GPSFixRecord r{};
-    r.longitude = view_->m_pHeader->centreLongitude;
-    r.latitude = view_->m_pHeader->centreLatitude;
-    r.velocityEast = f.vx;
-    r.velocityNorth = f.vy;
-    r.speed = 14;
-    r.quality = 3;
-    r.time = f.time;
-    std::memcpy(r.protocolTag, "BNR", 3);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  PutFile("polar.dat", bytes);
-  ASSERT_TRUE(tracker.m_pGPSSensor->OpenTrackForPlayback(u"\\polar.dat", u"track"));
+  std::vector<GPSFixRecord> records;
+  for (const Fix& f : fixes)
+    records.push_back(
+        FixRecord(view_->m_pHeader->centreLongitude, view_->m_pHeader->centreLatitude, f.vx, f.vy, f.time));
+  ASSERT_TRUE(tracker.m_pGPSSensor->OpenTrackForPlayback(CString(WriteTrack("polar.dat", records)), u"track"));
   for (size_t k = 0; k < fixes.size(); ++k) {
     int32_t index = 0;
     MatchedPosition m;
@@ -334,19 +314,6 @@ TEST_F(AutoDriverTest, MissingObjectsLeaveTheTrackerOff) {
   EXPECT_EQ(tracker.m_notReady, 1);  // for good
 }
 
-// A clock that stands still until the test moves it.
-class ManualClock : public Clock {
- public:
-  ManualClock() { SetClock(this); }
-  ~ManualClock() override { SetClock(nullptr); }
-  DWORD TickCount() override { return now; }
-  void SleepFor(DWORD ms) override { now += ms; }
-  bool WaitFor(const std::function<bool()>& ready, DWORD, const std::function<void(DWORD)>&) override {
-    return ready();
-  }
-  DWORD now = 100000;
-};
-
 // The automatic zoom's bands with their hysteresis, for a state moving east at
 // a steady speed (the fix at the same velocity), and the decay below 6 m/s.
 TEST(HeadingAndZoomTest, ZoomFollowsTheSmoothedSpeed) {
@@ -382,7 +349,7 @@ TEST(HeadingAndZoomTest, ZoomFollowsTheSmoothedSpeed) {
 }
 
 TEST(HeadingAndZoomTest, HeadingTurnsOutsideTheDeadBandUnlessFrozen) {
-  ManualClock clock;
+  test::ManualClock clock;
   // Close to a full turn the dead band still holds: 0.05 against 6.25.
   HeadingState state;
   state.computedHeading = 0.05;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
+#include "navigation/gps_fix_record.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
 #include "tests/navigation/navigation_test_support.h"
@@ -67,6 +69,28 @@ class EngineTest : public NavigationTest {
     view_ = std::make_unique<CEKrMapView>();
     ASSERT_TRUE(view_->LoadMap(written_.mapPath.c_str(), written_.tabPath.c_str(), nullptr, 200, 200, 120, 160));
     view_->m_viewport = {0, 0, 200, 200};
+  }
+
+  // A fix as the receiver gives it in SiRF binary.
+  static GPSFixRecord FixRecord(double longitude, double latitude, double east, double north, float time,
+                                int quality = 3) {
+    GPSFixRecord r{};
+    r.longitude = longitude;
+    r.latitude = latitude;
+    r.velocityEast = east;
+    r.velocityNorth = north;
+    r.speed = std::hypot(east, north);
+    r.quality = quality;
+    r.satellites = 7;
+    r.dateOrWeek = 1500;
+    r.time = time;
+    std::memcpy(r.protocolTag, "BNR", 3);
+    return r;
+  }
+  // Writes the fixes as a track file in the device root; its device path.
+  std::u16string WriteTrack(const std::string& name, const std::vector<GPSFixRecord>& records) {
+    PutFile(name, std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(GPSFixRecord)));
+    return u"\\" + std::u16string(name.begin(), name.end());
   }
 
   int Line(const std::string& places) const {

@@ -14,6 +14,7 @@
 #include "navigation/tracking/auto_driver.h"
 #include "platform/ui/cursor.h"
 #include "tests/navigation/engine_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/navigation/matching_support.h"
 
 namespace quen::navtest {
@@ -40,19 +41,6 @@ class LockCounter : public AppServices {
   DWORD AppendComPortData(const BYTE*, DWORD) override { return 0; }
   int entered = 0;
   int held = 0;
-};
-
-// A clock that stands still until the test moves it; sleeping moves it.
-class ManualClock : public Clock {
- public:
-  ManualClock() { SetClock(this); }
-  ~ManualClock() override { SetClock(nullptr); }
-  DWORD TickCount() override { return now; }
-  void SleepFor(DWORD ms) override { now += ms; }
-  bool WaitFor(const std::function<bool()>& ready, DWORD, const std::function<void(DWORD)>&) override {
-    return ready();
-  }
-  DWORD now = 50000;
 };
 
 class NavigationContextTest : public EngineTest {
@@ -300,22 +288,12 @@ TEST_F(NavigationContextTest, TheTickMovesThePendingStartWithTheVehicle) {
   Locate(context_.m_pendingStart, 'a', 0, 0);
   // The vehicle drives east along ab.
   const auto fixes = matchtest::MakeTrack({{2100, 2300, 12}, {2400, 2300, 12}}, matchtest::Noise{}, 3);
-  std::string bytes;
+  std::vector<GPSFixRecord> records;
   for (const auto& f : fixes) {
-    GPSFixRecord r{};
     const auto g = Degrees(f.x, f.y);
-    r.longitude = g.longitude;
-    r.latitude = g.latitude;
-    r.velocityEast = f.vx;
-    r.velocityNorth = f.vy;
-    r.speed = std::hypot(f.vx, f.vy);
-    r.quality = 3;
-    r.time = f.time;
-    std::memcpy(r.protocolTag, "BNR", 3);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    records.push_back(FixRecord(g.longitude, g.latitude, f.vx, f.vy, f.time));
   }
-  PutFile("track.dat", bytes);
-  ASSERT_TRUE(tracker.m_pGPSSensor->OpenTrackForPlayback(u"\\track.dat", u"track"));
+  ASSERT_TRUE(tracker.m_pGPSSensor->OpenTrackForPlayback(CString(WriteTrack("track.dat", records)), u"track"));
   for (size_t k = 0; k < fixes.size(); ++k) EXPECT_TRUE(context_.OnMapTimer()) << k;
   // The view stays; the pending start is the vehicle on ab, heading east.
   EXPECT_EQ(view_->m_centreLon, centre.longitude);
@@ -326,7 +304,7 @@ TEST_F(NavigationContextTest, TheTickMovesThePendingStartWithTheVehicle) {
 }
 
 TEST_F(NavigationContextTest, ZoomLimitsFlashTheirMessageOnceIn400Milliseconds) {
-  ManualClock clock;
+  test::ManualClock clock;
   const RECT area{10, 10, 200, 40};
   const int beeps = ui::MessageBeepCount();
   view_->SetScale(100);
