@@ -57,31 +57,16 @@ void CEKrPoi::SearchPoi(int32_t code, int32_t subCode, int32_t subFood, int32_t*
 }
 
 void CEKrPoi::AddListLines(DWORD e, DWORD i, int32_t x, int32_t y, PoiListState& state) {
-  // Lines of this point: at most the names a record holds.
-  CString texts[kPoiMaxFieldCount - 1];
-  int count = 1;
-  CString address;
   PoiRecord record;
   const int decoded = DecodeRecord(e, i, record);
   if (decoded < 0) state.broken = true;
-  if (decoded > 0) {
-    if (record.nameCount > 0) {
-      count = record.nameCount;
-      for (int n = 0; n < count; ++n) texts[n] = PoiFieldText(record.Name(n));
-    }
-    address = PoiFieldText(record.Address());
-    if (!address.IsEmpty()) {
-      for (int n = 0; n < count; ++n) texts[n] += texts[n].IsEmpty() ? CString(u" <*>, ") + address : u", " + address;
-    }
-  }
+  const int count = decoded > 0 && record.nameCount > 0 ? record.nameCount : 1;
+  // What follows every line: the address, else the street's name.
+  CString address = decoded > 0 ? PoiFieldText(record.Address()) : CString();
+  CString street;
   if (address.IsEmpty()) {
     const DWORD w = StreetLink(e, i);
-    CString street;
     if (w != 0 && state.map) state.map->GetRoadNameForLink(static_cast<int32_t>(w - 1), street);
-    if (!street.IsEmpty()) {
-      for (int n = 0; n < count; ++n)
-        texts[n] += texts[n].IsEmpty() ? CString(u" ") + state.label + u": " + street : u", " + street;
-    }
   }
   for (int n = 0; n < count; ++n) {
     // Points with more lines than their category counted are outside the format.
@@ -89,11 +74,17 @@ void CEKrPoi::AddListLines(DWORD e, DWORD i, int32_t x, int32_t y, PoiListState&
       state.broken = state.stop = true;
       return;
     }
-    auto* line = new (std::nothrow) CString(texts[n].IsEmpty() ? CString(u" <*>") : texts[n]);
+    auto* line = new (std::nothrow) CString;
     if (!line) {
       state.noMemory = state.stop = true;
       return;
     }
+    if (decoded > 0 && record.nameCount > 0) *line = PoiFieldText(record.Name(n));
+    if (!address.IsEmpty())
+      *line += line->IsEmpty() ? CString(u" <*>, ") + address : u", " + address;
+    else if (!street.IsEmpty())
+      *line += line->IsEmpty() ? CString(u" ") + state.label + u": " + street : u", " + street;
+    if (line->IsEmpty()) *line = u" <*>";
     m_pResults[m_resultCount] = PoiResult{static_cast<int32_t>(e), static_cast<int32_t>(i), x, y};
     state.lines[m_resultCount] = line;
     m_resultCount += 1;
