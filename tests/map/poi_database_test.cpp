@@ -64,6 +64,21 @@ TEST_F(PoiDatabaseTest, AFolderWithoutPoiFileRunsWithoutDatabase) {
   EXPECT_FALSE(poi.LoadPoi(u"\\Maps\\Test\\WCE_A.POI", nullptr, nullptr));
   EXPECT_FALSE(poi.LoadPoi(u"", nullptr, nullptr));
   EXPECT_TRUE(Boxes().empty());  // a missing file is no error
+  // Every call copes with a database without file.
+  int32_t* values = nullptr;
+  CString** lines = nullptr;
+  int32_t count = -1;
+  poi.SearchPoi(1, -1, 0, values, lines, count, 0, 0, 0, &map);
+  EXPECT_EQ(count, 0);
+  PoiKeyInfo keys;
+  poi.GetPoiKeys(keys);
+  EXPECT_EQ(keys.count, 0);
+  PoiKeyList list;
+  poi.FindPoiForKey(1, -1, 0, 0, 0, 0, &map, list);
+  EXPECT_EQ(list.count, 0);
+  PoiTreeNode root;
+  EXPECT_FALSE(poi.FillCategoryTree(nullptr, nullptr, 16, 16, nullptr, nullptr, root));
+  EXPECT_EQ(root.name, u"POI");
 
   // As the start-up opens it: the current map folder, the interface language.
   ResetSettingsState();
