@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "map/key_range.h"
+
 PoiSearchBox PoiSearchBox::Around(int64_t cx, int64_t cy, int64_t radius) {
   PoiSearchBox box;
   if (radius <= 0) return box;
@@ -28,34 +30,9 @@ bool PoiSearchBox::Accepts(int64_t x, int64_t y) const {
 
 bool FindCellRange(const BYTE* entries, int32_t first, int32_t last, DWORD low, DWORD high, int32_t& outFirst,
                    int32_t& outLast) {
-  if (high < low || last < first) return false;
-  auto cell = [entries](int32_t i) { return static_cast<DWORD>(entries[6 * static_cast<int64_t>(i)]); };
-  int32_t lo = first, hi = last;
-  if (cell(first) < low) {
-    // The first entry whose cell is at least `low` (lower middles).
-    while (lo < hi) {
-      const int32_t mid = lo + (hi - lo) / 2;
-      if (cell(mid) < low)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-  }
-  if (cell(lo) < low || cell(lo) > high) return false;
-  outFirst = lo;
-  lo = outFirst;
-  hi = last;
-  if (cell(last) > high) {
-    // The last entry whose cell is at most `high` (upper middles).
-    while (lo < hi) {
-      const int32_t mid = hi - (hi - lo) / 2;
-      if (cell(mid) > high)
-        hi = mid - 1;
-      else
-        lo = mid;
-    }
-  }
-  if (cell(hi) < low) return false;
-  outLast = hi;
-  return true;
+  // Cell numbers are one byte: a range above them holds none, one reaching
+  // beyond them holds up to the last.
+  if (high < low || low > 0xFF) return false;
+  return FindKeyRange(entries, sizeof(PoiCellEntry), first, last, static_cast<uint8_t>(low),
+                      static_cast<uint8_t>(std::min<DWORD>(high, 0xFF)), outFirst, outLast);
 }
