@@ -117,14 +117,15 @@ void CEKrAutoDriver::ChangeMap(CEKrMapView* mapView, CEKrMap* mapData, RoadGraph
   delete m_pAlgor;
   m_pAlgor = nullptr;
   m_heading = HeadingState();
+  // The old objects are gone with the old map: none of them is kept.
+  m_pMapView = mapView;
+  m_pMapData = mapData;
+  m_pRoadGraph = roadGraph;
   if (!mapView || !mapData || !roadGraph) {
     TrackerMessage(u"No Map/Query/Graph...");
     return;
   }
   m_pAlgor = MakeMatcher();
-  m_pMapView = mapView;
-  m_pMapData = mapData;
-  m_pRoadGraph = roadGraph;
   ReadMapLimits();
   if (m_pAlgor) m_notReady = 0;
 }
