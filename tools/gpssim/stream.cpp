@@ -45,18 +45,6 @@ bool WaitWritable(int fd, int milliseconds) {
 
 }  // namespace
 
-bool ListedEpochs::Next(Epoch& epoch) {
-  if (next_ >= epochs_.size()) return false;
-  epoch = epochs_[next_++];
-  return true;
-}
-
-bool ListedChunks::Next(Chunk& chunk) {
-  if (next_ >= chunks_.size()) return false;
-  chunk = chunks_[next_++];
-  return true;
-}
-
 bool EpochChunks::Next(Chunk& chunk) {
   Epoch epoch;
   if (!epochs_->Next(epoch)) return false;

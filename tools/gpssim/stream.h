@@ -36,27 +36,23 @@ class EpochSource {
   virtual bool Next(Epoch& epoch) = 0;
 };
 
-// Epochs from a list.
-class ListedEpochs : public EpochSource {
+// The items of a list, one by one: ListedEpochs, ListedChunks.
+template <typename Item, typename Source>
+class Listed : public Source {
  public:
-  explicit ListedEpochs(std::vector<Epoch> epochs) : epochs_(std::move(epochs)) {}
-  bool Next(Epoch& epoch) override;
+  explicit Listed(std::vector<Item> items) : items_(std::move(items)) {}
+  bool Next(Item& item) override {
+    if (next_ >= items_.size()) return false;
+    item = items_[next_++];
+    return true;
+  }
 
  private:
-  std::vector<Epoch> epochs_;
+  std::vector<Item> items_;
   size_t next_ = 0;
 };
-
-// Chunks from a list.
-class ListedChunks : public ChunkSource {
- public:
-  explicit ListedChunks(std::vector<Chunk> chunks) : chunks_(std::move(chunks)) {}
-  bool Next(Chunk& chunk) override;
-
- private:
-  std::vector<Chunk> chunks_;
-  size_t next_ = 0;
-};
+using ListedEpochs = Listed<Epoch, EpochSource>;
+using ListedChunks = Listed<Chunk, ChunkSource>;
 
 // Each epoch of a source as one chunk in the protocol, due at its time after the first epoch's.
 class EpochChunks : public ChunkSource {
