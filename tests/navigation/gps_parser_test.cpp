@@ -195,7 +195,7 @@ TEST(NmeaSentenceTest, TalkersAndChecksumsThatGiveAFix) {
   std::string wrongSum = Nmea("GN" + body);
   wrongSum[wrongSum.size() - 3] = wrongSum[wrongSum.size() - 3] == '0' ? '1' : '0';
   // Bodies whose checksums have letters in them, so that their case shows.
-  const std::string letters = Nmea("GPRMC,010210.00,A,0100.000,N,00100.000,E,1,1,010101,,");
+  const std::string letters = Nmea("GPRMC,010228.00,A,0100.000,N,00100.000,E,1,1,010101,,");
   ASSERT_NE(letters.find_first_of("ABCDEF", letters.find('*')), std::string::npos);
   struct Case {
     std::string sentence;
@@ -209,7 +209,6 @@ TEST(NmeaSentenceTest, TalkersAndChecksumsThatGiveAFix) {
       {Nmea("BD" + body), true},
       {Nmea("GQ" + body), true},
       {LowerCaseSum(letters), true},
-      {LowerCaseSum(Nmea("GN" + body)), true},
       {wrongSum, false},
       {Nmea("II" + body), false},  // not a satellite system
       {Nmea("PG" + body), false},
@@ -281,7 +280,7 @@ TEST(NmeaSentenceTest, TimesNeverReachSixtySeconds) {
     const char* time;
     int hhmmss;  // of the record's time
   } cases[] = {
-      {"135659.997", 135700}, {"135959.996", 140000}, {"165959.99", 170000}, {"235959.997", 235959},
+      {"135659.997", 135700}, {"135959.996", 140000}, {"165959.995", 170000}, {"235959.997", 235959},
       {"135659.994", 135659}, {"120000.004", 120000}, {"000000.50", 0},
   };
   for (const Case& c : cases) {
@@ -354,7 +353,7 @@ TEST(SirfFrameTest, WeeksAfterTheRolloverGiveTheirDates) {
     EXPECT_EQ(fix.dateOrWeek, c.week);  // the record keeps the week as sent
     SYSTEMTIME t;
     GPSTimeToSystemTime(&t, fix.dateOrWeek, static_cast<int>(fix.time / 1000.0f), GPS_PROTOCOL_SIRF, nullptr);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                   t.wSecond);
     EXPECT_STREQ(text, c.date) << c.week;

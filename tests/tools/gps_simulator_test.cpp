@@ -369,10 +369,16 @@ TEST(GpsSimulatorTest, EpochsWithoutReaderAreLost) {
   ListedChunks later({{0.0, {'d'}}, {1.0, {'e'}}});
   report = WriteStream(terminal.master(), later, 1.0, &clock);
   EXPECT_EQ(report.chunks, 2u);
-  char got[8] = {};
-  pollfd p{reader, POLLIN, 0};
-  ::poll(&p, 1, 1000);
-  EXPECT_EQ(std::string(got, static_cast<size_t>(std::max<ssize_t>(0, ::read(reader, got, sizeof got)))), "de");
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (got.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    char buffer[8];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<size_t>(n));
+    pollfd p{reader, POLLIN, 0};
+    if (n <= 0) ::poll(&p, 1, 20);
+  }
+  EXPECT_EQ(got, "de");
   ::close(reader);
 }
 
