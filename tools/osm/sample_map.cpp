@@ -13,6 +13,7 @@
 #include "tools/osm/map_frame.h"
 #include "tools/osm/osm_description.h"
 #include "tools/osm/road_network.h"
+#include "tools/osm/street_labels.h"
 
 namespace quen::osm {
 
@@ -41,9 +42,11 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   step("addresses");
   const std::vector<DrawnArea> areas = BuildAreas(data, frame);
   step("areas");
+  std::vector<std::vector<LabelLine>> labels;
+  for (double stretch : kLabelStretch) labels.push_back(BuildStreetLabels(network, frame.dotSize, stretch));
 
   const std::string title = TitleFor(extract);
-  const fixture::MapDescription description = DescribeMap(frame, network, address, areas, ToMapText(title));
+  const fixture::MapDescription description = DescribeMap(frame, network, address, areas, labels, ToMapText(title));
   fixture::MapFiles files;
   try {
     files = fixture::BuildMapFiles(description);
