@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 
 #include "tools/osm/address_model.h"
 #include "tools/osm/area_model.h"
@@ -69,7 +70,7 @@ TEST(OsmAddresses, HouseNumbersAndRanges) {
 
 TEST(OsmAreas, StepsOfFourDotsAndClipping) {
   const std::vector<DotPoint> ring{{10, 10}, {1300, 13}, {1302, 701}, {9, 698}, {10, 10}};
-  const std::vector<DotPoint> steps = OnAreaSteps(ring);
+  const std::vector<DotPoint> steps = OnAreaSteps(ring, 1302, 701);
   ASSERT_GE(steps.size(), 5u);
   EXPECT_EQ(steps.front(), steps.back());
   for (size_t k = 1; k < steps.size(); ++k) {
@@ -112,8 +113,9 @@ TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
     EXPECT_GE(l.time, 1);
     EXPECT_NEAR(l.length, PolylineLength(l.dots, frame.dotSize), 1.0);
   }
-  // Monaco's roads are one part: every junction reaches every other one, one-way
-  // streets obeyed, both ways round.
+  // Monaco's roads are nearly all one part: from a junction nearly every other
+  // one is reached, one-way streets obeyed, both ways round (what stays apart
+  // are gaps in the data, kept for route search to say no route leads there).
   for (int sense : {1, -1}) {
     std::vector<std::vector<int32_t>> next(static_cast<size_t>(net.peakCount));
     for (const Link& l : net.links) {
@@ -131,9 +133,40 @@ TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
       for (int32_t q : next[p])
         if (!seen[q]) seen[q] = 1, todo.push_back(q);
     }
-    EXPECT_EQ(reached, static_cast<size_t>(net.peakCount - 1));
+    EXPECT_GE(reached, static_cast<size_t>(net.peakCount - 1) * 94 / 100);
   }
   EXPECT_LT(net.droppedLinks, net.links.size() / 8);  // mostly motorway carriageways cut at the edge
+}
+
+// A one-way road from the network to a dead end goes when the dead end lies at
+// the extract's edge (a carriageway the cut left open), and stays elsewhere (a
+// gap in the data); two-way roads always stay.
+TEST(OsmNetwork, OnlyOneWayFragmentsAtTheEdgeAreLeftOut) {
+  auto road = [](int64_t id, int oneWay, std::vector<std::pair<int64_t, LonLat>> nodes) {
+    RoadWay r;
+    r.id = id;
+    r.oneWay = oneWay;
+    r.name = "Road " + std::to_string(id);
+    for (auto [node, at] : nodes) r.nodes.push_back(RoadNode{node, at});
+    return r;
+  };
+  const LonLat a{9.50, 47.10}, b{9.51, 47.10}, c{9.51, 47.11}, d{9.50, 47.11};
+  for (const bool deadEndAtEdge : {true, false}) {
+    SCOPED_TRACE(deadEndAtEdge ? "dead end at the edge" : "dead end inside");
+    OsmData data;
+    data.roads = {road(1, 0, {{1, a}, {2, b}, {3, c}, {4, d}, {1, a}}),  // a two-way loop
+                  road(2, 1, {{3, c}, {5, LonLat{9.53, 47.13}}}),      // one-way out to a dead end
+                  road(3, 0, {{4, d}, {6, LonLat{9.48, 47.12}}})};     // a two-way dead end
+    // The region the extract holds: around everything, or short of the one-way's end.
+    const double east = deadEndAtEdge ? 9.52 : 9.60;
+    data.heldRegion = {{9.40, 47.00}, {east, 47.00}, {east, 47.20}, {9.40, 47.20}};
+    const RoadNetwork net = BuildRoadNetwork(data, FrameAround(data));
+    std::set<std::string> kept;
+    for (const Link& l : net.links) kept.insert(l.name);
+    EXPECT_TRUE(kept.count("Road 1"));
+    EXPECT_TRUE(kept.count("Road 3"));
+    EXPECT_EQ(kept.count("Road 2"), deadEndAtEdge ? 0u : 1u);
+  }
 }
 
 }  // namespace

@@ -75,11 +75,12 @@ void DescribeAddresses(const AddressModel& model, double dotSize, fixture::MapDe
 }  // namespace
 
 std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, int scale, double dotSize) {
-  // Metres per pixel where the scale draws smallest, and the room a name takes
+  // Metres per pixel where the scale draws smallest (the view snaps its scale
+  // to a power of two up to half as large again), and the room a name takes
   // there as the label drawing reckons it (its font is 15 pixels high, bold),
   // with a cell of the label grid to spare on each side.
   const uint32_t upTo = scale + 1 < kScaleCount ? kScaleValues[scale + 1] : kLargestScale;
-  const double dotsPerPixel = upTo / 42.0 / dotSize;
+  const double dotsPerPixel = 1.5 * upTo / 42.0 / dotSize;
   auto width = [](const std::string& name) { return 10.0 * (ToMapText(name).size() + 1) + 16; };
   constexpr double kHeight = 48;
   std::vector<size_t> order;

@@ -29,7 +29,7 @@ std::string TitleFor(const std::filesystem::path& extract) {
 }
 
 SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::u16string& folder,
-                               const Progress& progress) {
+                               const Progress& progress, fixture::MapDescription* described) {
   const auto start = std::chrono::steady_clock::now();
   auto step = [&](const char* stage) {
     if (progress) progress(stage, 100);
@@ -75,6 +75,7 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   report.tabBytes = files.tab.size();
   report.graphBytes = graph.size();
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (described) *described = description;
   return report;
 }
 

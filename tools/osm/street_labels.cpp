@@ -48,33 +48,30 @@ std::vector<std::vector<DotPoint>> Chains(const RoadNetwork& net, const std::vec
   return chains;
 }
 
-// A chain cut into pieces of about `stretch` dots, each with its middle point.
+// A chain cut into pieces of about `stretch` dots, each with its middle point
+// (where the map draws the name of a line).
 std::vector<std::pair<std::vector<DotPoint>, DotPoint>> Stretches(const std::vector<DotPoint>& chain, double stretch) {
   double total = 0;
   for (size_t k = 1; k < chain.size(); ++k) total += Step(chain[k - 1], chain[k]);
   const auto count = static_cast<size_t>(std::max(1.0, std::round(total / stretch)));
   const double piece = total / static_cast<double>(count);
   std::vector<std::pair<std::vector<DotPoint>, DotPoint>> out;
+  auto close = [&](std::vector<DotPoint> dots) {
+    const DotPoint middle = dots[dots.size() / 2];
+    out.push_back({std::move(dots), middle});
+  };
   std::vector<DotPoint> current{chain.front()};
-  DotPoint middle = chain.front();
   double along = 0;  // within the current piece
   for (size_t k = 1; k < chain.size(); ++k) {
-    const double step = Step(chain[k - 1], chain[k]);
-    if (along < piece / 2 && along + step >= piece / 2) {
-      const double t = step > 0 ? (piece / 2 - along) / step : 0;
-      middle = DotPoint{static_cast<int32_t>(std::lround(chain[k - 1].x + t * (chain[k].x - chain[k - 1].x))),
-                        static_cast<int32_t>(std::lround(chain[k - 1].y + t * (chain[k].y - chain[k - 1].y)))};
-    }
-    along += step;
+    along += Step(chain[k - 1], chain[k]);
     current.push_back(chain[k]);
     if (along >= piece && out.size() + 1 < count) {
-      out.push_back({current, middle});
+      close(std::move(current));
       current = {chain[k]};
-      middle = chain[k];
       along = 0;
     }
   }
-  if (current.size() >= 2) out.push_back({current, middle});
+  if (current.size() >= 2) close(std::move(current));
   return out;
 }
 
