@@ -42,6 +42,7 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   EXPECT_EQ(current, CString(u"Monaco"));
   IniSettings::GetInterfaceFolder(interfaceFolder);
   EXPECT_FALSE(fixture::ReadDeviceFile(interfaceFolder.str() + u"\\QuenloMSG.Inf").empty());
+  EXPECT_FALSE(fixture::ReadDeviceFile(interfaceFolder.str() + u"\\Quenlo.Inf").empty());
   std::vector<CString> names, titles;
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, 8);
