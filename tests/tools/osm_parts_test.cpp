@@ -10,6 +10,7 @@
 
 #include "tools/osm/address_model.h"
 #include "tools/osm/area_model.h"
+#include "tools/osm/edge_closing.h"
 #include "tools/osm/osm_reader.h"
 #include "tools/osm/road_network.h"
 
@@ -83,6 +84,52 @@ TEST(OsmAreas, StepsOfFourDotsAndClipping) {
   const std::vector<DotPoint> clipped = ClipToRectangle({{-50, 10}, {50, 10}, {50, 60}, {-50, 60}}, 100, 100);
   for (const DotPoint& p : clipped) EXPECT_GE(p.x, 0);
   EXPECT_EQ(clipped.front(), clipped.back());
+  // A ring along the map's edges whose points the steps would put one step
+  // beyond them stays within the map.
+  for (const DotPoint& p : OnAreaSteps({{2, 2}, {101, 2}, {101, 50}, {2, 50}, {2, 2}}, 101, 50)) {
+    EXPECT_TRUE(p.x >= 0 && p.x <= 101 && p.y >= 0 && p.y <= 50) << p.x << "," << p.y;
+    EXPECT_EQ((p.x - 2) % 4, 0);
+  }
+}
+
+bool Inside(const Polyline& ring, PlanePoint p) {
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+    if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
+        p.x < (ring[j].x - ring[i].x) * (p.y - ring[i].y) / (ring[j].y - ring[i].y) + ring[i].x)
+      inside = !inside;
+  return inside;
+}
+
+// Open outlines closed along the border of a 100 x 100 map: a coastline with
+// the sea on its left, river banks and a lake cut at a corner the short way.
+TEST(OsmAreas, OpenOutlinesAreClosedAlongTheMapsBorder) {
+  struct Case {
+    const char* what;
+    std::vector<Polyline> pieces;
+    bool leftInside;
+    std::vector<PlanePoint> in, out;
+  };
+  const Case cases[] = {
+      {"sea to the north", {{{0, 50}, {100, 50}}}, true, {{50, 75}, {5, 95}}, {{50, 25}}},
+      {"sea to the south", {{{100, 50}, {0, 50}}}, true, {{50, 25}, {95, 5}}, {{50, 75}}},
+      {"a bay", {{{0, 30}, {50, 60}, {0, 90}}}, true, {{10, 60}}, {{80, 60}, {10, 10}}},
+      {"a river", {{{0, 40}, {100, 40}}, {{100, 60}, {0, 60}}}, false, {{50, 50}}, {{50, 10}, {50, 90}}},
+      {"a river, banks the same way", {{{0, 40}, {100, 40}}, {{0, 60}, {100, 60}}}, false, {{50, 50}}, {{50, 90}}},
+      {"a lake at a corner", {{{0, 20}, {20, 0}}}, false, {{5, 5}}, {{50, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Polyline> rings = CloseAlongBorder(c.pieces, 100, 100, c.leftInside);
+    ASSERT_EQ(rings.size(), 1u);
+    for (PlanePoint p : c.in) EXPECT_TRUE(Inside(rings[0], p)) << p.x << "," << p.y;
+    for (PlanePoint p : c.out) EXPECT_FALSE(Inside(rings[0], p)) << p.x << "," << p.y;
+  }
+  // A line that crosses the map's border is cut where it does.
+  const std::vector<Polyline> parts = ClipPolylines({{{-10, 50}, {50, 50}, {50, 150}}}, 100, 100);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].front().x, 0);
+  EXPECT_EQ(parts[0].back().y, 100);
 }
 
 // Every link of a real network keeps the grid rule of the road pages, fits the

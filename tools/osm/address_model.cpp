@@ -316,26 +316,28 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   std::vector<int> cityOfLink(network.links.size(), -1);
   std::vector<uint32_t> zipOfLink(network.links.size(), 0);
   for (const auto& links : linksOfStreet) {
+    // The votes of a link, else of the nearest link of its street with votes.
+    auto voted = [&](size_t l, const auto& votes, auto none) {
+      if (!votes[l].empty()) return mostVoted(votes[l], none);
+      size_t from = l;
+      double reach = kStreetReach;
+      for (int other : links) {
+        const auto o = static_cast<size_t>(other);
+        const double d = Distance(linkMiddle[l], linkMiddle[o]);
+        if (!votes[o].empty() && d < reach) reach = d, from = o;
+      }
+      return mostVoted(votes[from], none);
+    };
     for (int l : links) {
       const auto li = static_cast<size_t>(l);
-      int city = mostVoted(cityVotes[li], -1);
-      uint32_t zip = mostVoted(zipVotes[li], uint32_t{0});
-      double cityReach = kStreetReach, zipReach = kStreetReach;
-      for (int other : links) {
-        const auto oi = static_cast<size_t>(other);
-        const double d = Distance(linkMiddle[li], linkMiddle[oi]);
-        if (city < 0 && !cityVotes[oi].empty() && d < cityReach) cityReach = d, city = -2 - static_cast<int>(oi);
-        if (zip == 0 && !zipVotes[oi].empty() && d < zipReach) zipReach = d, zip = 0x80000000u | uint32_t(oi);
-      }
-      if (city <= -2) city = mostVoted(cityVotes[static_cast<size_t>(-2 - city)], -1);
-      if (zip & 0x80000000u) zip = mostVoted(zipVotes[zip & 0x7FFFFFFFu], uint32_t{0});
       const LonLat m = linkMiddle[li];
-      if (city < 0)
-        for (size_t c = 0; c < cities.size() && city < 0; ++c)
-          if (cities[c].area && cities[c].area->Contains(m)) city = static_cast<int>(c);
+      int city = voted(li, cityVotes, -1);
+      for (size_t c = 0; c < cities.size() && city < 0; ++c)
+        if (cities[c].area && cities[c].area->Contains(m)) city = static_cast<int>(c);
       if (city < 0) city = nearest(addressCities, m, kAddressAreaReach);
       if (city < 0) city = nearest(placePoints, m, kPlaceReach);
       if (city < 0) city = nearest(cityPoints, m, std::numeric_limits<double>::infinity());
+      uint32_t zip = voted(li, zipVotes, uint32_t{0});
       if (zip == 0) zip = static_cast<uint32_t>(std::max(0, nearest(addressZips, m, kAddressAreaReach)));
       if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
       cityOfLink[li] = city;

@@ -151,11 +151,11 @@ std::vector<DrawnArea> BuildAreas(const OsmData& data, const MapFrame& frame) {
     out.push_back(DrawnArea{kind, name, std::move(ring)});
   };
   // The sea first, then the areas on it and the islands.
-  const ClosedAreas coast = CloseCoastline(data.coastlines, frame, data.lowest, data.highest);
+  const ClosedAreas coast = CloseCoastline(data, frame);
   for (const auto& ring : coast.water) add(AreaKind::Water, "", ring);
   for (const auto& ring : coast.land) add(AreaKind::Land, "", ring);
   for (const OpenArea& open : data.openAreas)
-    for (auto& ring : CloseOpenArea(open, frame, data.lowest, data.highest)) add(open.kind, open.name, ring);
+    for (auto& ring : CloseOpenArea(open, data, frame)) add(open.kind, open.name, ring);
   for (const AreaShape& shape : data.areas) {
     std::vector<DotPoint> ring;
     ring.reserve(shape.ring.size());

@@ -251,15 +251,14 @@ std::vector<Polyline> CloseAlongBorder(const std::vector<Polyline>& pieces, doub
   return rings;
 }
 
-ClosedAreas CloseCoastline(const std::vector<WayPiece>& coastline, const MapFrame& frame, LonLat dataLow,
-                           LonLat dataHigh) {
+ClosedAreas CloseCoastline(const OsmData& data, const MapFrame& frame) {
   ClosedAreas out;
-  if (coastline.empty()) return out;
+  if (data.coastlines.empty()) return out;
   const DotPoint extent = frame.Extent();
   const double w = extent.x, h = extent.y;
-  const PlanePoint low = ToPlane(frame, dataLow), high = ToPlane(frame, dataHigh);
+  const PlanePoint low = ToPlane(frame, data.lowest), high = ToPlane(frame, data.highest);
   std::vector<Polyline> open;
-  for (Chain& c : JoinPieces(coastline, frame, true)) {
+  for (Chain& c : JoinPieces(data.coastlines, frame, true)) {
     if (c.Closed()) {
       // Land on the left: a counter-clockwise ring is an island, a clockwise one a lake of the sea's.
       (SignedArea(c.points) > 0 ? out.land : out.water).push_back(ToDots(c.points));
@@ -280,16 +279,17 @@ ClosedAreas CloseCoastline(const std::vector<WayPiece>& coastline, const MapFram
   return out;
 }
 
-std::vector<std::vector<DotPoint>> CloseOpenArea(const OpenArea& area, const MapFrame& frame, LonLat dataLow,
-                                                 LonLat dataHigh) {
+std::vector<std::vector<DotPoint>> CloseOpenArea(const OpenArea& area, const OsmData& data, const MapFrame& frame) {
   std::vector<std::vector<DotPoint>> rings;
   const DotPoint extent = frame.Extent();
   const double w = extent.x, h = extent.y;
-  const PlanePoint low = ToPlane(frame, dataLow), high = ToPlane(frame, dataHigh);
+  const PlanePoint low = ToPlane(frame, data.lowest), high = ToPlane(frame, data.highest);
+  auto atEdge = [&](PlanePoint p) { return AtExtractEdge(data.heldRegion, frame.ToDegrees(p.x, p.y)); };
   std::vector<Polyline> open;
   for (Chain& c : JoinPieces(area.pieces, frame, false)) {
     if (c.Closed()) rings.push_back(ToDots(c.points));
-    else open.push_back(CarriedOut(std::move(c.points), low, high, w, h));
+    else if (atEdge(c.points.front()) && atEdge(c.points.back()))
+      open.push_back(CarriedOut(std::move(c.points), low, high, w, h));
   }
   for (const Polyline& ring : CloseAlongBorder(ClipPolylines(open, w, h), w, h, false)) rings.push_back(ToDots(ring));
   return rings;

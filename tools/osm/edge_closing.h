@@ -23,15 +23,15 @@ struct ClosedAreas {
   std::vector<std::vector<DotPoint>> land;  // islands of the sea
 };
 
-// Sea and islands from the pieces of the coastline. `dataLow` and `dataHigh`
-// bound the nodes the extract holds: a coastline that ends within the map is
-// carried on from its end straight out across the nearest side of that box.
-ClosedAreas CloseCoastline(const std::vector<WayPiece>& coastline, const MapFrame& frame, LonLat dataLow,
-                           LonLat dataHigh);
+// Sea and islands from the pieces of the extract's coastline. A coastline that
+// ends within the map is carried on from its end straight out across the
+// nearest side of the box of the nodes the extract holds.
+ClosedAreas CloseCoastline(const OsmData& data, const MapFrame& frame);
 
-// Water rings from the pieces of one area whose outline the extract cut open.
-std::vector<std::vector<DotPoint>> CloseOpenArea(const OpenArea& area, const MapFrame& frame, LonLat dataLow,
-                                                 LonLat dataHigh);
+// Rings from the pieces of one area whose outline the extract cut open, carried
+// out of the map like the coastline. A piece that does not end at the extract's
+// edge at both ends cannot be closed and is left out.
+std::vector<std::vector<DotPoint>> CloseOpenArea(const OpenArea& area, const OsmData& data, const MapFrame& frame);
 
 // The parts of polylines within the rectangle [0, width] x [0, height].
 std::vector<Polyline> ClipPolylines(const std::vector<Polyline>& lines, double width, double height);

@@ -40,7 +40,7 @@ bool OpenToCars(const osmium::TagList& tags, bool byDefault) {
     const char* v = tags[key];
     if (!v) continue;
     for (const char* closed : {"no", "private", "agricultural", "forestry", "delivery", "emergency", "military",
-                               "official", "use_sidepath"})
+                               "official"})
       if (Is(v, closed)) return false;
     return true;  // yes, destination, permissive, designated, customers...
   }

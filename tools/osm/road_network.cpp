@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "map/projection.h"
-
 namespace quen::osm {
 
 namespace {
@@ -206,27 +204,6 @@ std::vector<char> RoutableParts(const std::vector<std::vector<Link>>& byClass, i
   return keep;
 }
 
-// Whether a position lies outside the region the extract holds, or within
-// kEdgeBand metres of its outline.
-constexpr double kEdgeBand = 300.0;
-
-bool AtEdge(const std::vector<LonLat>& held, LonLat p) {
-  if (held.size() < 3) return true;
-  bool inside = true;
-  double nearest = 1e300;
-  for (size_t i = 0; i < held.size(); ++i) {
-    const LonLat a = held[i], b = held[(i + 1) % held.size()];
-    if ((b.lon - a.lon) * (p.lat - a.lat) - (b.lat - a.lat) * (p.lon - a.lon) < 0) inside = false;
-    // Distance to the side, in metres on a local plane.
-    const double k = std::cos(p.lat * kRadiansPerDegree);
-    const double ax = (a.lon - p.lon) * k, ay = a.lat - p.lat, bx = (b.lon - p.lon) * k, by = b.lat - p.lat;
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const double u = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
-    nearest = std::min(nearest, std::hypot(ax + u * dx, ay + u * dy) / kDegreesPerMetre);
-  }
-  return !inside || nearest < kEdgeBand;
-}
-
 }  // namespace
 
 int RoadClassOf(RoadKind kind) {
@@ -283,7 +260,7 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
     auto [it, added] = peakOfNode.emplace(node.id, net.peakCount);
     if (added) {
       ++net.peakCount;
-      atEdge.push_back(AtEdge(data.heldRegion, node.at));
+      atEdge.push_back(AtExtractEdge(data.heldRegion, node.at));
     }
     return it->second;
   };

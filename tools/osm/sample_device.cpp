@@ -24,7 +24,7 @@ namespace quen::osm {
 namespace {
 
 // Bumped when the builder makes different maps from the same extract.
-constexpr char kBuilderVersion[] = "sample map builder 1";
+constexpr char kBuilderVersion[] = "sample map builder 2";
 
 void Log(const SampleDeviceOptions& o, const std::string& line) {
   if (o.log) o.log(line);
