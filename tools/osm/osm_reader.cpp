@@ -185,12 +185,20 @@ class ContentHandler : public osmium::handler::Handler {
     }
   }
 
+  // After the last way: the region that the tagged nodes of no way outline.
+  void Finish() {
+    std::vector<LonLat> points;
+    points.reserve(m_loneNodes.size());
+    for (const auto& [id, at] : m_loneNodes) points.push_back(at);
+    m_data.heldRegion = ConvexHull(std::move(points));
+  }
+
  private:
   // One road per run of nodes the extract holds: a road is not drawn straight
   // across the nodes it lacks.
-  void AddRoad(const osmium::Way& way, const RoadWay& kind) {
+  void AddRoad(const osmium::Way& way, const RoadWay& classified) {
     const osmium::TagList& tags = way.tags();
-    RoadWay road = kind;
+    RoadWay road = classified;
     road.id = way.id();
     const char* junction = tags["junction"];
     road.roundabout = Is(junction, "roundabout") || Is(junction, "circular");
@@ -218,14 +226,6 @@ class ContentHandler : public osmium::handler::Handler {
 
   OsmData& m_data;
   std::unordered_map<osmium::object_id_type, LonLat> m_loneNodes;  // tagged, in no way so far
-
- public:
-  void Finish() {
-    std::vector<LonLat> points;
-    points.reserve(m_loneNodes.size());
-    for (const auto& [id, at] : m_loneNodes) points.push_back(at);
-    m_data.heldRegion = ConvexHull(std::move(points));
-  }
 };
 
 // The areas whose outlines lack nodes that the extract does not hold: their
