@@ -99,6 +99,51 @@ std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line,
   return out;
 }
 
+// The strongly connected parts (Kosaraju): the part of each peak, and the size
+// of each part. First the order in which depth-first searches finish their
+// peaks, then the parts, on the reversed network in reverse finishing order.
+std::vector<int32_t> StronglyConnectedParts(const std::vector<std::vector<int32_t>>& ahead,
+                                            const std::vector<std::vector<int32_t>>& behind,
+                                            std::vector<size_t>& partSize) {
+  const size_t n = ahead.size();
+  const auto peakCount = static_cast<int32_t>(n);
+  std::vector<int32_t> finished;
+  std::vector<char> seen(n, 0);
+  std::vector<std::pair<int32_t, size_t>> stack;
+  for (int32_t start = 1; start < peakCount; ++start) {
+    if (seen[start]) continue;
+    seen[start] = 1;
+    stack.push_back({start, 0});
+    while (!stack.empty()) {
+      auto& [p, next] = stack.back();
+      if (next < ahead[p].size()) {
+        const int32_t q = ahead[p][next++];
+        if (!seen[q]) seen[q] = 1, stack.push_back({q, 0});
+      } else {
+        finished.push_back(p);
+        stack.pop_back();
+      }
+    }
+  }
+  std::vector<int32_t> part(n, -1);
+  partSize.clear();
+  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+    if (part[*it] >= 0) continue;
+    const auto id = static_cast<int32_t>(partSize.size());
+    partSize.push_back(0);
+    std::vector<int32_t> todo{*it};
+    part[*it] = id;
+    while (!todo.empty()) {
+      const int32_t p = todo.back();
+      todo.pop_back();
+      ++partSize[id];
+      for (int32_t q : behind[p])
+        if (part[q] < 0) part[q] = id, todo.push_back(q);
+    }
+  }
+  return part;
+}
+
 // The peaks to keep. Within a strongly connected part every peak can be reached
 // from every other one, one-way streets obeyed. Every part stays but the one-way
 // fragments that the extract's edge cut off: a chain of one-way links (parts of
@@ -124,42 +169,8 @@ std::vector<char> RoutableParts(const std::vector<std::vector<Link>>& byClass, i
       if (l.oneWay <= 0) ahead[l.toPeak].push_back(l.fromPeak), behind[l.fromPeak].push_back(l.toPeak);
       group[root(l.fromPeak)] = root(l.toPeak);
     }
-  // Kosaraju: the order in which depth-first searches finish their peaks...
-  std::vector<int32_t> finished;
-  std::vector<char> seen(n, 0);
-  std::vector<std::pair<int32_t, size_t>> stack;
-  for (int32_t start = 1; start < peakCount; ++start) {
-    if (seen[start]) continue;
-    seen[start] = 1;
-    stack.push_back({start, 0});
-    while (!stack.empty()) {
-      auto& [p, next] = stack.back();
-      if (next < ahead[p].size()) {
-        const int32_t q = ahead[p][next++];
-        if (!seen[q]) seen[q] = 1, stack.push_back({q, 0});
-      } else {
-        finished.push_back(p);
-        stack.pop_back();
-      }
-    }
-  }
-  // ...then the parts, on the reversed network in reverse finishing order.
-  std::vector<int32_t> part(n, -1);
   std::vector<size_t> partSize;
-  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
-    if (part[*it] >= 0) continue;
-    const auto id = static_cast<int32_t>(partSize.size());
-    partSize.push_back(0);
-    std::vector<int32_t> todo{*it};
-    part[*it] = id;
-    while (!todo.empty()) {
-      const int32_t p = todo.back();
-      todo.pop_back();
-      ++partSize[id];
-      for (int32_t q : behind[p])
-        if (part[q] < 0) part[q] = id, todo.push_back(q);
-    }
-  }
+  const std::vector<int32_t> part = StronglyConnectedParts(ahead, behind, partSize);
   // The largest part of each group.
   std::vector<int32_t> mainPart(n, -1);
   for (int32_t p = 1; p < peakCount; ++p) {
