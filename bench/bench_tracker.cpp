@@ -33,6 +33,7 @@
 #include "tools/fixture/graph_writer.h"
 #include "tools/fixture/installation.h"
 #include "tools/fixture/map_writer.h"
+#include "tools/fixture/track_writer.h"
 #include "tools/osm/sample_map.h"
 #include "tools/osm/sample_session.h"
 
@@ -157,21 +158,20 @@ class World {
   }
 
   void WriteTrack() {
-    std::string bytes;
+    std::vector<quen::fixture::TrackFix> fixes;
     float time = 1000.0f;
     for (const DrivePoint& p : m_drive) {
-      GPSFixRecord r{};
-      m_view->DotToDeg(p.x, p.y, r.longitude, r.latitude);
-      r.velocityEast = p.ve;
-      r.velocityNorth = p.vn;
-      r.speed = kSpeed;
-      r.quality = 3;
-      r.time = time;
+      quen::fixture::TrackFix f;
+      m_view->DotToDeg(p.x, p.y, f.longitude, f.latitude);
+      f.speed = kSpeed;
+      f.course = std::atan2(p.ve, p.vn) * 180.0 / M_PI;
+      f.nmea = false;
+      f.time = time;
       time += 1000.0f;
-      std::memcpy(r.protocolTag, "BNR", 3);
-      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+      fixes.push_back(f);
     }
-    quen::fixture::WriteDeviceFile(u"\\drive.dat", bytes);
+    const std::vector<uint8_t> bytes = quen::fixture::BuildTrackFile(fixes);
+    quen::fixture::WriteDeviceFile(u"\\drive.dat", std::string(bytes.begin(), bytes.end()));
   }
 
   quen::fixture::TemporaryDevice m_device;

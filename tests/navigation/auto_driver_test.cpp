@@ -52,11 +52,11 @@ class AutoDriverTest : public EngineTest {
   }
 
   // Writes the fixes as a track file and replays it through the receiver.
-  void Play(const std::vector<Fix>& fixes, int quality = 3, const std::string& name = "GPSr0001.DAT") {
-    std::vector<GPSFixRecord> records;
+  void Play(const std::vector<Fix>& fixes, int quality = -1, const std::string& name = "GPSr0001.DAT") {
+    std::vector<fixture::TrackFix> records;
     for (const Fix& f : fixes) {
       const fixture::GeoPoint g = Degrees(f.x, f.y);
-      records.push_back(FixRecord(g.longitude, g.latitude, f.vx, f.vy, f.time, quality));
+      records.push_back(TrackPoint(g.longitude, g.latitude, f.vx, f.vy, f.time, quality));
     }
     const std::u16string path = WriteTrack(name, records);
     GPSSensor& sensor = *tracker_->m_pGPSSensor;
@@ -224,10 +224,10 @@ TEST_F(AutoDriverTest, AReferenceLatitudeNearThePoleGivesFinitePositions) {
   ASSERT_EQ(tracker.m_notReady, 0);
   EXPECT_GT(tracker.m_cosRefLat, 0.0);
   const std::vector<Fix> fixes = matchtest::MakeTrack({{2030, 2200, 14}, {2300, 2200, 14}}, matchtest::Noise{}, 9);
-  std::vector<GPSFixRecord> records;
+  std::vector<fixture::TrackFix> records;
   for (const Fix& f : fixes)
     records.push_back(
-        FixRecord(view_->m_pHeader->centreLongitude, view_->m_pHeader->centreLatitude, f.vx, f.vy, f.time));
+        TrackPoint(view_->m_pHeader->centreLongitude, view_->m_pHeader->centreLatitude, f.vx, f.vy, f.time));
   ASSERT_TRUE(tracker.m_pGPSSensor->OpenTrackForPlayback(CString(WriteTrack("polar.dat", records)), u"track"));
   for (size_t k = 0; k < fixes.size(); ++k) {
     int32_t index = 0;

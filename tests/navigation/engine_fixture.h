@@ -17,12 +17,12 @@
 
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
-#include "navigation/gps_fix_record.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
 #include "tests/navigation/navigation_test_support.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/fixture/installation.h"
+#include "tools/fixture/track_writer.h"
 
 namespace quen::navtest {
 
@@ -71,25 +71,24 @@ class EngineTest : public NavigationTest {
     view_->m_viewport = {0, 0, 200, 200};
   }
 
-  // A fix as the receiver gives it in SiRF binary.
-  static GPSFixRecord FixRecord(double longitude, double latitude, double east, double north, float time,
-                                int quality = 3) {
-    GPSFixRecord r{};
-    r.longitude = longitude;
-    r.latitude = latitude;
-    r.velocityEast = east;
-    r.velocityNorth = north;
-    r.speed = std::hypot(east, north);
-    r.quality = quality;
-    r.satellites = 7;
-    r.dateOrWeek = 1500;
-    r.time = time;
-    std::memcpy(r.protocolTag, "BNR", 3);
-    return r;
+  // A fix as a SiRF binary receiver gives it, from its velocity east and north.
+  static fixture::TrackFix TrackPoint(double longitude, double latitude, double east, double north, float time,
+                                      int quality = -1) {
+    fixture::TrackFix f;
+    f.longitude = longitude;
+    f.latitude = latitude;
+    f.speed = std::hypot(east, north);
+    f.course = std::atan2(east, north) * 180.0 / M_PI;
+    f.nmea = false;
+    f.date = 1500;
+    f.time = time;
+    f.quality = quality;
+    return f;
   }
-  // Writes the fixes as a track file in the device root; its device path.
-  std::u16string WriteTrack(const std::string& name, const std::vector<GPSFixRecord>& records) {
-    PutFile(name, std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(GPSFixRecord)));
+  // Writes a track file in the device root; its device path.
+  std::u16string WriteTrack(const std::string& name, const std::vector<fixture::TrackFix>& fixes) {
+    const std::vector<uint8_t> bytes = fixture::BuildTrackFile(fixes);
+    PutFile(name, std::string(bytes.begin(), bytes.end()));
     return u"\\" + std::u16string(name.begin(), name.end());
   }
 

@@ -288,10 +288,10 @@ TEST_F(NavigationContextTest, TheTickMovesThePendingStartWithTheVehicle) {
   Locate(context_.m_pendingStart, 'a', 0, 0);
   // The vehicle drives east along ab.
   const auto fixes = matchtest::MakeTrack({{2100, 2300, 12}, {2400, 2300, 12}}, matchtest::Noise{}, 3);
-  std::vector<GPSFixRecord> records;
+  std::vector<fixture::TrackFix> records;
   for (const auto& f : fixes) {
     const auto g = Degrees(f.x, f.y);
-    records.push_back(FixRecord(g.longitude, g.latitude, f.vx, f.vy, f.time));
+    records.push_back(TrackPoint(g.longitude, g.latitude, f.vx, f.vy, f.time));
   }
   ASSERT_TRUE(tracker.m_pGPSSensor->OpenTrackForPlayback(CString(WriteTrack("track.dat", records)), u"track"));
   for (size_t k = 0; k < fixes.size(); ++k) EXPECT_TRUE(context_.OnMapTimer()) << k;
