@@ -17,6 +17,7 @@
 #include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
 #include "tests/support/device_root_test.h"
+#include "tests/support/quen_event_log.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/fixture/installation.h"
 #include "tools/fixture/window_device.h"
@@ -64,6 +65,7 @@ class WindowTest : public DeviceRootTest {
   // Creates the object and its window on the device laid out.
   LONG Open(LONG flag = 0) {
     EXPECT_EQ(CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&quen_)), S_OK);
+    EXPECT_TRUE(quen::test::AdviseEventLog(quen_, log_));
     LONG result = 1;
     EXPECT_EQ(quen_->CreateQuenloWindow(flag, &result), S_OK);
     return result;
@@ -99,6 +101,7 @@ class WindowTest : public DeviceRootTest {
   }
 
   quen::TestClock clock_;
+  quen::test::QuenEventLog log_;
   IQuen* quen_ = nullptr;
   fixture::WindowDevice device_;
 };
