@@ -132,7 +132,8 @@ SampleDevice LayOutSampleDevice(const SampleDeviceOptions& o) {
     const std::filesystem::path stampFile = o.root / ".build" / (entry.name + ".stamp");
     const std::string stamp = StampOf(extract);
     const bool present = std::filesystem::exists(folder / "WCE_A.MAP") && std::filesystem::exists(folder / "WCE_A.TAB") &&
-                         std::filesystem::exists(folder / "WCE_A.DAT");
+                         std::filesystem::exists(folder / "WCE_A.DAT") &&
+                         std::filesystem::exists(folder / "WCE_A.POI");
     if (present && ReadText(stampFile) == stamp) {
       Log(o, "map " + entry.name + ": kept (" + folder.string() + ")");
     } else {
