@@ -82,29 +82,11 @@ void CNameListBox::ResetScrollRange() {
 
 // --- Selection ------------------------------------------------------------------------------
 
-void CNameListBox::PlaceIndex(int32_t index) {
-  m_nCurrent = index;
-  if (m_nCount - index >= m_nRows) {
-    m_nTop = index;
-  } else {
-    m_nTop = m_nCount > m_nRows ? m_nCount - m_nRows : 0;
-  }
-  m_nCursorRow = index - m_nTop;
-}
+quen::controls::ListRows CNameListBox::Rows() { return {m_nCursorRow, m_nCurrent, m_nTop, m_nRows, m_nCount}; }
 
-bool CNameListBox::NormalizeSelection() {
-  if (m_nRows > 0 && m_nCount > 0 && m_nCursorRow >= 0 && m_nCursorRow < m_nRows && m_nCurrent >= 0 &&
-      m_nCurrent < m_nCount && m_nTop >= 0 && m_nTop < m_nCount) {
-    m_nCurrent = m_nTop + m_nCursorRow;
-    if (m_nCurrent < m_nCount) return true;
-    m_nCurrent = m_nCount - 1;
-    m_nCursorRow = m_nCount - m_nTop - 1;
-    return false;
-  }
-  const int32_t none = (m_nRows > 0 && m_nCount > 0) ? 0 : -1;
-  m_nCursorRow = m_nCurrent = m_nTop = none;
-  return false;
-}
+void CNameListBox::PlaceIndex(int32_t index) { Rows().Place(index); }
+
+bool CNameListBox::NormalizeSelection() { return Rows().Normalize(); }
 
 void CNameListBox::UpdateView() {
   NormalizeSelection();
@@ -163,29 +145,9 @@ bool CNameListBox::GetSelectedText(CString& text) const {
   return true;
 }
 
-bool CNameListBox::MoveUp() {
-  if (!NormalizeSelection()) return true;
-  if (m_nCursorRow > 0) {
-    --m_nCursorRow;
-  } else if (m_nTop > 0) {
-    --m_nTop;
-  } else {
-    return false;
-  }
-  return true;
-}
+bool CNameListBox::MoveUp() { return Rows().MoveUp(); }
 
-bool CNameListBox::MoveDown() {
-  if (!NormalizeSelection()) return true;
-  if (m_nCursorRow + 1 < m_nRows && m_nTop + m_nCursorRow + 1 < m_nCount) {
-    ++m_nCursorRow;
-  } else if (m_nTop + m_nCursorRow + 1 < m_nCount) {
-    ++m_nTop;
-  } else {
-    return false;
-  }
-  return true;
-}
+bool CNameListBox::MoveDown() { return Rows().MoveDown(); }
 
 void CNameListBox::PageUp() {
   bool moved = false;

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "controls/letter_popup_wnd.h"
+#include "controls/list_rows.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/window.h"
 
@@ -148,6 +149,7 @@ class CNameListBox : public CWnd {
 
  private:
   bool ModeIs(uint8_t mode) const { return m_nMode == mode; }
+  quen::controls::ListRows Rows();
   void ResetScrollRange();
   // After a successful fill: item 0 selected (or nothing when there are no items).
   void StartAtFirstItem();

@@ -7,9 +7,6 @@
 
 namespace {
 
-// Held up and down keys step 1 row for the first 9 key-downs, then 2, 4, 8...
-uint32_t StepsFor(int32_t keyDowns) { return 1u << ((keyDowns / 10) % 32); }
-
 // The list hides its letter pop-up this long after a left or right key is released.
 constexpr DWORD kPopupHideDelay = 200;
 
@@ -22,7 +19,7 @@ LRESULT CNameListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
       if (m_nCount < 2) return 0;
       if (m_nKeyRepeat < INT32_MAX) ++m_nKeyRepeat;
-      const uint32_t steps = StepsFor(m_nKeyRepeat);
+      const uint32_t steps = quen::controls::KeySteps(m_nKeyRepeat);
       switch (wParam) {
         case VK_UP:
           MoveBy(true, steps);
