@@ -19,13 +19,13 @@
 #include "map/link_search.h"
 #include "navigation/algor.h"
 #include "platform/fs/files.h"
+#include "bench/grid_map.h"
 #include "tools/fixture/map_writer.h"
 
 namespace {
 
-constexpr int kNodes = 224;      // per side: 2 * 224 * 223 = 99,904 links
-constexpr int kSpacing = 40;     // metres (= dots) between streets
-constexpr int kOrigin = 200;
+constexpr int kSpacing = quen::bench::kGridSpacing;
+constexpr int kOrigin = quen::bench::kGridOrigin;
 
 struct Fix {
   double x, y, vx, vy;
@@ -39,22 +39,7 @@ class GridMap {
     root_ = pattern;
     quen::fs::SetDeviceRoot(root_);
 
-    quen::fixture::MapDescription d;
-    d.dotSize = 1.0;
-    const double extent = 2.0 * kOrigin + (kNodes - 1) * kSpacing;  // metres
-    d.west = 7.0;
-    d.south = 46.0;
-    d.north = d.south + extent / 111320.0 * 1.01;
-    d.east = d.west + extent / (111320.0 * std::cos(46.05 * M_PI / 180.0)) * 1.01;
-    // Links stored in the grid index (fixed records), as map builders store roads.
-    d.linkPages = {quen::fixture::LinkPageDescription{}};
-    for (int j = 0; j < kNodes; ++j) {
-      for (int i = 0; i + 1 < kNodes; ++i) {
-        const int32_t a = kOrigin + i * kSpacing, b = a + kSpacing, c = kOrigin + j * kSpacing;
-        d.roads.push_back(quen::fixture::RoadDescription{{}, {{a, c}, {b, c}}});  // east-west
-        d.roads.push_back(quen::fixture::RoadDescription{{}, {{c, a}, {c, b}}});  // north-south
-      }
-    }
+    const quen::fixture::MapDescription d = quen::bench::GridMapDescription();
     links_ = d.roads.size();
     const auto w = quen::fixture::WriteMapFiles(d, u"\\Maps\\Grid");
     if (!map_.OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str())) std::abort();

@@ -37,11 +37,16 @@ bool CreateCanvas(Canvas* canvas, CDC* reference, int width, int height, COLORRE
   return false;
 }
 
-bool CreateWindowCanvas(Canvas* canvas, HWND window, int width, int height, COLORREF fill) {
+void WithWindowDC(HWND window, const std::function<void(CDC*)>& use) {
   CDC windowDC;
   windowDC.Attach(GetDC(window));
-  const bool ok = CreateCanvas(canvas, &windowDC, width, height, fill);
+  use(&windowDC);
   ReleaseDC(window, windowDC.Detach());
+}
+
+bool CreateWindowCanvas(Canvas* canvas, HWND window, int width, int height, COLORREF fill) {
+  bool ok = false;
+  WithWindowDC(window, [&](CDC* dc) { ok = CreateCanvas(canvas, dc, width, height, fill); });
   return ok;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/gdi/cdc.h"
 
@@ -24,5 +25,7 @@ struct Canvas {
 bool CreateCanvas(Canvas* canvas, CDC* reference, int width, int height, COLORREF fill);
 // The same with the window's device context.
 bool CreateWindowCanvas(Canvas* canvas, HWND window, int width, int height, COLORREF fill);
+// Runs `use` with the window's device context, taken and released around it.
+void WithWindowDC(HWND window, const std::function<void(CDC*)>& use);
 // Frees the DC and the bitmap; width, height and pOldBitmap keep their values.
 void ReleaseCanvas(Canvas* canvas);

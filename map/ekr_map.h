@@ -96,8 +96,11 @@ class CEKrMap {
   // The links within `radius` metres, in page, block, row and column order.
   void FindLinksAroundPoint(int32_t radius, int32_t capacity, double longitude, double latitude, int32_t& count,
                             int32_t* links, uint8_t roadPagesOnly);
-  // The point at `percent` to end (100 = first point, 0 = last point), in dots.
-  void FindPointByPercent(const MapPage* page, int32_t index, int32_t percent, double& x, double& y);
+  // The point at `percent` to end (100 = first point, 0 = last point), in dots,
+  // and when asked the index of the piece that holds it (the last piece when
+  // rounding reaches none), numbered as RoadSegment numbers them.
+  void FindPointByPercent(const MapPage* page, int32_t index, int32_t percent, double& x, double& y,
+                          int32_t* piece = nullptr);
   // Percent to end of the link point nearest to (x, y) dots; the link's length in
   // metres when `length` is given.
   void FindPercentToEnd(const MapPage* page, int32_t index, double x, double y, int32_t& percent,

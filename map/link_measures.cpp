@@ -14,7 +14,8 @@ double PieceLength(const DotPoint& a, const DotPoint& b) {
 
 }  // namespace
 
-void CEKrMap::FindPointByPercent(const MapPage* page, int32_t index, int32_t percent, double& x, double& y) {
+void CEKrMap::FindPointByPercent(const MapPage* page, int32_t index, int32_t percent, double& x, double& y,
+                                 int32_t* piece) {
   const int32_t p = percent < 0 ? 0 : percent > 100 ? 100 : percent;
   if (!page) return;
   if (page->flags == 0) {
@@ -32,13 +33,17 @@ void CEKrMap::FindPointByPercent(const MapPage* page, int32_t index, int32_t per
     const double len = PieceLength(pts[k - 1], pts[k]);
     w += len;
     if (target <= w) {
-      x = pts[k].x + (static_cast<double>(pts[k - 1].x) - pts[k].x) * (w - target) / len;
-      y = pts[k].y + (static_cast<double>(pts[k - 1].y) - pts[k].y) * (w - target) / len;
+      // A piece of no length (all of a link's points in one place) is its end point.
+      const double back = len > 0 ? (w - target) / len : 0.0;
+      x = pts[k].x + (static_cast<double>(pts[k - 1].x) - pts[k].x) * back;
+      y = pts[k].y + (static_cast<double>(pts[k - 1].y) - pts[k].y) * back;
+      if (piece) *piece = k - 1;
       return;
     }
   }
   x = pts[n - 1].x;
   y = pts[n - 1].y;
+  if (piece) *piece = n >= 2 ? n - 2 : 0;
 }
 
 void CEKrMap::FindPercentToEnd(const MapPage* page, int32_t index, double x, double y, int32_t& percent,

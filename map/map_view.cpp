@@ -95,7 +95,6 @@ CEKrMapView::CEKrMapView()
       m_timeBudget(kMapTimeBudget),
       m_showNorthArrow(1),
       m_collectionCount(kMarkedCollectionCount) {
-  for (PositionSymbol& s : m_positionSymbols) s.width = s.height = s.halfWidth = s.halfHeight = 0;
   m_collections[0].m_fixedBuffer = 1;  // the route: refilled on every route change
 }
 
@@ -119,7 +118,7 @@ void CEKrMapView::NewLabels() {
 }
 
 bool CEKrMapView::LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, int canvasWidth, int canvasHeight,
-                          int /*width3D*/, int /*height3D*/) {
+                          int width3D, int height3D) {
   for (int i = 0; i < m_collectionCount; ++i) m_collections[i].Clear();
   DeleteLabels();
   if (!MapOpen(mapPath, tabPath, dc, 1, 1)) {
@@ -127,6 +126,7 @@ bool CEKrMapView::LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, i
     m_active = 0;
     return false;
   }
+  m_view3D.LoadMapView(this, dc, width3D, height3D);
   ResizeMapCanvas(dc, canvasWidth, canvasHeight);
   m_kFactor = kMapScaleConstant;
   DWORD x = 0, y = 0;
@@ -168,10 +168,7 @@ void CEKrMapView::ResizeMapCanvas(CDC* dc, int width, int height) {
 }
 
 void CEKrMapView::ResizeCanvasForWindow(HWND window, int width, int height) {
-  CDC windowDC;
-  windowDC.Attach(GetDC(window));
-  ResizeMapCanvas(&windowDC, width, height);
-  ReleaseDC(window, windowDC.Detach());
+  WithWindowDC(window, [&](CDC* dc) { ResizeMapCanvas(dc, width, height); });
 }
 
 void CEKrMapView::ReleaseMapBuffers() {
@@ -180,6 +177,7 @@ void CEKrMapView::ReleaseMapBuffers() {
   DeleteLabels();
   std::free(m_pPoints);
   m_pPoints = nullptr;
+  m_view3D.ReleaseMapViewMemory();
   CompactHeapMemory();
 }
 
@@ -201,6 +199,7 @@ bool CEKrMapView::ReloadMapBuffers(HWND window) {
                    1;
   m_lastRotation = 361.0;
   NewLabels();
+  m_view3D.RestoreMapViewMemory(window);
   bool result = false;
   for (int i = 0; i < 4; ++i) {
     result = RenderMap();

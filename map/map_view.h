@@ -16,6 +16,8 @@
 #include "map/map_labels.h"
 #include "map/marked_collections.h"
 #include "map/road_block.h"
+#include "map/symbol_bitmaps.h"
+#include "map/view3d/ekr_3d_view.h"
 #include "platform/gdi/cdc.h"
 
 // The north arrow painted over the map.
@@ -33,13 +35,7 @@ struct NorthArrow {
   int32_t centreY;
 };
 
-struct PositionSymbol {
-  CBitmap bitmap;
-  int32_t width;
-  int32_t height;
-  int32_t halfWidth;
-  int32_t halfHeight;
-};
+using PositionSymbol = quen::SymbolBitmap;
 
 constexpr double kMapScaleConstant = 42.0;  // S / K metres per screen pixel
 constexpr int32_t kMapTimeBudget = 400;     // milliseconds per render call
@@ -65,11 +61,12 @@ class CEKrMapView : public CEKrMap {
 
   // --- Life cycle ---------------------------------------------------------------
   // Opens a map into the view with a canvas of the given size (the main window
-  // passes a square of 1.5 times the larger work-area side). The 3-D canvas size
-  // is for the perspective view that builds on this one.
+  // passes a square of 1.5 times the larger work-area side), and gives the 3-D
+  // view its canvas for frames of width3D x height3D.
   bool LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, int canvasWidth, int canvasHeight, int width3D,
                int height3D);
-  // Frees the canvas, the labels and the points buffer (around a route search).
+  // Frees the canvas, the labels, the points buffer and the 3-D view's memory
+  // (around a route search).
   void ReleaseMapBuffers();
   // Recreates them for `window` and renders up to four calls; the last result.
   bool ReloadMapBuffers(HWND window);
@@ -202,6 +199,7 @@ class CEKrMapView : public CEKrMap {
   CPen m_scalePens[3];
   MarkedCollections m_collections[kMarkedCollectionCount];
   int32_t m_collectionCount;
+  CEKr3DView m_view3D;
 
  private:
   friend class MapPageDrawer;

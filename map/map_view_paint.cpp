@@ -4,46 +4,7 @@
 #include <cstdio>
 
 #include "map/map_view.h"
-#include "platform/gdi/surface.h"
-
-namespace {
-
-constexpr COLORREF kSymbolKey = RGB(255, 0, 255);  // transparent: the top-left pixel
-constexpr int kSymbolSize = 24;
-
-// The position symbols: 231 the pedestrian (a ring), 232 and 233 the car in
-// two colours (an arrowhead pointing up), on the transparent key colour.
-void MakePositionSymbol(int resource, CBitmap& bitmap) {
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  bitmap.DeleteObject();
-  bitmap.CreateCompatibleBitmap(&dc, kSymbolSize, kSymbolSize);
-  CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, kSymbolSize, kSymbolSize, kSymbolKey);
-  const COLORREF fill = resource == 231 ? RGB(0, 160, 0) : resource == 232 ? RGB(220, 0, 0) : RGB(0, 0, 220);
-  CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-  CBrush brush(fill);
-  CPen* oldPen = dc.SelectObject(&pen);
-  CBrush* oldBrush = dc.SelectObject(&brush);
-  if (resource == 231) {
-    dc.Ellipse(4, 4, 20, 20);
-  } else {
-    const POINT head[] = {{12, 2}, {21, 21}, {12, 16}, {3, 21}};
-    dc.Polygon(head, 4);
-  }
-  dc.SelectObject(oldPen);
-  dc.SelectObject(oldBrush);
-  dc.SelectObject(old);
-}
-
-COLORREF TopLeftPixel(const CBitmap& bitmap) {
-  quen::gdi::PixelAccess a;
-  if (!quen::gdi::GetPixelAccess(bitmap, &a) || a.bitsPerPixel != 32 || a.width < 1 || a.height < 1) return kSymbolKey;
-  const uint32_t p = *reinterpret_cast<const uint32_t*>(a.top);  // 0x00RRGGBB
-  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-}  // namespace
+#include "map/symbol_bitmaps.h"
 
 void NorthArrow::Draw(CDC* dc, int32_t cos128, int32_t sin128) {
   const int32_t L = length, W = halfWidth, x0 = centreX, y0 = centreY;
@@ -61,16 +22,7 @@ void NorthArrow::Draw(CDC* dc, int32_t cos128, int32_t sin128) {
 
 void CEKrMapView::LoadViewResources() {
   static constexpr int kResources[3] = {231, 232, 233};
-  for (int i = 0; i < 3; ++i) {
-    PositionSymbol& s = m_positionSymbols[i];
-    MakePositionSymbol(kResources[i], s.bitmap);
-    BITMAP info{};
-    s.bitmap.GetBitmap(&info);
-    s.width = info.bmWidth;
-    s.height = info.bmHeight;
-    s.halfWidth = s.width / 2;
-    s.halfHeight = s.height / 2;
-  }
+  for (int i = 0; i < 3; ++i) m_positionSymbols[i].Load(kResources[i]);
   static constexpr struct {
     int width;
     COLORREF color;
@@ -92,10 +44,8 @@ void CEKrMapView::DrawView(CDC* dc, int bottomOffset, int carSymbol) {
 
 void CEKrMapView::DrawPositionSymbol(CDC* dc, int carSymbol) {
   const PositionSymbol& s = m_positionSymbols[m_carMode == 1 ? (carSymbol ? 1 : 2) : 0];
-  if (!s.bitmap.GetSafeHandle()) return;
   const int x = m_viewport.x + m_viewport.width / 2, y = m_viewport.y + m_viewport.height / 2;
-  ::TransparentImage(dc->m_hDC, x - s.halfWidth, y - s.halfHeight, s.width, s.height, s.bitmap.GetSafeHandle(), 0, 0,
-                     s.width, s.height, TopLeftPixel(s.bitmap));
+  s.DrawTransparent(dc, x - s.halfWidth, y - s.halfHeight);
 }
 
 namespace quen {
