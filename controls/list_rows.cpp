@@ -1,5 +1,7 @@
 #include "controls/list_rows.h"
 
+#include "platform/ui/styles.h"
+
 namespace quen::controls {
 
 bool ListRows::Normalize() {
@@ -48,6 +50,49 @@ void ListRows::Place(int32_t index) {
     top = count > rows ? count - rows : 0;
   }
   cursor = index - top;
+}
+
+bool ListRows::Step(bool up, uint32_t steps) {
+  bool moved = false;
+  for (uint32_t i = 0; i < steps; ++i) {
+    if (!(up ? MoveUp() : MoveDown())) break;
+    moved = true;
+  }
+  return moved;
+}
+
+bool ListRows::Page(bool up) {
+  bool moved = false;
+  for (int32_t i = 0; i < rows - 1; ++i) moved = (up ? MoveUp() : MoveDown()) || moved;
+  return moved;
+}
+
+bool ListRows::ScrollRequest(unsigned code) {
+  switch (code) {
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+      return Step(code == SB_LINEUP, 1);
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+      return Page(code == SB_PAGEUP);
+    default:
+      return false;
+  }
+}
+
+bool ListRows::PickRow(int32_t y, int32_t rowHeight) {
+  if (rows < 1 || rowHeight < 1) return false;
+  int32_t row = y / rowHeight;
+  row = row < 0 ? 0 : row >= rows ? rows - 1 : row;
+  if (row == cursor || top + row < 0 || top + row >= count) return false;
+  cursor = row;
+  return true;
+}
+
+bool ListRows::MoveToIndex(int32_t target) {
+  Normalize();
+  const int32_t distance = target - current;
+  return Step(distance < 0, static_cast<uint32_t>(distance < 0 ? -distance : distance));
 }
 
 uint32_t KeySteps(int32_t keyDowns) { return 1u << ((keyDowns / 10) % 32); }

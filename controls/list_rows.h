@@ -26,6 +26,18 @@ struct ListRows {
   // Makes `index` current on the first visible row, or as low as the list's
   // end allows.
   void Place(int32_t index);
+  // Up to `steps` single moves, stopping at the list's end; true when any moved.
+  bool Step(bool up, uint32_t steps);
+  // A page: rows - 1 single moves.
+  bool Page(bool up);
+  // A scroll bar's line or page request (SB_LINEUP ... SB_PAGEDOWN); other
+  // requests move nothing. True when it moved.
+  bool ScrollRequest(unsigned code);
+  // The visible row under a point `y` pixels from the top (a point beyond the
+  // whole rows takes the nearest one) becomes current; true when it changed.
+  bool PickRow(int32_t y, int32_t rowHeight);
+  // Single moves from the current item to `target`.
+  bool MoveToIndex(int32_t target);
 };
 
 // Held up and down keys step 1 row for the first 9 key-downs, then 2, 4, 8...

@@ -1,6 +1,5 @@
 // The manoeuvre list's keys, taps, double taps and scroll bar.
 #include <algorithm>
-#include <cstdlib>
 
 #include "controls/maneuver_list_wnd.h"
 #include "platform/sync/sync.h"
@@ -24,13 +23,7 @@ LRESULT CManeuverListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       Touched();
       if (m_nKeyRepeat < INT32_MAX) ++m_nKeyRepeat;
       const uint32_t steps = quen::controls::KeySteps(m_nKeyRepeat);
-      if (wParam != VK_UP && wParam != VK_DOWN) return 0;
-      bool moved = false;
-      for (uint32_t i = 0; i < steps; ++i) {
-        if (!(wParam == VK_UP ? MoveUp() : MoveDown())) break;
-        moved = true;
-      }
-      if (moved) UpdateView();
+      if ((wParam == VK_UP || wParam == VK_DOWN) && Rows().Step(wParam == VK_UP, steps)) UpdateView();
       return 0;
     }
     case WM_KEYUP:
@@ -54,12 +47,8 @@ LRESULT CManeuverListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CManeuverListWnd::TapRow(CPoint point) {
   if (Entries() <= 1) return;
   Touched();
-  // Below the last whole row (the strip above the buttons) the last row is taken.
-  const int32_t row = std::clamp<int32_t>(point.y / m_nRowHeight, 0, m_nRows - 1);
-  if (row != m_nCursorRow && m_nTop + row >= 0 && m_nTop + row < Entries()) {
-    m_nCursorRow = row;
-    UpdateView();
-  }
+  // The strip between the last whole row and the buttons takes the last row.
+  if (Rows().PickRow(point.y, m_nRowHeight)) UpdateView();
 }
 
 void CManeuverListWnd::OnLButtonDown(UINT flags, CPoint point) {
@@ -75,31 +64,10 @@ void CManeuverListWnd::OnMouseMove(UINT flags, CPoint point) {
 void CManeuverListWnd::OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
   const int32_t n = Entries();
   if (n > 1) {
-    bool moved = false;
-    switch (code) {
-      case SB_LINEUP:
-        moved = MoveUp();
-        break;
-      case SB_LINEDOWN:
-        moved = MoveDown();
-        break;
-      case SB_PAGEUP:
-      case SB_PAGEDOWN:
-        for (int32_t i = 0; i < m_nRows - 1; ++i) moved = (code == SB_PAGEUP ? MoveUp() : MoveDown()) || moved;
-        break;
-      case SB_THUMBTRACK: {
-        NormalizeSelection();
-        const int32_t target = std::clamp(static_cast<int32_t>(static_cast<int>(pos)), 0, n - 1);
-        const int32_t distance = target - m_nCurrent;
-        for (int32_t i = 0; i < std::abs(distance); ++i) {
-          if (!(distance < 0 ? MoveUp() : MoveDown())) break;
-          moved = true;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    // Thumb positions are row indexes.
+    const bool moved = code == SB_THUMBTRACK
+                           ? Rows().MoveToIndex(std::clamp(static_cast<int32_t>(static_cast<int>(pos)), 0, n - 1))
+                           : Rows().ScrollRequest(code);
     if (moved) {
       Touched();
       UpdateView();

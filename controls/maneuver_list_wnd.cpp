@@ -113,15 +113,11 @@ bool CManeuverListWnd::MoveUp() { return Rows().MoveUp(); }
 bool CManeuverListWnd::MoveDown() { return Rows().MoveDown(); }
 
 void CManeuverListWnd::PageUp() {
-  bool moved = false;
-  for (int32_t i = 0; i < m_nRows - 1; ++i) moved = MoveUp() || moved;
-  if (moved) UpdateView();
+  if (Rows().Page(true)) UpdateView();
 }
 
 void CManeuverListWnd::PageDown() {
-  bool moved = false;
-  for (int32_t i = 0; i < m_nRows - 1; ++i) moved = MoveDown() || moved;
-  if (moved) UpdateView();
+  if (Rows().Page(false)) UpdateView();
 }
 
 void CManeuverListWnd::UpdateView() {

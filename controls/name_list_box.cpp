@@ -150,15 +150,11 @@ bool CNameListBox::MoveUp() { return Rows().MoveUp(); }
 bool CNameListBox::MoveDown() { return Rows().MoveDown(); }
 
 void CNameListBox::PageUp() {
-  bool moved = false;
-  for (int32_t i = 0; i < m_nRows - 1; ++i) moved = MoveUp() || moved;
-  if (moved) UpdateView();
+  if (Rows().Page(true)) UpdateView();
 }
 
 void CNameListBox::PageDown() {
-  bool moved = false;
-  for (int32_t i = 0; i < m_nRows - 1; ++i) moved = MoveDown() || moved;
-  if (moved) UpdateView();
+  if (Rows().Page(false)) UpdateView();
 }
 
 // --- Item texts -----------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // The name list's keys, taps, drags, scroll bar and initial-letter jumps.
 #include <algorithm>
-#include <cmath>
 
 #include "controls/name_list_box.h"
 #include "platform/sync/sync.h"
@@ -53,22 +52,11 @@ LRESULT CNameListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CNameListBox::MoveBy(bool up, uint32_t steps) {
-  bool moved = false;
-  for (uint32_t i = 0; i < steps; ++i) {
-    if (!(up ? MoveUp() : MoveDown())) break;
-    moved = true;
-  }
-  if (moved) UpdateView();
+  if (Rows().Step(up, steps)) UpdateView();
 }
 
 void CNameListBox::TapRow(CPoint point) {
-  if (m_nCount <= 1) return;
-  // A point below the last whole row (or above the first, while dragging) takes the nearest row.
-  const int32_t row = std::clamp<int32_t>(point.y / m_nRowHeight, 0, m_nRows - 1);
-  if (row != m_nCursorRow && m_nTop + row >= 0 && m_nTop + row < m_nCount) {
-    m_nCursorRow = row;
-    UpdateView();
-  }
+  if (m_nCount > 1 && Rows().PickRow(point.y, m_nRowHeight)) UpdateView();
 }
 
 void CNameListBox::OnLButtonDown(UINT flags, CPoint point) {
@@ -83,33 +71,14 @@ void CNameListBox::OnMouseMove(UINT flags, CPoint point) {
 
 void CNameListBox::OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
   if (m_nCount > 1) {
-    bool moved = false;
-    switch (code) {
-      case SB_LINEUP:
-        moved = MoveUp();
-        break;
-      case SB_LINEDOWN:
-        moved = MoveDown();
-        break;
-      case SB_PAGEUP:
-      case SB_PAGEDOWN:
-        for (int32_t i = 0; i < m_nRows - 1; ++i) moved = (code == SB_PAGEUP ? MoveUp() : MoveDown()) || moved;
-        break;
-      case SB_THUMBPOSITION:
-      case SB_THUMBTRACK: {
-        const double share = static_cast<int>(pos) / static_cast<double>(kNameListScrollRange);
-        const int32_t target =
-            std::clamp<int32_t>(static_cast<int32_t>(share * std::max(m_nCount - 1, 1)), 0, m_nCount - 1);
-        NormalizeSelection();
-        const int32_t distance = target - m_nCurrent;
-        for (int32_t i = 0; i < std::abs(distance); ++i) {
-          if (!(distance < 0 ? MoveUp() : MoveDown())) break;
-          moved = true;
-        }
-        break;
-      }
-      default:
-        break;
+    bool moved;
+    if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
+      // Positions are shares of the scroll range.
+      const double share = static_cast<int>(pos) / static_cast<double>(kNameListScrollRange);
+      moved = Rows().MoveToIndex(
+          std::clamp<int32_t>(static_cast<int32_t>(share * std::max(m_nCount - 1, 1)), 0, m_nCount - 1));
+    } else {
+      moved = Rows().ScrollRequest(code);
     }
     if (moved) UpdateView();
   }
