@@ -1,0 +1,83 @@
+// The history of previous destinations and the address book: loaded, saved and
+// loaded again, which must give the same records. Input: the history file, then
+// the address book.
+#include <cstdlib>
+
+#include "foundation/destination_lists.h"
+#include "foundation/ini_settings.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tools/fixture/installation.h"
+
+namespace quen::fuzz {
+namespace {
+
+std::vector<std::u16string> Details(DestinationRecord** list, int count) {
+  std::vector<std::u16string> out;
+  for (int i = 0; i < count; ++i) {
+    if (!list[i]) continue;
+    CString text;
+    list[i]->FormatDetails(text);
+    out.push_back(text.str());
+  }
+  return out;
+}
+
+void RoundTrip(DestinationRecord** (*load)(int&), bool (*save)(DestinationRecord**, bool)) {
+  int count = 0;
+  DestinationRecord** list = load(count);
+  if (!list) return;
+  const std::vector<std::u16string> before = Details(list, count);
+  if (!save(list, false)) return;
+  list = load(count);
+  if (!list) return;
+  const std::vector<std::u16string> after = Details(list, count);
+  save(list, false);
+  if (after != before) std::abort();  // what was read must survive its own save
+}
+
+void RunDestinations(const uint8_t* data, size_t size) {
+  static const bool laidOut = [] {
+    DeviceFolder();
+    fixture::Installation installation;
+    return fixture::LayOutInstallation(installation);
+  }();
+  if (!laidOut) return;
+  quen::ResetSettingsState();
+  EnsureIniLoaded();
+  const std::vector<Input> files = SplitInput(data, size, 2);
+  CString history, book;
+  IniSettings::GetPreviousDatPath(history);
+  IniSettings::GetAddressDatPath(book);
+  PutDeviceFile(history.str(), files[0]);
+  PutDeviceFile(book.str(), files[1]);
+  RoundTrip(LoadPreviousHistory, SavePreviousHistory);
+  RoundTrip(LoadAddressBook, SaveAddressBook);
+  quen::ResetSettingsState();
+}
+
+std::vector<Input> DestinationSeeds() {
+  DestinationRecord a;
+  a.Source = u"API:home";
+  a.Name = u"Home";
+  a.House = u"7";
+  a.Street = u"MAIN STREET";
+  a.City = u"SPRINGFIELD";
+  a.Zip = u"12345";
+  a.Country = u"Monaco";
+  a.Location.longitude = 7.42;
+  a.Location.latitude = 43.73;
+  DestinationRecord b = a;
+  b.Name = u"\u00c9cole";
+  b.Comment = u"by the fountain";
+  b.Status = u"not found";
+  Input one, two;
+  a.AppendFileForm(one);
+  two = one;
+  b.AppendFileForm(two);
+  return {JoinParts({one, two}), JoinParts({two, Input(two.begin(), two.end() - 3)})};
+}
+
+}  // namespace
+}  // namespace quen::fuzz
+
+QUEN_FUZZ_TARGET(destinations, quen::fuzz::RunDestinations, quen::fuzz::DestinationSeeds);
