@@ -92,10 +92,11 @@ bool TabDirectorySound(const BYTE* tab, size_t size) {
   for (uint32_t e : kPacked) {
     const uint32_t width = word(e, 2);
     // A table of width 0 stores nothing, yet searches and lists size their work
-    // by its count: it may name no more elements than a table of width 1 could.
-    // Ids are signed 32-bit numbers for the callers.
-    const uint32_t count = word(e, 1), counted = width == 0 ? 1 : width;
-    if (width > kPackedMaxWidth || count > 0x7FFFFFFF || !Fits(size, word(e), PackedTableBytes(count, counted)))
+    // by its count: it may name no more elements than the file has bits. Ids
+    // are signed 32-bit numbers for the callers.
+    const uint32_t count = word(e, 1);
+    if (width > kPackedMaxWidth || count > 0x7FFFFFFF || !Fits(size, word(e), PackedTableBytes(count, width)) ||
+        (width == 0 && count > 8 * uint64_t{size}))
       return false;
   }
   // Page-code arrays and the link ranges.

@@ -91,6 +91,7 @@ DestinationRecord* Entry(int v, int i) {
   r->Name = CString(std::u16string(400, static_cast<char16_t>(u'a' + v)));
   r->Street = CString(std::u16string(200 + i % 7, u'S'));
   r->City = v ? u"SPRINGFIELD" : u"BERGDORF";
+  r->Location.found = 1;
   r->Location.longitude = 7.4 + i * 1e-4;
   return r;
 }

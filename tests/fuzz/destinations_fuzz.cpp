@@ -64,6 +64,7 @@ std::vector<Input> DestinationSeeds() {
   a.City = u"SPRINGFIELD";
   a.Zip = u"12345";
   a.Country = u"Monaco";
+  a.Location.found = 1;
   a.Location.longitude = 7.42;
   a.Location.latitude = 43.73;
   DestinationRecord b = a;
