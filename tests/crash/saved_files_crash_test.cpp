@@ -75,8 +75,9 @@ class SavedFileCrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     quen::fixture::Installation installation;
+    installation.maps = {u"Map"};
     ASSERT_TRUE(quen::fixture::LayOutInstallation(installation));
-    EnsureIniLoaded();
+    ASSERT_TRUE(IniSettings::SetCurrentMapName(u"Map"));  // the history lives in the map's folder
   }
   TemporaryDevice device_;
 };
@@ -109,15 +110,15 @@ TEST_F(SavedFileCrashTest, HistoryAndAddressBook) {
   ExpectOldOrNew(book.str(), [](int v) {
     int count = 0;
     DestinationRecord** list = LoadAddressBook(count);
-    for (int i = 0; i < count; ++i) delete list[i], list[i] = i < 600 ? Entry(v, i) : nullptr;
+    for (int i = 0; i < count; ++i) delete list[i], list[i] = i < 300 ? Entry(v, i) : nullptr;
     SaveAddressBook(list, false);
   });
 }
 
 TEST_F(SavedFileCrashTest, Registry) {
-  for (int i = 0; i < 300; ++i)
+  for (int i = 0; i < 40; ++i)
     quen::registry::WriteString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Filler\\K" + std::u16string(1, u'A' + i % 26),
-                                u"V" + std::u16string(i, u'x'), std::u16string(300, u'y'));
+                                u"V" + std::u16string(i, u'x'), std::u16string(4000, u'y'));
   ExpectOldOrNew(u"\\quenlo-registry.txt", [](int v) {
     quen::registry::WriteDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\Velmora Quenlo", u"Version", v ? 2 : 1);
   });

@@ -39,11 +39,12 @@ void RunDestinations(const uint8_t* data, size_t size) {
   static const bool laidOut = [] {
     DeviceFolder();
     fixture::Installation installation;
+    installation.maps = {u"Map"};
     return fixture::LayOutInstallation(installation);
   }();
   if (!laidOut) return;
   quen::ResetSettingsState();
-  EnsureIniLoaded();
+  IniSettings::SetCurrentMapName(u"Map");  // the history lives in the map's folder
   const std::vector<Input> files = SplitInput(data, size, 2);
   CString history, book;
   IniSettings::GetPreviousDatPath(history);
