@@ -35,25 +35,39 @@ void RoundTrip(DestinationRecord** (*load)(int&), bool (*save)(DestinationRecord
   if (after != before) std::abort();  // what was read must survive its own save
 }
 
-void RunDestinations(const uint8_t* data, size_t size) {
-  static const bool laidOut = [] {
+// The two files' paths, in an installation with one map laid out once.
+struct ListPaths {
+  CString history, book;
+};
+
+const ListPaths& Paths() {
+  static const ListPaths paths = [] {
     DeviceFolder();
     fixture::Installation installation;
     installation.maps = {u"Map"};
-    return fixture::LayOutInstallation(installation);
+    ListPaths p;
+    if (!fixture::LayOutInstallation(installation) || !IniSettings::SetCurrentMapName(u"Map")) return p;
+    IniSettings::GetPreviousDatPath(p.history);  // the history lives in the map's folder
+    IniSettings::GetAddressDatPath(p.book);
+    return p;
   }();
-  if (!laidOut) return;
-  quen::ResetSettingsState();
-  IniSettings::SetCurrentMapName(u"Map");  // the history lives in the map's folder
-  const std::vector<Input> files = SplitInput(data, size, 2);
-  CString history, book;
+  return paths;
+}
+
+void RunDestinations(const uint8_t* data, size_t size) {
+  const ListPaths& paths = Paths();
+  CString history;
   IniSettings::GetPreviousDatPath(history);
-  IniSettings::GetAddressDatPath(book);
-  PutDeviceFile(history.str(), files[0]);
-  PutDeviceFile(book.str(), files[1]);
+  if (history != paths.history) {  // another target left other settings
+    quen::ResetSettingsState();
+    IniSettings::SetCurrentMapName(u"Map");
+  }
+  if (paths.history.IsEmpty() || paths.book.IsEmpty()) std::abort();
+  const std::vector<Input> files = SplitInput(data, size, 2);
+  PutDeviceFile(paths.history.str(), files[0]);
+  PutDeviceFile(paths.book.str(), files[1]);
   RoundTrip(LoadPreviousHistory, SavePreviousHistory);
   RoundTrip(LoadAddressBook, SaveAddressBook);
-  quen::ResetSettingsState();
 }
 
 std::vector<Input> DestinationSeeds() {

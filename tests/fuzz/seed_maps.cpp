@@ -49,16 +49,25 @@ MapDescription Town(PointEncoding encoding, bool withIndex) {
   a.streets.resize(3);
   a.streets[0].name = "MAIN STREET";
   a.streets[0].areas = {1, 1, 1, 2};
-  a.streets[0].links = {{1, std::nullopt, fixture::HouseRange{2, 20}, fixture::HouseRange{1, 19}},
-                        {3, fixture::StreetAreas{2, 2, 2, 2}, fixture::HouseRange{7, 7, 4}, std::nullopt}};
+  auto on = [](int road, std::optional<fixture::HouseRange> left = std::nullopt,
+               std::optional<fixture::HouseRange> right = std::nullopt) {
+    fixture::StreetLink link;
+    link.road = road;
+    link.left = left;
+    link.right = right;
+    return link;
+  };
+  a.streets[0].links = {on(1, fixture::HouseRange{2, 20}, fixture::HouseRange{1, 19}),
+                        on(3, fixture::HouseRange{7, 7, 4})};
+  a.streets[0].links[1].areas = fixture::StreetAreas{2, 2, 2, 2};
   a.streets[1].name = "OAK AVENUE";
   a.streets[1].prefix = "N";
   a.streets[1].type = "AVE";
   a.streets[1].areas = {1, 2, 1, 1};
-  a.streets[1].links = {{0}, {2, std::nullopt, fixture::HouseRange{10, 2, 1}}, {4}};
+  a.streets[1].links = {on(0), on(2, fixture::HouseRange{10, 2, 1}), on(4)};
   a.streets[2].name = "ROUTE 5";
   a.streets[2].areas = {1, 1, 1, 1};
-  a.streets[2].links = {{4}};
+  a.streets[2].links = {on(4)};
   a.alternativeNames = {{4, {2, 3}}};
   a.exits = {{3, "42"}};
 
