@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "foundation/error_report.h"
+#include "foundation/interface/inf_text.h"
+#include "foundation/interface/interface_data.h"
+#include "foundation/interface/interface_state.h"
 #include "foundation/ini_settings.h"
 #include "foundation/sort_utils.h"
 #include "platform/base/textconv.h"
@@ -31,18 +34,8 @@ struct Table {
 
 Table g_table;
 
-bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
-
-void AddLine(const char* begin, size_t length) {
+void AddLine(std::u16string& line) {
   if (static_cast<int>(g_table.entries.size()) >= kMaxStdMessages) return;
-  if (length >= static_cast<size_t>(kLineCapacity)) return;  // no valid line is that long
-  std::u16string line = quen::AnsiToUtf16(std::string_view(begin, length));
-  size_t first = 0, last = line.size();
-  while (first < last && IsBlank(line[first])) ++first;
-  while (last > first && IsBlank(line[last - 1])) --last;
-  line = line.substr(first, last - first);
-  if (line.size() <= 1 || (line[0] == u'/' && line[1] == u'/')) return;
-
   auto entry = std::make_unique<StdMessage>();
   const size_t equals = line.find(u'=');
   // Without "=" the key is empty and the text begins at the line's second character.
@@ -52,12 +45,8 @@ void AddLine(const char* begin, size_t length) {
   g_table.entries.push_back(std::move(entry));
 }
 
-void FailLoad(const WCHAR* text) {
-  if (text) MessageBoxW(nullptr, text, kCaption, MB_ICONERROR);
-  FreeInterfaceStrings();
-  ReportApplicationError(kErrorInterfaceFiles, u"Bad file data...", kCaption, true);
-  IniSettings::SaveIniIfLoaded();
-}
+// Without its texts the interface is unusable: everything goes.
+void FailLoad(const WCHAR* text) { quen::iface::FailInterfaceLoad(text, kCaption); }
 
 }  // namespace
 
@@ -69,21 +58,9 @@ int CompareInfKeys(const void* a, const void* b) {
 
 bool ParseInterfaceStrings(const char* bytes, size_t size) {
   FreeInterfaceStrings();
-  const std::string_view file(bytes, size);
-  const size_t marker = file.find(kMarker);
-  if (marker == std::string_view::npos) return false;
-  const size_t start = marker + sizeof kMarker - 1;
-  size_t end = file.find("{:", start);
-  if (end == std::string_view::npos) end = file.size();
-  const std::string_view block = file.substr(start, end - start);
-
-  size_t lineStart = 0;
-  while (lineStart <= block.size()) {
-    size_t lineEnd = block.find("\r\n", lineStart);
-    if (lineEnd == std::string_view::npos) lineEnd = block.size();
-    AddLine(block.data() + lineStart, lineEnd - lineStart);
-    lineStart = lineEnd + 2;
-  }
+  std::string_view block;
+  if (!FindInfBlock(std::string_view(bytes, size), kMarker, block)) return false;
+  ForEachInfLine(block, kLineCapacity, AddLine);
   for (auto& e : g_table.entries) g_table.sorted.push_back(e.get());
   std::sort(g_table.sorted.begin(), g_table.sorted.end(),
             [](const InfRecord* a, const InfRecord* b) { return CompareInfKeys(&a, &b) < 0; });
@@ -99,19 +76,8 @@ void LoadInterfaceStrings() {
     FailLoad(u"QuenloMsg.Inf file not found!");
     return;
   }
-  const DWORD size = GetFileSize(file, nullptr);
   std::vector<char> buffer;
-  bool readAll = size != INVALID_FILE_SIZE;
-  if (readAll) {
-    buffer.resize(static_cast<size_t>(size) + 1, 0);
-    DWORD total = 0;
-    while (total < size) {
-      DWORD read = 0;
-      if (!ReadFile(file, buffer.data() + total, size - total, &read, nullptr) || read == 0) break;
-      total += read;
-    }
-    buffer.resize(total);  // only what was read is parsed
-  }
+  const bool readAll = ReadInfFileBytes(file, buffer);
   CloseHandle(file);
   if (!readAll) {
     FailLoad(u"Load Inf-file memory allocation problem!");
@@ -141,11 +107,13 @@ const WCHAR* GetStdMsgParms(const WCHAR* key) {
                                          sizeof(InfRecord*), CompareInfKeys);
   if (index >= 0) return static_cast<const StdMessage*>(g_table.sorted[index])->text;
 
-  // Report an unknown key once; callers ask again on every paint.
+  // Report an unknown key once; callers ask again on every paint. After a failed
+  // load every key is unknown, and the failure was reported already.
   auto found = g_table.placeholders.find(upper.str());
   if (found == g_table.placeholders.end()) {
     found = g_table.placeholders.emplace(upper.str(), CString(u"[") + upper + u"]").first;
-    ReportApplicationError(kErrorInterfaceFiles, CString(u"Unknown Standard Msg code is found: ") + upper,
+    if (!InterfaceLoadFailed())
+      ReportApplicationError(kErrorInterfaceFiles, CString(u"Unknown Standard Msg code is found: ") + upper,
                            u"GetStdMsgParms Error:", true);
   }
   return found->second;

@@ -29,8 +29,8 @@ struct StdMessage : InfRecord {
 constexpr int kMaxStdMessages = 2048;
 
 // Loads the message table from interface folder + "\QuenloMSG.Inf". On a
-// missing file, a missing block or no memory: a message box, the table freed,
-// and error 33 "Bad file data..." reported.
+// missing file, a missing block or no memory: a message box, all interface
+// resources freed (FreeInterfaceData), and error 33 "Bad file data..." reported.
 void LoadInterfaceStrings();
 // Parses the file's bytes into the table (replacing it); false when the block
 // marker is missing. LoadInterfaceStrings reads the file and calls this.
@@ -40,7 +40,8 @@ void FreeInterfaceStrings();
 
 // The text of the key, upper-cased before the lookup. An unknown key is
 // reported once (error 33, "Unknown Standard Msg code is found: " + KEY) and
-// gives the visible placeholder "[KEY]". The pointer stays valid until the
+// gives the visible placeholder "[KEY]"; after a failed interface load it is
+// not reported again. The pointer stays valid until the
 // table is freed or loaded again.
 const WCHAR* GetStdMsgParms(const WCHAR* key);
 

@@ -1,7 +1,5 @@
 #include "map/key_range.h"
 
-namespace {
-
 bool FindKeyRange(const void* table, int32_t entrySize, int32_t first, int32_t last, uint8_t low, uint8_t high,
                   int32_t& outFirst, int32_t& outLast) {
   if (high < low || last < first) return false;
@@ -29,8 +27,6 @@ bool FindKeyRange(const void* table, int32_t entrySize, int32_t first, int32_t l
   outLast = lo;
   return true;
 }
-
-}  // namespace
 
 bool FindRowRange(const void* table, int32_t first, int32_t last, uint8_t low, uint8_t high, int32_t& outFirst,
                   int32_t& outLast) {

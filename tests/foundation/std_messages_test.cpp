@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/interface/interface_data.h"
 #include "platform/ui/messagebox.h"
 #include "tests/foundation/cstring_printer.h"
 #include "tools/fixture/installation.h"
@@ -19,7 +20,7 @@ namespace {
 class StdMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override { quen::ui::ClearRecordedMessageBoxes(); }
-  void TearDown() override { FreeInterfaceStrings(); }
+  void TearDown() override { FreeInterfaceData(); }
   std::vector<std::u16string> Boxes() {
     std::vector<std::u16string> texts;
     for (const auto& b : quen::ui::RecordedMessageBoxes()) texts.push_back(b.caption + u" " + b.text);

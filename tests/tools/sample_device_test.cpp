@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "foundation/ini_settings.h"
+#include "foundation/std_messages.h"
 #include "map/ekr_map.h"
+#include "map/poi/ekr_poi.h"
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/sample_device.h"
@@ -35,6 +37,7 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   EXPECT_EQ(current, CString(u"Monaco"));
   IniSettings::GetInterfaceFolder(interfaceFolder);
   EXPECT_FALSE(fixture::ReadDeviceFile(interfaceFolder.str() + u"\\QuenloMSG.Inf").empty());
+  EXPECT_FALSE(fixture::ReadDeviceFile(interfaceFolder.str() + u"\\Quenlo.Inf").empty());
   std::vector<CString> names, titles;
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, 8);
@@ -48,6 +51,21 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   CEKrMap map;
   EXPECT_TRUE(map.OpenForQuery(mapPath, tabPath));
   EXPECT_GE(map.LinkPageCount(), 1u);
+  // Its points of interest open with it, fuel stations among them.
+  CString poiPath;
+  IniSettings::GetPoiFilePath(poiPath);
+  CEKrPoi poi;
+  ASSERT_TRUE(poi.LoadPoi(poiPath, nullptr, nullptr));
+  LoadInterfaceStrings();  // the texts of the list lines
+  EXPECT_GT(first.maps[0].report.pois, 100u);
+  int32_t* values = nullptr;
+  CString** lines = nullptr;
+  int32_t fuel = 0;
+  poi.SearchPoi(1, -1, 0, values, lines, fuel, 0, 0, 0, &map);
+  EXPECT_GT(fuel, 0);
+  FreePoiLines(lines, values, fuel);
+  FreeInterfaceStrings();
+  poi.PoiClose();
   map.MapClose();
 
   // Nothing changed: the map is kept as it is.

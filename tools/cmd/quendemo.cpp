@@ -2,7 +2,8 @@
 // through the registry and the settings, opens the map and its road graph,
 // finds two addresses by name (one of them misspelt), calculates the quickest
 // route between them, prints the manoeuvres with street names and distances,
-// and writes the map with the route as a PNG image.
+// the five nearest points of interest of one category at the destination, and
+// writes the map with the route as a PNG image.
 //
 //   quendemo DEVICE_ROOT [MAP_NAME]
 //
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "foundation/ini_settings.h"
+#include "foundation/std_messages.h"
 #include "map/map_view.h"
+#include "map/poi/ekr_poi.h"
 #include "platform/base/textconv.h"
 #include "platform/fs/files.h"
 #include "platform/registry/registry.h"
@@ -100,6 +103,44 @@ std::string Distance(int metres) {
   return text;
 }
 
+// The five nearest points of interest of one category (food and drink, else
+// fuel, else parking, else the first with points) at a position.
+void PrintNearestPoints(CEKrMapView& map, double longitude, double latitude) {
+  CEKrPoi* poi = OpenPoiDatabase(nullptr);
+  if (!poi) {
+    std::printf("\nno points of interest on this map\n");
+    return;
+  }
+  DWORD x = 0, y = 0;
+  map.DegToDot(longitude, latitude, x, y);
+  const auto cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
+  std::vector<int32_t> codes = {3, 1, 2};
+  PoiKeyInfo keys;
+  poi->GetPoiKeys(keys);
+  for (int32_t i = 0; i < keys.count; ++i) codes.push_back(keys.codes[i]);
+  keys.Free();
+  for (int32_t code : codes) {
+    int32_t* values = nullptr;
+    CString** lines = nullptr;
+    int32_t count = 0;
+    poi->SearchPoi(code, -1, 0, values, lines, count, cx, cy, 0, &map);
+    if (count == 0) continue;
+    poi->SortResultsByDistance(lines, values, cx, cy);
+    CString category;
+    poi->GetLocalizedText(category, poi->NameList(kPoiCode, static_cast<DWORD>(code)));
+    std::printf("\nnearest points of interest at the destination, %s:\n", category.ToUtf8().c_str());
+    for (int32_t i = 0; i < count && i < 5; ++i) {
+      int32_t px = 0, py = 0;
+      poi->GetResultPosition(values[i], px, py);
+      const double metres = std::hypot(px - cx, py - cy) * map.m_pHeader->dotSize;
+      std::printf("  %-8s %s\n", Distance(static_cast<int>(std::lround(metres))).c_str(), lines[i]->ToUtf8().c_str());
+    }
+    FreePoiLines(lines, values, count);
+    break;
+  }
+  delete poi;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +212,9 @@ int main(int argc, char** argv) {
     std::printf("%3d. after %-8s %s%s%s\n", step++, Distance(m.distance).c_str(),
                 quen::osm::ManoeuvreWords(m.type).c_str(), m.street.empty() ? "" : " into ", m.street.c_str());
   }
+
+  LoadInterfaceStrings();  // the texts of the point-of-interest lines
+  PrintNearestPoints(session.View(), b.longitude, b.latitude);
 
   std::vector<uint8_t> png;
   if (!session.RenderRoutePng(route, png)) {

@@ -15,6 +15,7 @@
 #include "platform/fs/files.h"
 #include "platform/registry/registry.h"
 #include "tools/fixture/installation.h"
+#include "tools/skin/skin_writer.h"
 
 extern char** environ;
 
@@ -83,6 +84,7 @@ void LayOutInstallationFolder(const SampleDeviceOptions& o) {
   const std::filesystem::path messages = o.sourceDir / "data" / "QuenloMSG.Inf";
   if (!fixture::CopyIntoDevice(messages, common + u"\\INTERFACE\\QuenloMSG.Inf"))
     throw std::runtime_error("cannot copy " + messages.string());
+  skin::WriteInterfaceSkin(skin::SampleSkinDescription(o.sourceDir), common + u"\\INTERFACE");
   if (o.voice) {
     Log(o, "voice set: " + Resolve(common + u"\\WAV").string());
     const std::string script = (o.sourceDir / "scripts" / "make-voice").string();
@@ -130,7 +132,8 @@ SampleDevice LayOutSampleDevice(const SampleDeviceOptions& o) {
     const std::filesystem::path stampFile = o.root / ".build" / (entry.name + ".stamp");
     const std::string stamp = StampOf(extract);
     const bool present = std::filesystem::exists(folder / "WCE_A.MAP") && std::filesystem::exists(folder / "WCE_A.TAB") &&
-                         std::filesystem::exists(folder / "WCE_A.DAT");
+                         std::filesystem::exists(folder / "WCE_A.DAT") &&
+                         std::filesystem::exists(folder / "WCE_A.POI");
     if (present && ReadText(stampFile) == stamp) {
       Log(o, "map " + entry.name + ": kept (" + folder.string() + ")");
     } else {

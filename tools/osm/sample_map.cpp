@@ -13,6 +13,7 @@
 #include "tools/osm/map_frame.h"
 #include "tools/osm/osm_description.h"
 #include "tools/osm/road_network.h"
+#include "tools/osm/sample_poi.h"
 
 namespace quen::osm {
 
@@ -55,6 +56,8 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   step("road graph");
   fixture::WriteGraphBytes(graph, folder);
   fixture::WriteFilePair(files, folder);
+  const SamplePoiReport pois = WriteSamplePoiFile(extract, frame, network, files, folder);
+  step("points of interest");
   const std::string titleText = ToMapText(title);
   fixture::WriteDeviceFile(folder + u"\\WCE.TXT", titleText);
 
@@ -71,6 +74,8 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   report.mapBytes = files.map.size();
   report.tabBytes = files.tab.size();
   report.graphBytes = graph.size();
+  report.pois = pois.points;
+  report.poiBytes = pois.bytes;
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return report;
 }

@@ -1,6 +1,6 @@
 // Builds a map folder from an OpenStreetMap extract: the map and tab files
-// ("WCE_A.MAP", "WCE_A.TAB"), the road graph ("WCE_A.DAT") and the title
-// ("WCE.TXT"), all in one device folder.
+// ("WCE_A.MAP", "WCE_A.TAB"), the road graph ("WCE_A.DAT"), the points of
+// interest ("WCE_A.POI") and the title ("WCE.TXT"), all in one device folder.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,8 @@ struct SampleMapReport {
   size_t mapBytes = 0;
   size_t tabBytes = 0;
   size_t graphBytes = 0;
+  size_t pois = 0;
+  size_t poiBytes = 0;
   double seconds = 0;
 };
 

@@ -1,0 +1,144 @@
+#include "foundation/drawing_helpers.h"
+
+#include "foundation/interface/interface_fonts.h"
+#include "platform/sync/sync.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// Selects the font of a kind for a scope, when that font exists.
+class KindFont {
+ public:
+  KindFont(CDC* dc, CFont* font) : m_dc(dc), m_old(font ? dc->SelectObject(font) : nullptr), m_selected(font) {}
+  ~KindFont() {
+    if (m_selected && m_old) m_dc->SelectObject(m_old);
+  }
+  KindFont(const KindFont&) = delete;
+  KindFont& operator=(const KindFont&) = delete;
+
+ private:
+  CDC* m_dc;
+  CFont* m_old;
+  CFont* m_selected;
+};
+
+CFont* FontOfKind(int kind) { return kind == kManeuverBigFontKind ? GetManeuverBigFont() : GetApplicationFont(); }
+
+// Text colour and transparent background for a scope.
+class TextColours {
+ public:
+  TextColours(CDC* dc, COLORREF color)
+      : m_dc(dc), m_color(dc->SetTextColor(color)), m_mode(dc->SetBkMode(TRANSPARENT)) {}
+  ~TextColours() {
+    m_dc->SetBkMode(m_mode);
+    m_dc->SetTextColor(m_color);
+  }
+  TextColours(const TextColours&) = delete;
+  TextColours& operator=(const TextColours&) = delete;
+
+ private:
+  CDC* m_dc;
+  COLORREF m_color;
+  int m_mode;
+};
+
+RECT Inset(const RECT& r, int left, int top, int right, int bottom) {
+  return RECT{r.left + left, r.top + top, r.right - right, r.bottom - bottom};
+}
+
+}  // namespace
+
+BOOL DrawTransparentImage(CDC* dest, int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                          int widthSource, int heightSource, COLORREF transparent) {
+  if (!dest || !source) return FALSE;
+  return TransparentImage(dest->GetSafeHdc(), x, y, width, height, source->GetSafeHdc(), xSource, ySource, widthSource,
+                          heightSource, transparent);
+}
+
+void DrawRectOutline(CDC* dc, const RECT& r) {
+  const POINT points[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+  dc->Polyline(points, 5);
+}
+
+void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreHorizontally, int fontKind) {
+  if (!dc || !text) return;
+  KindFont font(dc, FontOfKind(fontKind));
+  RECT t = Inset(rect, 2, 0, 2, 0);
+  dc->DrawText(text, -1, &t, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  const int height = t.bottom - t.top;
+  if (height < rect.bottom - rect.top) {
+    t.top = (rect.top + rect.bottom + t.top - t.bottom) / 2;
+    t.bottom = rect.bottom;
+    if (centreHorizontally && t.right - t.left < rect.right - rect.left) {
+      t.left = rect.left;
+      t.right = rect.right;
+    }
+  } else {
+    t = Inset(rect, 2, 0, 2, 0);
+  }
+  dc->DrawText(text, -1, &t, DT_WORDBREAK | DT_CENTER);
+}
+
+int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measureOnly, COLORREF fill,
+                COLORREF textColor, COLORREF frameColor, int fontKind) {
+  if (!dc || !rect || !text) return 0;
+  KindFont font(dc, FontOfKind(fontKind));
+  RECT t = Inset(*rect, 2, 0, 2, 0);
+  if (measureOnly) {
+    const int result = dc->DrawText(text, -1, &t, format | DT_CALCRECT | DT_WORDBREAK);
+    rect->top = t.top;
+    rect->bottom = t.bottom + 4;
+    return result;
+  }
+  t = Inset(t, 0, 2, 0, 2);
+  const RECT box = Inset(*rect, 0, 0, 1, 1);
+  dc->FillSolidRect(&box, fill);
+  CPen pen(PS_SOLID, 1, frameColor);
+  CPen* oldPen = dc->SelectObject(&pen);
+  DrawRectOutline(dc, box);
+  dc->SelectObject(oldPen);
+  TextColours colours(dc, textColor);
+  return dc->DrawText(text, -1, &t, format | DT_WORDBREAK);
+}
+
+void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
+                         bool useApplicationFont) {
+  if (!dc || !text) return;
+  KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
+  const RECT box = Inset(rect, 0, 0, 1, 1);
+  RECT measured{0, 0, 0, 0};
+  dc->DrawText(text, -1, &measured, format | DT_CALCRECT);
+  const int g = measured.bottom - measured.top;
+  dc->FillSolidRect(&box, fill);
+  DrawRectOutline(dc, box);
+  RECT t;
+  t.bottom = (rect.top + rect.bottom + g) / 2;
+  t.top = t.bottom - g;
+  t.left = rect.left + 2;
+  t.right = rect.right - 2;
+  TextColours colours(dc, textColor);
+  dc->DrawText(text, -1, &t, format);
+}
+
+void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, bool repaint, COLORREF fill,
+                  COLORREF textColor, DWORD milliseconds, bool useApplicationFont) {
+  HDC hdc = GetDC(window);
+  if (hdc) {
+    CDC dc;
+    dc.Attach(hdc);
+    DrawCenteredTextBox(text, rect, &dc, fill, textColor, DT_SINGLELINE | DT_CENTER, useApplicationFont);
+    dc.Detach();
+    ReleaseDC(window, hdc);
+  }
+  if (beep) MessageBeep(MB_ICONWARNING);
+  Sleep(milliseconds);
+  if (repaint) InvalidateRect(window, &rect, FALSE);
+}
+
+int CompareNamesNoCase(const void* a, const void* b) {
+  const CString* na = *static_cast<const CString* const*>(a);
+  const CString* nb = *static_cast<const CString* const*>(b);
+  return na->CompareNoCase(*nb);
+}

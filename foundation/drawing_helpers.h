@@ -1,0 +1,54 @@
+// The drawing helpers that screens, the map view and the guidance panel share,
+// so that every box has the same one-pixel frame, every text the same insets
+// and every transient message the same look. Each works on a device context of
+// the caller and leaves its font, pen, text colour and background mode as it
+// found them. User-interface thread only.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/gdi/cdc.h"
+
+// Font kinds: this one selects the big manoeuvre font, any other value the
+// application font; a font that does not exist leaves the DC's current font.
+constexpr int kManeuverBigFontKind = 2;
+constexpr int kApplicationFontKind = 1;
+
+// Copies the source rectangle (stretched to the destination's) leaving out the
+// source pixels of the transparent colour.
+BOOL DrawTransparentImage(CDC* dest, int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                          int widthSource, int heightSource, COLORREF transparent);
+
+// The rectangle's outline through its four corners (right and bottom included)
+// with the current pen.
+void DrawRectOutline(CDC* dc, const RECT& rect);
+
+// Word-wrapped text, 2 pixels in from the left and right, centred vertically
+// when it fits (else from the top, running past the bottom). With
+// `centreHorizontally` a text narrower than the rectangle is centred in its full
+// width; without it the text starts at the left inset.
+void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreHorizontally, int fontKind);
+
+// A box filled with `fill`, framed one pixel in `frameColor` (its last row and
+// column left as they were) with the text word-wrapped inside, 2 pixels in.
+// Measure-only: nothing is drawn and rect.bottom becomes rect.top + the text's
+// height + 4. Returns DrawText's result.
+int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measureOnly, COLORREF fill,
+                COLORREF textColor, COLORREF frameColor, int fontKind);
+
+// A box filled with `fill` and outlined with the current pen (its last row and
+// column left as they were), the text vertically centred, 2 pixels in from the
+// left and right, drawn with `format`. With `useApplicationFont` the
+// application font, else the DC's.
+void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
+                         bool useApplicationFont);
+
+// A message drawn straight onto the window (a single centred line in a box),
+// with a warning beep when asked, held for `milliseconds` while the thread
+// sleeps; with `repaint` the rectangle is then invalidated (not erased) so that
+// the window draws again what the message covered.
+void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, bool repaint, COLORREF fill,
+                  COLORREF textColor, DWORD milliseconds, bool useApplicationFont);
+
+// qsort comparator of array elements that begin with a pointer to a CString
+// (such as {CString*, int} pairs): the texts compared without regard to case.
+int CompareNamesNoCase(const void* a, const void* b);

@@ -1,0 +1,180 @@
+#include "foundation/drawing_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/display.h"
+#include "tests/platform/ui_test_util.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kPaleGreen = 0x80FF80;
+
+// A white memory surface to draw on.
+class Surface {
+ public:
+  Surface(int width, int height) : m_width(width), m_height(height) {
+    dc.CreateCompatibleDC(nullptr);
+    m_bitmap.CreateCompatibleBitmap(&dc, width, height);
+    m_old = dc.SelectObject(&m_bitmap);
+    dc.FillSolidRect(0, 0, width, height, kWhite);
+  }
+  ~Surface() { dc.SelectObject(m_old); }
+  // The box around every pixel that is not `background`; empty when there is none.
+  RECT Ink(COLORREF background = kWhite) const {
+    RECT box{m_width, m_height, -1, -1};
+    for (int y = 0; y < m_height; ++y) {
+      for (int x = 0; x < m_width; ++x) {
+        if (dc.GetPixel(x, y) == background) continue;
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+    }
+    return box;
+  }
+  int LineHeight() const {
+    TEXTMETRICW tm{};
+    dc.GetTextMetrics(&tm);
+    return tm.tmHeight;
+  }
+  CDC dc;
+
+ private:
+  int m_width, m_height;
+  CBitmap m_bitmap;
+  CBitmap* m_old;
+};
+
+TEST(DrawingHelpers, CentredTextSitsInTheMiddleOfItsRectangle) {
+  Surface s(200, 100);
+  const RECT r{20, 10, 180, 90};
+  DrawCenteredText(&s.dc, r, u"Go", true, kApplicationFontKind);
+  const RECT ink = s.Ink();
+  ASSERT_LT(ink.left, ink.right);
+  EXPECT_LE(std::abs((ink.left + ink.right) - (r.left + r.right)), 3);
+  // The line box is centred: the glyphs lie inside it.
+  const int lh = s.LineHeight();
+  const int top = (r.top + r.bottom - lh) / 2;
+  EXPECT_GE(ink.top, top);
+  EXPECT_LE(ink.bottom, top + lh);
+}
+
+TEST(DrawingHelpers, TextWithoutCentringStartsAtTheLeftInset) {
+  Surface s(200, 100);
+  DrawCenteredText(&s.dc, RECT{20, 10, 180, 90}, u"Go", false, kApplicationFontKind);
+  const RECT ink = s.Ink();
+  EXPECT_GE(ink.left, 22);
+  EXPECT_LE(ink.left, 24);
+}
+
+TEST(DrawingHelpers, TextTallerThanItsRectangleRunsFromTheTop) {
+  Surface s(120, 200);
+  const RECT r{10, 20, 110, 30};
+  DrawCenteredText(&s.dc, r, u"one two three four five six seven eight", true, kApplicationFontKind);
+  const RECT ink = s.Ink();
+  EXPECT_GE(ink.top, r.top);
+  EXPECT_LT(ink.top, r.top + s.LineHeight());
+  EXPECT_EQ(ink.bottom, r.bottom) << "cut at the bottom";
+  EXPECT_GE(ink.left, r.left + 2);
+  EXPECT_LE(ink.right, r.right - 2);
+}
+
+TEST(DrawingHelpers, MeasuringATextBoxDrawsNothingAndGivesTheHeightPlusFour) {
+  Surface s(200, 200);
+  const int lh = s.LineHeight();
+  RECT r{10, 30, 60, 31};  // two words that do not fit on one line of this width
+  DrawTextBox(u"wwwwww wwwwww", &r, DT_LEFT, &s.dc, true, kRed, kBlack, kBlack, kApplicationFontKind);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.bottom, 30 + 2 * lh + 4);
+  EXPECT_EQ(s.Ink().right, -1) << "nothing drawn";
+}
+
+TEST(DrawingHelpers, ATextBoxIsFilledAndFramedInsideItsLastRowAndColumn) {
+  Surface s(100, 60);
+  RECT r{10, 10, 90, 50};
+  const COLORREF oldText = s.dc.SetTextColor(0x123456);
+  const int oldMode = s.dc.SetBkMode(OPAQUE);
+  DrawTextBox(u"A", &r, DT_CENTER, &s.dc, false, kPaleGreen, kRed, kBlack, kApplicationFontKind);
+  EXPECT_EQ(s.dc.GetPixel(10, 10), kBlack);  // frame corners
+  EXPECT_EQ(s.dc.GetPixel(89, 49), kBlack);
+  EXPECT_EQ(s.dc.GetPixel(90, 50), kWhite);  // beyond the last row and column
+  EXPECT_EQ(s.dc.GetPixel(12, 45), kPaleGreen);
+  EXPECT_EQ(s.Ink(kWhite).right, 90);
+  // Text colour and background mode are as they were.
+  EXPECT_EQ(s.dc.GetTextColor(), COLORREF{0x123456});
+  EXPECT_EQ(s.dc.GetBkMode(), OPAQUE);
+  s.dc.SetTextColor(oldText);
+  s.dc.SetBkMode(oldMode);
+}
+
+TEST(DrawingHelpers, RectOutlineRunsThroughAllFourCorners) {
+  Surface s(20, 20);
+  CPen pen(PS_SOLID, 1, kRed);
+  CPen* old = s.dc.SelectObject(&pen);
+  DrawRectOutline(&s.dc, RECT{2, 3, 12, 15});
+  s.dc.SelectObject(old);
+  for (POINT p : {POINT{2, 3}, POINT{12, 3}, POINT{12, 15}, POINT{2, 15}, POINT{7, 3}, POINT{12, 9}}) {
+    EXPECT_EQ(s.dc.GetPixel(p.x, p.y), kRed) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(s.dc.GetPixel(7, 9), kWhite);
+}
+
+TEST(DrawingHelpers, NamesSortWithoutRegardToCase) {
+  CString a(u"banana"), b(u"Apple"), c(u"cherry");
+  struct Entry {
+    CString* name;
+    int index;
+  } entries[] = {{&a, 0}, {&b, 1}, {&c, 2}};
+  qsort(entries, 3, sizeof(Entry), CompareNamesNoCase);
+  EXPECT_EQ(entries[0].index, 1);
+  EXPECT_EQ(entries[1].index, 0);
+  EXPECT_EQ(entries[2].index, 2);
+}
+
+class FlashMessageTest : public quen::ui::test::UiTest {};
+
+TEST_F(FlashMessageTest, DrawsTheBoxOnTheWindowBeepsWaitsAndAsksForARepaint) {
+  quen::ui::test::RecordingWindow window;
+  ASSERT_TRUE(window.Make());
+  window.UpdateWindow();
+  const RECT box{20, 100, 220, 130};
+  const int beeps = quen::ui::MessageBeepCount();
+  const DWORD before = GetTickCount();
+  FlashMessage(window.m_hWnd, box, u"Widest zoom", true, true, kPaleGreen, kRed, 1500, false);
+  EXPECT_EQ(GetTickCount() - before, 1500u) << "the thread waited";
+  EXPECT_EQ(quen::ui::MessageBeepCount(), beeps + 1);
+  EXPECT_EQ(quen::ui::WindowPixel(&window, 22, 102), kPaleGreen);
+  EXPECT_EQ(quen::ui::WindowPixel(&window, 20, 100), kBlack);  // the outline, default pen
+  int red = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) red += quen::ui::WindowPixel(&window, x, y) == kRed;
+  EXPECT_GT(red, 10) << "the text in red";
+  RECT update{};
+  ASSERT_TRUE(window.GetUpdateRect(&update));
+  EXPECT_EQ(update.left, box.left);
+  EXPECT_EQ(update.bottom, box.bottom);
+}
+
+TEST_F(FlashMessageTest, WithoutRepaintOrBeepTheBoxStays) {
+  quen::ui::test::RecordingWindow window;
+  ASSERT_TRUE(window.Make());
+  window.UpdateWindow();
+  const int beeps = quen::ui::MessageBeepCount();
+  FlashMessage(window.m_hWnd, RECT{0, 0, 100, 20}, u"x", false, false, kPaleGreen, kRed, 0, false);
+  EXPECT_EQ(quen::ui::MessageBeepCount(), beeps);
+  RECT update{};
+  EXPECT_FALSE(window.GetUpdateRect(&update));
+  EXPECT_EQ(quen::ui::WindowPixel(&window, 50, 2), kPaleGreen);
+}
+
+}  // namespace
