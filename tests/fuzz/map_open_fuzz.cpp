@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/seed_maps.h"
+#include "tests/support/address_reads.h"
 
 namespace quen::fuzz {
 namespace {
@@ -74,14 +75,7 @@ void ReadAddresses(CEKrMap& map) {
     int32_t link = 0, percent = 0, side = 0;
     map.FindHouseOnStreet(0, 0, street, 7, lon, lat, link, percent, side);
   }
-  AddressCandidate* candidates = nullptr;
-  int count = 0;
-  map.SearchAddress(u"SPRINGFIELD", u"12345", u"MAIN", u"7", candidates, count, true, true, 20);
-  for (int n = 1; n <= count; ++n) {
-    map.MakeAddressText(n, candidates, count, text);
-    map.LocateAddress(n, candidates, count, lon, lat);
-  }
-  std::free(candidates);
+  SearchAndReadCandidates(map, u"SPRINGFIELD", u"12345", u"MAIN", u"7", 20);
 }
 
 void ReadAround(CEKrMap& map) {
