@@ -24,10 +24,12 @@ function(quen_library target)
   endif()
 endfunction()
 
-# quen_test_suite(<name> DEPS <targets...>)
-# One GoogleTest program per test folder; every TEST becomes its own ctest case.
+# quen_test_suite(<name> [ONE_CASE] DEPS <targets...>)
+# One GoogleTest program per test folder; every TEST becomes its own ctest case,
+# or with ONE_CASE the whole program is one case, so that what its tests share
+# (maps built from the real extracts) is made once per run.
 function(quen_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_CASE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -37,6 +39,12 @@ function(quen_test_suite name)
   target_compile_definitions(test_${name} PRIVATE
     QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUEN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUENLO_SOUND=silent;QUENLO_DISPLAY=offscreen;QUENLO_FSYNC=0")
+  set(environment "QUENLO_SOUND=silent;QUENLO_DISPLAY=offscreen;QUENLO_FSYNC=0")
+  if(ARG_ONE_CASE)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()

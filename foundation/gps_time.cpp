@@ -10,9 +10,30 @@
 
 namespace {
 
-// 1999-08-22 00:00:00 UTC, the start of the GPS week count, in Unix seconds.
-constexpr int64_t kGpsWeekEpoch = 935280000;
+// 1980-01-06 00:00:00 UTC, the start of GPS time, in Unix seconds and days.
+constexpr int64_t kGpsEpoch = 315964800;
+constexpr int64_t kGpsEpochDay = kGpsEpoch / 86400;
 constexpr int64_t kSecondsPerWeek = 604800;
+constexpr int kWeeksPerEra = 1024;
+
+#ifndef QUEN_BUILD_DATE
+#error "QUEN_BUILD_DATE (YYYY-MM-DD) is set by the build"
+#endif
+
+constexpr int Digits(const char* text, int at, int count) {
+  int value = 0;
+  for (int i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+constexpr bool ValidDateText(const char* text) {
+  const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
+  return text[4] == '-' && text[7] == '-' && text[10] == 0 && y >= 1980 && m >= 1 && m <= 12 && d >= 1 && d <= 31;
+}
+static_assert(ValidDateText(QUEN_BUILD_DATE), "QUEN_BUILD_DATE must read YYYY-MM-DD");
 
 struct NmeaStamp {
   int year, month, day;
@@ -43,7 +64,8 @@ void GPSTimeToSystemTime(SYSTEMTIME* result, int date, int seconds, int protocol
   if (!result) return;
   std::memset(result, 0, sizeof *result);
   if (protocol == GPS_PROTOCOL_SIRF || protocol == GPS_PROTOCOL_DETECT) {
-    const int64_t t = static_cast<int64_t>(seconds) + static_cast<int64_t>(date) * kSecondsPerWeek + kGpsWeekEpoch;
+    const int64_t week = quen::ResolveGpsWeek(date);
+    const int64_t t = static_cast<int64_t>(seconds) + week * kSecondsPerWeek + kGpsEpoch;
     quen::UnixTimeToLocalSystemTime(t, result);
     return;
   }
@@ -104,6 +126,20 @@ double GPSTimeToMilliseconds(int date, double time, int protocol) {
 }
 
 namespace quen {
+
+int64_t BuildDay() {
+  static const int64_t day = DaysFromCivil(Digits(QUEN_BUILD_DATE, 0, 4), Digits(QUEN_BUILD_DATE, 5, 2),
+                                           Digits(QUEN_BUILD_DATE, 8, 2));
+  return day;
+}
+
+int ResolveGpsWeek(int week, int64_t buildDay) {
+  if (week >= kWeeksPerEra) return week;
+  const int tenBits = ((week % kWeeksPerEra) + kWeeksPerEra) % kWeeksPerEra;
+  const int64_t buildWeek = buildDay >= kGpsEpochDay ? (buildDay - kGpsEpochDay) / 7 : 0;
+  return static_cast<int>(buildWeek / kWeeksPerEra * kWeeksPerEra) + tenBits;
+}
+
 void ResetGpsTimeOrigin() {
   std::lock_guard<std::mutex> guard(g_originLock);
   g_haveOrigin = false;

@@ -2,6 +2,8 @@
 // and the second of the week, NMEA the UTC date ddmmyy and time hhmmss.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 
@@ -10,8 +12,9 @@ constexpr int GPS_PROTOCOL_SIRF = 1;
 constexpr int GPS_PROTOCOL_NMEA = 2;
 constexpr int GPS_PROTOCOL_DETECT = 3;
 
-// The local calendar time of a fix. SiRF (protocol 1 or 3): `date` is the week
-// counted from 22 August 1999 and `seconds` the whole seconds of the week. NMEA
+// The local calendar time of a fix. SiRF (protocol 1 or 3): `date` is the GPS
+// week as the receiver sends it (resolved by quen::ResolveGpsWeek) and `seconds`
+// the whole seconds of the week. NMEA
 // (protocol 2): `date` is ddmmyy (years 2001 to 2050) and `seconds` is hhmmss in
 // UTC; an invalid stamp gives 2000-01-01 00:00:00. Local time follows the zone's
 // daylight-saving rules at that instant. `zoneResult` (may be null) receives
@@ -35,4 +38,15 @@ double GPSTimeToMilliseconds(int date, double time, int protocol);
 namespace quen {
 // Forgets the first NMEA stamp (tests only; the module keeps it for life).
 void ResetGpsTimeOrigin();
+
+// The day the system was built, in days since 1970-01-01: QUEN_BUILD_DATE
+// (YYYY-MM-DD, UTC), which the build sets when it is configured.
+int64_t BuildDay();
+
+// A receiver's GPS week as a full count of weeks since 6 January 1980. Receivers
+// send the week in 10 bits, so it rolls over every 1024 weeks (August 1999,
+// April 2019, November 2038): a week below 1024 lies in the latest 1024-week era
+// that began on or before `buildDay`, as receivers and decoders resolve it from
+// the date their firmware was built. A larger week already is a full count.
+int ResolveGpsWeek(int week, int64_t buildDay = BuildDay());
 }  // namespace quen

@@ -88,15 +88,8 @@ void OpenIni() {
 
 void SaveIni() {
   // Without the file (another instance holds it) nothing is written over it.
-  bool saved = false;
-  if (g_file != INVALID_HANDLE_VALUE) {
-    saved = quen::fs::WriteFileAtomic(SettingsPath().str(), &g_data, sizeof(IniData));
-    if (saved) {
-      // The file was replaced: hold the new one.
-      CloseSettingsFile();
-      g_file = OpenSettingsFile(OPEN_EXISTING);
-    }
-  }
+  // The file is replaced whole, and stays held without sharing all the while.
+  const bool saved = g_file != INVALID_HANDLE_VALUE && quen::fs::ReplaceOpenFile(g_file, &g_data, sizeof(IniData));
   if (!saved) {
     ReportApplicationError(kErrorSettingsNotSaved, u"Ini data are not saved...", u"SaveIni Error:", true);
   }
@@ -122,8 +115,13 @@ void RestoreExternalPowerTimeout() {
 void IniSettings::FlushIni() {
   EnsureIniLoaded();
   SaveIni();
-  CloseSettingsFile();
-  OpenIni();
+  if (g_file == INVALID_HANDLE_VALUE) {
+    OpenIni();  // the file may be free by now
+    return;
+  }
+  // Re-read the record just written through the handle held: closing and opening
+  // again would let another instance take the file in between.
+  if (ReadRecord(g_file) < sizeof(IniData)) SetIniDefaults(g_data);
 }
 
 void IniSettings::SaveIniIfLoaded() {

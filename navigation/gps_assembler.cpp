@@ -18,8 +18,7 @@ void GPSSensor::ResetAssemblers() {
   m_nmea.savedXor = 0;
   m_nmea.length = 0;
   m_nmea.afterStar = -1;
-  m_nmea.joinOffset = 0;
-  m_nmea.gsvDropped = false;
+  m_nmea.gsv.Reset();
   m_sirf.state = quen::SirfAssembler::kWaiting;
   m_sirf.length = 0;
   m_sirf.index = 0;
@@ -51,20 +50,13 @@ void GPSSensor::NmeaStep(BYTE b) {
   quen::NmeaAssembler& a = m_nmea;
   switch (a.state) {
     case quen::NmeaAssembler::kIdle:
+      // Every talker's sentences are assembled (GN, GL... as well as GP); which
+      // ones are read is decided when one is complete.
       if (b == '$') {
-        a.state = quen::NmeaAssembler::kAfterDollar;
-        a.runningXor = 0;
-      }
-      break;
-    case quen::NmeaAssembler::kAfterDollar:
-      if (b == 'G') {
         a.state = quen::NmeaAssembler::kCollecting;
-        a.runningXor = 'G';
+        a.runningXor = 0;
         a.length = 0;
         a.afterStar = -1;
-      } else {
-        a.state = quen::NmeaAssembler::kIdle;
-        a.runningXor = 0;
       }
       break;
     case quen::NmeaAssembler::kCollecting:

@@ -103,9 +103,10 @@ int GPSSensor::GetData(GPSFixRecord& record, bool forStatusScreen) {
   } else {
     MakeFixRecord(record);
     if (forStatusScreen && m_timeValid == 0) std::memset(&record, 0, sizeof record);
-    if (m_trackMode == 2) {
+    if (m_trackMode == 2 && m_timeValid != 0) {
+      // Each fix once; a record without a fix time is no fix to keep.
       const double t = GPSTimeToMilliseconds(record.dateOrWeek, record.time, m_protocol);
-      if (t != m_lastRecordedTime) {
+      if (!(t == m_lastRecordedTime)) {
         DWORD written = 0;
         WriteFile(m_hTrack, &record, sizeof record, &written, nullptr);
         m_lastRecordedTime = t;
@@ -157,6 +158,7 @@ bool GPSSensor::OpenTrackForRecording(const CString& path, const CString& name) 
   m_hTrack = file;
   m_trackName = name;
   m_trackMode = 2;
+  m_lastRecordedTime = kNoRecordedTime;
   m_statusChanged = 1;
   return true;
 }

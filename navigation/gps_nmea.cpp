@@ -10,10 +10,16 @@
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-constexpr int kTypeHeader = 5;      // "PRMC,", "PGGA,"
-constexpr int kGsvFirstHeader = 9;  // "PGSV,t,n,"
-constexpr int kGsvLaterHeader = 11; // "PGSV,t,n,ss"
+constexpr int kTalkerLength = 2;  // "GP", "GN"...
+constexpr int kTypeHeader = 6;    // "GPRMC,", "GNGGA,"
 constexpr int kGgaAltitudeField = 9;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 // Cuts the next field off `cursor`: the field ends at the next comma (which
 // becomes a terminator) or, when `lastMayEnd`, at the text's terminator. False
@@ -80,24 +86,27 @@ void GPSSensor::NmeaSentenceDone() {
   if (a.afterStar < 0) return;
   const char* text = a.buffer;
   const int star = a.afterStar - 1;  // index of the '*'
-  if (a.length < 4 || text[0] != 'P') return;
-  enum { kRmc, kGga, kGsv } type;
-  if (std::memcmp(text, "PRMC", 4) == 0) {
-    type = kRmc;
-  } else if (std::memcmp(text, "PGGA", 4) == 0) {
-    type = kGga;
-  } else if (std::memcmp(text, "PGSV", 4) == 0) {
-    type = kGsv;
+  // Position and satellites come from any satellite system's talker: a receiver
+  // of several systems sends GNRMC, GNGGA and a GSV group per system.
+  if (star < kTalkerLength + 3 || !quen::IsSatelliteTalker(text)) return;
+  const char* type = text + kTalkerLength;
+  enum { kRmc, kGga, kGsv } kind;
+  if (std::memcmp(type, "RMC", 3) == 0) {
+    kind = kRmc;
+  } else if (std::memcmp(type, "GGA", 3) == 0) {
+    kind = kGga;
+  } else if (std::memcmp(type, "GSV", 3) == 0) {
+    kind = kGsv;
   } else {
     return;
   }
-  // The received checksum must read exactly as two upper-case hexadecimal digits.
-  if (a.length - a.afterStar != 2 || text[a.afterStar] != kHex[a.savedXor >> 4] ||
-      text[a.afterStar + 1] != kHex[a.savedXor & 0xF]) {
+  // The checksum's value counts, not the case of its hexadecimal digits.
+  if (a.length - a.afterStar != 2 || HexDigit(text[a.afterStar]) < 0 || HexDigit(text[a.afterStar + 1]) < 0 ||
+      HexDigit(text[a.afterStar]) * 16 + HexDigit(text[a.afterStar + 1]) != a.savedXor) {
     return;
   }
 
-  if (type == kRmc) {
+  if (kind == kRmc) {
     if (star < kTypeHeader) return;
     const int n = star - kTypeHeader;
     m_dataLock.Lock();
@@ -108,7 +117,7 @@ void GPSSensor::NmeaSentenceDone() {
     return;
   }
 
-  if (type == kGga) {
+  if (kind == kGga) {
     // Field 9 (altitude above mean sea level) lies between the 8th and 9th
     // commas after the one that follows the type.
     int commas = 0;
@@ -134,38 +143,11 @@ void GPSSensor::NmeaSentenceDone() {
     return;
   }
 
-  // GSV: "PGSV,t,n," then, from the second message on, the two-digit count too.
-  if (star < kGsvFirstHeader || text[4] != ',' || text[6] != ',' || text[8] != ',' || text[5] < '1' ||
-      text[5] > '9' || text[7] < '1' || text[7] > '9') {
-    return;
-  }
-  const int total = text[5] - '0';
-  const int number = text[7] - '0';
-  const int header = number == 1 ? kGsvFirstHeader : kGsvLaterHeader;
-  if (star < header) return;
-  const int n = star - header;
+  if (!a.gsv.AddMessage(text, star)) return;
   m_dataLock.Lock();
-  if (number == 1) {
-    std::memset(m_satelliteSlot, 0, sizeof m_satelliteSlot);
-    a.joinOffset = 0;
-    a.gsvDropped = false;
-  }
-  if (!a.gsvDropped) {
-    m_satelliteSlot[0] = '&';
-    if (1 + a.joinOffset + n > kSlotSize - 1) {
-      // The group would not fit (with its terminator): skip it until the next first message.
-      a.gsvDropped = true;
-    } else {
-      std::memcpy(m_satelliteSlot + 1 + a.joinOffset, text + header, n);
-      a.joinOffset += n;
-      if (number == total && m_satelliteSlot[0] == '&') {
-        m_satelliteSlot[0] = '#';
-        m_satelliteSlot[1 + a.joinOffset] = 0;
-        a.joinOffset = 0;
-      }
-    }
-    m_slotProtocol = m_fedProtocol;
-  }
+  m_satelliteSlot[0] = '#';
+  a.gsv.JoinedText(reinterpret_cast<char*>(m_satelliteSlot) + 1, kSlotSize - 1);
+  m_slotProtocol = m_fedProtocol;
   m_dataLock.Unlock();
 }
 
@@ -177,7 +159,7 @@ void GPSSensor::ParseRMC() {
   m_timeValid = 0;
 
   if (!NextField(cursor, field, false)) return;
-  m_time = static_cast<float>(quen::FieldToDouble(field) * 100.0);
+  m_time = quen::NmeaTimeHundredths(quen::FieldToDouble(field));
   m_timeValid = quen::ToInt32(m_time);
   if (m_timeValid == 0) return;
 

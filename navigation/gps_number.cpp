@@ -27,4 +27,28 @@ int32_t ToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+namespace {
+
+int64_t SecondsField(double hundredths) { return static_cast<int64_t>(hundredths / 100.0) % 100; }
+
+}  // namespace
+
+float NmeaTimeHundredths(double hhmmss) {
+  const float stored = static_cast<float>(hhmmss * 100.0);
+  // Only a time of day whose own seconds were below 60 is mended; anything else stays as sent.
+  if (!(hhmmss >= 0.0 && hhmmss < 240000.0) || SecondsField(hhmmss * 100.0) >= 60 ||
+      SecondsField(static_cast<double>(stored)) < 60) {
+    return stored;
+  }
+  const int64_t hhmm = static_cast<int64_t>(hhmmss) / 100;
+  int64_t hours = hhmm / 100;
+  int64_t minutes = hhmm % 100 + 1;
+  if (minutes == 60) {
+    minutes = 0;
+    ++hours;
+  }
+  if (hours < 24) return static_cast<float>((hours * 10000 + minutes * 100) * 100);
+  return std::nextafter(static_cast<float>(hhmm * 10000 + 6000), 0.0f);
+}
+
 }  // namespace quen

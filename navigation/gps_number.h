@@ -11,5 +11,11 @@ double FieldToDouble(const char* field);
 int32_t FieldToInt(const char* field);
 // A float truncated to an integer; 0 when it is not a number, limited to 32 bits.
 int32_t ToInt32(double value);
+// An NMEA time of day hhmmss.sss as hhmmss x 100 (hundredths of a second) in
+// single precision, computed in double. Where single precision would make a
+// time below 60 seconds read 60 (13:56:59.997), it is carried into the next
+// minute and hour; at the day's last minute, where no carry is possible, it
+// stays just below the minute. Ten times the result never reads 60 either.
+float NmeaTimeHundredths(double hhmmss);
 
 }  // namespace quen

@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "foundation/app_services.h"
+#include "navigation/gps_gsv_groups.h"
 #include "navigation/gps_fix_record.h"
 #include "platform/base/cstring.h"
 #include "platform/base/handle.h"
@@ -25,15 +27,14 @@ namespace quen {
 
 // Assembly of NMEA sentences, byte by byte, kept from block to block.
 struct NmeaAssembler {
-  enum State : uint8_t { kIdle, kAfterDollar, kCollecting, kAfterCr };
+  enum State : uint8_t { kIdle, kCollecting, kAfterCr };
   State state = kIdle;
   uint8_t runningXor = 0;
   uint8_t savedXor = 0;
   int length = 0;
-  int afterStar = -1;       // index just after '*', -1 when none yet
-  int joinOffset = 0;       // where the next GSV message joins the satellites slot
-  bool gsvDropped = false;  // the current GSV group did not fit and is being skipped
-  char buffer[2048];        // the sentence after its "$G"
+  int afterStar = -1;  // index just after '*', -1 when none yet
+  GsvGroups gsv;       // satellites in view, joined from the GSV groups
+  char buffer[2048];   // the sentence after its '$'
 };
 
 // Assembly of SiRF binary frames, byte by byte, kept from block to block.
@@ -159,7 +160,10 @@ class GPSSensor {
   int m_pollCount = 0;
   int m_noSatellitePolls = 0;
   std::atomic<float> m_ggaAltitude{0.0f};  // shared: written under m_dataLock, read without it
-  double m_lastRecordedTime = 0.0;
+  // No fix time equals it (a NaN), so that the first fix of a recording is always
+  // written, also one whose converted time is 0 (a first NMEA fix at .000).
+  static constexpr double kNoRecordedTime = std::numeric_limits<double>::quiet_NaN();
+  double m_lastRecordedTime = kNoRecordedTime;
   int m_lastSatelliteCount = 0;
   std::atomic<uint64_t> m_droppedPortBytes{0};
 

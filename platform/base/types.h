@@ -53,6 +53,7 @@ typedef intptr_t LRESULT;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t INT_PTR;
 typedef uintptr_t DWORD_PTR;
+typedef uintptr_t ULONG_PTR;
 
 // Kernel objects (files, mappings, events, threads) are handles to objects of
 // the platform layer; see platform/base/handle.h.

@@ -1,6 +1,7 @@
 // The component-object runtime for hosts and modules: result codes, GUIDs, the
-// interfaces, BSTR, VARIANT, SAFEARRAY and the client functions. One copy lives
-// in the platform library, so every module and host shares its allocator.
+// interfaces, type information, BSTR, VARIANT, SAFEARRAY and the client
+// functions. One copy lives in the platform library, so every module and host
+// shares its allocator.
 #pragma once
 
 #include "platform/com/bstr.h"
@@ -9,4 +10,5 @@
 #include "platform/com/interfaces.h"
 #include "platform/com/runtime.h"
 #include "platform/com/safearray.h"
+#include "platform/com/typeinfo.h"
 #include "platform/com/variant.h"

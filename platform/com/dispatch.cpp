@@ -150,6 +150,12 @@ DispatchTable::DispatchTable(std::vector<DispMethod> methods) : m_methods(std::m
       std::fprintf(stderr, "dispatch table: duplicate method %s\n", Utf16ToUtf8(m_methods[i].name).c_str());
       std::abort();
     }
+    if (!m_methods[i].paramNames.empty() && m_methods[i].paramNames.size() != m_methods[i].params.size()) {
+      std::fprintf(stderr, "dispatch table: %s names %zu of its %zu parameters\n",
+                   Utf16ToUtf8(m_methods[i].name).c_str(), m_methods[i].paramNames.size(),
+                   m_methods[i].params.size());
+      std::abort();
+    }
   }
 }
 

@@ -82,6 +82,7 @@ struct DispMethod {
   DISPID id = 0;
   WORD kind = DISPATCH_METHOD;  // DISPATCH_METHOD or DISPATCH_PROPERTYGET
   std::vector<DispParam> params;
+  std::vector<std::u16string> paramNames;  // empty, or one per parameter (for type information)
   DispThunk thunk = nullptr;
   const std::type_info* itf = nullptr;  // the interface whose vtable the thunk calls
 };
@@ -168,7 +169,7 @@ struct MethodTraits<HRESULT (C::*)(A...)> {
 };
 
 template <auto Fn, class... P>
-DispMethod MakeEntry(std::u16string name, DISPID id, WORD kind) {
+DispMethod MakeEntry(std::u16string name, DISPID id, WORD kind, std::vector<std::u16string> paramNames) {
   using Traits = MethodTraits<decltype(Fn)>;
   static_assert(Traits::kArity == sizeof...(P), "one parameter entry per method parameter");
   static_assert(Traits::template AllMatch<P...>(), "a parameter's C++ type does not fit its entry");
@@ -177,6 +178,7 @@ DispMethod MakeEntry(std::u16string name, DISPID id, WORD kind) {
   m.id = id;
   m.kind = kind;
   m.params = {P::param...};
+  m.paramNames = std::move(paramNames);
   m.thunk = [](void* object, DispSlot* slots) {
     return Traits::template Call<Fn>(object, slots, std::make_index_sequence<sizeof...(P)>());
   };
@@ -186,20 +188,22 @@ DispMethod MakeEntry(std::u16string name, DISPID id, WORD kind) {
 
 }  // namespace detail
 
+// `paramNames`, when given, names every parameter in order.
 template <auto Fn, class... P>
-DispMethod Method(std::u16string name, DISPID id) {
-  return detail::MakeEntry<Fn, P...>(std::move(name), id, DISPATCH_METHOD);
+DispMethod Method(std::u16string name, DISPID id, std::vector<std::u16string> paramNames = {}) {
+  return detail::MakeEntry<Fn, P...>(std::move(name), id, DISPATCH_METHOD, std::move(paramNames));
 }
 
 template <auto Fn, class... P>
-DispMethod PropertyGet(std::u16string name, DISPID id) {
-  return detail::MakeEntry<Fn, P...>(std::move(name), id, DISPATCH_PROPERTYGET);
+DispMethod PropertyGet(std::u16string name, DISPID id, std::vector<std::u16string> paramNames = {}) {
+  return detail::MakeEntry<Fn, P...>(std::move(name), id, DISPATCH_PROPERTYGET, std::move(paramNames));
 }
 
 class DispatchTable {
  public:
-  // Names are unique without regard to case, ids unique; a table that breaks
-  // this is a programming error and stops the program.
+  // Names are unique without regard to case, ids unique, parameter names one
+  // per parameter when given; a table that breaks this is a programming error
+  // and stops the program.
   explicit DispatchTable(std::vector<DispMethod> methods);
 
   // No type information is offered: 0, and DISP_E_BADINDEX for any index.

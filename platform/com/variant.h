@@ -40,6 +40,13 @@ enum VARENUM : VARTYPE {
   VT_UI4 = 19,
   VT_INT = 22,
   VT_UINT = 23,
+  // Codes that only type descriptions use, never a VARIANT.
+  VT_VOID = 24,
+  VT_HRESULT = 25,
+  VT_PTR = 26,
+  VT_SAFEARRAY = 27,
+  VT_USERDEFINED = 29,
+  VT_INT_PTR = 37,
   VT_ARRAY = 0x2000,
   VT_BYREF = 0x4000,
   VT_TYPEMASK = 0x0FFF,

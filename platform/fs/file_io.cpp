@@ -14,6 +14,10 @@ using quen::fs::detail::FileObject;
 
 namespace quen::fs::detail {
 FileObject::~FileObject() { ::close(m_fd); }
+void FileObject::ReplaceDescriptor(int fd) {
+  ::close(m_fd);
+  m_fd = fd;
+}
 }  // namespace quen::fs::detail
 
 namespace {
@@ -30,55 +34,114 @@ T Fail(DWORD code, T result) {
   return result;
 }
 
+// How many times an open is tried again when the file was replaced under it
+// between the open and its share locks.
+constexpr int kReplacedRetries = 8;
+
 }  // namespace
 
-HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD /*share*/, void* /*security*/, DWORD disposition,
+HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, void* /*security*/, DWORD disposition,
                    DWORD /*flags*/, HANDLE /*templateFile*/) {
   std::optional<fsys::path> p = quen::fs::detail::ResolveOrSetError(path);
   if (!p) return INVALID_HANDLE_VALUE;
   bool canRead = access & GENERIC_READ;
   bool canWrite = access & GENERIC_WRITE;
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  if (disposition == TRUNCATE_EXISTING && !canWrite) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   // Non-blocking so that a stray FIFO cannot hang the open; regular files ignore it.
-  int base = (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  const int flags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  // A writer opens for reading too where it may, so that it can hold the share locks.
+  const int modes[2] = {canWrite ? O_RDWR : O_RDONLY, canWrite && !canRead ? O_WRONLY : -1};
   const char* name = p->c_str();
-  bool existed = false;
-  int fd = -1;
-  switch (disposition) {
-    case CREATE_NEW:
-      fd = ::open(name, base | O_CREAT | O_EXCL, 0666);
-      if (fd < 0 && errno == EEXIST) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
-      break;
-    case CREATE_ALWAYS:
-    case OPEN_ALWAYS:
-      fd = ::open(name, base | O_CREAT | O_EXCL, 0666);
-      if (fd < 0 && errno == EEXIST) {
-        existed = true;
-        fd = ::open(name, base | (disposition == CREATE_ALWAYS ? O_TRUNC : 0));
+  for (int attempt = 0;; ++attempt) {
+    bool existed = false;
+    int fd = -1;
+    for (int mode : modes) {
+      if (mode < 0) break;
+      const int base = mode | flags;
+      switch (disposition) {
+        case CREATE_NEW:
+          fd = ::open(name, base | O_CREAT | O_EXCL, 0666);
+          break;
+        case CREATE_ALWAYS:
+        case OPEN_ALWAYS:
+          fd = ::open(name, base | O_CREAT | O_EXCL, 0666);
+          if (fd < 0 && errno == EEXIST) {
+            existed = true;
+            fd = ::open(name, base);
+          }
+          break;
+        default:  // OPEN_EXISTING, TRUNCATE_EXISTING
+          fd = ::open(name, base);
+          break;
       }
-      break;
-    case OPEN_EXISTING:
-      fd = ::open(name, base);
-      break;
-    case TRUNCATE_EXISTING:
-      if (!canWrite) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-      fd = ::open(name, base | O_TRUNC);
-      break;
-    default:
-      return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+      if (fd >= 0 || (errno != EACCES && errno != EPERM)) break;
+    }
+    if (fd < 0) {
+      if (disposition == CREATE_NEW && errno == EEXIST) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
+      DWORD code = errno == ENOENT ? quen::fs::detail::MissingError(*p) : ErrnoToError(errno, ERROR_ACCESS_DENIED);
+      return Fail(code, INVALID_HANDLE_VALUE);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // folders and devices are not files here
+      ::close(fd);
+      return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+    }
+    // The share mode is checked before anything of the file changes: a file that
+    // another open refuses to share is not truncated either.
+    const DWORD shared = quen::fs::detail::AcquireShareLocks(fd, canRead, canWrite, share);
+    if (shared != ERROR_SUCCESS) {
+      ::close(fd);
+      return Fail(shared, INVALID_HANDLE_VALUE);
+    }
+    if (!quen::fs::detail::StillNamedBy(fd, *p)) {
+      // Replaced (renamed over) between the open and the locks: the locks guard a
+      // file nobody will open again. Open what the name holds now.
+      ::close(fd);
+      if (attempt < kReplacedRetries) continue;
+      return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+    }
+    const bool truncate = disposition == TRUNCATE_EXISTING || (disposition == CREATE_ALWAYS && existed);
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+      const DWORD code = ErrnoToError(errno, ERROR_ACCESS_DENIED);
+      ::close(fd);
+      return Fail(code, INVALID_HANDLE_VALUE);
+    }
+    HANDLE h = quen::RegisterHandle(std::make_shared<FileObject>(fd, canRead, canWrite, share, *p));
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return h;
   }
-  if (fd < 0) {
-    DWORD code = errno == ENOENT ? quen::fs::detail::MissingError(*p) : ErrnoToError(errno, ERROR_ACCESS_DENIED);
-    return Fail(code, INVALID_HANDLE_VALUE);
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // folders and devices are not files here
-    ::close(fd);
-    return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-  }
-  HANDLE h = quen::RegisterHandle(std::make_shared<FileObject>(fd, canRead, canWrite));
-  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return h;
 }
+
+namespace quen::fs {
+
+bool ReplaceOpenFile(HANDLE file, const void* data, size_t size, DWORD* error) {
+  auto f = quen::LookupHandleAs<FileObject>(file);
+  DWORD code = ERROR_SUCCESS;
+  if (!f) {
+    code = ERROR_INVALID_HANDLE;
+  } else if (!f->canWrite()) {
+    code = ERROR_ACCESS_DENIED;
+  } else if (!data && size > 0) {
+    code = ERROR_INVALID_PARAMETER;
+  }
+  detail::KeepOpen keep;
+  if (code == ERROR_SUCCESS) {
+    // The new file takes the handle's share locks before it gets the name, so the
+    // name never stands for a file that another opener could take.
+    keep.prepare = [&](int fd) { return detail::AcquireShareLocks(fd, f->canRead(), true, f->share()); };
+    code = detail::ReplaceFileAtomic(f->path(), [&](int fd) { return detail::WriteAll(fd, data, size); }, &keep);
+  }
+  if (code != ERROR_SUCCESS) {
+    detail::SetError(error, code);
+    SetLastError(code);
+    return false;
+  }
+  f->ReplaceDescriptor(keep.fd);
+  return true;
+}
+
+}  // namespace quen::fs
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped) {
   if (read) *read = 0;

@@ -46,6 +46,13 @@ bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DW
 // left as it was, the temporary file is removed and false is returned.
 bool WriteFileAtomic(std::u16string_view devicePath, const void* data, size_t size, DWORD* error = nullptr);
 
+// Replaces the whole content of the file open through `file` (a handle of
+// CreateFileW with write access) as WriteFileAtomic does, and moves the handle
+// to the new file with its access and share mode: the file stays held across the
+// replace, so an opener that its share mode refuses never gets in. The handle's
+// file pointer ends after the new content. Not while another thread uses the handle.
+bool ReplaceOpenFile(HANDLE file, const void* data, size_t size, DWORD* error = nullptr);
+
 // A read-only memory map of a whole file.
 class MappedFile {
  public:
@@ -124,6 +131,12 @@ struct WIN32_FIND_DATAW {
   WCHAR cFileName[MAX_PATH];
 };
 
+// The share mode holds as on the handheld, against every other open of the
+// file through CreateFileW, in this process or another: an open fails with
+// ERROR_SHARING_VIOLATION (and leaves the file as it was) when it wants to read
+// or write what an open already made does not share, or refuses to share what
+// an open already made does. Reads and writes that do not go through a handle
+// (ReadWholeFile, WriteFileAtomic, memory maps by path) are not checked.
 HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, void* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped);

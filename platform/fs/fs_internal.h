@@ -44,15 +44,34 @@ FILETIME ToFileTime(const struct timespec& ts);
 // Creates a temporary file beside `target`, lets `fill` write it, flushes it, renames
 // it over `target` and flushes the folder. On any failure the temporary file is
 // removed, `target` is untouched and the error code is returned (ERROR_SUCCESS on success).
-DWORD ReplaceFileAtomic(const std::filesystem::path& target, const std::function<DWORD(int fd)>& fill);
+//
+// With `keep`, the new file stays open: it is opened for reading and writing,
+// `keep->prepare` runs on it just before the rename (a failure code abandons the
+// replace) and, on success, `keep->fd` receives the descriptor.
+struct KeepOpen {
+  std::function<DWORD(int fd)> prepare;
+  int fd = -1;
+};
+DWORD ReplaceFileAtomic(const std::filesystem::path& target, const std::function<DWORD(int fd)>& fill,
+                        KeepOpen* keep = nullptr);
 
 // Writes all of `data` to `fd`, retrying short writes; ERROR_SUCCESS or the error.
 DWORD WriteAll(int fd, const void* data, size_t size);
 
+// Takes the locks that make an open's share mode hold against other opens of
+// the same file, in this process or another (share_locks.cpp). ERROR_SUCCESS,
+// or ERROR_SHARING_VIOLATION when an open already made refuses this one or this
+// one refuses an open already made.
+DWORD AcquireShareLocks(int fd, bool reads, bool writes, DWORD share);
+
+// Whether `path` still names the file open on `fd` (not replaced since it was opened).
+bool StillNamedBy(int fd, const std::filesystem::path& path);
+
 // An open file behind a HANDLE.
 class FileObject : public KernelObject {
  public:
-  FileObject(int fd, bool canRead, bool canWrite) : m_fd(fd), m_canRead(canRead), m_canWrite(canWrite) {}
+  FileObject(int fd, bool canRead, bool canWrite, DWORD share, std::filesystem::path path)
+      : m_fd(fd), m_canRead(canRead), m_canWrite(canWrite), m_share(share), m_path(std::move(path)) {}
   ~FileObject() override;
   FileObject(const FileObject&) = delete;
   FileObject& operator=(const FileObject&) = delete;
@@ -60,11 +79,17 @@ class FileObject : public KernelObject {
   int fd() const { return m_fd; }
   bool canRead() const { return m_canRead; }
   bool canWrite() const { return m_canWrite; }
+  DWORD share() const { return m_share; }
+  const std::filesystem::path& path() const { return m_path; }
+  // Puts `fd` (the same file, replaced whole) in place of the descriptor, which is closed.
+  void ReplaceDescriptor(int fd);
 
  private:
   int m_fd;
   bool m_canRead;
   bool m_canWrite;
+  DWORD m_share;
+  std::filesystem::path m_path;
 };
 
 }  // namespace quen::fs::detail

@@ -20,12 +20,12 @@ std::atomic<bool> g_failNextRename{false};
 std::atomic<unsigned> g_tempCounter{0};
 
 // Opens a new temporary file in `folder` named after `base`; -1 with errno on failure.
-int CreateTempBeside(const fsys::path& folder, const std::string& base, fsys::path* tempPath) {
+int CreateTempBeside(const fsys::path& folder, const std::string& base, bool readable, fsys::path* tempPath) {
   std::string stem = base.substr(0, 120);  // leave room under the name length limit
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = "." + stem + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
     fsys::path candidate = folder / name;
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::open(candidate.c_str(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
       *tempPath = candidate;
       return fd;
@@ -79,7 +79,7 @@ DWORD WriteAll(int fd, const void* data, size_t size) {
   return ERROR_SUCCESS;
 }
 
-DWORD ReplaceFileAtomic(const fsys::path& target, const std::function<DWORD(int fd)>& fill) {
+DWORD ReplaceFileAtomic(const fsys::path& target, const std::function<DWORD(int fd)>& fill, KeepOpen* keep) {
   fsys::path folder = target.parent_path();
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
@@ -87,21 +87,24 @@ DWORD ReplaceFileAtomic(const fsys::path& target, const std::function<DWORD(int 
   if (replacing && !S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
 
   fsys::path temp;
-  int fd = CreateTempBeside(folder, target.filename().string(), &temp);
+  int fd = CreateTempBeside(folder, target.filename().string(), keep != nullptr, &temp);
   if (fd < 0) return ErrnoToError(errno, ERROR_WRITE_FAULT);
   DWORD code = ERROR_SUCCESS;
   if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) code = ErrnoToError(errno, ERROR_ACCESS_DENIED);
   if (code == ERROR_SUCCESS) code = fill(fd);
   if (code == ERROR_SUCCESS && FlushToDisk() && ::fsync(fd) != 0) code = ErrnoToError(errno, ERROR_WRITE_FAULT);
-  if (::close(fd) != 0 && code == ERROR_SUCCESS) code = ErrnoToError(errno, ERROR_WRITE_FAULT);
+  if (code == ERROR_SUCCESS && keep && keep->prepare) code = keep->prepare(fd);
+  if (!keep && ::close(fd) != 0 && code == ERROR_SUCCESS) code = ErrnoToError(errno, ERROR_WRITE_FAULT);
   if (code == ERROR_SUCCESS && g_failNextRename.exchange(false)) code = ERROR_OPERATION_ABORTED;
   if (code == ERROR_SUCCESS && ::rename(temp.c_str(), target.c_str()) != 0) {
     code = ErrnoToError(errno, ERROR_WRITE_FAULT);
   }
   if (code != ERROR_SUCCESS) {
+    if (keep) ::close(fd);
     ::unlink(temp.c_str());
     return code;
   }
+  if (keep) keep->fd = fd;
   SyncFolder(folder);
   return ERROR_SUCCESS;
 }

@@ -19,17 +19,21 @@ std::string Text(const SYSTEMTIME& t) {
 
 TEST(GpsTimeTest, SirfWeekAndSecondsAsLocalTime) {
   ScopedTimeZone tz(ScopedTimeZone::kCentralEurope);
+  // Weeks as receivers send them, in 10 bits, read in the era of the build
+  // (7 April 2019 to 20 November 2038); a full week count is taken as it is.
   struct Case {
     int week, seconds;
     const char* want;
   } cases[] = {
-      {0, 0, "1999-08-22 02:00:00"},  // 22 August 1999 00:00 UTC in summer time
-      {0, 604799, "1999-08-29 01:59:59"},
-      // Week 1284 starts 2024-03-31 00:00 UTC, the day summer time begins.
-      {1284, 3599, "2024-03-31 01:59:59"},
-      {1284, 3600, "2024-03-31 03:00:00"},
-      // 2024-02-29 12:00 UTC: week 1279 began on Sunday 25 February.
-      {1279, 4 * 86400 + 12 * 3600, "2024-02-29 13:00:00"},
+      {0, 0, "2019-04-07 02:00:00"},  // 7 April 2019 00:00 UTC in summer time
+      {0, 604799, "2019-04-14 01:59:59"},
+      // Week 260 starts 2024-03-31 00:00 UTC, the day summer time begins.
+      {260, 3599, "2024-03-31 01:59:59"},
+      {260, 3600, "2024-03-31 03:00:00"},
+      // 2024-02-29 12:00 UTC: week 255 began on Sunday 25 February.
+      {255, 4 * 86400 + 12 * 3600, "2024-02-29 13:00:00"},
+      {2308, 3600, "2024-03-31 03:00:00"},
+      {1569, 0, "2010-01-31 01:00:00"},
   };
   for (const auto& c : cases) {
     SYSTEMTIME t;
@@ -38,6 +42,27 @@ TEST(GpsTimeTest, SirfWeekAndSecondsAsLocalTime) {
     GPSTimeToSystemTime(&t, c.week, c.seconds, GPS_PROTOCOL_DETECT, nullptr);
     EXPECT_EQ(Text(t), c.want);
   }
+}
+
+// The era of a 10-bit week is the one the build date lies in.
+TEST(GpsTimeTest, TenBitWeeksResolveInTheEraOfTheBuild) {
+  const int64_t before2019 = quen::DaysFromCivil(2019, 4, 6);
+  const int64_t rollover2019 = quen::DaysFromCivil(2019, 4, 7);
+  const int64_t in2026 = quen::DaysFromCivil(2026, 12, 14);
+  const int64_t rollover2038 = quen::DaysFromCivil(2038, 11, 21);
+  struct Case {
+    int week;
+    int64_t buildDay;
+    int full;
+  } cases[] = {
+      {2, before2019, 1026},    {1000, before2019, 2024}, {2, rollover2019, 2050}, {1000, rollover2019, 3048},
+      {2, in2026, 2050},        {1023, in2026, 3071},     {2, rollover2038, 3074}, {1569, in2026, 1569},
+      {2400, before2019, 2400},
+  };
+  for (const Case& c : cases) EXPECT_EQ(quen::ResolveGpsWeek(c.week, c.buildDay), c.full) << c.week << " " << c.buildDay;
+  // The build this test runs in is one of this era.
+  EXPECT_GE(quen::BuildDay(), rollover2019);
+  EXPECT_LT(quen::BuildDay(), rollover2038);
 }
 
 TEST(GpsTimeTest, NmeaUtcStampsFollowDaylightSaving) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fs/files.h"
@@ -241,6 +245,52 @@ TEST_F(IniSettingsTest, UnopenableFileRunsOnDefaultsAndReportsEachChange) {
                                                   u"SaveIni Error: Ini data are not saved...",
                                                   u"SaveIni Error: Ini data are not saved...",
                                                   u"SaveIni Error: Ini data are not saved..."}));
+}
+
+// A second instance, in another process, finds the settings held: it reports
+// error 36, runs on the defaults, reports error 37 at each change and never
+// writes over the first instance's file.
+TEST_F(IniSettingsTest, SecondInstanceGetsTheSharingViolation) {
+  IniSettings::SetMapScale(4321);
+  const std::string before = ReadDeviceFile(kIni);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    quen::ResetSettingsState();  // this process's own start; the first instance's open stays with it
+    quen::ui::ClearRecordedMessageBoxes();
+    const bool defaults = IniSettings::GetMapScale() == 1000;
+    IniSettings::SetMapScale(99);
+    IniSettings::FlushIni();
+    const std::vector<std::u16string> want = {u"OpenIni Error: Memory problem! May be program already launched...",
+                                              u"SaveIni Error: Ini data are not saved...",
+                                              u"SaveIni Error: Ini data are not saved...",
+                                              u"SaveIni Error: Ini data are not saved...",
+                                              u"OpenIni Error: Memory problem! May be program already launched..."};
+    _exit(defaults && Boxes() == want ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadDeviceFile(kIni), before);
+
+  // An open from another thread of this process is refused the same way.
+  DWORD error = 0;
+  std::thread([&] {
+    HANDLE h = CreateFileW(kIni.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }).join();
+  EXPECT_EQ(error, ERROR_SHARING_VIOLATION);
+
+  // Saves and flushes keep the file held; once the first instance is gone, another gets it.
+  IniSettings::FlushIni();
+  IniSettings::SetMapScale(1234);
+  EXPECT_EQ(FileRecord().Scale, 1234);
+  Restart();
+  EXPECT_EQ(IniSettings::GetMapScale(), 1234);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(IniSettingsTest, FlushRereadsTheRecordJustWritten) {

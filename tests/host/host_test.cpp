@@ -149,6 +149,56 @@ TEST_F(HostTest, ScriptStopsAtItsFirstFailure) {
   EXPECT_EQ(run.output.find("result"), std::string::npos) << "line 3 did not run";
 }
 
+// QuenDLL through quenhost: registered, created by ProgID, called by name (no
+// main window yet), unregistered.
+TEST_F(HostTest, DrivesQuenDll) {
+  HostRun reg = Host("register " + Quoted(QUEN_MODULE));
+  ASSERT_EQ(reg.code, 0) << reg.output;
+  EXPECT_EQ(reg.output, "registered " + fs::canonical(QUEN_MODULE).string() + "\n");
+  HostRun run = Host("run " + Script("create QuenDLL.Quen\n"
+                                     "CreateQuenloWindow 4\n"
+                                     "getcitynamefromid 1 out\n"
+                                     "GetMapImage r8:7.5 r8:47.1 320 240 inout:r8:2 2 out out out\n"
+                                     "ShowQuenloWindow\n"
+                                     "SetQuenloSettings 1 1 1 1 1 1 1\n"
+                                     "release\n"));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.output.substr(0, run.output.find("error")),
+            "result: I4 -11\n"
+            "result: I4 -7\n"
+            "out 2: BSTR \"\"\n"
+            "result: I4 -7\n"
+            "out 5: R8 2\n"
+            "out 7: R8 0\n"
+            "out 8: ARRAY(VARIANT) null\n"
+            "out 9: I4 0\n"
+            "result: BOOL false\n");
+  EXPECT_NE(run.output.find("error: SetQuenloSettings: DISP_E_BADPARAMCOUNT"), std::string::npos) << run.output;
+
+  HostRun unreg = Host("unregister " + Quoted(QUEN_MODULE));
+  EXPECT_EQ(unreg.code, 0) << unreg.output;
+  EXPECT_EQ(Host("call QuenDLL.Quen ShowQuenloWindow").output,
+            "error: QuenDLL.Quen is not registered (CO_E_CLASSSTRING)\n");
+}
+
+// The example host of the README: the module's header and the runtime only.
+TEST_F(HostTest, ExampleHost) {
+  ASSERT_EQ(Host("register " + Quoted(QUEN_MODULE)).code, 0);
+  std::string command = "env QUENLO_DEVICE_ROOT=" + Quoted(root_.string()) + " " + Quoted(QUEN_EXAMPLE_HOST) + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  int status = pclose(pipe);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
+  EXPECT_EQ(output,
+            "CreateQuenloWindow: -11\n"
+            "GetReverseGeoCoding: -7\n"
+            "GetMapImage: -7, 0 bytes\n");
+}
+
 TEST_F(HostTest, BadInputGivesClearErrors) {
   ASSERT_EQ(Register().code, 0);
   struct Case {

@@ -1,6 +1,7 @@
 // Polling the receiver for fix records, and GPS track recording and playback.
 #include <gtest/gtest.h>
 
+#include "foundation/gps_time.h"
 #include "platform/fs/files.h"
 #include "tests/navigation/gps_test_support.h"
 
@@ -160,6 +161,30 @@ INSTANTIATE_TEST_SUITE_P(Captures, TrackFileTest,
                          ::testing::Values(TrackCase{"track.nmea", 2, "GPRMC", 154},
                                            TrackCase{"bu303-moving.log", 1, "MID2", 12}),
                          CaptureName());
+
+// The first fix of a recording is written whatever its time: also one at a whole
+// second, whose converted time is 0 when it is the first NMEA time seen.
+TEST_F(GpsFixTest, FirstFixAtAWholeSecondIsRecorded) {
+  quen::ResetGpsTimeOrigin();
+  auto sensor = ParserSensor(2);
+  sensor->m_state = 0;
+  GPSFixRecord r = Filled();
+  sensor->GetData(r, false);  // no fix yet: nothing to record
+  ASSERT_TRUE(sensor->OpenTrackForRecording(u"\\GPSr0001.DAT", u"GPSr0001.DAT"));
+  sensor->GetData(r, false);
+  FeedText(*sensor, "$GPRMC,120000.000,A,4231.8291,N,08807.3033,W,0.17,138.92,070804,,*1C\r\n");
+  sensor->GetData(r, false);
+  sensor->GetData(r, false);
+  FeedText(*sensor, "$GPRMC,120001.000,A,4231.8292,N,08807.3033,W,0.17,138.92,070804,,*1E\r\n");
+  sensor->GetData(r, false);
+  sensor->CloseTrack();
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(quen::fs::ReadWholeFile(u"\\GPSr0001.DAT", file));
+  ASSERT_EQ(file.size(), 2 * sizeof(GPSFixRecord));
+  GPSFixRecord first;
+  std::memcpy(&first, file.data(), sizeof first);
+  EXPECT_EQ(first.time, 120000000.0f);
+}
 
 TEST_F(GpsFixTest, TrackFilesOpenOneAtATimeAndOnlyWhenUsable) {
   auto sensor = ParserSensor(2);

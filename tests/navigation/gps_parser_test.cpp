@@ -4,6 +4,9 @@
 
 #include <random>
 
+#include "foundation/gps_time.h"
+#include "tests/platform/scoped_tz.h"
+
 #include "tests/navigation/gps_test_support.h"
 
 namespace {
@@ -178,21 +181,118 @@ TEST(NmeaSentenceTest, GsvGroupWithoutItsFirstMessageGivesNoSatellites) {
   EXPECT_EQ(std::memcmp(fix.protocolTag, "TXT", 3), 0);
 }
 
-TEST(NmeaSentenceTest, OtherTalkersAndLowerCaseChecksumsAreIgnored) {
-  // A sentence whose checksum has a letter in it, sent in lower case.
-  std::string lower;
-  for (int second = 10; lower.empty(); ++second) {
-    std::string s = Nmea("GPRMC,0102" + std::to_string(second) + ".00,A,0100.000,N,00100.000,E,1,1,010101,,");
-    size_t star = s.find('*');
-    if (s.find_first_of("ABCDEF", star) == std::string::npos) continue;
-    for (size_t i = star + 1; i < s.size(); ++i) s[i] = static_cast<char>(std::tolower(s[i]));
-    lower = s;
+// The same sentence with its checksum digits in lower case.
+std::string LowerCaseSum(std::string sentence) {
+  for (size_t i = sentence.find('*') + 1; i < sentence.size(); ++i) {
+    sentence[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(sentence[i])));
   }
-  for (const std::string& sentence : {Nmea("GNRMC,123519.50,A,4807.038,N,01131.000,E,1,1,230394,,"),
-                                      Nmea("GLRMC,123519.50,A,4807.038,N,01131.000,E,1,1,230394,,"), lower}) {
+  return sentence;
+}
+
+// Position from the talker of any satellite system; a checksum by its value.
+TEST(NmeaSentenceTest, TalkersAndChecksumsThatGiveAFix) {
+  const std::string body = "RMC,123519.50,A,4807.038,N,01131.000,E,1,1,230394,,";
+  std::string wrongSum = Nmea("GN" + body);
+  wrongSum[wrongSum.size() - 3] = wrongSum[wrongSum.size() - 3] == '0' ? '1' : '0';
+  // Bodies whose checksums have letters in them, so that their case shows.
+  const std::string letters = Nmea("GPRMC,010228.00,A,0100.000,N,00100.000,E,1,1,010101,,");
+  ASSERT_NE(letters.find_first_of("ABCDEF", letters.find('*')), std::string::npos);
+  struct Case {
+    std::string sentence;
+    bool fix;
+  } cases[] = {
+      {Nmea("GP" + body), true},
+      {Nmea("GN" + body), true},
+      {Nmea("GL" + body), true},
+      {Nmea("GA" + body), true},
+      {Nmea("GB" + body), true},
+      {Nmea("BD" + body), true},
+      {Nmea("GQ" + body), true},
+      {LowerCaseSum(letters), true},
+      {wrongSum, false},
+      {Nmea("II" + body), false},  // not a satellite system
+      {Nmea("PG" + body), false},
+      {Nmea("GP" + body).replace(Nmea("GP" + body).find('*') + 1, 2, "G1"), false},  // not hexadecimal
+  };
+  for (const Case& c : cases) {
     auto sensor = ParserSensor(2);
-    Feed(*sensor, sentence);
-    EXPECT_EQ(Fix(*sensor).time, 0.0f) << sentence;
+    Feed(*sensor, c.sentence);
+    EXPECT_EQ(Fix(*sensor).time != 0.0f, c.fix) << c.sentence;
+  }
+  // Altitude from any talker's GGA.
+  auto sensor = ParserSensor(2);
+  Feed(*sensor, LowerCaseSum(Nmea("GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")));
+  Feed(*sensor, Nmea("GN" + body));
+  EXPECT_NEAR(Fix(*sensor).altitude, 545.4, 1e-4);
+}
+
+// One GSV message: talker, group size, number, satellites in view, then
+// (prn, snr) pairs, and a trailing signal id when `signal` is set.
+std::string Gsv(const std::string& talker, int total, int number, int inView,
+                std::vector<std::pair<int, int>> satellites, const char* signal = nullptr) {
+  std::string text = talker + "GSV," + std::to_string(total) + "," + std::to_string(number) + "," +
+                     (inView < 10 ? "0" : "") + std::to_string(inView);
+  for (auto [prn, snr] : satellites) text += "," + std::to_string(prn) + ",30,120," + std::to_string(snr);
+  if (signal) text += std::string(",") + signal;
+  return Nmea(text);
+}
+
+// Satellites of several systems fill the record's channels, GPS first.
+TEST(NmeaSentenceTest, GsvGroupsOfSeveralSystemsJoinGpsFirst) {
+  const std::string gp = Gsv("GP", 1, 1, 3, {{2, 40}, {5, 41}, {9, 0}});
+  const std::string gl = Gsv("GL", 1, 1, 2, {{70, 30}, {71, 31}});
+  const std::string gpTen = Gsv("GP", 3, 1, 10, {{1, 21}, {2, 22}, {3, 23}, {4, 24}}) +
+                            Gsv("GP", 3, 2, 10, {{5, 25}, {6, 26}, {7, 27}, {8, 28}}) +
+                            Gsv("GP", 3, 3, 10, {{10, 30}, {11, 31}});
+  const std::string ga = Gsv("GA", 1, 1, 3, {{301, 33}, {302, 34}, {303, 35}});
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<int> prns;  // channel by channel
+    int withSignal;
+  } cases[] = {
+      {"GPS only", gp, {2, 5, 9}, 2},
+      {"GPS and GLONASS", gp + gl, {2, 5, 9, 70, 71}, 4},
+      {"GLONASS sent first", gl + gp, {2, 5, 9, 70, 71}, 4},
+      {"more than twelve", gpTen + gl + ga, {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 70, 71}, 12},
+      {"signal ids of NMEA 4.10",
+       Gsv("GP", 2, 1, 5, {{1, 21}, {2, 22}, {3, 23}, {4, 24}}, "1") + Gsv("GP", 2, 2, 5, {{6, 26}}, "1") +
+           Gsv("GP", 1, 1, 2, {{1, 11}, {6, 16}}, "8") + Gsv("GL", 1, 1, 1, {{80, 30}}, "1"),
+       {1, 2, 3, 4, 6, 80},
+       6},
+      {"a system heard no more", gp + gl + gp + gp, {2, 5, 9}, 2},
+  };
+  for (const Case& c : cases) {
+    auto sensor = ParserSensor(2);
+    Feed(*sensor, c.stream);
+    Feed(*sensor, Nmea(kRmc));
+    GPSFixRecord fix = Fix(*sensor);
+    std::vector<int> prns;
+    for (size_t i = 0; i < c.prns.size(); ++i) prns.push_back(fix.prn[i]);
+    EXPECT_EQ(prns, c.prns) << c.name;
+    EXPECT_EQ(fix.satellites, c.withSignal) << c.name;
+  }
+}
+
+// A time just short of a whole second is carried into it, never shown as second 60.
+TEST(NmeaSentenceTest, TimesNeverReachSixtySeconds) {
+  struct Case {
+    const char* time;
+    int hhmmss;  // of the record's time
+  } cases[] = {
+      {"135659.997", 135700}, {"135959.996", 140000}, {"165959.995", 170000}, {"235959.997", 235959},
+      {"135659.994", 135659}, {"120000.004", 120000}, {"000000.50", 0},
+  };
+  for (const Case& c : cases) {
+    auto sensor = ParserSensor(2);
+    Feed(*sensor, Nmea(std::string("GPRMC,") + c.time + ",A,4807.038,N,01131.000,E,1,1,230324,,"));
+    const GPSFixRecord fix = Fix(*sensor);
+    const int whole = static_cast<int>(fix.time / 1000.0f);
+    EXPECT_EQ(whole, c.hhmmss) << c.time;
+    EXPECT_LT(fix.time / 1000.0 - whole / 100 * 100, 60.0) << c.time;
+    SYSTEMTIME t;
+    GPSTimeToSystemTime(&t, fix.dateOrWeek, whole, GPS_PROTOCOL_NMEA, nullptr);
+    EXPECT_EQ(t.wYear, 2024) << c.time;  // a valid stamp, not the fallback of 2000
   }
 }
 
@@ -233,6 +333,31 @@ TEST(SirfFrameTest, ZeroTimeOfWeekKeepsThePositionButTakesSignalLevels) {
   EXPECT_EQ(before.signal[0], 30);
   EXPECT_EQ(after.signal[0], 40);
   EXPECT_EQ(after.signal[11], 51);
+}
+
+// The receiver's 10-bit week counts in the 1024-week era of the build (April
+// 2019 to November 2038): week 2 is a date in 2019, not in 1999.
+TEST(SirfFrameTest, WeeksAfterTheRolloverGiveTheirDates) {
+  ScopedTimeZone utc("UTC0");
+  struct Case {
+    uint16_t week;
+    const char* date;
+  } cases[] = {{2, "2019-04-24 12:00:00"}, {1000, "2038-06-09 12:00:00"}};
+  for (const Case& c : cases) {
+    auto sensor = ParserSensor(1);
+    Mid2 m;
+    m.week = c.week;
+    m.tow = (3 * 86400 + 12 * 3600) * 100;
+    Feed(*sensor, m.Bytes());
+    const GPSFixRecord fix = Fix(*sensor);
+    EXPECT_EQ(fix.dateOrWeek, c.week);  // the record keeps the week as sent
+    SYSTEMTIME t;
+    GPSTimeToSystemTime(&t, fix.dateOrWeek, static_cast<int>(fix.time / 1000.0f), GPS_PROTOCOL_SIRF, nullptr);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    EXPECT_STREQ(text, c.date) << c.week;
+  }
 }
 
 TEST(SirfFrameTest, ChannelPrnsOutsideOneToThirtyOneAreNotUsed) {

@@ -24,6 +24,7 @@
 #include "platform/fs/files.h"
 #include "platform/ui/messagebox.h"
 #include "tools/fixture/map_writer.h"
+#include "tools/gpssim/receiver_noise.h"
 
 namespace quen::matchtest {
 
@@ -42,35 +43,14 @@ struct Fix {
   double trueX, trueY;
 };
 
-// Receiver noise after the real captures in the shared GPS data: the 37 km car
-// drive at 1 Hz (sbn-v13.sbn) shows a position error that drifts slowly
-// (estimated horizontal error 2-5.5 m, median 3.5 m) with little jitter from
-// one fix to the next (median 0.4 m off a five-fix mean), speeds within about
-// 0.3 m/s of the displacement and courses within 1-4 degrees; a standing
-// receiver (track.nmea) scatters by 2-3 m.
-struct Noise {
-  double biasSigma = 2.5;        // per axis, metres
-  double biasCorrelation = 0.95;  // per second
-  double jitterSigma = 0.4;
-  double speedSigma = 0.3;
-  double courseSigmaDegrees = 1.5;
-  // A systematic offset on top, by fix index (metres), e.g. multipath drift.
+// Receiver noise after the real captures in the shared GPS data (the GPS
+// simulator's), with a systematic offset on top, by fix index (metres), e.g.
+// multipath drift.
+struct Noise : gpssim::ReceiverNoise {
   std::function<void(int fix, double& dx, double& dy)> offset;
 };
 
-// Normal deviates from a seeded engine, the same on every library.
-class Gauss {
- public:
-  explicit Gauss(uint32_t seed) : engine_(seed) {}
-  double operator()() {
-    const double u1 = (static_cast<double>(engine_()) + 1.0) / 4294967297.0;
-    const double u2 = static_cast<double>(engine_()) / 4294967296.0;
-    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
-  }
-
- private:
-  std::mt19937 engine_;
-};
+using gpssim::Gauss;
 
 // Fixes once a second along the waypoints, from the first to the last.
 inline std::vector<Fix> MakeTrack(const std::vector<Waypoint>& route, const Noise& noise, uint32_t seed,

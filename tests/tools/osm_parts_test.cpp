@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 
 #include "tools/osm/address_model.h"
 #include "tools/osm/area_model.h"
+#include "tools/osm/edge_closing.h"
 #include "tools/osm/osm_reader.h"
 #include "tools/osm/road_network.h"
 
@@ -69,7 +71,7 @@ TEST(OsmAddresses, HouseNumbersAndRanges) {
 
 TEST(OsmAreas, StepsOfFourDotsAndClipping) {
   const std::vector<DotPoint> ring{{10, 10}, {1300, 13}, {1302, 701}, {9, 698}, {10, 10}};
-  const std::vector<DotPoint> steps = OnAreaSteps(ring);
+  const std::vector<DotPoint> steps = OnAreaSteps(ring, 1302, 701);
   ASSERT_GE(steps.size(), 5u);
   EXPECT_EQ(steps.front(), steps.back());
   for (size_t k = 1; k < steps.size(); ++k) {
@@ -82,6 +84,52 @@ TEST(OsmAreas, StepsOfFourDotsAndClipping) {
   const std::vector<DotPoint> clipped = ClipToRectangle({{-50, 10}, {50, 10}, {50, 60}, {-50, 60}}, 100, 100);
   for (const DotPoint& p : clipped) EXPECT_GE(p.x, 0);
   EXPECT_EQ(clipped.front(), clipped.back());
+  // A ring along the map's edges whose points the steps would put one step
+  // beyond them stays within the map.
+  for (const DotPoint& p : OnAreaSteps({{2, 2}, {101, 2}, {101, 50}, {2, 50}, {2, 2}}, 101, 50)) {
+    EXPECT_TRUE(p.x >= 0 && p.x <= 101 && p.y >= 0 && p.y <= 50) << p.x << "," << p.y;
+    EXPECT_EQ((p.x - 2) % 4, 0);
+  }
+}
+
+bool Inside(const Polyline& ring, PlanePoint p) {
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+    if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
+        p.x < (ring[j].x - ring[i].x) * (p.y - ring[i].y) / (ring[j].y - ring[i].y) + ring[i].x)
+      inside = !inside;
+  return inside;
+}
+
+// Open outlines closed along the border of a 100 x 100 map: a coastline with
+// the sea on its left, river banks and a lake cut at a corner the short way.
+TEST(OsmAreas, OpenOutlinesAreClosedAlongTheMapsBorder) {
+  struct Case {
+    const char* what;
+    std::vector<Polyline> pieces;
+    bool leftInside;
+    std::vector<PlanePoint> in, out;
+  };
+  const Case cases[] = {
+      {"sea to the north", {{{0, 50}, {100, 50}}}, true, {{50, 75}, {5, 95}}, {{50, 25}}},
+      {"sea to the south", {{{100, 50}, {0, 50}}}, true, {{50, 25}, {95, 5}}, {{50, 75}}},
+      {"a bay", {{{0, 30}, {50, 60}, {0, 90}}}, true, {{10, 60}}, {{80, 60}, {10, 10}}},
+      {"a river", {{{0, 40}, {100, 40}}, {{100, 60}, {0, 60}}}, false, {{50, 50}}, {{50, 10}, {50, 90}}},
+      {"a river, banks the same way", {{{0, 40}, {100, 40}}, {{0, 60}, {100, 60}}}, false, {{50, 50}}, {{50, 90}}},
+      {"a lake at a corner", {{{0, 20}, {20, 0}}}, false, {{5, 5}}, {{50, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Polyline> rings = CloseAlongBorder(c.pieces, 100, 100, c.leftInside);
+    ASSERT_EQ(rings.size(), 1u);
+    for (PlanePoint p : c.in) EXPECT_TRUE(Inside(rings[0], p)) << p.x << "," << p.y;
+    for (PlanePoint p : c.out) EXPECT_FALSE(Inside(rings[0], p)) << p.x << "," << p.y;
+  }
+  // A line that crosses the map's border is cut where it does.
+  const std::vector<Polyline> parts = ClipPolylines({{{-10, 50}, {50, 50}, {50, 150}}}, 100, 100);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].front().x, 0);
+  EXPECT_EQ(parts[0].back().y, 100);
 }
 
 // Every link of a real network keeps the grid rule of the road pages, fits the
@@ -112,8 +160,9 @@ TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
     EXPECT_GE(l.time, 1);
     EXPECT_NEAR(l.length, PolylineLength(l.dots, frame.dotSize), 1.0);
   }
-  // Monaco's roads are one part: every junction reaches every other one, one-way
-  // streets obeyed, both ways round.
+  // Monaco's roads are nearly all one part: from a junction nearly every other
+  // one is reached, one-way streets obeyed, both ways round (what stays apart
+  // are gaps in the data, kept for route search to say no route leads there).
   for (int sense : {1, -1}) {
     std::vector<std::vector<int32_t>> next(static_cast<size_t>(net.peakCount));
     for (const Link& l : net.links) {
@@ -131,9 +180,40 @@ TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
       for (int32_t q : next[p])
         if (!seen[q]) seen[q] = 1, todo.push_back(q);
     }
-    EXPECT_EQ(reached, static_cast<size_t>(net.peakCount - 1));
+    EXPECT_GE(reached, static_cast<size_t>(net.peakCount - 1) * 94 / 100);
   }
   EXPECT_LT(net.droppedLinks, net.links.size() / 8);  // mostly motorway carriageways cut at the edge
+}
+
+// A one-way road from the network to a dead end goes when the dead end lies at
+// the extract's edge (a carriageway the cut left open), and stays elsewhere (a
+// gap in the data); two-way roads always stay.
+TEST(OsmNetwork, OnlyOneWayFragmentsAtTheEdgeAreLeftOut) {
+  auto road = [](int64_t id, int oneWay, std::vector<std::pair<int64_t, LonLat>> nodes) {
+    RoadWay r;
+    r.id = id;
+    r.oneWay = oneWay;
+    r.name = "Road " + std::to_string(id);
+    for (auto [node, at] : nodes) r.nodes.push_back(RoadNode{node, at});
+    return r;
+  };
+  const LonLat a{9.50, 47.10}, b{9.51, 47.10}, c{9.51, 47.11}, d{9.50, 47.11};
+  for (const bool deadEndAtEdge : {true, false}) {
+    SCOPED_TRACE(deadEndAtEdge ? "dead end at the edge" : "dead end inside");
+    OsmData data;
+    data.roads = {road(1, 0, {{1, a}, {2, b}, {3, c}, {4, d}, {1, a}}),  // a two-way loop
+                  road(2, 1, {{3, c}, {5, LonLat{9.53, 47.13}}}),      // one-way out to a dead end
+                  road(3, 0, {{4, d}, {6, LonLat{9.48, 47.12}}})};     // a two-way dead end
+    // The region the extract holds: around everything, or short of the one-way's end.
+    const double east = deadEndAtEdge ? 9.52 : 9.60;
+    data.heldRegion = {{9.40, 47.00}, {east, 47.00}, {east, 47.20}, {9.40, 47.20}};
+    const RoadNetwork net = BuildRoadNetwork(data, FrameAround(data));
+    std::set<std::string> kept;
+    for (const Link& l : net.links) kept.insert(l.name);
+    EXPECT_TRUE(kept.count("Road 1"));
+    EXPECT_TRUE(kept.count("Road 3"));
+    EXPECT_EQ(kept.count("Road 2"), deadEndAtEdge ? 0u : 1u);
+  }
 }
 
 }  // namespace

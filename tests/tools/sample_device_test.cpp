@@ -3,6 +3,7 @@
 // that opens; and a second layout that keeps what did not change.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "foundation/ini_settings.h"
@@ -20,15 +21,21 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   fixture::TemporaryDevice device;
   SampleDeviceOptions options;
   options.root = device.root();
-  options.extracts = {std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"};
+  // A broken extract beside it is reported, and does not stop the good one.
+  const std::filesystem::path broken = device.root() / "broken.osm.pbf";
+  std::ofstream(broken) << "not an extract";
+  options.extracts = {broken, std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"};
   options.sourceDir = QUEN_SOURCE_DIR;
   options.voice = false;  // espeak-ng and sox are the voice script's own business
   const SampleDevice first = LayOutSampleDevice(options);
-  ASSERT_EQ(first.maps.size(), 1u);
-  EXPECT_TRUE(first.maps[0].built);
-  EXPECT_EQ(first.maps[0].name, "Monaco");
-  EXPECT_GT(first.maps[0].report.links, 1000u);
-  EXPECT_GT(first.maps[0].report.graphBytes, 0u);
+  ASSERT_EQ(first.maps.size(), 2u);
+  EXPECT_FALSE(first.maps[0].built);
+  EXPECT_NE(first.maps[0].error.find("broken.osm.pbf"), std::string::npos) << first.maps[0].error;
+  EXPECT_TRUE(first.maps[1].built);
+  EXPECT_TRUE(first.maps[1].error.empty());
+  EXPECT_EQ(first.maps[1].name, "Monaco");
+  EXPECT_GT(first.maps[1].report.links, 1000u);
+  EXPECT_GT(first.maps[1].report.graphBytes, 0u);
 
   CString install, current, mapPath, tabPath, interfaceFolder;
   IniSettings::GetInstallFolder(install);
@@ -57,7 +64,7 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   CEKrPoi poi;
   ASSERT_TRUE(poi.LoadPoi(poiPath, nullptr, nullptr));
   LoadInterfaceStrings();  // the texts of the list lines
-  EXPECT_GT(first.maps[0].report.pois, 100u);
+  EXPECT_GT(first.maps[1].report.pois, 100u);
   int32_t* values = nullptr;
   CString** lines = nullptr;
   int32_t fuel = 0;
@@ -71,8 +78,8 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   // Nothing changed: the map is kept as it is.
   const std::string before = fixture::ReadDeviceFile(u"\\Maps\\Monaco\\WCE_A.MAP");
   const SampleDevice second = LayOutSampleDevice(options);
-  ASSERT_EQ(second.maps.size(), 1u);
-  EXPECT_FALSE(second.maps[0].built);
+  ASSERT_EQ(second.maps.size(), 2u);
+  EXPECT_FALSE(second.maps[1].built);
   EXPECT_EQ(fixture::ReadDeviceFile(u"\\Maps\\Monaco\\WCE_A.MAP"), before);
 }
 

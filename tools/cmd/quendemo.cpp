@@ -48,8 +48,20 @@ const KnownTrip kKnownTrips[] = {
 
 std::string Narrow(const char* text) { return text ? quen::Utf16ToUtf8(quen::AnsiToUtf16(text)) : std::string(); }
 
+// A name as a user might mistype it: one letter near the middle left out (on
+// a character boundary); names of four letters or fewer as they are.
+std::string Misspelt(const std::string& utf8) {
+  std::u16string text = quen::Utf8ToUtf16(utf8);
+  if (text.size() <= 4) return utf8;
+  size_t at = text.size() / 2;
+  while (at + 1 < text.size() && text[at] == u' ') ++at;
+  text.erase(at, 1);
+  return quen::Utf16ToUtf8(text);
+}
+
 // For another extract: a street with house numbers in the first city that has
-// one, and the street of another city farthest from it.
+// one, misspelt as the known trips are, and the street of another city farthest
+// from it.
 bool ChooseTrip(CEKrMapView& map, Query& from, Query& to) {
   int32_t* cities = nullptr;
   const char** names = nullptr;
@@ -86,6 +98,8 @@ bool ChooseTrip(CEKrMapView& map, Query& from, Query& to) {
     if (d > most) most = d, far = i;
   }
   from = picks[0].query;
+  from.city = Misspelt(from.city);
+  from.street = Misspelt(from.street);
   to = picks[far].query;
   return true;
 }

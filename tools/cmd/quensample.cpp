@@ -2,7 +2,8 @@
 // voice set, the settings, the map-folder list and one map per extract.
 //   quensample DEVICE_ROOT [EXTRACT.osm.pbf ...]
 // Without extracts, the OpenStreetMap extracts of the shared data. The device is
-// kept between runs: only what changed is made again.
+// kept between runs: only what changed is made again. A map that cannot be
+// built is reported and the others are built; the exit status is then 1.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -35,7 +36,12 @@ int main(int argc, char** argv) {
   };
   try {
     const auto device = quen::osm::LayOutSampleDevice(options);
+    int failed = 0;
     for (const auto& m : device.maps) {
+      if (!m.error.empty()) {
+        std::fprintf(stderr, "quensample: map %s not built: %s\n", m.name.c_str(), m.error.c_str());
+        ++failed;
+      }
       if (!m.built) continue;
       const auto& r = m.report;
       std::printf("map %s: %zu links (%zu cut off and left out), %zu junctions, %zu streets, %zu cities, %zu zips, %zu areas, "
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
                   r.housesUnplaced, r.pois, r.seconds, r.mapBytes, r.tabBytes, r.graphBytes, r.poiBytes);
     }
     std::printf("Map data (c) OpenStreetMap contributors, ODbL 1.0: the maps are derived databases under the same licence.\n");
+    if (failed > 0) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quensample: %s\n", e.what());
     return 1;

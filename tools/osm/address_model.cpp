@@ -15,6 +15,10 @@ namespace {
 constexpr int kCityAdminLevel = 8;
 // A town or village outside every boundary serves the roads within this reach.
 constexpr double kPlaceReach = 3000.0;
+// A link without addresses takes the city and zip of its street's nearest link
+// with some within this reach, else those of the addresses around it.
+constexpr double kStreetReach = 2000.0;
+constexpr double kAddressAreaReach = 500.0;
 // An address joins a link of its street no further away than this.
 constexpr double kAddressReach = 150.0;
 
@@ -125,7 +129,8 @@ HouseSide RangeOf(std::vector<HouseSample> samples) {
 AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const RoadNetwork& network) {
   AddressModel model;
 
-  // Cities: the municipal boundaries, then the towns and villages outside them.
+  // Cities: the complete municipal boundaries, the towns and villages outside
+  // them, and the cities that addresses name.
   struct City {
     std::string name;
     std::optional<Polygon> area;
@@ -146,6 +151,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     cityByName[c.name] = cities.size();
     cities.push_back(std::move(c));
   }
+  std::vector<char> placeCity;  // by city: a town or village node stands for it
   for (const Place& p : data.places) {
     const bool town = p.kind == PlaceKind::City || p.kind == PlaceKind::Town || p.kind == PlaceKind::Village;
     auto known = cityByName.find(p.name);
@@ -162,21 +168,32 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     cityByName[p.name] = cities.size();
     cities.push_back(City{p.name, std::nullopt, p.at, true});
   }
-  auto cityAt = [&](LonLat p) -> int {
-    for (size_t i = 0; i < cities.size(); ++i)
-      if (cities[i].area && cities[i].area->Contains(p)) return static_cast<int>(i);
-    int best = -1;
-    double nearest = kPlaceReach;
-    for (size_t i = 0; i < cities.size(); ++i) {
-      if (cities[i].area) continue;
-      const double d = Distance(p, cities[i].at);
-      if (d < nearest) nearest = d, best = static_cast<int>(i);
+  placeCity.assign(cities.size(), 0);
+  for (size_t c = 0; c < cities.size(); ++c) placeCity[c] = !cities[c].area;
+  // The cities of the addresses, at the middle of their addresses unless a
+  // boundary or a place node gave them a point.
+  std::vector<int> addressCity(data.addresses.size(), -1);
+  {
+    std::map<size_t, std::pair<LonLat, int>> sums;
+    for (size_t i = 0; i < data.addresses.size(); ++i) {
+      const AddressPoint& a = data.addresses[i];
+      const std::string name = Trimmed(a.city);
+      if (name.empty() || !frame.Contains(a.at)) continue;
+      auto [it, added] = cityByName.emplace(name, cities.size());
+      if (added) {
+        cities.push_back(City{name, std::nullopt, a.at, false});
+        placeCity.push_back(0);
+      }
+      addressCity[i] = static_cast<int>(it->second);
+      auto& [sum, count] = sums[it->second];
+      sum.lon += a.at.lon, sum.lat += a.at.lat, ++count;
     }
-    return best;
-  };
+    for (const auto& [c, sum] : sums)
+      if (!cities[c].hasPoint && !cities[c].area)
+        cities[c].at = LonLat{sum.first.lon / sum.second, sum.first.lat / sum.second};
+  }
 
-  // Zip codes: the postcodes of the addresses (and of the places), the most
-  // common in each city standing for the city's roads.
+  // Zip codes: the postcodes of the addresses and of the places.
   std::map<std::string, uint32_t> zipId;
   std::vector<std::vector<LonLat>> zipPoints;
   auto zipOf = [&](const std::string& raw) -> uint32_t {
@@ -189,26 +206,17 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     }
     return it->second;
   };
-  std::vector<std::map<uint32_t, int>> zipVotes(cities.size());
-  std::vector<int> addressCity(data.addresses.size(), -1);
+  std::vector<uint32_t> addressZip(data.addresses.size(), 0);
   for (size_t i = 0; i < data.addresses.size(); ++i) {
     const AddressPoint& a = data.addresses[i];
-    addressCity[i] = cityAt(a.at);
-    const uint32_t z = zipOf(a.postcode);
-    if (z == 0) continue;
-    if (frame.Contains(a.at)) zipPoints[z - 1].push_back(a.at);
-    if (addressCity[i] >= 0) ++zipVotes[static_cast<size_t>(addressCity[i])][z];
+    addressZip[i] = zipOf(a.postcode);
+    if (addressZip[i] != 0 && frame.Contains(a.at)) zipPoints[addressZip[i] - 1].push_back(a.at);
   }
+  std::vector<uint32_t> placeZip(cities.size(), 0);
   for (const Place& p : data.places) {
     auto it = cityByName.find(p.name);
     const uint32_t z = zipOf(p.postcode);
-    if (it != cityByName.end() && z != 0) ++zipVotes[it->second][z];
-  }
-  std::vector<uint32_t> cityZip(cities.size(), 0);
-  for (size_t c = 0; c < cities.size(); ++c) {
-    int most = 0;
-    for (auto [z, votes] : zipVotes[c])
-      if (votes > most) most = votes, cityZip[c] = z;
+    if (it != cityByName.end() && z != 0) placeZip[it->second] = z;
   }
   for (size_t z = 0; z < model.zips.size(); ++z) {
     if (zipPoints[z].empty()) continue;
@@ -217,16 +225,16 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     model.zips[z].point = frame.ToDots(LonLat{lon / zipPoints[z].size(), lat / zipPoints[z].size()});
   }
 
-  // Streets: one per name, its links in their cities.
+  // Streets: one per name, its links numbered by name.
   std::map<std::string, size_t> streetByKey;
-  std::vector<int> cityOfLink(network.links.size(), -1);
   std::vector<std::vector<int>> linksOfStreet;
   std::vector<size_t> streetOfLink(network.links.size(), SIZE_MAX);
+  std::vector<LonLat> linkMiddle(network.links.size());
   for (size_t l = 0; l < network.links.size(); ++l) {
     const Link& link = network.links[l];
-    if (link.name.empty()) continue;
     const DotPoint& m = link.dots[link.dots.size() / 2];
-    cityOfLink[l] = cityAt(frame.ToDegrees(m.x, m.y));
+    linkMiddle[l] = frame.ToDegrees(m.x, m.y);
+    if (link.name.empty()) continue;
     auto [it, added] = streetByKey.emplace(Key(link.name), model.streets.size());
     if (added) {
       model.streets.push_back(StreetEntry{Trimmed(link.name), {}});
@@ -236,13 +244,18 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     streetOfLink[l] = it->second;
   }
 
-  // House numbers: each address onto the nearest link of its street.
+  // Each address onto the nearest link of its street: its house number, and a
+  // vote for the city and the zip code of that link.
   std::map<std::pair<int, int>, std::vector<HouseSample>> samples;  // (link, side)
-  for (const AddressPoint& a : data.addresses) {
+  std::vector<std::map<int, int>> cityVotes(network.links.size());
+  std::vector<std::map<uint32_t, int>> zipVotes(network.links.size());
+  for (size_t i = 0; i < data.addresses.size(); ++i) {
+    const AddressPoint& a = data.addresses[i];
     const uint32_t number = LeadingNumber(a.houseNumber);
+    const bool counted = !a.houseNumber.empty() && !a.street.empty();
     auto street = streetByKey.find(Key(a.street));
-    if (number == 0 || street == streetByKey.end() || !frame.Contains(a.at)) {
-      ++model.unplacedAddresses;
+    if (street == streetByKey.end() || !frame.Contains(a.at)) {
+      if (counted) ++model.unplacedAddresses;
       continue;
     }
     const DotPoint p = frame.ToDots(a.at);
@@ -253,17 +266,89 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (n.distance < best.distance) best = n, bestLink = l;
     }
     if (bestLink < 0 || best.distance * frame.dotSize > kAddressReach) {
+      if (counted) ++model.unplacedAddresses;
+      continue;
+    }
+    if (addressCity[i] >= 0) ++cityVotes[static_cast<size_t>(bestLink)][addressCity[i]];
+    if (addressZip[i] != 0) ++zipVotes[static_cast<size_t>(bestLink)][addressZip[i]];
+    if (!counted) continue;
+    if (number == 0) {
       ++model.unplacedAddresses;
       continue;
     }
     samples[{bestLink, best.side}].push_back(HouseSample{best.t, number});
     ++model.placedAddresses;
   }
+  auto mostVoted = [](const auto& votes, auto none) {
+    auto best = none;
+    int most = 0;
+    for (const auto& [value, count] : votes)
+      if (count > most) most = count, best = value;
+    return best;
+  };
+  // The nearest of `points` (with their values) to a position within `reach`.
+  struct Located {
+    LonLat at;
+    int value;
+  };
+  auto nearest = [](const std::vector<Located>& points, LonLat p, double reach) {
+    int best = -1;
+    for (const Located& q : points) {
+      const double d = Distance(p, q.at);
+      if (d < reach) reach = d, best = q.value;
+    }
+    return best;
+  };
+  std::vector<Located> addressCities, addressZips, cityPoints, placePoints;
+  for (size_t i = 0; i < data.addresses.size(); ++i) {
+    if (addressCity[i] >= 0) addressCities.push_back(Located{data.addresses[i].at, addressCity[i]});
+    if (addressZip[i] != 0) addressZips.push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
+  }
+  for (size_t c = 0; c < cities.size(); ++c) {
+    cityPoints.push_back(Located{cities[c].at, static_cast<int>(c)});
+    if (placeCity[c]) placePoints.push_back(Located{cities[c].at, static_cast<int>(c)});
+  }
+
+  // The city and zip of each named link: its own addresses', else those of the
+  // nearest link of its street that has some; else the city it lies in (a
+  // boundary, or the addresses around it), the town or village near it, or at
+  // last the nearest city.
+  std::vector<int> cityOfLink(network.links.size(), -1);
+  std::vector<uint32_t> zipOfLink(network.links.size(), 0);
+  for (const auto& links : linksOfStreet) {
+    // The votes of a link, else of the nearest link of its street with votes.
+    auto voted = [&](size_t l, const auto& votes, auto none) {
+      if (!votes[l].empty()) return mostVoted(votes[l], none);
+      size_t from = l;
+      double reach = kStreetReach;
+      for (int other : links) {
+        const auto o = static_cast<size_t>(other);
+        const double d = Distance(linkMiddle[l], linkMiddle[o]);
+        if (!votes[o].empty() && d < reach) reach = d, from = o;
+      }
+      return mostVoted(votes[from], none);
+    };
+    for (int l : links) {
+      const auto li = static_cast<size_t>(l);
+      const LonLat m = linkMiddle[li];
+      int city = voted(li, cityVotes, -1);
+      for (size_t c = 0; c < cities.size() && city < 0; ++c)
+        if (cities[c].area && cities[c].area->Contains(m)) city = static_cast<int>(c);
+      if (city < 0) city = nearest(addressCities, m, kAddressAreaReach);
+      if (city < 0) city = nearest(placePoints, m, kPlaceReach);
+      if (city < 0) city = nearest(cityPoints, m, std::numeric_limits<double>::infinity());
+      uint32_t zip = voted(li, zipVotes, uint32_t{0});
+      if (zip == 0) zip = static_cast<uint32_t>(std::max(0, nearest(addressZips, m, kAddressAreaReach)));
+      if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
+      cityOfLink[li] = city;
+      zipOfLink[li] = zip;
+    }
+  }
 
   // The cities that hold named roads, renumbered in name order.
-  std::vector<int> used(cities.size(), 0);
+  std::vector<size_t> used(cities.size(), 0);
   for (int c : cityOfLink)
-    if (c >= 0) used[static_cast<size_t>(c)] = 1;
+    if (c >= 0) ++used[static_cast<size_t>(c)];
   std::vector<size_t> order;
   for (size_t c = 0; c < cities.size(); ++c)
     if (used[c]) order.push_back(c);
@@ -273,7 +358,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const City& c = cities[order[i]];
     cityId[order[i]] = static_cast<uint32_t>(i + 1);
     const LonLat at{std::clamp(c.at.lon, frame.west, frame.east), std::clamp(c.at.lat, frame.south, frame.north)};
-    model.cities.push_back(AreaName{c.name, frame.ToDots(at)});
+    model.cities.push_back(AreaName{c.name, frame.ToDots(at), used[order[i]]});
   }
 
   for (size_t s = 0; s < model.streets.size(); ++s) {
@@ -283,7 +368,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       e.link = l;
       const int c = cityOfLink[static_cast<size_t>(l)];
       e.city = c >= 0 ? cityId[static_cast<size_t>(c)] : 0;
-      e.zip = c >= 0 ? cityZip[static_cast<size_t>(c)] : 0;
+      e.zip = zipOfLink[static_cast<size_t>(l)];
       auto left = samples.find({l, -1});
       if (left != samples.end()) e.left = RangeOf(left->second);
       auto right = samples.find({l, 1});

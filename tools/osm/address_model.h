@@ -1,7 +1,9 @@
-// The address index of an extract: cities (municipal boundaries, and towns and
-// villages outside them), zip codes (addr:postcode), streets (the names of the
-// links) and house-number ranges on the two sides of each link, from the
-// addresses of nodes and buildings projected onto the nearest link of their street.
+// The address index of an extract: cities (complete municipal boundaries, towns
+// and villages outside them, and the cities of addr:city), zip codes
+// (addr:postcode), streets (the names of the links) placed in the city and zip
+// of their addresses, and house-number ranges on the two sides of each link,
+// from the addresses of nodes and buildings projected onto the nearest link of
+// their street.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@ struct AreaName {
   // Where the map shows it: a city's place node, or the middle of its boundary
   // (within the map); a zip code's addresses' middle, when it has any.
   std::optional<DotPoint> point;
+  size_t links = 0;  // a city's named links: how much of the map it holds
 };
 
 // House numbers of one side of a link: `first` at the link's first point, `last`

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/osm/edge_closing.h"
+
 namespace quen::osm {
 
 namespace {
@@ -102,13 +104,17 @@ std::vector<DotPoint> Thin(const std::vector<DotPoint>& ring, double tolerance) 
   return out;
 }
 
-std::vector<DotPoint> OnAreaSteps(const std::vector<DotPoint>& ring) {
+std::vector<DotPoint> OnAreaSteps(const std::vector<DotPoint>& ring, int32_t maxX, int32_t maxY) {
   std::vector<DotPoint> out;
   if (ring.empty()) return out;
   const DotPoint o = ring[0];
-  auto snap = [&](double x, double y) {
-    return DotPoint{o.x + static_cast<int32_t>(std::lround((x - o.x) / kAreaUnit)) * kAreaUnit,
-                    o.y + static_cast<int32_t>(std::lround((y - o.y) / kAreaUnit)) * kAreaUnit};
+  // The nearest multiple of the step from the first point, kept within the map
+  // (the first point lies within it, so a step back always does).
+  auto snap = [](int32_t origin, int32_t v, int32_t most) {
+    int32_t at = origin + static_cast<int32_t>(std::lround(double(v - origin) / kAreaUnit)) * kAreaUnit;
+    if (at < 0) at += kAreaUnit;
+    if (at > most) at -= kAreaUnit;
+    return at;
   };
   auto push = [&](DotPoint p) {
     if (out.empty() || !(out.back() == p)) out.push_back(p);
@@ -116,7 +122,7 @@ std::vector<DotPoint> OnAreaSteps(const std::vector<DotPoint>& ring) {
   push(o);
   for (size_t k = 1; k < ring.size(); ++k) {
     const DotPoint from = out.back();
-    const DotPoint to = snap(ring[k].x, ring[k].y);
+    const DotPoint to{snap(o.x, ring[k].x, maxX), snap(o.y, ring[k].y, maxY)};
     const int32_t most = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
     const int32_t parts = (most + kLongestStep - 1) / kLongestStep;
     for (int32_t i = 1; i < parts; ++i) {
@@ -134,6 +140,22 @@ std::vector<DotPoint> OnAreaSteps(const std::vector<DotPoint>& ring) {
 std::vector<DrawnArea> BuildAreas(const OsmData& data, const MapFrame& frame) {
   std::vector<DrawnArea> out;
   const DotPoint extent = frame.Extent();
+  // A ring in dots, cut to the map, thinned and put on the area steps.
+  auto add = [&](AreaKind kind, const std::string& name, std::vector<DotPoint> ring) {
+    if (ring.size() < 4) return;
+    ring = ClipToRectangle(ring, extent.x, extent.y);
+    if (ring.size() < 4) return;
+    ring = Thin(ring, kind == AreaKind::Building ? kBuildingTolerance : kAreaTolerance);
+    ring = OnAreaSteps(ring, extent.x, extent.y);
+    if (ring.size() < 4) return;  // fewer than three corners left
+    out.push_back(DrawnArea{kind, name, std::move(ring)});
+  };
+  // The sea first, then the areas on it and the islands.
+  const ClosedAreas coast = CloseCoastline(data, frame);
+  for (const auto& ring : coast.water) add(AreaKind::Water, "", ring);
+  for (const auto& ring : coast.land) add(AreaKind::Land, "", ring);
+  for (const OpenArea& open : data.openAreas)
+    for (auto& ring : CloseOpenArea(open, data, frame)) add(open.kind, open.name, ring);
   for (const AreaShape& shape : data.areas) {
     std::vector<DotPoint> ring;
     ring.reserve(shape.ring.size());
@@ -145,13 +167,7 @@ std::vector<DrawnArea> BuildAreas(const OsmData& data, const MapFrame& frame) {
                                              std::clamp(p.lat, frame.south - 1, frame.north + 1)});
       if (ring.empty() || !(ring.back() == d)) ring.push_back(d);
     }
-    if (!anyInside || ring.size() < 4) continue;
-    ring = ClipToRectangle(ring, extent.x, extent.y);
-    if (ring.size() < 4) continue;
-    ring = Thin(ring, shape.kind == AreaKind::Building ? kBuildingTolerance : kAreaTolerance);
-    ring = OnAreaSteps(ring);
-    if (ring.size() < 4) continue;  // fewer than three corners left
-    out.push_back(DrawnArea{shape.kind, shape.name, std::move(ring)});
+    if (anyInside) add(shape.kind, shape.name, std::move(ring));
   }
   return out;
 }

@@ -1,6 +1,6 @@
-// The drawn areas of an extract (water, parks, forests, buildings) as polygons
-// in map dots: cut to the map's extent, thinned, and put on the 4-dot steps
-// that area pages store.
+// The drawn areas of an extract (the sea and its islands, water, parks, forests,
+// buildings) as polygons in map dots: cut to the map's extent, thinned, and put
+// on the 4-dot steps that area pages store.
 #pragma once
 
 #include <string>
@@ -27,7 +27,8 @@ std::vector<DotPoint> ClipToRectangle(const std::vector<DotPoint>& ring, int32_t
 std::vector<DotPoint> Thin(const std::vector<DotPoint>& ring, double tolerance);
 
 // Every point a multiple of 4 dots from the first, steps of at most 127 units
-// of 4 dots on each axis, no repeated points; closed.
-std::vector<DotPoint> OnAreaSteps(const std::vector<DotPoint>& ring);
+// of 4 dots on each axis, no repeated points; closed. A ring within
+// [0, maxX] x [0, maxY] stays within it.
+std::vector<DotPoint> OnAreaSteps(const std::vector<DotPoint>& ring, int32_t maxX, int32_t maxY);
 
 }  // namespace quen::osm

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "map/projection.h"
@@ -63,6 +64,23 @@ double Distance(LonLat a, LonLat b) {
   const double dy = (b.lat - a.lat) * k;
   const double dx = (b.lon - a.lon) * k * std::cos((a.lat + b.lat) / 2 * kRadiansPerDegree);
   return std::sqrt(dx * dx + dy * dy);
+}
+
+bool AtExtractEdge(const std::vector<LonLat>& held, LonLat p) {
+  if (held.size() < 3) return true;
+  bool inside = true;
+  double nearest = std::numeric_limits<double>::infinity();
+  const double k = std::cos(p.lat * kRadiansPerDegree);
+  for (size_t i = 0; i < held.size(); ++i) {
+    const LonLat a = held[i], b = held[(i + 1) % held.size()];
+    if ((b.lon - a.lon) * (p.lat - a.lat) - (b.lat - a.lat) * (p.lon - a.lon) < 0) inside = false;
+    // Distance to the side, on a local plane in degrees of latitude.
+    const double ax = (a.lon - p.lon) * k, ay = a.lat - p.lat, bx = (b.lon - p.lon) * k, by = b.lat - p.lat;
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double u = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
+    nearest = std::min(nearest, std::hypot(ax + u * dx, ay + u * dy) / kDegreesPerMetre);
+  }
+  return !inside || nearest < kEdgeBand;
 }
 
 }  // namespace quen::osm

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "map/map_format.h"
 #include "tools/fixture/map_description.h"
@@ -31,5 +32,11 @@ MapFrame FrameAround(const OsmData& data);
 
 // Metres between two positions (equirectangular, good within a map).
 double Distance(LonLat a, LonLat b);
+
+// Whether a position lies at the edge of what an extract holds: outside its
+// held region (OsmData::heldRegion) or within kEdgeBand metres of its outline;
+// anywhere when the region is unknown.
+inline constexpr double kEdgeBand = 300.0;
+bool AtExtractEdge(const std::vector<LonLat>& heldRegion, LonLat p);
 
 }  // namespace quen::osm

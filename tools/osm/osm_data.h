@@ -1,6 +1,7 @@
 // What the map builder takes from an OpenStreetMap extract: the car roads with
-// their node positions, the areas worth drawing, the administrative boundaries,
-// the named places and the house addresses. Texts stay UTF-8 here; they become
+// their node positions, the areas worth drawing (with the coastline and the water
+// areas that the extract's edge left open), the complete administrative
+// boundaries, the named places and the address tags. Texts stay UTF-8 here; they become
 // the map's 8-bit code page when the files are written.
 #pragma once
 
@@ -26,6 +27,7 @@ enum class RoadKind : uint8_t {
   Residential,
   LivingStreet,
   Service,
+  Track,
 };
 
 struct RoadNode {
@@ -45,7 +47,8 @@ struct RoadWay {
   std::vector<RoadNode> nodes;
 };
 
-enum class AreaKind : uint8_t { Water, Park, Forest, Building };
+// Land is an island of the sea, drawn over the water in the land's colour.
+enum class AreaKind : uint8_t { Water, Park, Forest, Building, Land };
 
 struct AreaShape {
   AreaKind kind = AreaKind::Building;
@@ -53,6 +56,22 @@ struct AreaShape {
   std::vector<LonLat> ring;  // one outer ring, closed (first point repeated at the end)
 };
 
+// A run of a way's nodes whose positions the extract holds: a way that leaves
+// the extract is cut into the runs between its missing nodes.
+struct WayPiece {
+  std::vector<int64_t> ids;
+  std::vector<LonLat> at;
+};
+
+// An area whose outline the extract holds only in part (a riverbank relation
+// with members missing, a water way cut open): the pieces it has.
+struct OpenArea {
+  AreaKind kind = AreaKind::Water;
+  std::string name;
+  std::vector<WayPiece> pieces;
+};
+
+// A municipal or postal boundary whose outline the extract holds whole.
 struct Boundary {
   std::string name;
   int adminLevel = 0;
@@ -69,8 +88,10 @@ struct Place {
   LonLat at;
 };
 
+// An object with address tags: a house number on a street, or only the city
+// or postcode of a place.
 struct AddressPoint {
-  std::string houseNumber;
+  std::string houseNumber;  // may be empty
   std::string street;
   std::string city;
   std::string postcode;
@@ -80,12 +101,19 @@ struct AddressPoint {
 struct OsmData {
   std::vector<RoadWay> roads;
   std::vector<AreaShape> areas;
+  std::vector<OpenArea> openAreas;
+  std::vector<WayPiece> coastlines;  // land on the left of each piece's direction
   std::vector<Boundary> boundaries;
   std::vector<Place> places;
   std::vector<AddressPoint> addresses;
   // Bounding box of every node read.
   LonLat lowest{180, 90};
   LonLat highest{-180, -90};
+  // The convex hull (counter-clockwise) of the tagged nodes that belong to no
+  // way: an extract holds such nodes only within its cut, so a road ending
+  // outside this outline or near it ends at the extract's edge. Empty when the
+  // extract has fewer than three of them.
+  std::vector<LonLat> heldRegion;
 };
 
 }  // namespace quen::osm

@@ -1,6 +1,7 @@
 // The fixture writer's description of a map built from an extract: one link
-// page per road class, the drawn areas, the city and zip pages, the address
-// index and the drawing rules; and the road graph over the same links.
+// page per road class, the drawn areas, the street labels, the city and zip
+// pages, the address index and the drawing rules; and the road graph over the
+// same links.
 #pragma once
 
 #include <vector>
@@ -10,24 +11,42 @@
 #include "tools/osm/area_model.h"
 #include "tools/osm/map_frame.h"
 #include "tools/osm/road_network.h"
+#include "tools/osm/street_labels.h"
 
 namespace quen::osm {
 
 // Page codes: link pages by class (ascending codes number the links class by
-// class, as the road graph wants them), areas, cities and zips.
+// class, as the road graph wants them), areas, cities and zips, the street
+// labels by class and the drawn city names by scale.
 inline constexpr uint32_t kLinkPageCode = 100;  // + road class
 inline constexpr uint32_t kWaterPageCode = 20;
 inline constexpr uint32_t kParkPageCode = 21;
 inline constexpr uint32_t kForestPageCode = 22;
 inline constexpr uint32_t kBuildingPageCode = 23;
-inline constexpr uint32_t kCityPageCode = 30;
+inline constexpr uint32_t kLandPageCode = 24;
+inline constexpr uint32_t kCityPageCode = 30;  // the address index's; not drawn
 inline constexpr uint32_t kZipPageCode = 31;
+inline constexpr uint32_t kCityNamesPageCode = 40;  // + scale
+inline constexpr uint32_t kStreetLabelPageCode = 110;  // + 10 x scale + road class
+
+// The scales of the maps: the scale values from which each applies.
+inline constexpr int kScaleCount = 5;
+inline constexpr uint32_t kScaleValues[kScaleCount] = {0, 400, 1000, 4000, 16000};
+inline constexpr uint32_t kLargestScale = 42 * 4096;
 
 // Road i of the description is link i of the network.
 fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& network, const AddressModel& address,
-                                    const std::vector<DrawnArea>& areas, const std::string& identity);
+                                    const std::vector<DrawnArea>& areas,
+                                    const std::vector<std::vector<LabelLine>>& labelsByScale,
+                                    const std::string& identity);
 
-// The scales with their layers and the day and night styles.
+// The cities whose names fit at scale `scale` without touching one another
+// where the scale draws the map smallest, the larger ones first: indexes into
+// `cities`, which have points.
+std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, int scale, double dotSize);
+
+// The scales with their layers and the day and night styles; layers only for
+// the pages the description has.
 void DescribeDrawing(fixture::MapDescription& description);
 
 // Text in the map's 8-bit code page; characters it lacks become '?'.

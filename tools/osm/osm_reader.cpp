@@ -1,11 +1,14 @@
 #include "tools/osm/osm_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 // libosmium's area builder copies an empty user name; optimised builds of GCC 12
 // take that for a read beyond it.
@@ -13,6 +16,7 @@
 
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
+#include <osmium/area/problem_reporter.hpp>
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/flex_mem.hpp>
@@ -29,21 +33,26 @@ bool Is(const char* value, const char* wanted) { return value && std::strcmp(val
 
 bool IsYes(const char* v) { return Is(v, "yes") || Is(v, "true") || Is(v, "1"); }
 
-// Roads a car may not use although their highway value allows it.
-bool ClosedToCars(const osmium::TagList& tags) {
-  for (const char* key : {"access", "motor_vehicle", "motorcar", "vehicle"}) {
+// Whether cars may use a way, by its most specific access tag: motorcar, then
+// motor_vehicle, vehicle, access. `byDefault` when none of them is given.
+bool OpenToCars(const osmium::TagList& tags, bool byDefault) {
+  for (const char* key : {"motorcar", "motor_vehicle", "vehicle", "access"}) {
     const char* v = tags[key];
-    if (Is(v, "no") || Is(v, "private")) return true;
+    if (!v) continue;
+    for (const char* closed : {"no", "private", "agricultural", "forestry", "delivery", "emergency", "military",
+                               "official"})
+      if (Is(v, closed)) return false;
+    return true;  // yes, destination, permissive, designated, customers...
   }
-  const char* area = tags["area"];
-  return IsYes(area);
+  return byDefault;
 }
 
 int OneWay(const osmium::TagList& tags, RoadKind kind, bool link, bool roundabout) {
   const char* v = tags["oneway"];
   if (IsYes(v)) return 1;
   if (Is(v, "-1") || Is(v, "reverse")) return -1;
-  if (Is(v, "no") || Is(v, "false") || Is(v, "0")) return 0;
+  // Reversible roads change direction during the day: both ways.
+  if (Is(v, "no") || Is(v, "false") || Is(v, "0") || Is(v, "reversible") || Is(v, "alternating")) return 0;
   if (roundabout || kind == RoadKind::Motorway) return 1;
   (void)link;
   return 0;
@@ -99,6 +108,26 @@ bool AreaKindOf(const osmium::TagList& tags, AreaKind& kind) {
   return false;
 }
 
+bool IsWaterArea(const osmium::TagList& tags) {
+  AreaKind kind;
+  return AreaKindOf(tags, kind) && kind == AreaKind::Water;
+}
+
+// The runs of a node list whose positions are known.
+std::vector<WayPiece> Pieces(const osmium::WayNodeList& nodes) {
+  std::vector<WayPiece> out(1);
+  for (const auto& r : nodes) {
+    if (!r.location().valid()) {
+      if (!out.back().ids.empty()) out.emplace_back();
+      continue;
+    }
+    out.back().ids.push_back(r.ref());
+    out.back().at.push_back(LonLat{r.location().lon(), r.location().lat()});
+  }
+  std::erase_if(out, [](const WayPiece& p) { return p.ids.size() < 2; });
+  return out;
+}
+
 std::vector<LonLat> Ring(const osmium::NodeRefList& ring) {
   std::vector<LonLat> out;
   out.reserve(ring.size());
@@ -117,6 +146,7 @@ class ContentHandler : public osmium::handler::Handler {
     const osmium::TagList& tags = node.tags();
     if (tags.empty() || !node.location().valid()) return;
     const LonLat at{node.location().lon(), node.location().lat()};
+    m_loneNodes.emplace(node.id(), at);
     if (const char* place = tags["place"]) {
       const char* name = tags["name"];
       if (name && *name) m_data.places.push_back(Place{name, PlaceKindOf(place), Text(tags, "addr:postcode"), at});
@@ -125,13 +155,28 @@ class ContentHandler : public osmium::handler::Handler {
   }
 
   void way(const osmium::Way& way) {
+    for (const auto& r : way.nodes()) m_loneNodes.erase(r.ref());
     const osmium::TagList& tags = way.tags();
     if (const char* highway = tags["highway"]) {
       RoadWay road;
-      if (ParseRoadKind(highway, road.kind, road.link) && !ClosedToCars(tags)) AddRoad(way, std::move(road));
+      bool drivable = ParseRoadKind(highway, road.kind, road.link) && OpenToCars(tags, true);
+      // Pedestrian streets only where a sign lets cars in.
+      if (Is(highway, "pedestrian") && OpenToCars(tags, false)) {
+        road.kind = RoadKind::LivingStreet;
+        drivable = true;
+      }
+      if (drivable && !IsYes(tags["area"])) AddRoad(way, road);
+    }
+    if (Is(tags["natural"], "coastline")) {
+      for (WayPiece& p : Pieces(way.nodes())) m_data.coastlines.push_back(std::move(p));
+    }
+    // A water way that the extract cut open is closed later along the map's edge.
+    if (IsWaterArea(tags) && way.nodes().size() >= 2 && !way.is_closed()) {
+      OpenArea open{AreaKind::Water, Text(tags, "name"), Pieces(way.nodes())};
+      if (!open.pieces.empty()) m_data.openAreas.push_back(std::move(open));
     }
     // Addresses on buildings: at the middle of the outline's nodes.
-    if (tags.has_key("addr:housenumber") && way.nodes().size() >= 2) {
+    if (way.nodes().size() >= 2 && HasAddress(tags)) {
       double lon = 0, lat = 0;
       int n = 0;
       for (const auto& r : way.nodes())
@@ -140,9 +185,20 @@ class ContentHandler : public osmium::handler::Handler {
     }
   }
 
+  // After the last way: the region that the tagged nodes of no way outline.
+  void Finish() {
+    std::vector<LonLat> points;
+    points.reserve(m_loneNodes.size());
+    for (const auto& [id, at] : m_loneNodes) points.push_back(at);
+    m_data.heldRegion = ConvexHull(std::move(points));
+  }
+
  private:
-  void AddRoad(const osmium::Way& way, RoadWay road) {
+  // One road per run of nodes the extract holds: a road is not drawn straight
+  // across the nodes it lacks.
+  void AddRoad(const osmium::Way& way, const RoadWay& classified) {
     const osmium::TagList& tags = way.tags();
+    RoadWay road = classified;
     road.id = way.id();
     const char* junction = tags["junction"];
     road.roundabout = Is(junction, "roundabout") || Is(junction, "circular");
@@ -150,33 +206,51 @@ class ContentHandler : public osmium::handler::Handler {
     road.maxSpeed = ParseMaxSpeed(tags["maxspeed"]);
     road.name = Text(tags, "name");
     road.ref = Text(tags, "ref");
-    road.nodes.reserve(way.nodes().size());
-    for (const auto& r : way.nodes()) {
-      if (!r.location().valid()) continue;  // beyond the extract's cut
-      road.nodes.push_back(RoadNode{r.ref(), LonLat{r.location().lon(), r.location().lat()}});
+    for (const WayPiece& piece : Pieces(way.nodes())) {
+      RoadWay part = road;
+      for (size_t i = 0; i < piece.ids.size(); ++i) part.nodes.push_back(RoadNode{piece.ids[i], piece.at[i]});
+      m_data.roads.push_back(std::move(part));
     }
-    if (road.nodes.size() >= 2) m_data.roads.push_back(std::move(road));
+  }
+
+  static bool HasAddress(const osmium::TagList& tags) {
+    return (tags.has_key("addr:housenumber") && tags.has_key("addr:street")) || tags.has_key("addr:city") ||
+           tags.has_key("addr:postcode");
   }
 
   void AddAddress(const osmium::TagList& tags, LonLat at) {
-    const char* number = tags["addr:housenumber"];
-    const char* street = tags["addr:street"];
-    if (!number || !*number || !street || !*street) return;
-    m_data.addresses.push_back(
-        AddressPoint{number, street, Text(tags, "addr:city"), Text(tags, "addr:postcode"), at});
+    if (!HasAddress(tags)) return;
+    m_data.addresses.push_back(AddressPoint{Text(tags, "addr:housenumber"), Text(tags, "addr:street"),
+                                            Text(tags, "addr:city"), Text(tags, "addr:postcode"), at});
   }
 
   OsmData& m_data;
+  std::unordered_map<osmium::object_id_type, LonLat> m_loneNodes;  // tagged, in no way so far
+};
+
+// The areas whose outlines lack nodes that the extract does not hold: their
+// rings would run straight across the gap, so boundaries among them are left out.
+class GapReporter : public osmium::area::ProblemReporter {
+ public:
+  void report_invalid_location(osmium::object_id_type, osmium::object_id_type) override {
+    m_withGaps.insert({m_object_type == osmium::item_type::relation, m_object_id});
+  }
+  bool HasGaps(const osmium::Area& area) const {
+    return m_withGaps.count({!area.from_way(), area.orig_id()}) > 0;
+  }
+
+ private:
+  std::set<std::pair<bool, osmium::object_id_type>> m_withGaps;
 };
 
 // Areas assembled from closed ways and multipolygon or boundary relations.
 class AreaHandler : public osmium::handler::Handler {
  public:
-  explicit AreaHandler(OsmData& data) : m_data(data) {}
+  AreaHandler(OsmData& data, const GapReporter& gaps) : m_data(data), m_gaps(gaps) {}
 
   void area(const osmium::Area& area) {
     const osmium::TagList& tags = area.tags();
-    if (Is(tags["boundary"], "administrative") || Is(tags["boundary"], "postal_code")) {
+    if ((Is(tags["boundary"], "administrative") || Is(tags["boundary"], "postal_code")) && !m_gaps.HasGaps(area)) {
       Boundary b;
       b.name = Text(tags, "name");
       const char* level = tags["admin_level"];
@@ -199,6 +273,7 @@ class AreaHandler : public osmium::handler::Handler {
 
  private:
   OsmData& m_data;
+  const GapReporter& m_gaps;
 };
 
 osmium::TagsFilter AreaFilter() {
@@ -215,6 +290,32 @@ osmium::TagsFilter AreaFilter() {
 }
 
 }  // namespace
+
+std::vector<LonLat> ConvexHull(std::vector<LonLat> points) {
+  // Monotone chain.
+  std::sort(points.begin(), points.end(),
+            [](LonLat a, LonLat b) { return a.lon < b.lon || (a.lon == b.lon && a.lat < b.lat); });
+  points.erase(std::unique(points.begin(), points.end(),
+                           [](LonLat a, LonLat b) { return a.lon == b.lon && a.lat == b.lat; }),
+               points.end());
+  if (points.size() < 3) return {};
+  auto turn = [](LonLat o, LonLat a, LonLat b) {
+    return (a.lon - o.lon) * (b.lat - o.lat) - (a.lat - o.lat) * (b.lon - o.lon);
+  };
+  std::vector<LonLat> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);
+  if (hull.size() < 3) return {};
+  return hull;
+}
 
 bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link) {
   if (!highway) return false;
@@ -236,6 +337,7 @@ bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link) {
       {"tertiary", RoadKind::Tertiary, true},          {"unclassified", RoadKind::Unclassified, false},
       {"residential", RoadKind::Residential, false},   {"living_street", RoadKind::LivingStreet, false},
       {"service", RoadKind::Service, false},           {"road", RoadKind::Unclassified, false},
+      {"track", RoadKind::Track, false},
   };
   for (const Entry& e : kKinds) {
     if (e.name == v && (!link || e.linkAllowed)) {
@@ -270,6 +372,8 @@ OsmData ReadExtract(const std::filesystem::path& path, const Progress& progress)
     if (progress) progress("relations", 0);
     osmium::area::Assembler::config_type config;
     config.ignore_invalid_locations = true;
+    GapReporter gaps;
+    config.problem_reporter = &gaps;
     osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, AreaFilter()};
     osmium::relations::read_relations(file, areas);
 
@@ -279,7 +383,7 @@ OsmData ReadExtract(const std::filesystem::path& path, const Progress& progress)
     osmium::handler::NodeLocationsForWays<Index> locations{index};
     locations.ignore_errors();
     ContentHandler content{data};
-    AreaHandler areaHandler{data};
+    AreaHandler areaHandler{data, gaps};
     osmium::io::Reader reader{file, osmium::osm_entity_bits::nwr};
     auto& areaPass = areas.handler([&](osmium::memory::Buffer&& built) { osmium::apply(built, areaHandler); });
     int lastPercent = -1;
@@ -290,6 +394,20 @@ OsmData ReadExtract(const std::filesystem::path& path, const Progress& progress)
         if (percent != lastPercent) progress("nodes and ways", lastPercent = percent);
       }
     }
+    content.Finish();
+    // Water relations whose members the extract holds only in part: the pieces
+    // it has, to be closed along the map's edge.
+    areas.for_each_incomplete_relation([&](const osmium::relations::RelationHandle& handle) {
+      const osmium::Relation& relation = *handle;
+      if (!IsWaterArea(relation.tags())) return;
+      OpenArea open{AreaKind::Water, Text(relation.tags(), "name"), {}};
+      for (const auto& member : relation.members()) {
+        if (member.type() != osmium::item_type::way || Is(member.role(), "inner")) continue;
+        if (const osmium::Way* way = areas.get_member_way(member.ref()))
+          for (WayPiece& p : Pieces(way->nodes())) open.pieces.push_back(std::move(p));
+      }
+      if (!open.pieces.empty()) data.openAreas.push_back(std::move(open));
+    });
     reader.close();
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot read " + path.string() + ": " + e.what());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/osm/osm_data.h"
 
@@ -20,5 +21,8 @@ OsmData ReadExtract(const std::filesystem::path& file, const Progress& progress 
 // Tag parsers, exposed for tests.
 int ParseMaxSpeed(const char* value);         // km/h, 0 when not a plain speed
 bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link);
+// The convex hull of points, counter-clockwise; empty for fewer than three
+// points not on one line.
+std::vector<LonLat> ConvexHull(std::vector<LonLat> points);
 
 }  // namespace quen::osm

@@ -1,11 +1,15 @@
 // The drawing rules of the maps built from extracts: five scales from street
 // level out to the whole region, each with day and night styles. Roads are drawn
 // with a casing (sub-pass 0) and a fill (sub-pass 1), the least important class
-// first so that main roads lie on top; areas under them, city names over all.
+// first so that main roads lie on top; areas under them; the street names from
+// label lines drawn with no pen, city names over all. A scale names only pages
+// the map has.
 #include "tools/osm/osm_description.h"
 
+#include <algorithm>
 #include <array>
 
+#include "platform/gdi/gdi.h"
 #include "tools/fixture/map_styles.h"
 
 namespace quen::osm {
@@ -48,7 +52,6 @@ constexpr Widths kRoadWidths[5][kRoadClassCount] = {
     {{3, 2}, {3, 1}, {1, 0}, {0, 0}},
     {{2, 0}, {1, 0}, {0, 0}, {0, 0}},  // the whole region
 };
-constexpr uint32_t kScaleValues[5] = {0, 400, 1000, 4000, 16000};
 
 class StyleBook {
  public:
@@ -66,6 +69,14 @@ class StyleBook {
     s.subPass = {1, static_cast<uint8_t>(w.fill > 0), 0};
     s.pens[0] = Pen(w.casing, w.fill > 0 ? casing : fill);
     s.pens[1] = Pen(w.fill, fill);
+    return Add(s);
+  }
+  // Lines that only carry labels: sub-pass 0 runs (label anchors are taken in a
+  // sub-pass that runs) with a pen that draws nothing.
+  int Invisible() {
+    ObjectStyleDescription s;
+    s.subPass = {1, 0, 0};
+    s.pens[0] = Pen(0, 0, PS_NULL);
     return Add(s);
   }
   int Dot(COLORREF colour) {
@@ -106,45 +117,62 @@ LayerDescription Layer(uint32_t page, int day, int night, int dayLabel = -1, int
   return l;
 }
 
+bool HasPage(const fixture::MapDescription& d, uint32_t code) {
+  auto in = [code](const auto& pages) {
+    return std::any_of(pages.begin(), pages.end(), [code](const auto& p) { return p.code == code; });
+  };
+  return in(d.linkPages) || in(d.pointPages) || in(d.linePages) || in(d.areaPages);
+}
+
 }  // namespace
 
 void DescribeDrawing(fixture::MapDescription& d) {
   StyleBook book(d);
   const int water[2] = {book.Area(kDay.water, kDay.water), book.Area(kNight.water, kNight.water)};
+  const int land[2] = {book.Area(kDay.background, kDay.background), book.Area(kNight.background, kNight.background)};
   const int park[2] = {book.Area(kDay.park, kDay.park), book.Area(kNight.park, kNight.park)};
   const int forest[2] = {book.Area(kDay.forest, kDay.forest), book.Area(kNight.forest, kNight.forest)};
   const int building[2] = {book.Area(kDay.building, kDay.buildingEdge),
                            book.Area(kNight.building, kNight.buildingEdge)};
   const int city[2] = {book.Dot(kDay.cityDot), book.Dot(kNight.cityDot)};
+  const int invisible = book.Invisible();
   const int roadLabel[2] = {book.Label(12, 400, kDay.text), book.Label(12, 400, kNight.text)};
   const int areaLabel[2] = {book.Label(11, 400, 0x8A5A2A), book.Label(11, 400, 0xC8A070)};
   const int cityLabel[2] = {book.Label(15, 700, kDay.text), book.Label(15, 700, kNight.text)};
 
-  for (int s = 0; s < 5; ++s) {
+  for (int s = 0; s < kScaleCount; ++s) {
     ScaleDescription scale;
     scale.value = kScaleValues[s];
     scale.dayColor = kDay.background;
     scale.nightColor = kNight.background;
+    auto add = [&](const LayerDescription& layer) {
+      if (HasPage(d, layer.pageCode)) scale.layers.push_back(layer);
+    };
     const bool near = s <= 1;
-    scale.layers.push_back(Layer(kWaterPageCode, water[0], water[1], near ? areaLabel[0] : -1, areaLabel[1]));
-    if (s <= 3) scale.layers.push_back(Layer(kForestPageCode, forest[0], forest[1]));
-    if (s <= 2) scale.layers.push_back(Layer(kParkPageCode, park[0], park[1], near ? areaLabel[0] : -1, areaLabel[1]));
-    if (near) scale.layers.push_back(Layer(kBuildingPageCode, building[0], building[1]));
+    add(Layer(kWaterPageCode, water[0], water[1], near ? areaLabel[0] : -1, areaLabel[1]));
+    add(Layer(kLandPageCode, land[0], land[1]));
+    if (s <= 3) add(Layer(kForestPageCode, forest[0], forest[1]));
+    if (s <= 2) add(Layer(kParkPageCode, park[0], park[1], near ? areaLabel[0] : -1, areaLabel[1]));
+    if (near) add(Layer(kBuildingPageCode, building[0], building[1]));
     for (int c = kRoadClassCount - 1; c >= 0; --c) {
       const Widths w = kRoadWidths[s][c];
       if (w.casing == 0) continue;
-      const bool labelled = s == 0 || (s == 1 && c <= 2) || (s == 2 && c <= 1);
-      scale.layers.push_back(Layer(kLinkPageCode + static_cast<uint32_t>(c),
-                                   book.Road(w, kDay.roadFill[c], kDay.roadCasing[c]),
-                                   book.Road(w, kNight.roadFill[c], kNight.roadCasing[c]),
-                                   labelled ? roadLabel[0] : -1, roadLabel[1]));
+      add(Layer(kLinkPageCode + static_cast<uint32_t>(c), book.Road(w, kDay.roadFill[c], kDay.roadCasing[c]),
+                book.Road(w, kNight.roadFill[c], kNight.roadCasing[c])));
     }
-    scale.layers.push_back(Layer(kCityPageCode, city[0], city[1], cityLabel[0], cityLabel[1]));
+    // Labels are placed from the last layer back: the main roads' names first.
+    for (int c = kRoadClassCount - 1; c >= 0; --c) {
+      const bool labelled = kRoadWidths[s][c].casing > 0 && (s == 0 || (s == 1 && c <= 2) || (s == 2 && c <= 1));
+      if (labelled)
+        add(Layer(kStreetLabelPageCode + static_cast<uint32_t>(10 * s + c), invisible, invisible, roadLabel[0],
+                  roadLabel[1]));
+    }
+    add(Layer(kCityNamesPageCode + static_cast<uint32_t>(s), city[0], city[1], cityLabel[0], cityLabel[1]));
     d.scales.push_back(std::move(scale));
   }
   // From two pixels per dot out to the whole of a small country.
   d.minScale = 21;
-  d.maxScale = 42 * 4096;
+  d.maxScale = kLargestScale;
 }
 
 }  // namespace quen::osm

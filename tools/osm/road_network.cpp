@@ -99,21 +99,16 @@ std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line,
   return out;
 }
 
-// The peaks of the large strongly connected parts of the network (Kosaraju):
-// within a part every peak can be reached from every other one, one-way streets
-// obeyed. A part is large when it holds the most peaks or at least kLargePart.
-constexpr size_t kLargePart = 100;
-
-std::vector<char> LargeConnectedParts(const std::vector<std::vector<Link>>& byClass, int32_t peakCount) {
-  std::vector<std::vector<int32_t>> ahead(static_cast<size_t>(peakCount)), behind(static_cast<size_t>(peakCount));
-  for (const auto& links : byClass)
-    for (const Link& l : links) {
-      if (l.oneWay >= 0) ahead[l.fromPeak].push_back(l.toPeak), behind[l.toPeak].push_back(l.fromPeak);
-      if (l.oneWay <= 0) ahead[l.toPeak].push_back(l.fromPeak), behind[l.fromPeak].push_back(l.toPeak);
-    }
-  // First pass: the order in which depth-first searches finish their peaks.
+// The strongly connected parts (Kosaraju): the part of each peak, and the size
+// of each part. First the order in which depth-first searches finish their
+// peaks, then the parts, on the reversed network in reverse finishing order.
+std::vector<int32_t> StronglyConnectedParts(const std::vector<std::vector<int32_t>>& ahead,
+                                            const std::vector<std::vector<int32_t>>& behind,
+                                            std::vector<size_t>& partSize) {
+  const size_t n = ahead.size();
+  const auto peakCount = static_cast<int32_t>(n);
   std::vector<int32_t> finished;
-  std::vector<char> seen(static_cast<size_t>(peakCount), 0);
+  std::vector<char> seen(n, 0);
   std::vector<std::pair<int32_t, size_t>> stack;
   for (int32_t start = 1; start < peakCount; ++start) {
     if (seen[start]) continue;
@@ -130,9 +125,8 @@ std::vector<char> LargeConnectedParts(const std::vector<std::vector<Link>>& byCl
       }
     }
   }
-  // Second pass, on the reversed network in reverse finishing order: the parts.
-  std::vector<int32_t> part(static_cast<size_t>(peakCount), -1);
-  std::vector<size_t> partSize;
+  std::vector<int32_t> part(n, -1);
+  partSize.clear();
   for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
     if (part[*it] >= 0) continue;
     const auto id = static_cast<int32_t>(partSize.size());
@@ -147,13 +141,77 @@ std::vector<char> LargeConnectedParts(const std::vector<std::vector<Link>>& byCl
         if (part[q] < 0) part[q] = id, todo.push_back(q);
     }
   }
-  std::vector<char> keep(static_cast<size_t>(peakCount), 0);
-  if (partSize.empty()) return keep;
-  const size_t most = *std::max_element(partSize.begin(), partSize.end());
+  return part;
+}
+
+// The peaks to keep. Within a strongly connected part every peak can be reached
+// from every other one, one-way streets obeyed. Every part stays but the one-way
+// fragments that the extract's edge cut off: a chain of one-way links (parts of
+// a single peak) that leads from the rest of the roads to a dead end with no way
+// back (a one-way carriageway that ends at the edge), or from a dead start into
+// the rest, where that end lies at the edge (elsewhere it is a gap in the data,
+// and the road stays for route search to answer that no route leads there). A
+// group of roads joined to nothing else that holds no part of two peaks or more
+// has no route at all and goes too.
+std::vector<char> RoutableParts(const std::vector<std::vector<Link>>& byClass, int32_t peakCount,
+                                const std::vector<char>& atEdge) {
+  const auto n = static_cast<size_t>(peakCount);
+  std::vector<std::vector<int32_t>> ahead(n), behind(n);
+  std::vector<int32_t> group(n);  // weakly connected groups, union-find
+  for (size_t p = 0; p < n; ++p) group[p] = static_cast<int32_t>(p);
+  auto root = [&](int32_t p) {
+    while (group[p] != p) p = group[p] = group[group[p]];
+    return p;
+  };
+  for (const auto& links : byClass)
+    for (const Link& l : links) {
+      if (l.oneWay >= 0) ahead[l.fromPeak].push_back(l.toPeak), behind[l.toPeak].push_back(l.fromPeak);
+      if (l.oneWay <= 0) ahead[l.toPeak].push_back(l.fromPeak), behind[l.fromPeak].push_back(l.toPeak);
+      group[root(l.fromPeak)] = root(l.toPeak);
+    }
+  std::vector<size_t> partSize;
+  const std::vector<int32_t> part = StronglyConnectedParts(ahead, behind, partSize);
+  // The largest part of each group.
+  std::vector<int32_t> mainPart(n, -1);
   for (int32_t p = 1; p < peakCount; ++p) {
-    const size_t size = part[p] >= 0 ? partSize[static_cast<size_t>(part[p])] : 0;
-    keep[p] = size == most || size >= kLargePart;
+    int32_t& m = mainPart[root(p)];
+    if (m < 0 || partSize[part[p]] > partSize[m] || (partSize[part[p]] == partSize[m] && part[p] < m)) m = part[p];
   }
+  auto isMain = [&](int32_t p) { return part[p] == mainPart[root(p)]; };
+  // Peaks marked by a search from `starts` along `next`, not entering `stop`.
+  auto spread = [&](const std::vector<int32_t>& starts, const std::vector<std::vector<int32_t>>& next,
+                    const std::vector<char>& stop) {
+    std::vector<char> mark(n, 0);
+    std::vector<int32_t> todo;
+    for (int32_t s : starts)
+      if (!stop[s] && !mark[s]) mark[s] = 1, todo.push_back(s);
+    while (!todo.empty()) {
+      const int32_t p = todo.back();
+      todo.pop_back();
+      for (int32_t q : next[p])
+        if (!stop[q] && !mark[q]) mark[q] = 1, todo.push_back(q);
+    }
+    return mark;
+  };
+  std::vector<int32_t> mains, deadEnds, deadStarts;
+  for (int32_t p = 1; p < peakCount; ++p) {
+    if (ahead[p].empty() && behind[p].empty()) continue;
+    if (isMain(p)) mains.push_back(p);
+    if (!atEdge[p]) continue;
+    if (ahead[p].empty()) deadEnds.push_back(p);
+    if (behind[p].empty()) deadStarts.push_back(p);
+  }
+  const std::vector<char> none(n, 0);
+  std::vector<char> backToMain = spread(mains, behind, none);  // a route leads from it to the main part
+  std::vector<char> fromMain = spread(mains, ahead, none);     // a route leads to it from the main part
+  // The chains spread over one-way links only: a part of two peaks or more stops them.
+  for (int32_t p = 1; p < peakCount; ++p)
+    if (partSize[part[p]] > 1) backToMain[p] = fromMain[p] = 1;
+  const std::vector<char> intoDeadEnd = spread(deadEnds, behind, backToMain);
+  const std::vector<char> outOfDeadStart = spread(deadStarts, ahead, fromMain);
+  std::vector<char> keep(n, 0);
+  for (int32_t p = 1; p < peakCount; ++p)
+    keep[p] = partSize[mainPart[root(p)]] > 1 && !intoDeadEnd[p] && !outOfDeadStart[p];
   return keep;
 }
 
@@ -186,6 +244,7 @@ int DefaultSpeed(RoadKind kind, bool link) {
     case RoadKind::Residential: return 30;
     case RoadKind::LivingStreet: return 10;
     case RoadKind::Service: return 15;
+    case RoadKind::Track: return 15;
   }
   return 30;
 }
@@ -207,9 +266,13 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
   }
   RoadNetwork net;
   std::unordered_map<int64_t, int32_t> peakOfNode;
-  auto junctionPeak = [&](int64_t node) {
-    auto [it, added] = peakOfNode.emplace(node, net.peakCount);
-    if (added) ++net.peakCount;
+  std::vector<char> atEdge(1, 0);  // by peak
+  auto junctionPeak = [&](const RoadNode& node) {
+    auto [it, added] = peakOfNode.emplace(node.id, net.peakCount);
+    if (added) {
+      ++net.peakCount;
+      atEdge.push_back(AtExtractEdge(data.heldRegion, node.at));
+    }
     return it->second;
   };
 
@@ -244,7 +307,7 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
           dots.push_back(DotPoint{dots[0].x + 1, dots[0].y});
         }
         const auto cut = CutForGrid(Densify(dots, frame.blockShift), frame.blockShift, frame.dotSize);
-        int32_t peak = junctionPeak(road.nodes[a].id);
+        int32_t peak = junctionPeak(road.nodes[a]);
         for (size_t c = 0; c < cut.size(); ++c) {
           Link link;
           link.dots = cut[c];
@@ -253,7 +316,12 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
           link.oneWay = road.oneWay;
           link.roundabout = road.roundabout;
           link.fromPeak = peak;
-          link.toPeak = c + 1 == cut.size() ? junctionPeak(road.nodes[b].id) : net.peakCount++;
+          if (c + 1 == cut.size()) {
+            link.toPeak = junctionPeak(road.nodes[b]);
+          } else {
+            link.toPeak = net.peakCount++;
+            atEdge.push_back(0);
+          }
           peak = link.toPeak;
           const double metres = std::max(1.0, PolylineLength(link.dots, frame.dotSize));
           link.length = static_cast<uint16_t>(std::min(65535.0, std::round(metres)));
@@ -267,11 +335,10 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
       from = k;
     }
   }
-  // Only the parts of the network where every road leads everywhere: a point is
-  // not placed on a road from which no route leaves (a one-way street cut at the
-  // extract's edge, a car park closed off from the public roads). A town that the
-  // extract cuts off from the rest keeps its roads.
-  const std::vector<char> keep = LargeConnectedParts(byClass, net.peakCount);
+  // Every road a car may drive on, but the one-way fragments that the extract's
+  // edge cut off: a point placed there would have no route out, or none in. A
+  // town that the extract cuts off from the rest keeps its roads.
+  const std::vector<char> keep = RoutableParts(byClass, net.peakCount, atEdge);
   std::vector<int32_t> renumbered(static_cast<size_t>(net.peakCount), 0);
   int32_t peaks = 1;
   for (auto& links : byClass)

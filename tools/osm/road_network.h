@@ -1,8 +1,8 @@
 // The routable road network of an extract: car roads cut into links at their
 // junctions (nodes that roads share, and road ends), and again where a link
 // would leave its grid block and one edge neighbour, or grow too long for the
-// road graph's 16-bit lengths and times. Junctions become peaks. Only the large
-// strongly connected parts of the roads are kept.
+// road graph's 16-bit lengths and times. Junctions become peaks. One-way
+// fragments that the extract's edge cut off are left out.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,7 @@ struct Link {
 struct RoadNetwork {
   std::vector<Link> links;  // by road class, the most important first
   int32_t peakCount = 1;    // peaks 1 .. peakCount-1; peak 0 stays unused
-  size_t droppedLinks = 0;  // outside the network's large strongly connected parts
+  size_t droppedLinks = 0;  // one-way fragments cut off by the extract's edge
 };
 
 // Longest link, in metres: its time in tenths must fit 16 bits at walking pace.

@@ -24,7 +24,7 @@ namespace quen::osm {
 namespace {
 
 // Bumped when the builder makes different maps from the same extract.
-constexpr char kBuilderVersion[] = "sample map builder 1";
+constexpr char kBuilderVersion[] = "sample map builder 2";
 
 void Log(const SampleDeviceOptions& o, const std::string& line) {
   if (o.log) o.log(line);
@@ -102,10 +102,12 @@ void WriteSettings(const SampleDeviceOptions& o, const SampleDevice& device) {
     std::memcpy(&kept, bytes.data(), sizeof kept);
     const std::u16string name(kept.MapName, std::find(kept.MapName, kept.MapName + 256, u'\0'));
     for (const SampleMapEntry& m : device.maps)
-      if (Utf8ToUtf16(m.name) == name) return;
+      if (m.error.empty() && Utf8ToUtf16(m.name) == name) return;
   }
   IniData data = fixture::DefaultSettings();
-  const std::u16string first = device.maps.empty() ? u"" : Utf8ToUtf16(device.maps.front().name);
+  std::u16string first;
+  for (const SampleMapEntry& m : device.maps)
+    if (m.error.empty() && first.empty()) first = Utf8ToUtf16(m.name);
   std::copy(first.begin(), first.begin() + static_cast<long>(std::min<size_t>(first.size(), 255)), data.MapName);
   data.KilometersMiles = 0;  // the sample maps are European
   data.CenterLongitude = data.CenterLatitude = 360.0;  // start at the map's own centre
@@ -139,9 +141,14 @@ SampleDevice LayOutSampleDevice(const SampleDeviceOptions& o) {
     } else {
       Log(o, "map " + entry.name + ": building from " + extract.string());
       std::filesystem::remove(stampFile);
-      entry.report = BuildSampleMap(extract, entry.folder, o.progress);
-      entry.built = true;
-      WriteText(stampFile, stamp);
+      try {
+        entry.report = BuildSampleMap(extract, entry.folder, o.progress);
+        entry.built = true;
+        WriteText(stampFile, stamp);
+      } catch (const std::exception& e) {
+        entry.error = e.what();
+        Log(o, "map " + entry.name + ": not built: " + entry.error);
+      }
     }
     device.maps.push_back(std::move(entry));
   }

@@ -35,6 +35,7 @@ struct SampleMapEntry {
   std::u16string folder;      // its device path
   bool built = false;         // built in this run (else kept)
   SampleMapReport report;     // of the build in this run
+  std::string error;          // why it could not be built; the other maps are built all the same
 };
 
 struct SampleDevice {
@@ -42,7 +43,8 @@ struct SampleDevice {
 };
 
 // Sets the device root to `options.root` (and reloads the registry) and lays
-// the device out. Throws std::runtime_error on a failure.
+// the device out. A map that cannot be built is reported in its entry; any
+// other failure throws std::runtime_error.
 SampleDevice LayOutSampleDevice(const SampleDeviceOptions& options);
 
 }  // namespace quen::osm

@@ -14,6 +14,7 @@
 #include "tools/osm/osm_description.h"
 #include "tools/osm/road_network.h"
 #include "tools/osm/sample_poi.h"
+#include "tools/osm/street_labels.h"
 
 namespace quen::osm {
 
@@ -29,7 +30,7 @@ std::string TitleFor(const std::filesystem::path& extract) {
 }
 
 SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::u16string& folder,
-                               const Progress& progress) {
+                               const Progress& progress, fixture::MapDescription* described) {
   const auto start = std::chrono::steady_clock::now();
   auto step = [&](const char* stage) {
     if (progress) progress(stage, 100);
@@ -42,9 +43,11 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   step("addresses");
   const std::vector<DrawnArea> areas = BuildAreas(data, frame);
   step("areas");
+  std::vector<std::vector<LabelLine>> labels;
+  for (double stretch : kLabelStretch) labels.push_back(BuildStreetLabels(network, frame.dotSize, stretch));
 
   const std::string title = TitleFor(extract);
-  const fixture::MapDescription description = DescribeMap(frame, network, address, areas, ToMapText(title));
+  const fixture::MapDescription description = DescribeMap(frame, network, address, areas, labels, ToMapText(title));
   fixture::MapFiles files;
   try {
     files = fixture::BuildMapFiles(description);
@@ -77,6 +80,7 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   report.pois = pois.points;
   report.poiBytes = pois.bytes;
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (described) *described = description;
   return report;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/fixture/map_description.h"
 #include "tools/osm/osm_reader.h"
 
 namespace quen::osm {
@@ -38,7 +39,8 @@ std::string TitleFor(const std::filesystem::path& extract);
 
 // Reads the extract and writes the folder (created when missing). Throws
 // std::runtime_error when the extract cannot be read or holds no car roads.
+// `described`, when given, receives the description the map files were written from.
 SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::u16string& deviceFolder,
-                               const Progress& progress = {});
+                               const Progress& progress = {}, fixture::MapDescription* described = nullptr);
 
 }  // namespace quen::osm

@@ -1,0 +1,58 @@
+// The API layer's window control and the two helpers every operation uses.
+#include "app/api/quen_api.h"
+#include "app/window/navdlg.h"
+#include "platform/ui/message_loop.h"
+
+QuenApi::~QuenApi() = default;
+
+bool QuenApi::CheckMainWindow(LONG& commandResult) {
+  commandResult = kQuenDone;
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd->GetSafeHwnd())) return true;
+  commandResult = m_pMainWnd ? kQuenNoWindow : kQuenNoWindowObject;
+  return false;
+}
+
+void QuenApi::CloseChildDialog() {
+  if (!m_pMainWnd || !m_pMainWnd->m_pOpenDialog) return;
+  HWND screen = m_pMainWnd->m_pOpenDialog->GetSafeHwnd();
+  if (::IsWindow(screen)) ::SendMessageW(screen, WM_CLOSE, 0, 0);
+}
+
+void QuenApi::CreateQuenloWindow(LONG flag, LONG& commandResult) {
+  if (!m_pMainWnd) {
+    commandResult = kQuenNoWindowObject;
+    return;
+  }
+  if (::IsWindow(m_pMainWnd->GetSafeHwnd())) {
+    commandResult = kQuenDone;  // the window keeps the Flag of its creation
+    return;
+  }
+  m_pMainWnd->m_createFlags = flag;
+  commandResult = kQuenWindowNotStarted;
+  if (!m_pMainWnd->CreateMainWindow()) return;
+  if (m_pMainWnd->m_initFailed) {
+    commandResult = m_pMainWnd->m_exitCode == 60 ? kQuenOtherMapChosen : kQuenWindowNotStarted;
+    return;
+  }
+  commandResult = kQuenDone;
+}
+
+bool QuenApi::ShowQuenloWindow() {
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return false;
+  m_pMainWnd->ShowWindow(SW_SHOW);
+  m_pMainWnd->SetFocus();
+  return true;
+}
+
+bool QuenApi::HideQuenloWindow() {
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return false;
+  m_pMainWnd->ShowWindow(SW_HIDE);
+  return true;
+}
+
+void QuenApi::DestroyQuenloWindow() {
+  LONG result = 0;
+  if (!CheckMainWindow(result)) return;
+  CloseChildDialog();
+  m_pMainWnd->DestroyWindow();
+}

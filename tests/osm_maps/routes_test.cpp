@@ -1,0 +1,189 @@
+// The maps built from the real OpenStreetMap extracts, used as the system uses
+// them: routes against an independent Dijkstra over the same road graph,
+// streets found by misspelt names, and streets found back from points on them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <queue>
+
+#include "map/map_view.h"
+#include "navigation/road_graph.h"
+#include "platform/base/textconv.h"
+#include "tests/osm_maps/built_maps.h"
+#include "tools/osm/map_frame.h"
+#include "tools/osm/osm_reader.h"
+#include "tools/osm/sample_map.h"
+#include "tools/osm/sample_session.h"
+
+namespace quen::osm {
+namespace {
+
+// The cost of a route by length, as the route search counts it, from a plain
+// Dijkstra over the graph's adjacency: the start line's share toward the peak
+// it leaves by, whole lines between, the destination line's share from the
+// peak it is entered at.
+int64_t DijkstraLength(const RoadGraph& g, const LinePosition& from, const LinePosition& to) {
+  const int m = g.PeakCount();
+  std::vector<int64_t> cost(static_cast<size_t>(m), std::numeric_limits<int64_t>::max());
+  using Entry = std::pair<int64_t, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  auto share = [&](int line, int percent) { return static_cast<int64_t>(percent * g.LineLength(line) / 100.0); };
+  auto seed = [&](int peak, int64_t c) {
+    if (peak >= 0 && c < cost[static_cast<size_t>(peak)]) open.push({cost[static_cast<size_t>(peak)] = c, peak});
+  };
+  if (from.direction != -1) seed(g.ToPeak(from.line), share(from.line, from.percent));
+  if (from.direction != 1) seed(g.FromPeak(from.line), share(from.line, 100 - from.percent));
+  int64_t best = std::numeric_limits<int64_t>::max();
+  while (!open.empty()) {
+    const auto [c, p] = open.top();
+    open.pop();
+    if (c > cost[static_cast<size_t>(p)] || c >= best) continue;
+    int degree = 0;
+    const BYTE* entries = nullptr;
+    g.GetPeakLines(p, degree, entries);
+    for (int i = 0; i < degree; ++i) {
+      int line = 0, direction = 0;
+      g.GetPeakLine(i, entries, line, direction);
+      if (line == to.line && (to.direction == 2 || to.direction == direction))
+        best = std::min(best, c + share(line, direction == 1 ? 100 - to.percent : to.percent));
+      const int next = g.PeakAhead(line, direction);
+      if (next >= 0 && c + g.LineLength(line) < cost[static_cast<size_t>(next)])
+        open.push({cost[static_cast<size_t>(next)] = c + g.LineLength(line), next});
+    }
+  }
+  return best;
+}
+
+struct Trip {
+  const char* what;
+  double fromLon, fromLat, toLon, toLat;
+};
+
+void ExpectShortestRoutes(BuiltMap& map, const std::vector<Trip>& trips) {
+  ASSERT_TRUE(map.opened);
+  SampleSession& s = *map.session;
+  for (const Trip& t : trips) {
+    SCOPED_TRACE(t.what);
+    const PlacedPoint a = s.Place(t.fromLon, t.fromLat);
+    const PlacedPoint b = s.Place(t.toLon, t.toLat);
+    ASSERT_TRUE(a.found && b.found);
+    ASSERT_NE(a.position.line, b.position.line);
+    const Route route = s.FindRoute(a, b, 1);  // shortest
+    ASSERT_EQ(route.code, 0);
+    ASSERT_FALSE(route.items.empty());
+    EXPECT_EQ(route.items.front().line, b.position.line);
+    EXPECT_EQ(route.items.back().line, a.position.line);
+    EXPECT_EQ(route.summary.length, DijkstraLength(s.Graph(), a.position, b.position));
+    const double straight =
+        Distance(LonLat{a.longitude, a.latitude}, LonLat{b.longitude, b.latitude});
+    EXPECT_GE(route.summary.length, straight * 0.98);
+    EXPECT_LE(route.summary.length, straight * 3.0);
+    // The quickest route is no shorter than the shortest one.
+    const Route quickest = s.FindRoute(a, b, 0);
+    ASSERT_EQ(quickest.code, 0);
+    EXPECT_GE(quickest.summary.length, route.summary.length);
+  }
+}
+
+// A route within each extract is the shortest by an independent Dijkstra.
+TEST(BuiltMaps, RoutesAreTheShortestByAnIndependentDijkstra) {
+  ExpectShortestRoutes(Map("Monaco"), {
+                                          {"Casino to Stade Louis II", 7.4279, 43.7394, 7.4158, 43.7276},
+                                          {"Place d'Armes to the Casino", 7.4197, 43.7336, 7.4279, 43.7394},
+                                          {"the Casino to Beausoleil", 7.4279, 43.7394, 7.4240, 43.7440},
+                                      });
+  ExpectShortestRoutes(Map("Liechtenstein"), {
+                                                 {"Vaduz to Schaan", 9.5209, 47.1410, 9.5095, 47.1660},
+                                                 {"Triesen to Triesenberg", 9.5280, 47.1070, 9.5420, 47.1180},
+                                                 {"Vaduz to Balzers", 9.5209, 47.1410, 9.5000, 47.0660},
+                                             });
+  ExpectShortestRoutes(Map("Krems"), {
+                                         {"the old town to Neustift", 15.6016, 48.4127, 15.6600, 48.4100},
+                                         {"Ringstrasse to Mautern", 15.6060, 48.4090, 15.6100, 48.3900},
+                                     });
+  ExpectShortestRoutes(Map("Harrisburg"), {
+                                              {"Locust Lane to Paxton Street", -76.8037, 40.2931, -76.8297, 40.2529},
+                                              {"Colonial Park to Steelton", -76.8100, 40.3000, -76.8300, 40.2300},
+                                          });
+}
+
+// A road that the extract holds apart from the rest (not a one-way fragment at
+// its edge) stays on the map, and a route from it is reported impossible.
+TEST(BuiltMaps, ARouteFromARoadHeldApartIsImpossible) {
+  BuiltMap& map = Map("Monaco");
+  ASSERT_TRUE(map.opened);
+  SampleSession& s = *map.session;
+  const PlacedPoint apart = s.Place(7.4365, 43.7460);
+  const PlacedPoint beausoleil = s.Place(7.4240, 43.7440);
+  ASSERT_TRUE(apart.found && beausoleil.found);
+  EXPECT_LT(Distance(LonLat{7.4365, 43.7460}, LonLat{apart.longitude, apart.latitude}), 200.0);
+  const Route route = s.FindRoute(apart, beausoleil, 0);
+  EXPECT_EQ(route.code, -6);  // impossible to build way
+  EXPECT_TRUE(route.items.empty());
+}
+
+// The best candidate of a search with a misspelt street (and city) is the
+// street, in its city: in Liechtenstein, whose cities are boundaries, and in
+// the US extract, whose city and zip codes come from the addresses alone.
+TEST(BuiltMaps, MisspeltStreetsAreFoundInTheirCities) {
+  struct Case {
+    const char* map;
+    const char* city;
+    const char* street;
+    const char* house;
+    const char* expected;  // the address text of the best candidate
+  };
+  const Case cases[] = {
+      {"Liechtenstein", "Schan", "Zolstrase", "14", "#14, Zollstrasse, Schaan, 9494"},
+      {"Liechtenstein", "Vaduz", "Aeulestrasse", "", "Äulestrasse, Vaduz"},
+      {"Liechtenstein", "Triesenberg", "Bergstrase", "", "Bergstrasse, Triesenberg"},
+      {"Liechtenstein", "Eschen", "Essanestr", "", "Essanestrasse, Eschen"},
+      {"Harrisburg", "Harisburg", "Lokust Lane", "", "Locust Lane, Harrisburg"},
+      {"Harrisburg", "Harrisburg", "Londondery Road", "4200", "#4200, Londonderry Road, Harrisburg, 17109"},
+      {"Krems", "Krem", "Hoher Markt", "", "Hoher Markt, Krems"},
+  };
+  for (const Case& c : cases) {
+    BuiltMap& map = Map(c.map);
+    ASSERT_TRUE(map.opened);
+    const FoundAddress found = map.session->Find(c.city, c.street, c.house);
+    EXPECT_TRUE(found.found) << c.street;
+    EXPECT_EQ(found.text, c.expected) << c.street;
+  }
+}
+
+// A point on a street, taken from the extract's own way geometry, gives that
+// street's name back through the nearest link: streets of Liechtenstein, and
+// the old town of narrow one-way streets in Krems, which the map keeps.
+TEST(BuiltMaps, APointOnAStreetGivesTheStreetBack) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"Liechtenstein", {"Zollstrasse", "Landstrasse", "Bergstrasse", "Essanestrasse", "Fürst-Franz-Josef-Strasse"}},
+      {"Krems",
+       {"Hoher Markt", "Wegscheid", "Piaristengasse", "Untere Landstraße", "Wachtertorgasse", "Margarethenstraße",
+        "Burggasse", "Wallgasse", "Neuweidlinger Straße"}},
+  };
+  for (const auto& [mapName, names] : cases) {
+    BuiltMap& map = Map(mapName);
+    ASSERT_TRUE(map.opened);
+    const OsmData data = ReadExtract(map.extract);
+    for (const char* name : names) {
+      const RoadWay* way = nullptr;
+      for (const RoadWay& r : data.roads)
+        if (r.name == name && (!way || r.nodes.size() > way->nodes.size())) way = &r;
+      ASSERT_NE(way, nullptr) << name;
+      // Halfway between two nodes: a node may be a junction with another street.
+      const size_t k = std::max<size_t>(1, way->nodes.size() / 2);
+      const LonLat a = way->nodes[k - 1].at, b = way->nodes[k].at;
+      const PlacedPoint p = map.session->Place((a.lon + b.lon) / 2, (a.lat + b.lat) / 2);
+      ASSERT_TRUE(p.found) << name;
+      CString road;
+      map.session->View().GetRoadNameForLink(p.position.line, road);
+      EXPECT_EQ(road.ToUtf8(), name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quen::osm

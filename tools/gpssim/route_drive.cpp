@@ -1,0 +1,73 @@
+#include "tools/gpssim/route_drive.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quen::gpssim {
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+double Normalised(double degrees) {
+  double d = std::fmod(degrees, 360.0);
+  return d < 0 ? d + 360.0 : d;
+}
+
+}  // namespace
+
+RouteDrive::RouteDrive(RoutePath path, const DriveOptions& options)
+    : path_(std::move(path)),
+      options_(options),
+      frame_(path_.points.empty() ? LocalFrame() : LocalFrame(path_.points[0].longitude, path_.points[0].latitude)),
+      error_(options.noise, options.seed),
+      sky_(options.seed),
+      length_(PathLength(path_.points)) {
+  if (!(options_.rate > 0.0)) options_.rate = 1.0;
+}
+
+bool RouteDrive::Next(Epoch& epoch) {
+  const std::vector<PathPoint>& p = path_.points;
+  if (p.empty() || standing_ >= options_.standingEpochs) return false;
+  const double dt = 1.0 / options_.rate;
+
+  // Where the car is: on the piece holding `next_`.
+  travelled_ = next_ < length_ ? next_ : length_;
+  double east = 0.0, north = 0.0, speed = 0.0;
+  while (segment_ + 1 < p.size()) {
+    double ax, ay, bx, by;
+    frame_.ToMetres(p[segment_].longitude, p[segment_].latitude, ax, ay);
+    frame_.ToMetres(p[segment_ + 1].longitude, p[segment_ + 1].latitude, bx, by);
+    const double piece = std::hypot(bx - ax, by - ay);
+    if (travelled_ <= segmentStart_ + piece || segment_ + 2 == p.size()) {
+      const double f = piece > 0 ? std::min(1.0, (travelled_ - segmentStart_) / piece) : 1.0;
+      east = ax + f * (bx - ax);
+      north = ay + f * (by - ay);
+      if (piece > 0) course_ = Normalised(std::atan2(bx - ax, by - ay) * kDegreesPerRadian);
+      speed = p[segment_].speed;
+      break;
+    }
+    segmentStart_ += piece;
+    ++segment_;
+  }
+  if (p.size() == 1) frame_.ToMetres(p[0].longitude, p[0].latitude, east, north);
+  const bool arrived = travelled_ >= length_;
+  if (arrived) {
+    speed = 0.0;
+    ++standing_;
+  }
+
+  double errorEast = 0.0, errorNorth = 0.0;
+  error_.Next(dt, errorEast, errorNorth);
+  epoch = Epoch{};
+  epoch.utc = options_.startUtc + static_cast<double>(epochs_) * dt;
+  frame_.ToDegrees(east + errorEast, north + errorNorth, epoch.longitude, epoch.latitude);
+  epoch.altitude = options_.altitude;
+  epoch.speed = std::max(0.0, speed + error_.SpeedError());
+  epoch.course = Normalised(course_ + error_.CourseErrorDegrees());
+  epoch.satellites = sky_.Next();
+  ++epochs_;
+  next_ = travelled_ + speed * dt;
+  return true;
+}
+
+}  // namespace quen::gpssim

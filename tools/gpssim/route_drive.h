@@ -1,0 +1,48 @@
+// A car driving a planned path: one epoch every 1/rate seconds at the position
+// the car has reached at its road speed, with a receiver's noise, and a few
+// standing fixes at the destination.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/gpssim/local_frame.h"
+#include "tools/gpssim/receiver_noise.h"
+#include "tools/gpssim/route_plan.h"
+#include "tools/gpssim/sky.h"
+#include "tools/gpssim/stream.h"
+
+namespace quen::gpssim {
+
+struct DriveOptions {
+  double rate = 1.0;         // epochs per second
+  double startUtc = 0.0;     // time of the first epoch, seconds since 1970 (UTC)
+  uint32_t seed = 1;         // of the noise and the signal levels
+  ReceiverNoise noise;       // the real captures' by default
+  double altitude = 50.0;    // metres above mean sea level (the maps carry no heights)
+  int standingEpochs = 3;    // at the destination, before the drive ends
+};
+
+class RouteDrive : public EpochSource {
+ public:
+  RouteDrive(RoutePath path, const DriveOptions& options);
+  bool Next(Epoch& epoch) override;
+  // Metres along the path of the last epoch's true position.
+  double Travelled() const { return travelled_; }
+
+ private:
+  RoutePath path_;
+  DriveOptions options_;
+  LocalFrame frame_;
+  PositionError error_;
+  Sky sky_;
+  double length_ = 0.0;
+  size_t segment_ = 0;         // the piece the car is on
+  double segmentStart_ = 0.0;  // metres along the path where it starts
+  double travelled_ = 0.0;
+  double next_ = 0.0;          // metres along the path of the next epoch
+  int64_t epochs_ = 0;
+  int standing_ = 0;
+  double course_ = 0.0;
+};
+
+}  // namespace quen::gpssim

@@ -1,0 +1,273 @@
+#include "tools/gpssim/route_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "map/ekr_map.h"
+#include "map/nearest_link.h"
+#include "navigation/road_graph.h"
+#include "navigation/route_search.h"
+#include "platform/base/textconv.h"
+#include "tools/gpssim/local_frame.h"
+
+namespace quen::gpssim {
+namespace {
+
+// Road speeds outside this range are taken as its ends (a graph's times may be rough).
+constexpr double kSlowest = 1.0, kFastest = 70.0;
+
+struct Piece {
+  int line = -1;
+  int direction = 1;
+  std::vector<PathPoint> points;
+};
+
+struct Foot {
+  size_t segment = 0;  // the foot lies on points[segment] -> points[segment + 1]
+  PathPoint point;
+  double distance = std::numeric_limits<double>::infinity();
+};
+
+Foot NearestFoot(const std::vector<PathPoint>& points, double longitude, double latitude) {
+  Foot best;
+  if (points.empty()) return best;
+  const LocalFrame frame(points[0].longitude, points[0].latitude);
+  double px, py;
+  frame.ToMetres(longitude, latitude, px, py);
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    double ax, ay, bx, by;
+    frame.ToMetres(points[i].longitude, points[i].latitude, ax, ay);
+    frame.ToMetres(points[i + 1].longitude, points[i + 1].latitude, bx, by);
+    const double dx = bx - ax, dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    const double fx = ax + t * dx, fy = ay + t * dy;
+    const double d = std::hypot(px - fx, py - fy);
+    if (d < best.distance) {
+      best.distance = d;
+      best.segment = i;
+      best.point = points[i];
+      frame.ToDegrees(fx, fy, best.point.longitude, best.point.latitude);
+    }
+  }
+  if (points.size() == 1) best = Foot{0, points[0], 0.0};
+  return best;
+}
+
+double Distance(const PathPoint& a, const PathPoint& b) {
+  const LocalFrame frame(a.longitude, a.latitude);
+  double x, y;
+  frame.ToMetres(b.longitude, b.latitude, x, y);
+  return std::hypot(x, y);
+}
+
+double RoadSpeed(const RoadGraph& graph, int line) {
+  const double speed = graph.LineSpeed(line);
+  return !(speed >= kSlowest) ? kSlowest : speed > kFastest ? kFastest : speed;
+}
+
+// A line's geometry in degrees, in the direction it is driven.
+bool LinePoints(CEKrMap& map, const RoadGraph& graph, int line, int direction, std::vector<PathPoint>& out) {
+  int32_t count = 0;
+  DotPoint* dots = map.CopyLineForLink(line, count, 1);
+  out.clear();
+  const double speed = RoadSpeed(graph, line);
+  for (int32_t i = 0; i < count; ++i) {
+    PathPoint p;
+    map.DotToDeg(dots[i].x, dots[i].y, p.longitude, p.latitude);
+    p.speed = speed;
+    out.push_back(p);
+  }
+  std::free(dots);
+  if (direction == -1) std::reverse(out.begin(), out.end());
+  return out.size() >= 2;
+}
+
+// Appends `points` to `path`, joining a first point that repeats the last one.
+void Append(std::vector<PathPoint>& path, const std::vector<PathPoint>& points) {
+  for (const PathPoint& p : points) {
+    if (!path.empty() && Distance(path.back(), p) < 0.01) {
+      path.back().speed = p.speed;
+      continue;
+    }
+    path.push_back(p);
+  }
+}
+
+// The first `metres` of a line of points.
+std::vector<PathPoint> Head(const std::vector<PathPoint>& points, double metres) {
+  std::vector<PathPoint> out = {points[0]};
+  double done = 0.0;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const double step = Distance(points[i - 1], points[i]);
+    if (done + step >= metres) {
+      const double f = step > 0 ? (metres - done) / step : 0.0;
+      PathPoint cut = points[i - 1];
+      cut.longitude += f * (points[i].longitude - points[i - 1].longitude);
+      cut.latitude += f * (points[i].latitude - points[i - 1].latitude);
+      out.push_back(cut);
+      return out;
+    }
+    done += step;
+    out.push_back(points[i]);
+  }
+  return out;
+}
+
+bool Place(CEKrMap& map, const RoadGraph& graph, double longitude, double latitude, LinePosition& position,
+           PathPoint& onLine) {
+  int32_t line = -1, percent = 0, side = 0;
+  if (!FindNearestLinkNumber(map, longitude, latitude, line, percent, side, onLine.longitude, onLine.latitude, true)) {
+    return false;
+  }
+  const int direction = GetLineTravelDirection(graph, line);
+  if (direction == 0) return false;
+  position = LinePosition{line, direction, percent};
+  return true;
+}
+
+// A side road at the junction ahead of piece `j`: a line other than the route's
+// two that may be driven away from the junction, two-way ones first. Its first
+// `metres`, or nothing.
+std::vector<PathPoint> SideRoad(CEKrMap& map, const RoadGraph& graph, const std::vector<Piece>& pieces, size_t j,
+                                double seconds) {
+  const int peak = graph.PeakAhead(pieces[j].line, pieces[j].direction);
+  if (peak < 0 || peak >= graph.PeakCount()) return {};
+  int degree = 0;
+  const BYTE* entries = nullptr;
+  graph.GetPeakLines(peak, degree, entries);
+  for (bool twoWayOnly : {true, false}) {
+    for (int i = 0; i < degree; ++i) {
+      int line = -1, direction = 0;
+      graph.GetPeakLine(i, entries, line, direction);
+      if (line == pieces[j].line || line == pieces[j + 1].line) continue;
+      const int allowed = GetLineTravelDirection(graph, line);
+      if (!(allowed == 2 || (!twoWayOnly && allowed == direction))) continue;
+      std::vector<PathPoint> points;
+      if (!LinePoints(map, graph, line, direction, points)) continue;
+      // Off the route for the time asked: half of it away, half of it back.
+      std::vector<PathPoint> away = Head(points, points[0].speed * seconds / 2.0);
+      if (PathLength(away) >= 1.0) return away;
+    }
+  }
+  return {};
+}
+
+std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
+
+}  // namespace
+
+double PathLength(const std::vector<PathPoint>& points) {
+  double length = 0.0;
+  for (size_t i = 1; i < points.size(); ++i) length += Distance(points[i - 1], points[i]);
+  return length;
+}
+
+double DistanceToPath(const std::vector<PathPoint>& points, double longitude, double latitude) {
+  return NearestFoot(points, longitude, latitude).distance;
+}
+
+bool PlanRoute(const RouteRequest& request, RoutePath& path, std::string& error) {
+  path = RoutePath{};
+  const std::u16string mapPath = request.mapFolder + u"\\WCE_A.MAP";
+  const std::u16string tabPath = request.mapFolder + u"\\WCE_A.TAB";
+  const std::u16string graphPath = request.mapFolder + u"\\WCE_A.DAT";
+  CEKrMap map;
+  if (!map.OpenForQuery(mapPath.c_str(), tabPath.c_str())) {
+    error = "the map " + Text(mapPath) + " with " + Text(tabPath) + " cannot be opened";
+    return false;
+  }
+  RoadGraph graph;
+  if (!graph.LoadGraph(graphPath.c_str())) {
+    map.MapClose();
+    error = "the road graph " + Text(graphPath) + " cannot be loaded";
+    return false;
+  }
+  auto fail = [&](const std::string& text) {
+    map.MapClose();
+    error = text;
+    return false;
+  };
+
+  LinePosition from, to;
+  PathPoint start, destination;
+  if (!Place(map, graph, request.fromLongitude, request.fromLatitude, from, start)) {
+    return fail("the start lies off the map's roads");
+  }
+  if (!Place(map, graph, request.toLongitude, request.toLatitude, to, destination)) {
+    return fail("the destination lies off the map's roads");
+  }
+  RouteSummary summary{};
+  RouteSearchError code = 0;
+  RouteItem* items = FindPath(graph, from, to, summary, request.criterion, &code, nullptr, nullptr);
+  if (!items || summary.count <= 0) {
+    std::free(items);
+    const WCHAR* text = RouteSearchErrorText(code);
+    return fail("no route between the two positions (" + std::to_string(code) +
+                (text ? ": " + Text(text) : std::string()) + ")");
+  }
+  // Driving order: the start line is the last item.
+  std::vector<Piece> pieces;
+  for (int i = summary.count - 1; i >= 0; --i) {
+    Piece piece;
+    piece.line = items[i].line;
+    piece.direction = items[i].direction;
+    std::free(items[i].pJunction);
+    if (!LinePoints(map, graph, piece.line, piece.direction, piece.points)) {
+      std::free(items);
+      return fail("line " + std::to_string(piece.line) + " of the route has no geometry");
+    }
+    pieces.push_back(std::move(piece));
+  }
+  std::free(items);
+
+  // The first piece from the start on, the last up to the destination.
+  std::vector<PathPoint>& first = pieces.front().points;
+  const Foot startFoot = NearestFoot(first, start.longitude, start.latitude);
+  PathPoint startPoint = startFoot.point;
+  first.erase(first.begin(), first.begin() + static_cast<long>(startFoot.segment) + 1);
+  first.insert(first.begin(), startPoint);
+  std::vector<PathPoint>& last = pieces.back().points;
+  const Foot endFoot = NearestFoot(last, destination.longitude, destination.latitude);
+  last.erase(last.begin() + static_cast<long>(endFoot.segment) + 1, last.end());
+  last.push_back(endFoot.point);
+
+  for (const Piece& piece : pieces) Append(path.route, piece.points);
+
+  // The detour: at the first junction reached after the time asked.
+  size_t detourAt = pieces.size();
+  std::vector<PathPoint> away;
+  if (request.detourAfter >= 0.0) {
+    double seconds = 0.0;
+    for (size_t j = 0; j + 1 < pieces.size(); ++j) {
+      const std::vector<PathPoint>& p = pieces[j].points;
+      seconds += PathLength(p) / p[0].speed;
+      if (seconds < request.detourAfter) continue;
+      away = SideRoad(map, graph, pieces, j, request.detourSeconds);
+      if (!away.empty()) {
+        detourAt = j;
+        break;
+      }
+    }
+    if (detourAt == pieces.size()) {
+      return fail("no junction with a side road after " + std::to_string(request.detourAfter) +
+                  " s of driving to leave the route at");
+    }
+  }
+  for (size_t j = 0; j < pieces.size(); ++j) {
+    Append(path.points, pieces[j].points);
+    if (j != detourAt) continue;
+    path.detourStart = PathLength(path.points);
+    std::vector<PathPoint> back(away.rbegin(), away.rend());
+    Append(path.points, away);
+    Append(path.points, back);
+    path.detourEnd = PathLength(path.points);
+  }
+  map.MapClose();
+  return true;
+}
+
+}  // namespace quen::gpssim

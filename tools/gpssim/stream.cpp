@@ -1,0 +1,143 @@
+#include "tools/gpssim/stream.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sync/sync.h"
+
+namespace quen::gpssim {
+namespace {
+
+// Milliseconds on a clock since a start, without the wrap of its 32-bit ticks.
+class Elapsed {
+ public:
+  explicit Elapsed(quen::Clock& clock) : clock_(clock), last_(clock.TickCount()) {}
+  uint64_t Now() {
+    const DWORD now = clock_.TickCount();
+    total_ += static_cast<DWORD>(now - last_);
+    last_ = now;
+    return total_;
+  }
+
+ private:
+  quen::Clock& clock_;
+  DWORD last_;
+  uint64_t total_ = 0;
+};
+
+bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
+
+// A pseudo-terminal whose slave side no one holds open reports a hang-up.
+bool NoReader(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
+}
+
+bool WaitWritable(int fd, int milliseconds) {
+  pollfd p{fd, POLLOUT, 0};
+  return ::poll(&p, 1, milliseconds) > 0 && (p.revents & POLLOUT) && !(p.revents & POLLHUP);
+}
+
+}  // namespace
+
+bool EpochChunks::Next(Chunk& chunk) {
+  Epoch epoch;
+  if (!epochs_->Next(epoch)) return false;
+  if (!started_) {
+    started_ = true;
+    firstUtc_ = epoch.utc;
+  }
+  chunk.at = epoch.utc - firstUtc_;
+  chunk.bytes = EncodeEpoch(epoch, protocol_);
+  return true;
+}
+
+StreamReport WriteStream(int fd, ChunkSource& source, double speedFactor, quen::Clock* clock,
+                         const std::atomic<bool>* stop) {
+  StreamReport report;
+  quen::Clock& time = clock ? *clock : quen::CurrentClock();
+  const bool paced = speedFactor > 0.0 && std::isfinite(speedFactor);
+  Elapsed elapsed(time);
+  Chunk chunk;
+  while (!Stopped(stop) && source.Next(chunk)) {
+    if (paced) {
+      const double dueMs = chunk.at * 1000.0 / speedFactor;
+      const uint64_t due = dueMs > 0 ? static_cast<uint64_t>(std::llround(dueMs)) : 0;
+      for (uint64_t now = elapsed.Now(); now < due && !Stopped(stop); now = elapsed.Now()) {
+        const uint64_t left = due - now;
+        time.SleepFor(static_cast<DWORD>(left < 100 ? left : 100));
+      }
+      if (Stopped(stop)) break;
+      if (NoReader(fd)) {
+        // Nobody listens: the epoch is lost, and nothing stale waits for the next reader.
+        ::tcflush(fd, TCOFLUSH);
+        ++report.droppedChunks;
+        continue;
+      }
+    } else {
+      while (NoReader(fd) && !Stopped(stop)) WaitWritable(fd, 20);
+    }
+
+    // A paced chunk waits for room at most one epoch of real time; what is left then is lost.
+    const int patienceMs = paced ? static_cast<int>(1000.0 / speedFactor) + 1 : -1;
+    const uint8_t* p = chunk.bytes.data();
+    size_t left = chunk.bytes.size();
+    bool lost = false;
+    while (left > 0 && !Stopped(stop)) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n > 0) {
+        p += n;
+        left -= static_cast<size_t>(n);
+        report.bytes += static_cast<uint64_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      const bool wait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EIO);
+      if (!wait) {
+        report.ok = false;
+        report.error = std::string("writing the stream failed: ") + std::strerror(n < 0 ? errno : EIO);
+        return report;
+      }
+      // EIO: the reader closed the pseudo-terminal under the write.
+      if (paced) {
+        if (!WaitWritable(fd, patienceMs)) {
+          lost = true;
+          break;
+        }
+      } else {
+        WaitWritable(fd, 100);
+      }
+    }
+    if (lost) {
+      ++report.droppedChunks;
+    } else if (left == 0) {
+      ++report.chunks;
+    }
+  }
+  return report;
+}
+
+StreamThread::StreamThread(int fd, std::unique_ptr<ChunkSource> source, double speedFactor, quen::Clock* clock)
+    : source_(std::move(source)) {
+  thread_ = std::thread([this, fd, speedFactor, clock] {
+    report_ = WriteStream(fd, *source_, speedFactor, clock, &stop_);
+    done_ = true;
+  });
+}
+
+StreamThread::~StreamThread() {
+  Stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+StreamReport StreamThread::Join() {
+  if (thread_.joinable()) thread_.join();
+  return report_;
+}
+
+}  // namespace quen::gpssim
