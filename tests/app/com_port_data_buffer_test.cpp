@@ -16,7 +16,8 @@ TEST(ComPortDataBuffer, ReaderAndWindowThreadShareTheBytes) {
   std::thread reader([&buffer] {
     std::vector<BYTE> block(kBlockSize);
     for (int b = 0; b < kBlocks; ++b) {
-      for (int i = 0; i < kBlockSize; ++i) block[i] = static_cast<BYTE>(b);
+      // Byte values that never fall from block to block (400 blocks would wrap a plain b).
+      for (int i = 0; i < kBlockSize; ++i) block[i] = static_cast<BYTE>(b * 256 / kBlocks);
       buffer.Append(block.data(), kBlockSize);
     }
   });
