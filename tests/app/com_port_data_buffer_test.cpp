@@ -12,7 +12,8 @@ namespace {
 TEST(ComPortDataBuffer, ReaderAndWindowThreadShareTheBytes) {
   ComPortDataBuffer buffer;
   buffer.CreateArray(ComPortDataBuffer::kCapacity, 0);
-  constexpr int kBlocks = 400, kBlockSize = 300;
+  // Each block is filled with its number, so the numbers must fit a byte.
+  constexpr int kBlocks = 250, kBlockSize = 300;
   std::thread reader([&buffer] {
     std::vector<BYTE> block(kBlockSize);
     for (int b = 0; b < kBlocks; ++b) {
