@@ -17,8 +17,7 @@ TEST(ComPortDataBuffer, ReaderAndWindowThreadShareTheBytes) {
   std::thread reader([&buffer] {
     std::vector<BYTE> block(kBlockSize);
     for (int b = 0; b < kBlocks; ++b) {
-      // Byte values that never fall from block to block (400 blocks would wrap a plain b).
-      for (int i = 0; i < kBlockSize; ++i) block[i] = static_cast<BYTE>(b * 256 / kBlocks);
+      for (int i = 0; i < kBlockSize; ++i) block[i] = static_cast<BYTE>(b);
       buffer.Append(block.data(), kBlockSize);
     }
   });
