@@ -10,6 +10,7 @@ class FileRange {
  public:
   FileRange(const BYTE* map, uint64_t size) : m_map(map), m_size(size) {}
   bool Fits(uint64_t offset, uint64_t bytes) const { return offset <= m_size && bytes <= m_size - offset; }
+  uint64_t Size() const { return m_size; }
   template <typename T>
   T At(uint64_t offset) const {
     T v;
@@ -29,6 +30,9 @@ bool CheckPoints(const FileRange& f, uint64_t data, const MapPage& page) {
 bool CheckLines(const FileRange& f, uint64_t pages, const MapPage& page) {
   const uint64_t records = pages + page.recordsOffset, data = pages + page.objectDataOffset;
   if (!f.Fits(records, uint64_t{page.objectCount} * sizeof(LineRecord))) return false;
+  // Objects may share geometry, but together they may cover no more bytes than
+  // the file holds: the check and every drawing of the page stay linear in it.
+  uint64_t walked = 0;
   for (uint32_t i = 0; i < page.objectCount; ++i) {
     const auto r = f.At<LineRecord>(records + uint64_t{i} * sizeof(LineRecord));
     uint64_t at = data + (static_cast<uint32_t>(r.geometryHigh) << 16 | r.geometryLow);
@@ -49,6 +53,8 @@ bool CheckLines(const FileRange& f, uint64_t pages, const MapPage& page) {
       }
       if (!f.Fits(at, 2 * deltas)) return false;
       at += 2 * deltas;
+      walked += (longForm ? sizeof(LinePartLong) : sizeof(LinePartShort)) + 2 * deltas;
+      if (walked > f.Size()) return false;
       if (parts == 0) break;  // a long form that says it has no parts
     }
   }

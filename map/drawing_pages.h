@@ -144,6 +144,13 @@ inline int32_t ColumnFirstObject(const AreaColumn& c) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(c.firstObjectHigh)) << 16 | c.firstObjectLow);
 }
 
+// The object types that a drawing page is checked and drawn as; a page of any
+// other type is neither.
+constexpr bool IsDrawnObjectType(uint16_t type) {
+  return type == kObjectPoints || type == kObjectLines || type == kObjectClosedLines ||
+         type == kObjectAreaOutlines || type == kObjectAreas;
+}
+
 // The scales block: every scale's layer list, and the styles of its layers
 // (object styles of layers that draw objects, label styles of those that draw
 // labels) lie inside the file.

@@ -29,7 +29,13 @@ CEKrMap::CEKrMap()
   ResetProjectionAndTables();
 }
 
-CEKrMap::~CEKrMap() { MapClose(); }
+CEKrMap::~CEKrMap() {
+  MapClose();
+  // Side files may have been loaded while no pair was open.
+  std::free(m_pCutWide);
+  std::free(m_pCutNarrow);
+  std::free(m_pPntPoints);
+}
 
 void CEKrMap::ResetProjectionAndTables() {
   m_pHeader = nullptr;

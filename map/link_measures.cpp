@@ -8,8 +8,9 @@
 namespace {
 
 double PieceLength(const DotPoint& a, const DotPoint& b) {
-  const int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
-  return std::sqrt(static_cast<double>(dx * dx + dy * dy));
+  // Differences of 32-bit dots reach 2^32: their squares overflow 64-bit integers.
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace

@@ -169,6 +169,9 @@ bool CEKrMapView::DrawObjectPass(DWORD t0, bool& drawn) {
     if (!layer.drawObjects) continue;
     drawn = true;
     const MapPage* page = &m_pPages[FindPageIndex(layer.pageCode)];
+    // Only what the open checked is drawn: a drawing page of another type has
+    // records nobody looked at.
+    if (page->flags == 0 && !quen::IsDrawnObjectType(page->objectType)) continue;
     m_collectLabels = layer.drawLabels && page->labelGate && m_pLabels && m_pLabels->SetCurrentPage(layer.pageCode);
     const ObjectStyle* style = ObjectStyleAt(m_dayColours == 1 ? layer.dayObjectStyle : layer.nightObjectStyle);
     // A road page is drawn as roads whatever its object type says: its object

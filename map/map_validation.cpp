@@ -1,7 +1,9 @@
 #include "map/map_validation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "map/drawing_pages.h"
 #include "map/map_format.h"
@@ -50,6 +52,10 @@ bool LimitRectangleSound(const MapHeader& h) {
   return west <= east && south <= north;  // false for NaN too
 }
 
+// Grid block numbers are 8-bit: the origin of block 255 plus a 16-bit offset in
+// it must stay a signed 32-bit dot, as every map extent does.
+bool BlockShiftSound(uint32_t word) { return (int64_t{255} << (word & 31)) + 0xFFFF <= 0x7FFFFFFF; }
+
 // The projection and the header's sizes: a dot size above 0, a reference latitude
 // off the poles, dot extents that fit signed 32 bits, the scale and page records
 // inside the file, and a points buffer no larger than the file could fill.
@@ -59,6 +65,7 @@ bool HeaderSound(const MapHeader& h, size_t size) {
   const double dotsX = (h.east - h.west) / DegreesPerDotLongitude(h.referenceLatitude, h.dotSize) + 0.5;
   const double dotsY = (h.north - h.south) / DegreesPerDotLatitude(h.dotSize) + 0.5;
   if (!(dotsX < 2147483647.0) || !(dotsY < 2147483647.0)) return false;
+  if (!BlockShiftSound(h.blockShift)) return false;
   if (!Fits(size, uint64_t{h.scalesOffset} + kBlockTextSize, uint64_t{h.scaleCount} * sizeof(MapScale))) return false;
   if (!Fits(size, uint64_t{h.pagesOffset} + kBlockTextSize, uint64_t{h.pageCount} * sizeof(MapPage))) return false;
   return h.maxPointCount <= size;
@@ -84,7 +91,13 @@ bool TabDirectorySound(const BYTE* tab, size_t size) {
                                          kTabExitLinks};
   for (uint32_t e : kPacked) {
     const uint32_t width = word(e, 2);
-    if (width > kPackedMaxWidth || !Fits(size, word(e), PackedTableBytes(word(e, 1), width))) return false;
+    // A table of width 0 stores nothing, yet searches and lists size their work
+    // by its count: it may name no more elements than the file has bits. Ids
+    // are signed 32-bit numbers for the callers.
+    const uint32_t count = word(e, 1);
+    if (width > kPackedMaxWidth || count > 0x7FFFFFFF || !Fits(size, word(e), PackedTableBytes(count, width)) ||
+        (width == 0 && count > 8 * uint64_t{size}))
+      return false;
   }
   // Page-code arrays and the link ranges.
   if (!Fits(size, word(kTabCityPageCodes), 4ull * word(kTabCityPageCodeCount))) return false;
@@ -112,6 +125,30 @@ bool PagesSound(const BYTE* map, size_t size) {
                            ? CheckRoadPage(map, size, page, h->maxPointCount) && CheckCoarseRoads(map, size, page)
                            : CheckDrawingPage(map, size, page);
     if (!sound) return false;
+  }
+  return true;
+}
+
+// The link numbers of each link page: 1-based, signed 32-bit, and no more of
+// them than its road page holds (the lookups would find no block for the rest).
+bool LinkRangesSound(const BYTE* map, const BYTE* tab) {
+  const auto* h = reinterpret_cast<const MapHeader*>(map);
+  const auto* pages = reinterpret_cast<const MapPage*>(map + h->pagesOffset + kBlockTextSize);
+  std::unordered_map<uint32_t, const MapPage*> linkPages;
+  for (uint32_t i = 0; i < h->pageCount; ++i)
+    if (pages[i].pageClass == kPageClassLink) linkPages[pages[i].code] = &pages[i];  // the last one wins
+  const BYTE* directory = tab + offsetof(TabHeader, directory);
+  auto word = [directory](uint32_t entry, uint32_t i = 0) { return LoadU32(directory + (entry - 0x100) + 4 * i); };
+  const uint32_t count = word(kTabLinkPageCodes, 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t first = LoadU32(tab + word(kTabLinkPageFirst) + 4ull * i);
+    const uint64_t last = LoadU32(tab + word(kTabLinkPageLast) + 4ull * i);
+    if (first == 0 || last > 0x7FFFFFFF || last + 1 < first) return false;
+    const auto found = linkPages.find(LoadU32(tab + word(kTabLinkPageCodes) + 4ull * i));
+    if (found == linkPages.end() || found->second->flags == 0) continue;  // no road page: nothing to look up
+    const BYTE* data = map + h->pagesOffset + found->second->objectDataOffset;
+    const int32_t links = static_cast<int32_t>(LoadU32(data + 8 + 32ull * LoadU32(data)));  // the end word
+    if (static_cast<int64_t>(last - first + 1) > std::max(links, 0)) return false;
   }
   return true;
 }
@@ -144,6 +181,7 @@ bool ValidateMapPair(const BYTE* map, size_t mapSize, const BYTE* tab, size_t ta
   if (!HeaderSound(h, mapSize)) return fail(mapCorrupted);
   if (tabSize < sizeof(TabHeader) || !TabDirectorySound(tab, tabSize)) return fail(tabCorrupted);
   if (!CheckScalesBlock(map, mapSize) || !PagesSound(map, mapSize)) return fail(mapCorrupted);
+  if (!LinkRangesSound(map, tab)) return fail(tabCorrupted);
   return true;
 }
 

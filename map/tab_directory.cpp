@@ -2,6 +2,7 @@
 // that the system reads made addresses, and the page lists built from it.
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "map/ekr_map.h"
 #include "map/map_messages.h"
@@ -78,15 +79,15 @@ bool CEKrMap::BuildPageList(const TabArray& codes, uint8_t pageClass, bool needP
   if (codes.Count == 0) return true;
   list = static_cast<const MapPage**>(std::calloc(codes.Count, sizeof(MapPage*)));
   if (!list) return false;
-  const DWORD pageCount = m_pHeader->pageCount;
+  // One pass over the pages, not one per code: both counts come from the files.
+  std::unordered_map<DWORD, const MapPage*> byCode;
+  for (DWORD p = 0; p < m_pHeader->pageCount; ++p) {
+    const MapPage& page = m_pPages[p];
+    if (page.pageClass == pageClass && (!needPointType || page.objectType == kObjectPoints)) byCode[page.code] = &page;
+  }
   for (DWORD i = 0; i < codes.Count; ++i) {
-    const DWORD code = quen::LoadU32(codes.Data + 4 * i);
-    const MapPage* found = nullptr;
-    for (DWORD p = 0; p < pageCount; ++p) {
-      const MapPage& page = m_pPages[p];
-      if (page.code == code && page.pageClass == pageClass && (!needPointType || page.objectType == kObjectPoints))
-        found = &page;
-    }
+    const auto at = byCode.find(quen::LoadU32(codes.Data + 4 * i));
+    const MapPage* found = at == byCode.end() ? nullptr : at->second;
     if (!found) {
       quen::MapMessage(message, u"MakeProjectionSettings:", MB_OK | MB_ICONERROR);
       return false;

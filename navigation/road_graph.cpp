@@ -266,6 +266,9 @@ bool RoadGraph::ReadPeaksPacked(size_t peakSection) {
   const int32_t m = IntAt(m_pView, peakSection);
   const int32_t groups = IntAt(m_pView, peakSection + 4);
   if (m < 0 || groups < 0 || groups > kPackedMaxDegree) return FailLoad(u"Graph file is damaged...");
+  // Peaks of degree 0 take no bytes, so only the lines bound their number: every
+  // line has two ends, and peak 0 is never one.
+  if (m > 2 * static_cast<int64_t>(m_lineCount) + 1) return FailLoad(u"Graph file is damaged...");
   const size_t groupEndAt = peakSection + 8;
   if (groupEndAt + 4 * static_cast<size_t>(groups) > size) return FailLoad(u"Graph file is damaged...");
 

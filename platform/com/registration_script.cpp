@@ -73,8 +73,10 @@ class Parser {
   }
 
   // The entries of a block up to its closing brace; `values` is null where named
-  // values are not allowed (directly under a root).
-  bool Keys(std::vector<ScriptKey>& keys, std::vector<ScriptValue>* values) {
+  // values are not allowed (directly under a root). Blocks nest no deeper than
+  // the registry's keys may: each level is a call here and in the writing.
+  bool Keys(std::vector<ScriptKey>& keys, std::vector<ScriptValue>* values, size_t depth = 0) {
+    if (depth > quen::registry::kMaxKeyDepth) return Fail("keys nested too deep");
     while (m_token.kind != Token::Kind::Close) {
       if (m_token.kind == Token::Kind::End) return Fail("missing '}'");
       if (IsWord(u"val")) {
@@ -105,7 +107,7 @@ class Parser {
         key.hasDefault = true;
       }
       if (m_token.kind == Token::Kind::Open) {
-        if (!Next() || !Keys(key.subkeys, &key.values)) return false;
+        if (!Next() || !Keys(key.subkeys, &key.values, depth + 1)) return false;
       }
       keys.push_back(std::move(key));
     }

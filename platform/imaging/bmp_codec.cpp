@@ -1,4 +1,6 @@
 // Windows bitmap files of 24 bits per pixel.
+#include <cstdint>
+
 #include "platform/imaging/imaging.h"
 
 namespace quen::imaging {
@@ -60,10 +62,11 @@ bool DecodeBmp(const uint8_t* data, size_t size, Image* image) {
     return false;
   }
   const bool bottomUp = height > 0;
-  const int rows = bottomUp ? height : -height;
-  if (!image->Create(width, rows)) return false;
+  const int64_t rows = bottomUp ? height : -static_cast<int64_t>(height);
+  // The rows must be in the data before anything is allocated for them.
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  if (offset > size || (size - offset) / stride < static_cast<size_t>(rows)) return false;
+  if (offset > size || (size - offset) / stride < static_cast<uint64_t>(rows)) return false;
+  if (rows > INT32_MAX || !image->Create(width, static_cast<int>(rows))) return false;
   for (int y = 0; y < rows; ++y) {
     const uint8_t* src = data + offset + stride * (bottomUp ? rows - 1 - y : y);
     uint8_t* dst = image->Row(y);

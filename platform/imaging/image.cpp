@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/imaging/imaging.h"
 
@@ -37,7 +38,12 @@ bool Image::Create(int width, int height) {
   m_width = m_height = 0;
   m_pixels.clear();
   if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return false;
-  m_pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+  try {
+    m_pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+  } catch (const std::bad_alloc&) {
+    m_pixels = {};
+    return false;  // the caller's error path, not an exception through it
+  }
   m_width = width;
   m_height = height;
   return true;

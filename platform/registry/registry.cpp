@@ -203,6 +203,7 @@ LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD, WCHAR*, DWORD, REGSAM
   if (LONG rc = KeyOf(reg, key, path, k)) return rc;
   std::vector<std::u16string> parts;
   if (!SplitSubKey(subKey, parts)) return ERROR_INVALID_PARAMETER;
+  if (path.names.size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   bool created = false;
   for (const auto& part : parts) {
     RegKey* next = k->FindSubkey(part);

@@ -60,6 +60,10 @@ LONG RegEnumValueW(HKEY key, DWORD index, WCHAR* name, DWORD* nameSize, DWORD* r
 
 namespace quen::registry {
 
+// Levels of keys below a root, at most (creating deeper is refused, a deeper
+// key in the file is skipped): the tree is written and freed recursively.
+constexpr size_t kMaxKeyDepth = 512;
+
 // Drops the in-memory registry; the next call loads it again from the device root
 // (tests call this after changing the device root).
 void Reload();

@@ -285,6 +285,10 @@ RegKey* ReadSection(std::string_view body, Roots& roots, std::string& error) {
     error = "unknown root key";
     return nullptr;
   }
+  if (parts.size() - 1 > kMaxKeyDepth) {
+    error = "key path too deep";
+    return nullptr;
+  }
   for (size_t i = 1; i < parts.size(); ++i) {
     if (parts[i].empty() || parts[i].size() > kMaxKeyNameLength) {
       error = "bad key name";

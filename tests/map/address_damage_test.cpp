@@ -6,6 +6,7 @@
 #include "map/address_search.h"
 #include "map/intersections.h"
 #include "map/marked_collections.h"
+#include "tests/support/address_reads.h"
 
 namespace quen::maptest {
 namespace {
@@ -47,14 +48,9 @@ void ExerciseAddressIndex(CEKrMap& map) {
     map.GetLinkAddressRanges(page, index, s, t, u, v, w, x, y, z, a, b, c);
     map.GetAddressAtLinkPoint(page, index, -1, 50, s, t, u, v, w, x);
   }
+  SearchAndReadCandidates(map, u"SPRINGFIELD", u"12345", u"12 MAIN STREET", u"", 16);
   AddressCandidate* found = nullptr;
   int count = 0;
-  map.SearchAddress(u"SPRINGFIELD", u"12345", u"12 MAIN STREET", u"", found, count, true, true, 16);
-  for (int n = 1; n <= count; ++n) {
-    map.MakeAddressText(n, found, count, s);
-    map.LocateAddress(n, found, count, lon, lat);
-  }
-  std::free(found);
   map.SearchStreets(u"STRASSE", found, count, true, 16);
   std::free(found);
   int32_t* ids = nullptr;

@@ -2,6 +2,7 @@
 // their indexes, their labels, and the open's checks of their records.
 #include <vector>
 
+#include "map/drawing_pages.h"
 #include "render_test_support.h"
 
 namespace quen::maptest {
@@ -116,6 +117,63 @@ TEST_F(MapFilesTest, ADrawingPageBeyondTheFileIsCorrupted) {
   CEKrMap map;
   EXPECT_FALSE(map.OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str()));
   EXPECT_EQ(LastBox(), "MapOpen Error: Map file \\Maps\\Test\\WCE_A.MAP is corrupted!");
+}
+
+// The drawing page of code `code` in the pages block of `files`.
+MapPage* PageWithCode(fixture::MapFiles& files, uint32_t code) {
+  const auto& h = *reinterpret_cast<const MapHeader*>(files.map.data());
+  auto* pages = reinterpret_cast<MapPage*>(files.map.data() + h.pagesOffset + kBlockTextSize);
+  for (uint32_t i = 0; i < h.pageCount; ++i)
+    if (pages[i].code == code) return &pages[i];
+  return nullptr;
+}
+
+// A page of a type nothing draws is not checked at the open; it must then not be
+// drawn either (once it was drawn as icons from records beyond the file).
+TEST_F(MapViewTest, APageOfAnUncheckedTypeIsNotDrawn) {
+  fixture::MapFiles files = fixture::BuildMapFiles(Pages(false));
+  MapPage* points = PageWithCode(files, 10);
+  ASSERT_NE(points, nullptr);
+  points->objectType = 0;
+  points->objectCount = 0x00FFFFFF;
+  points->objectDataOffset = static_cast<uint32_t>(files.map.size());
+  points->labelGate = 0;
+  const fixture::WrittenMap w = fixture::WriteFilePair(files, u"\\Maps\\Test");
+  description_ = Pages(false);
+  view_ = std::make_unique<CEKrMapView>();
+  ASSERT_TRUE(view_->LoadMap(w.mapPath.c_str(), w.tabPath.c_str(), nullptr, kCanvas, kCanvas, 0, 0)) << LastBox();
+  view_->m_viewport = {0, 0, kCanvas, kCanvas};
+  CentreOn(kCentre, kCentre);
+  view_->SetScale(kOnePixelPerDot);
+  RenderAll();
+  EXPECT_EQ(Pixel(80, 110), kDayBackground);  // no fountain
+  EXPECT_EQ(Pixel(150, 120), kPark);          // the other pages as before
+}
+
+// Line objects may share their geometry, but all of them together cover no more
+// bytes than the file holds: once every object walked a geometry of 65,535
+// parts again, at the open and in every render.
+TEST_F(MapFilesTest, LineObjectsCoverNoMoreGeometryThanTheFileHolds) {
+  MapDescription d = Pages(false);
+  std::vector<std::vector<DotPoint>> lines(8, std::vector<DotPoint>{{1900, 1960}, {1990, 1910}});
+  lines[0] = std::vector<DotPoint>(2000, DotPoint{1900, 1960});
+  for (size_t i = 0; i < lines[0].size(); ++i) lines[0][i].x += static_cast<int32_t>(i % 2);
+  d.linePages[0].lines = lines;
+  d.linePages[0].names.assign(lines.size(), "");
+  // Every object takes the geometry of object `shared`: a short one, or the long one.
+  for (const auto& [shared, opens] : {std::pair{1, true}, std::pair{0, false}}) {
+    fixture::MapFiles files = fixture::BuildMapFiles(d);
+    MapPage* river = PageWithCode(files, 20);
+    ASSERT_NE(river, nullptr);
+    auto* records = reinterpret_cast<LineRecord*>(files.map.data() +
+                                                  reinterpret_cast<const MapHeader*>(files.map.data())->pagesOffset +
+                                                  river->recordsOffset);
+    for (size_t i = 0; i < lines.size(); ++i) records[i] = records[shared];
+    const fixture::WrittenMap w = fixture::WriteFilePair(files, u"\\Maps\\Shared");
+    CEKrMap map;
+    EXPECT_EQ(map.OpenForQuery(w.mapPath.c_str(), w.tabPath.c_str()), opens) << shared << " " << LastBox();
+    quen::ui::ClearRecordedMessageBoxes();
+  }
 }
 
 }  // namespace

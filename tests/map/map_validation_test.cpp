@@ -147,6 +147,24 @@ const CorruptCase kCases[] = {
      kTabCorrupted},
     {"LinkPageCountTooLarge", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabLinkPageCodes, 1), 100000); }, kTabCorrupted},
     {"TextPoolPastEnd", [](auto& f) { Set<uint32_t>(f.tab, Dir(kTabTextPool), 0x01000000); }, kTabCorrupted},
+    // Grid origins of block 255 must stay 32-bit dots.
+    {"BlockShiftBeyondTheDots", [](auto& f) { Set<uint32_t>(f.map, offsetof(MapHeader, blockShift), 31); },
+     kMapCorrupted},
+    // A table of width 0 stores nothing, yet searches size their work by its count.
+    {"WidthZeroTableCountBeyondTheFile",
+     [](auto& f) {
+       Set<uint32_t>(f.tab, Dir(kTabZipNames, 1), 0xFFFFFFFF);
+       Set<uint32_t>(f.tab, Dir(kTabZipNames, 2), 0);
+     },
+     kTabCorrupted},
+    {"LinkNumbersBeyondSigned32Bits",
+     [](auto& f) { Set<uint32_t>(f.tab, Get<uint32_t>(f.tab, Dir(kTabLinkPageLast)), 0x80000000); }, kTabCorrupted},
+    {"LinkRangeLargerThanItsRoadPage",
+     [](auto& f) {
+       const size_t last = Get<uint32_t>(f.tab, Dir(kTabLinkPageLast));
+       Set<uint32_t>(f.tab, last, Get<uint32_t>(f.tab, last) + 1);
+     },
+     kTabCorrupted},
     {"BadLinkPageCode", [](auto& f) { Set<uint32_t>(f.tab, Get<uint32_t>(f.tab, Dir(kTabLinkPageCodes)), 999); },
      kOther, u"Bad link page # is found!", u"MakeProjectionSettings:"},
 };

@@ -2,6 +2,7 @@
 // tests share.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -278,9 +279,12 @@ constexpr int64_t kWeekEpoch = 935280000;
 class PacedClock : public quen::Clock {
  public:
   DWORD TickCount() override { return static_cast<DWORD>(m_now.load()); }
+  // A clock second passes in 20 ms of real time, so that threads writing into a
+  // port keep pace with a reader that sleeps on this clock, even on a busy machine.
   void SleepFor(DWORD ms) override {
     if (ms != INFINITE) m_now.fetch_add(ms);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const DWORD real = ms == INFINITE ? 1 : std::max<DWORD>(1, ms / 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(real));
   }
   bool WaitFor(const std::function<bool()>& ready, DWORD ms, const std::function<void(DWORD)>& wait) override {
     if (ready()) return true;

@@ -329,6 +329,10 @@ TEST_F(RoadGraphTest, DamagedFilesAreRefused) {
   EXPECT_FALSE(damaged(12, lines12 + 12 * 7, 1000)) << "more peaks than the file holds";
   EXPECT_FALSE(damaged(13, lines12 + 12 * 7 + 4, 200)) << "a degree beyond 127";
   EXPECT_FALSE(damaged(13, lines12 + 12 * 7 + 8, 99)) << "a group end beyond the peaks";
+  // Peaks without lines take no bytes in format 13: once 200 million of them
+  // loaded from a tiny file, and every search sized its work by them.
+  EXPECT_FALSE(damaged(13, lines12 + 12 * 7, 200000000)) << "more peaks than lines have ends";
+  EXPECT_FALSE(damaged(13, lines12 + 12 * 7, 2 * 7 + 2)) << "one peak more than lines have ends";
   {
     std::vector<uint8_t> bytes = fixture::BuildGraphFile(Sample(), {12, false});
     bytes[bytes.size() - 4] = 50;  // the last adjacency entry names line 50

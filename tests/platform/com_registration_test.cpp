@@ -46,6 +46,13 @@ TEST_F(RegistrationScriptTest, RejectsMalformedScripts) {
         << c.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+  // Blocks nested beyond what the registry holds: once each level was one more
+  // call, and a long enough script overflowed the stack.
+  std::u16string deep = u"HKCR {";
+  for (int i = 0; i < 100000; ++i) deep += u" k {";
+  std::string error;
+  EXPECT_EQ(RunRegistrationScript(deep, {}, true, &error), E_INVALIDARG);
+  EXPECT_NE(error.find("nested too deep"), std::string::npos) << error;
   EXPECT_EQ(Dump(HKEY_CLASSES_ROOT).size(), 1u) << "nothing was written";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/detail/font_engine.h"
 #include "platform/gdi/gdi.h"
 #include "tests/platform/gdi_test_util.h"
 
@@ -208,6 +209,31 @@ TEST_F(GdiText, ExtentsAndBackgrounds) {
   SetBkMode(dc(), OPAQUE);
   TextOutW(dc(), 100, 60, u"ab", 2);
   EXPECT_EQ(m_surface.InkBox(kWhite), (RECT{100 - ab.cx, 60 - ab.cy, 100, 60}));
+}
+
+}  // namespace
+}  // namespace quen::test
+
+namespace quen::test {
+namespace {
+
+// A font made anew for every drawing (the map labels make theirs on each render
+// pass) finds its glyphs already rendered: a 2048-pixel label font once
+// rasterised every glyph again on every pass.
+TEST(GdiFontCache, AFontMadeAgainKeepsItsRenderedGlyphs) {
+  LOGFONTW lf{};
+  lf.lfHeight = -2048;
+  const gdi::detail::FontInstance::Glyph* first = nullptr;
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto font = gdi::detail::FontInstance::ForLogFont(lf);
+    ASSERT_NE(font, nullptr);
+    const auto& glyph = font->GlyphOf(U'W');
+    EXPECT_GT(glyph.width, 1000);
+    if (pass == 0)
+      first = &glyph;
+    else
+      EXPECT_EQ(&glyph, first);  // the same rendered glyph, not a new one
+  }
 }
 
 }  // namespace

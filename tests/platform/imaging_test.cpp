@@ -128,5 +128,30 @@ TEST(Imaging, HeapBuffersAndBadInput) {
   EXPECT_FALSE(empty.Create(0, 5));
 }
 
+// A BMP whose header claims more rows than its data holds is refused before
+// anything is allocated for them (a 54-byte file once asked for 3.2 GB), and
+// the most negative height is no row count at all.
+TEST(Imaging, BmpHeadersClaimingMoreThanTheData) {
+  std::vector<uint8_t> bmp;
+  ASSERT_TRUE(EncodeBmp(Gradient(4, 4), &bmp));
+  auto withSize = [&bmp](int32_t width, int32_t height) {
+    std::vector<uint8_t> b(bmp);
+    std::memcpy(b.data() + 18, &width, 4);
+    std::memcpy(b.data() + 22, &height, 4);
+    return b;
+  };
+  struct Case {
+    int32_t width, height;
+    bool decodes;
+  } cases[] = {{4, 4, true}, {4, -4, true}, {32767, 32767, false}, {4, INT32_MIN, false}, {4, 5, false},
+               {4, -5, false}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> b = withSize(c.width, c.height);
+    Image back;
+    EXPECT_EQ(DecodeBmp(b.data(), b.size(), &back), c.decodes) << c.width << " x " << c.height;
+    EXPECT_EQ(back.empty(), !c.decodes);
+  }
+}
+
 }  // namespace
 }  // namespace quen::imaging

@@ -233,6 +233,32 @@ TEST_F(RegistryTest, BadHandlesAndArgumentsAreRefused) {
   EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
 }
 
+// A section line naming a key `depth` levels below HKEY_LOCAL_MACHINE.
+std::string DeepSection(int depth) {
+  std::string line = "[HKEY_LOCAL_MACHINE";
+  for (int i = 0; i < depth; ++i) line += "\\\\k";
+  return line + "]\n";
+}
+
+TEST_F(RegistryTest, KeysNestAsDeepAsTheTreeAllows) {
+  quen::registry::Reload();
+  std::u16string path;
+  for (size_t i = 0; i < quen::registry::kMaxKeyDepth; ++i) path += u"k\\";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  HKEY deeper = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(key, u"one-more", 0, nullptr, 0, 0, nullptr, &deeper, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(deeper, nullptr);
+  RegCloseKey(key);
+  // What was written reads back whole.
+  const std::string saved = ReadFile();
+  quen::registry::Reload();
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_NE(saved.find(DeepSection(static_cast<int>(quen::registry::kMaxKeyDepth))), std::string::npos);
+}
+
 TEST_F(RegistryTest, CorruptFilesKeepTheReadablePart) {
   const std::string good = "[HKEY_LOCAL_MACHINE\\\\A]\n\"Good\"=dword:00000001\n";
   const std::vector<std::string> goodDump = {"[HKEY_LOCAL_MACHINE]", "[HKEY_LOCAL_MACHINE\\\\A]",
@@ -259,6 +285,8 @@ TEST_F(RegistryTest, CorruptFilesKeepTheReadablePart) {
       {"unclosed section", good + "[HKEY_LOCAL_MACHINE\\\\B\n"},
       {"stray line", good + "garbage\n"},
       {"binary noise", good + std::string("\x00\x01\xff\xfe\"\n\x80[", 9) + "\n"},
+      // Once loaded whole, and the next save overflowed the stack writing it.
+      {"key path too deep", good + DeepSection(20000) + "\"X\"=dword:00000002\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

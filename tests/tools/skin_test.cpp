@@ -123,7 +123,7 @@ std::vector<std::string> KeyLiterals(const std::string& text) {
 // Keys written as literals in calls of the system's own code.
 std::vector<std::pair<std::string, std::string>> KeysInTheCode() {
   std::vector<std::pair<std::string, std::string>> keys;
-  for (const char* folder : {"foundation", "map", "navigation", "app", "screens"}) {
+  for (const char* folder : {"foundation", "map", "navigation", "controls", "app", "screens"}) {
     const std::filesystem::path root = std::filesystem::path(QUEN_SOURCE_DIR) / folder;
     if (!std::filesystem::exists(root)) continue;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +22,8 @@ enum FaceFile { kSans, kSansBold, kMono, kMonoBold, kSerif, kSerifBold, kFaceFil
 // Font heights come from interface files; one beyond any screen is held to this
 // many pixels, so metrics stay in range and no glyph bitmap grows without bound.
 constexpr LONG kMaxFontHeight = 2048;
+// Fonts kept alive after their last user let go of them.
+constexpr size_t kRecentFonts = 8;
 
 const char* const kFaceFileNames[kFaceFileCount] = {
     "DejaVuSans.ttf",  "DejaVuSans-Bold.ttf",  "DejaVuSansMono.ttf",
@@ -131,10 +134,25 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   static std::map<Key, std::weak_ptr<FontInstance>> cache;
   const Key key{file, height, italic, antialiased, font.lfUnderline != 0, font.lfStrikeOut, font.lfCharSet};
 
+  // The fonts used last stay alive with their glyphs, so that a caller who makes
+  // its font anew for every drawing (the map labels, each render pass) does not
+  // rasterise every glyph again. Released only after the lock: the destructor takes it.
+  static auto& recent = *new std::deque<std::shared_ptr<FontInstance>>;  // kept past exit, as the library
+  std::shared_ptr<FontInstance> evicted;
   std::lock_guard<std::mutex> lock(EngineLock());
+  auto keep = [&evicted](const std::shared_ptr<FontInstance>& inst) {
+    const auto at = std::find(recent.begin(), recent.end(), inst);
+    if (at != recent.end()) recent.erase(at);
+    recent.push_front(inst);
+    if (recent.size() > kRecentFonts) {
+      evicted = std::move(recent.back());
+      recent.pop_back();
+    }
+    return inst;
+  };
   auto it = cache.find(key);
   if (it != cache.end()) {
-    if (auto existing = it->second.lock()) return existing;
+    if (auto existing = it->second.lock()) return keep(existing);
   }
   FT_Library lib = Library();
   auto data = FaceFileData(file);
@@ -206,7 +224,7 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   inst->m_strikeOffset = std::max(1, RoundToInt(ascent * 0.3));
 
   cache[key] = inst;
-  return inst;
+  return keep(inst);
 }
 
 int FontInstance::Advance(char32_t c) {

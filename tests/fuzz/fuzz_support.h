@@ -1,0 +1,36 @@
+// What the fuzz targets share: a device root of their own, inputs cut into the
+// several files a reader opens together, and the test data the seeds come from.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/fuzz/fuzz_target.h"
+
+namespace quen::fuzz {
+
+// A temporary device root, made on first use for the life of the process (in
+// /dev/shm where there is one: targets write their input there on every run).
+const std::filesystem::path& DeviceFolder();
+// Writes bytes as a device file ("\\Maps\\F\\WCE_A.MAP"), making its folders.
+void PutDeviceFile(std::u16string_view devicePath, const uint8_t* data, size_t size);
+inline void PutDeviceFile(std::u16string_view devicePath, const Input& bytes) {
+  PutDeviceFile(devicePath, bytes.data(), bytes.size());
+}
+
+// Several files in one input: each part but the last is preceded by its length
+// (4 bytes, little-endian), cut to what is left; the last takes the rest.
+std::vector<Input> SplitInput(const uint8_t* data, size_t size, size_t parts);
+Input JoinParts(const std::vector<Input>& parts);
+
+// The start of a file of the shared test data (real captures), or of the
+// repository; empty when it is missing.
+Input SharedDataFile(const std::string& relative, size_t limit);
+Input SourceFile(const std::string& relative, size_t limit);
+
+Input Bytes(std::string_view text);
+
+}  // namespace quen::fuzz
