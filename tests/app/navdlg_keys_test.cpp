@@ -3,6 +3,7 @@
 // double tap that recentres the map.
 #include <cmath>
 
+#include "controls/maneuver_list_wnd.h"
 #include "platform/ui/input.h"
 #include "tests/app/window_test_support.h"
 
@@ -106,6 +107,45 @@ TEST_F(KeysTest, ManualZoomSuspendsAutoZoom) {
   quen::ui::PumpMessages();
   EXPECT_EQ(Window().m_pAutoDriver->m_autoZoom, 0);
   EXPECT_EQ(static_cast<DWORD>(Window().m_manualZoomTick), GetTickCount());
+}
+
+// With a route, Enter shows the manoeuvre list over the map (the bar goes),
+// keys then go to the list, and Enter or the list's HOME button brings the map
+// back.
+TEST_F(KeysTest, EnterShowsTheManoeuvreListAndBringsTheMapBack) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  NavigationContext& route = w.m_navContext;
+  const fixture::AsciiMap& town = device_.ascii;
+  const fixture::GeoPoint from = fixture::DotsToDegrees(town.description, town.places.at('a').x, town.places.at('a').y);
+  const fixture::GeoPoint to = fixture::DotsToDegrees(town.description, town.places.at('d').x, town.places.at('d').y);
+  route.LocatePoint(route.m_pendingStart, from.longitude, from.latitude, false, false);
+  route.LocatePoint(route.m_pendingDestination.Location, to.longitude, to.latitude, false, false);
+  route.CalculatePath(w.m_maneuverList);
+  ASSERT_NE(route.m_pRouteItems, nullptr);
+  auto listShown = [&] { return w.ManeuverListVisible(); };
+  auto barShown = [&] { return w.m_barButtons[kBarZoomIn]->IsWindowVisible() != FALSE; };
+
+  quen::ui::PressKey(VK_RETURN);
+  quen::ui::PumpMessages();
+  EXPECT_TRUE(listShown());
+  EXPECT_FALSE(barShown());
+  const uint32_t scale = View().m_scale;
+  quen::ui::PressKey(VK_UP);
+  quen::ui::PumpMessages();
+  EXPECT_EQ(View().m_scale, scale) << "the list takes the keys";
+  quen::ui::PressKey(VK_RETURN);
+  quen::ui::PumpMessages();
+  EXPECT_FALSE(listShown());
+  EXPECT_TRUE(barShown());
+
+  quen::ui::PressKey(VK_RETURN);
+  quen::ui::PumpMessages();
+  ASSERT_TRUE(listShown());
+  quen::ui::TapWindow(&w.m_pManeuverListCtrl->m_btnHome);
+  quen::ui::PumpMessages();
+  EXPECT_FALSE(listShown());
+  EXPECT_TRUE(barShown()) << "HOME's notice brings the bar back";
 }
 
 // Two taps on the map in browse 2-D recentre it on the second tap's point only

@@ -71,7 +71,7 @@ TEST_F(WindowHostTest, ShowsTheMapTheStatusRowAndTheBar) {
   EXPECT_EQ(quen::ui::ScreenPixel(200, 30), 0xFFFFFFu) << "the map, by day";
   EXPECT_EQ(quen::ui::ScreenPixel(100, 290), 0xFFFF80u) << "the status line above the bar";
   EXPECT_EQ(quen::ui::ScreenPixel(230, 290), 0x0000FFu) << "the GPS box: no receiver";
-  EXPECT_EQ(quen::ui::ScreenPixel(230, 315), 0xC00000u) << "the bar right of its buttons";
+  EXPECT_EQ(quen::ui::ScreenPixel(190, 315), 0xC00000u) << "the bar right of its buttons";
 }
 
 // Bytes that reach the receiver's port are handed to the host as they came.
