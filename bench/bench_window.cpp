@@ -167,24 +167,7 @@ BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
-#include <chrono>
-#include <cstdio>
 int main(int argc, char** argv) {
-  {
-    auto t0 = std::chrono::steady_clock::now();
-    HDC screen = GetDC(nullptr);
-    auto ta = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "screen dc %.3f ms\n", std::chrono::duration<double, std::milli>(ta - t0).count());
-    t0 = ta;
-    LOGFONTW font; BYTE tt;
-    ReturnLogfont(screen, u"Tahoma", &font, &tt);
-    auto t1 = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "cold font list %.3f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
-    FreeLogfontList();
-    ReturnLogfont(screen, u"Tahoma", &font, &tt);
-    auto t2 = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "warm font list %.3f ms\n", std::chrono::duration<double, std::milli>(t2 - t1).count());
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   g_device.reset();  // before the engine's own globals go

@@ -72,6 +72,8 @@ TEST_F(WindowHostTest, ShowsTheMapTheStatusRowAndTheBar) {
   EXPECT_EQ(quen::ui::ScreenPixel(100, 290), 0xFFFF80u) << "the status line above the bar";
   EXPECT_EQ(quen::ui::ScreenPixel(230, 290), 0x0000FFu) << "the GPS box: no receiver";
   EXPECT_EQ(quen::ui::ScreenPixel(190, 315), 0xC00000u) << "the bar right of its buttons";
+  // Offscreen and silent, nothing of SDL2 was loaded into the host.
+  EXPECT_EQ(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 // Bytes that reach the receiver's port are handed to the host as they came.
