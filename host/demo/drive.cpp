@@ -1,0 +1,505 @@
+#include "host/demo/drive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "host/demo/device_setup.h"
+#include "host/demo/drive_events.h"
+#include "host/demo/gps_simulator_process.h"
+#include "host/demo/screenshots.h"
+#include "host/demo/speed_clock.h"
+#include "platform/fs/files.h"
+#include "platform/registry/registry.h"
+#include "platform/sound/sound.h"
+#include "platform/ui/display.h"
+#include "platform/ui/message_loop.h"
+
+namespace quen::demo {
+
+namespace {
+
+constexpr UINT kHostTimerMs = 100;       // the drive's own look at things, in simulated time
+constexpr double kCarSettleSeconds = 2.0;  // ticks that place the car after its first fix
+constexpr double kNearStartMetres = 300.0;
+constexpr double kStartShotAfter = 1.5;    // the route drawn and guidance begun
+constexpr double kAfterArrival = 3.0;      // the arrival prompt and screen run out
+constexpr double kRoutePollSeconds = 1.0;
+constexpr int kRouteMapPixels = 640;
+constexpr int kSimulatorStartMs = 120000;  // real time for quengps to plan its route
+
+std::string Format(const char* format, double a, double b = 0.0) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+std::string Position(const QUENAPIPOINT& p) { return Format("%.5f,%.5f", p.Longitude, p.Latitude); }
+
+std::string Distance(double metres) {
+  return metres >= 1000 ? Format("%.1f km", metres / 1000.0) : Format("%.0f m", metres);
+}
+
+// Clocks stay alive for the process: a thread of the module may still be
+// waiting on one when the drive puts the former clock back.
+SpeedClock& KeptClock(double factor) {
+  static auto* clocks = new std::vector<std::unique_ptr<SpeedClock>>;
+  clocks->push_back(std::make_unique<SpeedClock>(factor));
+  return *clocks->back();
+}
+
+class Drive;
+Drive* g_drive = nullptr;  // the drive the host timer belongs to
+void HostTimer(HWND, UINT, UINT_PTR, DWORD);
+
+class Drive {
+ public:
+  Drive(const DriveOptions& options, std::ostream& out) : m_o(options), m_out(out), m_log(out) {}
+
+  DriveReport Run() {
+    const bool prepared = Prepare();
+    std::unique_ptr<ScopedClock> clock;
+    if (prepared && m_report.speed != 1.0) clock = std::make_unique<ScopedClock>(&KeptClock(m_report.speed));
+    if (prepared) {
+      quen::sound::SetPlaybackObserver([this](const quen::sound::PlaybackEvent& e) { m_log.OnSound(e); });
+      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      if (CreateWindow() && FindTrip() && StartSimulator() && WaitForCar() && CalculateRoute()) DriveRoute();
+      Finish();
+      CoUninitialize();
+      quen::sound::SetPlaybackObserver(nullptr);
+    }
+    m_report.ok = m_report.error.empty();
+    return m_report;
+  }
+
+  void OnTimer();
+
+ private:
+  enum class LoopEnd { Done, TimedOut, Closed };
+
+  bool Fail(const std::string& error) {
+    if (m_report.error.empty()) m_report.error = error;
+    m_log.Print("error", error);
+    return false;
+  }
+
+  bool Prepare();
+  bool CreateWindow();
+  bool FindTrip();
+  bool StartSimulator();
+  bool WaitForCar();
+  bool CalculateRoute();
+  void DriveRoute();
+  void Finish();
+
+  LoopEnd RunLoop(std::function<bool()> done, double timeoutSeconds);
+  void HandlePrompts(bool all);
+  void PollRoute();
+  void PrintManeuvers(const Maneuvers& m);
+  void WriteRouteMap(const QUENAPIROUTEINFO& route);
+  void Summarise();
+
+  const DriveOptions& m_o;
+  std::ostream& m_out;
+  DriveLog m_log;
+  DriveReport m_report;
+  std::filesystem::path m_mapFolder;
+  std::filesystem::path m_pictures;
+  std::filesystem::path m_port;  // the link to the simulator's terminal
+  std::unique_ptr<Screenshots> m_shots;
+  IQuen2* m_quen = nullptr;
+  std::unique_ptr<DriveEvents> m_events;
+  GpsSimulatorProcess m_gps;
+
+  // The loop's state.
+  std::function<bool()> m_done;
+  double m_deadline = -1.0;
+  bool m_quitPosted = false;
+  LoopEnd m_end = LoopEnd::Done;
+  bool m_closed = false;
+
+  // What the events and the polls found.
+  long m_gpsBytes = 0;
+  double m_firstData = -1.0;
+  int m_arrivals = 0;
+  double m_arrivedAt = -1.0;
+  bool m_arrivalShotWanted = false;
+  bool m_routed = false;
+  double m_routedAt = 0.0;
+  bool m_startShotTaken = false;
+  double m_lastPoll = 0.0;
+  Maneuvers m_maneuvers;
+  int m_capturedPrompt = 0;
+  std::map<int, quen::imaging::Image> m_promptShots;
+};
+
+void HostTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_drive) g_drive->OnTimer();
+}
+
+bool Drive::Prepare() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(m_o.device, ec)) return Fail("no device folder " + m_o.device.string());
+  const std::filesystem::path device = std::filesystem::absolute(m_o.device, ec);
+  quen::fs::SetDeviceRoot(device);
+  quen::registry::Reload();
+  std::string error;
+  if (!m_o.module.empty()) {
+    if (!RegisterModule(m_o.module, error)) return Fail(error);
+  }
+  const char* display = std::getenv("QUENLO_DISPLAY");
+  m_report.live = display && std::strcmp(display, "sdl") == 0;
+  m_report.speed = m_o.speed > 0 ? m_o.speed : (m_report.live ? 1.0 : 10.0);
+  // Prompts are real sounds only at the real pace; faster they are listed.
+  if (m_report.speed != 1.0 && quen::sound::ActiveBackend() != quen::sound::Backend::Silent)
+    quen::sound::SelectBackend(quen::sound::Backend::Silent);
+
+  m_report.map = m_o.map.empty() ? SettingsMapName() : m_o.map;
+  const auto folder = FindMapFolder(m_report.map);
+  if (!folder) return Fail("no map " + (m_report.map.empty() ? std::string("named in the settings") : m_report.map) +
+                           " on the device");
+  m_mapFolder = *folder;
+  m_pictures = m_o.pictures.empty() ? device / "demo" / m_report.map : m_o.pictures;
+  std::filesystem::create_directories(m_pictures, ec);
+  if (ec) return Fail("cannot make " + m_pictures.string());
+  // Pictures of an earlier drive would mix with this one's.
+  for (const auto& entry : std::filesystem::directory_iterator(m_pictures, ec)) {
+    if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), ec);
+  }
+  m_shots = std::make_unique<Screenshots>(m_pictures);
+  m_port = device / "quengps-port";
+  SettingsChange change;
+  change.map = m_report.map;
+  change.protocol = m_o.protocol == "sirf" ? 1 : 2;
+  change.portDevice = m_port.string();
+  if (!ApplySettings(change, error)) return Fail(error);
+  return true;
+}
+
+bool Drive::CreateWindow() {
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(QUEN_PROGID, &clsid)) ||
+      FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQuen2, reinterpret_cast<void**>(&m_quen)))) {
+    m_quen = nullptr;
+    return Fail("QuenDLL.Quen is not registered on the device");
+  }
+  DriveEvents::Handlers h;
+  h.data = [this](LONG bytes) {
+    if (m_gpsBytes == 0) {
+      m_firstData = m_log.Now();
+      m_log.Event("OnGetDataFromCOMPort", bytes, "the receiver's first bytes (" + std::to_string(bytes) + ")");
+    }
+    m_gpsBytes += bytes;
+  };
+  h.closed = [this] {
+    m_log.Event("OnCloseMainQuenloWindow", 0, "");
+    m_closed = true;
+  };
+  h.error = [this](LONG error) { m_log.Event("OnQuenloError", error, std::to_string(error)); };
+  h.arrived = [this] {
+    m_log.Event("OnYouHaveArrived", 0, "");
+    ++m_arrivals;
+    m_arrivedAt = m_log.Now();
+    m_arrivalShotWanted = true;
+  };
+  h.created = [this](HWND window) {
+    m_log.Event("OnCreateQuenloWindow", static_cast<long>(reinterpret_cast<intptr_t>(window)), "the window is made");
+  };
+  h.swapped = [this](const std::string& map) { m_log.Event("OnSwapMap", 0, map); };
+  m_events = std::make_unique<DriveEvents>(std::move(h));
+  if (!m_events->Advise(m_quen)) return Fail("the object offers no _IQuenEvents2");
+
+  m_log.StartClock();
+  m_log.Print("start", "QuenDLL.Quen created; map " + m_report.map + Format(", speed %gx", m_report.speed));
+  LONG result = 0;
+  m_quen->CreateQuenloWindow(0, &result);
+  quen::ui::PumpMessages();
+  m_log.Print("api", "CreateQuenloWindow: " + std::to_string(result));
+  if (result != kQuenDone) return Fail("the window did not start (code " + std::to_string(result) + ")");
+  m_report.live = quen::ui::CurrentDisplayKind() == quen::ui::DisplayKind::Sdl;
+  return true;
+}
+
+bool Drive::FindTrip() {
+  QUENAPIMAPINFO info{};
+  m_quen->GetCurrentMapInfo(&info);
+  const std::string legend = TakeText(info.MapLegend);
+  TakeText(info.MapName);
+  QUENAPIIDARRAY cities{}, streets{};
+  LONG result = 0;
+  m_quen->GetArrayOfCitiesID(&cities, &result);
+  m_quen->GetArrayOfStreetsID(&streets, &result);
+  TakeLongs(cities.IDArray);
+  TakeLongs(streets.IDArray);
+  m_log.Print("map", m_report.map + (legend.empty() ? "" : " (" + legend + ")") + ": " +
+                         std::to_string(cities.Count) + " cities, " + std::to_string(streets.Count) + " streets");
+
+  Trip trip = m_o.trip;
+  std::string error;
+  if (trip.from.empty() || trip.to.empty()) {
+    if (auto known = KnownTrip(m_report.map)) {
+      trip = *known;
+    } else if (!ChooseTrip(m_quen, 3000.0, trip, error)) {
+      return Fail(error);
+    }
+  }
+  if (!FindPlace(m_quen, trip.from, m_report.from, error) || !FindPlace(m_quen, trip.to, m_report.to, error))
+    return Fail(error);
+  for (const Place* p : {&m_report.from, &m_report.to}) {
+    m_log.Print(p == &m_report.from ? "start" : "address",
+                "\"" + p->asked.Describe() + "\" found at " + Position(p->point) +
+                    (p->found.empty() ? "" : ": " + p->found.Describe()));
+  }
+  return true;
+}
+
+bool Drive::StartSimulator() {
+  std::vector<std::string> args = {"--route",     m_mapFolder.string(), Position(m_report.from.point),
+                                   Position(m_report.to.point), "--speed", Format("%g", m_report.speed),
+                                   "--protocol",  m_o.protocol, "--seed", std::to_string(m_o.seed),
+                                   "--link",      m_port.string()};
+  if (m_o.detourAfter >= 0) {
+    args.push_back("--detour");
+    args.push_back(Format("%g,%g", m_o.detourAfter, m_o.detourSeconds));
+  }
+  std::string error;
+  if (!m_gps.Start(m_o.gpsSimulator.string(), args, [this](const std::string& line) { m_log.Print("quengps", line); },
+                   kSimulatorStartMs, error))
+    return Fail(error);
+  m_log.Print("gps", "quengps writes " + m_o.protocol + " into " + m_gps.terminalPath() + " (" + m_port.string() +
+                         ")");
+  LONG result = 0;
+  m_quen->OpenCOMPort(&result);
+  m_log.Print("api", "OpenCOMPort: " + std::to_string(result));
+  return true;
+}
+
+bool Drive::WaitForCar() {
+  const LoopEnd end = RunLoop(
+      [this] {
+        if (m_firstData < 0 || m_log.Now() - m_firstData < kCarSettleSeconds) return false;
+        QUENAPIPOINT car{};
+        m_quen->GetCurrentCarPosition(&car);
+        // Without the position in the answer, the settled ticks have to do.
+        return (car.Longitude == 0 && car.Latitude == 0) || DistanceMetres(car, m_report.from.point) < kNearStartMetres;
+      },
+      120.0);
+  if (end == LoopEnd::Closed) return false;
+  if (end == LoopEnd::TimedOut) return Fail("the car never reached its start: no fix from the simulator");
+  QUENAPIPOINT car{};
+  m_quen->GetCurrentCarPosition(&car);
+  m_log.Print("gps", "the car is at " + Position(car));
+  return true;
+}
+
+bool Drive::CalculateRoute() {
+  AddressRecord to(m_report.to.asked);
+  Bstr description("Demo: " + m_report.to.asked.Describe());
+  LONG result = 0;
+  m_quen->CalculateRouteToAddress(to.get(), description, &result);
+  m_report.routeResult = result;
+  m_log.Print("api", "CalculateRouteToAddress \"" + m_report.to.asked.Describe() + "\": " + std::to_string(result));
+  if (result != kQuenDone) return Fail("no route to the destination (code " + std::to_string(result) + ")");
+  QUENAPIROUTEINFO route{};
+  m_quen->GetRouteInfo(&route);
+  m_report.routeMetres = route.DistanceInMeters;
+  m_report.routeSeconds = route.TimeInSec;
+  m_log.Print("route", Distance(route.DistanceInMeters) + Format(", %.0f min", route.TimeInSec / 60.0));
+  m_maneuvers = m_report.maneuvers = GetManeuvers(m_quen);
+  PrintManeuvers(m_maneuvers);
+  WriteRouteMap(route);
+  for (BSTR* text : {&route.Name, &route.Comment, &route.DestinationAddress.Zip, &route.DestinationAddress.City,
+                     &route.DestinationAddress.Street, &route.DestinationAddress.House})
+    TakeText(*text);
+  m_routed = true;
+  m_routedAt = m_lastPoll = m_log.Now();
+  return true;
+}
+
+void Drive::DriveRoute() {
+  const double limit = m_report.live ? -1.0 : m_o.timeLimit;
+  const LoopEnd end = RunLoop(
+      [this] { return !m_report.live && m_arrivals > 0 && m_log.Now() - m_arrivedAt >= kAfterArrival; }, limit);
+  m_report.simulatedSeconds = m_log.Now() - m_routedAt;
+  if (end == LoopEnd::TimedOut) Fail(Format("no arrival within %.0f s of driving", m_o.timeLimit));
+}
+
+void Drive::Finish() {
+  HandlePrompts(true);
+  if (m_quen) {
+    LONG result = 0;
+    m_quen->DestroyQuenloWindow(&result);
+    quen::ui::PumpMessages();
+    m_events->Unadvise();
+    m_quen->Release();
+    m_quen = nullptr;
+    quen::ui::PumpMessages();
+  }
+  m_report.simulatorStatus = m_gps.Stop();
+  if (m_report.simulatorStatus > 0) Fail("quengps ended with status " + std::to_string(m_report.simulatorStatus));
+  m_report.events = m_log.events();
+  m_report.prompts = m_log.prompts();
+  if (m_shots) {
+    for (const Shot& s : m_shots->shots()) m_report.screenshots.push_back(s.file);
+    if (!m_shots->shots().empty()) {
+      const auto sheet = m_pictures / "contact-sheet.png";
+      if (m_shots->WriteContactSheet(sheet)) m_report.contactSheet = sheet;
+    }
+  }
+  Summarise();
+}
+
+Drive::LoopEnd Drive::RunLoop(std::function<bool()> done, double timeoutSeconds) {
+  m_done = std::move(done);
+  m_deadline = timeoutSeconds > 0 ? m_log.Now() + timeoutSeconds : -1.0;
+  m_quitPosted = false;
+  m_end = LoopEnd::Done;
+  g_drive = this;
+  const UINT_PTR timer = SetTimer(nullptr, 0, kHostTimerMs, HostTimer);
+  quen::ui::RunMessageLoop();
+  KillTimer(nullptr, timer);
+  g_drive = nullptr;
+  // A quit that the drive did not post: the display's window was closed.
+  if (!m_quitPosted) m_closed = true, m_end = LoopEnd::Closed;
+  if (m_closed) m_log.Print("end", "the window was closed");
+  return m_end;
+}
+
+void Drive::OnTimer() {
+  HandlePrompts(false);
+  const double now = m_log.Now();
+  if (m_routed && !m_startShotTaken && now - m_routedAt >= kStartShotAfter) {
+    m_startShotTaken = true;
+    m_shots->Take(now, "start");
+  }
+  if (m_arrivalShotWanted) {
+    m_arrivalShotWanted = false;
+    m_shots->Take(now, "arrival");
+  }
+  if (m_routed && m_arrivals == 0 && now - m_lastPoll >= kRoutePollSeconds) {
+    m_lastPoll = now;
+    PollRoute();
+  }
+  if (m_quitPosted) return;
+  if (m_closed) {
+    m_end = LoopEnd::Closed;
+  } else if (m_done && m_done()) {
+    m_end = LoopEnd::Done;
+  } else if (m_deadline >= 0 && now > m_deadline) {
+    m_end = LoopEnd::TimedOut;
+  } else {
+    return;
+  }
+  m_quitPosted = true;
+  PostQuitMessage(0);
+}
+
+void Drive::HandlePrompts(bool all) {
+  // The screen as each prompt begins; kept for the prompts said at a manoeuvre.
+  const int started = m_log.PromptsStarted();
+  if (started > m_capturedPrompt) {
+    m_capturedPrompt = started;
+    m_promptShots[started] = CaptureScreenImage();
+  }
+  for (Prompt& p : m_log.TakeFinishedPrompts(all)) {
+    auto shot = m_promptShots.find(p.number);
+    if (shot != m_promptShots.end() && !p.SaysDistance()) m_shots->Add(p.at, p.words, std::move(shot->second));
+    if (shot != m_promptShots.end()) m_promptShots.erase(shot);
+  }
+}
+
+void Drive::PollRoute() {
+  Maneuvers now = GetManeuvers(m_quen);
+  if (now.count <= 0 || now == m_maneuvers) return;
+  ++m_report.recalculations;
+  QUENAPIROUTEINFO route{};
+  m_quen->GetRouteInfo(&route);
+  for (BSTR* text : {&route.Name, &route.Comment, &route.DestinationAddress.Zip, &route.DestinationAddress.City,
+                     &route.DestinationAddress.Street, &route.DestinationAddress.House})
+    TakeText(*text);
+  m_log.Print("route", "recalculated: " + Distance(route.DistanceInMeters) +
+                           Format(", %.0f min", route.TimeInSec / 60.0));
+  PrintManeuvers(now);
+  m_maneuvers = std::move(now);
+}
+
+void Drive::PrintManeuvers(const Maneuvers& m) {
+  static const char* const kCompass[8] = {"north", "north-east", "east", "south-east",
+                                          "south", "south-west", "west", "north-west"};
+  for (size_t i = 0; i < m.ids.size(); ++i) {
+    const std::string street = i < m.streets.size() && !m.streets[i].empty() ? m.streets[i] : "";
+    const LONG distance = i < m.distances.size() ? m.distances[i] : 0;
+    std::string line;
+    if (i == 0) {
+      line = std::string("head ") + kCompass[distance & 7];
+      if (!street.empty()) line += " on " + street;
+    } else {
+      line = "after " + Distance(distance) + ", " + ManeuverWords(m.ids[i]);
+      if (!street.empty()) line += (m.ids[i] == 8 ? ": " : " into ") + street;
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "%3zu. ", i + 1);
+    m_out << "            " << number << line << std::endl;
+  }
+}
+
+void Drive::WriteRouteMap(const QUENAPIROUTEINFO& route) {
+  QUENAPIPOINT a{route.StartLongitude, route.StartLatitude}, b{route.FinishLongitude, route.FinishLatitude};
+  if (a.Longitude == 0 && a.Latitude == 0) a = m_report.from.point;
+  if (b.Longitude == 0 && b.Latitude == 0) b = m_report.to.point;
+  // The box of both ends with a margin all round, for the way between them.
+  const QUENAPIPOINT centre{(a.Longitude + b.Longitude) / 2, (a.Latitude + b.Latitude) / 2};
+  const double across = DistanceMetres({a.Longitude, centre.Latitude}, {b.Longitude, centre.Latitude});
+  const double along = DistanceMetres({centre.Longitude, a.Latitude}, {centre.Longitude, b.Latitude});
+  const double metres = std::max({across, along, 400.0}) * 1.6;
+  QUENAPIIMAGEREQUEST request{centre, kRouteMapPixels, kRouteMapPixels, IMAGE_PNG, metres / kRouteMapPixels};
+  QUENAPIIMAGEDATA image{};
+  LONG error = 0;
+  m_quen->GetMapImage(&request, &image, &error);
+  const std::vector<BYTE> png = TakeBytes(image.Image);
+  m_log.Print("api", "GetMapImage of the route: " + std::to_string(error) +
+                         Format(", %.1f m per pixel", image.Scale));
+  if (error != kQuenDone || png.empty()) return;
+  const auto file = m_pictures / "route-map.png";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (f && std::fwrite(png.data(), 1, png.size(), f) == png.size()) m_report.routeMap = file;
+  if (f) std::fclose(f);
+}
+
+void Drive::Summarise() {
+  const int errors = m_report.Count("OnQuenloError");
+  m_out << "\n";
+  if (m_arrivals > 0) {
+    m_out << "Arrived after " << Format("%.0f s", m_report.simulatedSeconds) << " of driving ("
+          << Format("%.1f s", m_report.simulatedSeconds / m_report.speed) << " at " << Format("%gx", m_report.speed)
+          << "), " << m_report.prompts.size() << " prompts, " << m_report.recalculations << " recalculation"
+          << (m_report.recalculations == 1 ? "" : "s") << ", " << errors << " error events.\n";
+  }
+  if (!m_report.screenshots.empty()) {
+    m_out << m_report.screenshots.size() << " screenshots in " << m_pictures.string() << "\n";
+  }
+  if (!m_report.contactSheet.empty()) m_out << "contact sheet: " << m_report.contactSheet.string() << "\n";
+  if (!m_report.routeMap.empty()) m_out << "route map:     " << m_report.routeMap.string() << "\n";
+  if (!m_report.live) {
+    if (m_arrivals != 1 && m_report.error.empty())
+      Fail("OnYouHaveArrived came " + std::to_string(m_arrivals) + " times");
+    if (errors > 0) Fail(std::to_string(errors) + " error events");
+  }
+  m_out.flush();
+}
+
+}  // namespace
+
+int DriveReport::Count(const std::string& event) const {
+  return static_cast<int>(
+      std::count_if(events.begin(), events.end(), [&](const LoggedEvent& e) { return e.name == event; }));
+}
+
+DriveReport RunDrive(const DriveOptions& options, std::ostream& out) { return Drive(options, out).Run(); }
+
+}  // namespace quen::demo
