@@ -182,6 +182,7 @@ bool Drive::Prepare() {
 }
 
 bool Drive::CreateWindow() {
+  m_log.StartClock();
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(QUEN_PROGID, &clsid)) ||
       FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQuen2, reinterpret_cast<void**>(&m_quen)))) {
@@ -214,7 +215,6 @@ bool Drive::CreateWindow() {
   m_events = std::make_unique<DriveEvents>(std::move(h));
   if (!m_events->Advise(m_quen)) return Fail("the object offers no _IQuenEvents2");
 
-  m_log.StartClock();
   m_log.Print("start", "QuenDLL.Quen created; map " + m_report.map + Format(", speed %gx", m_report.speed));
   LONG result = 0;
   m_quen->CreateQuenloWindow(0, &result);
@@ -332,6 +332,7 @@ void Drive::DriveRoute() {
 void Drive::Finish() {
   HandlePrompts(true);
   if (m_quen) {
+    m_report.totalSeconds = m_log.Now();
     LONG result = 0;
     m_quen->DestroyQuenloWindow(&result);
     quen::ui::PumpMessages();

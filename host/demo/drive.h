@@ -56,6 +56,7 @@ struct DriveReport {
   std::vector<std::filesystem::path> screenshots;
   std::filesystem::path contactSheet, routeMap;
   double simulatedSeconds = 0.0;  // from the route to the end of the drive
+  double totalSeconds = 0.0;      // from the window's creation to the end
   int simulatorStatus = -1;       // quengps's exit status
 
   int Count(const std::string& event) const;
