@@ -30,7 +30,6 @@ constexpr double kNearStartMetres = 300.0;
 constexpr double kStartShotAfter = 1.5;    // the route drawn and guidance begun
 constexpr double kAfterArrival = 3.0;      // the arrival prompt and screen run out
 constexpr double kRoutePollSeconds = 1.0;
-constexpr int kRouteMapPixels = 640;
 constexpr int kSimulatorStartMs = 120000;  // real time for quengps to plan its route
 
 std::string Format(const char* format, double a, double b = 0.0) {
@@ -310,7 +309,8 @@ bool Drive::CalculateRoute() {
   m_report.routeMetres = route.DistanceInMeters;
   m_report.routeSeconds = route.TimeInSec;
   m_log.Print("route", Distance(route.DistanceInMeters) + Format(", %.0f min", route.TimeInSec / 60.0));
-  m_maneuvers = m_report.maneuvers = GetManeuvers(m_quen);
+  m_maneuvers = GetManeuvers(m_quen);
+  m_report.routes.push_back({m_log.Now(), m_maneuvers});
   PrintManeuvers(m_maneuvers);
   WriteRouteMap(route);
   for (BSTR* text : {&route.Name, &route.Comment, &route.DestinationAddress.Zip, &route.DestinationAddress.City,
@@ -345,12 +345,12 @@ void Drive::Finish() {
   if (m_report.simulatorStatus > 0) Fail("quengps ended with status " + std::to_string(m_report.simulatorStatus));
   m_report.events = m_log.events();
   m_report.prompts = m_log.prompts();
-  if (m_shots) {
-    for (const Shot& s : m_shots->shots()) m_report.screenshots.push_back(s.file);
-    if (!m_shots->shots().empty()) {
-      const auto sheet = m_pictures / "contact-sheet.png";
-      if (m_shots->WriteContactSheet(sheet)) m_report.contactSheet = sheet;
-    }
+  if (m_shots && !m_shots->shots().empty()) {
+    const auto sheet = m_pictures / "contact-sheet.png";
+    if (m_shots->Write(sheet)) m_report.contactSheet = sheet;
+    else Fail("cannot write the pictures into " + m_pictures.string());
+    for (const Shot& s : m_shots->shots())
+      if (!s.file.empty()) m_report.screenshots.push_back(s.file);
   }
   Summarise();
 }
@@ -426,6 +426,7 @@ void Drive::PollRoute() {
   m_log.Print("route", "recalculated: " + Distance(route.DistanceInMeters) +
                            Format(", %.0f min", route.TimeInSec / 60.0));
   PrintManeuvers(now);
+  m_report.routes.push_back({m_log.Now(), now});
   m_maneuvers = std::move(now);
 }
 
@@ -444,8 +445,8 @@ void Drive::PrintManeuvers(const Maneuvers& m) {
       if (!street.empty()) line += (m.ids[i] == 8 ? ": " : " into ") + street;
     }
     char number[32];
-    std::snprintf(number, sizeof number, "%3zu. ", i + 1);
-    m_out << "            " << number << line << std::endl;
+    std::snprintf(number, sizeof number, "%2zu. ", i + 1);
+    m_log.Continue(number + line);
   }
 }
 
@@ -458,13 +459,20 @@ void Drive::WriteRouteMap(const QUENAPIROUTEINFO& route) {
   const double across = DistanceMetres({a.Longitude, centre.Latitude}, {b.Longitude, centre.Latitude});
   const double along = DistanceMetres({centre.Longitude, a.Latitude}, {centre.Longitude, b.Latitude});
   const double metres = std::max({across, along, 400.0}) * 1.6;
-  QUENAPIIMAGEREQUEST request{centre, kRouteMapPixels, kRouteMapPixels, IMAGE_PNG, metres / kRouteMapPixels};
-  QUENAPIIMAGEDATA image{};
-  LONG error = 0;
-  m_quen->GetMapImage(&request, &image, &error);
-  const std::vector<BYTE> png = TakeBytes(image.Image);
-  m_log.Print("api", "GetMapImage of the route: " + std::to_string(error) +
-                         Format(", %.1f m per pixel", image.Scale));
+  // The image is cut from the window's map canvas: the largest size it holds.
+  LONG error = kQuenFailed;
+  std::vector<BYTE> png;
+  for (LONG pixels : {640, 480, 320, 240, 200}) {
+    QUENAPIIMAGEREQUEST request{centre, pixels, pixels, IMAGE_PNG, metres / pixels};
+    QUENAPIIMAGEDATA image{};
+    m_quen->GetMapImage(&request, &image, &error);
+    png = TakeBytes(image.Image);
+    if (error != kQuenFailed || pixels == 200) {
+      m_log.Print("api", "GetMapImage of the route: " + std::to_string(error) +
+                             Format(", %.0f pixels square at %.1f m per pixel", pixels, image.Scale));
+      break;
+    }
+  }
   if (error != kQuenDone || png.empty()) return;
   const auto file = m_pictures / "route-map.png";
   std::FILE* f = std::fopen(file.c_str(), "wb");

@@ -49,7 +49,11 @@ struct DriveReport {
   Place from, to;
   LONG routeResult = 0;  // of CalculateRouteToAddress
   LONG routeMetres = 0, routeSeconds = 0;
-  Maneuvers maneuvers;   // of the route as first calculated
+  struct RouteSeen {
+    double at = 0.0;  // simulated seconds when the drive saw it
+    Maneuvers maneuvers;
+  };
+  std::vector<RouteSeen> routes;  // as first calculated, then after each recalculation
   int recalculations = 0;
   std::vector<LoggedEvent> events;
   std::vector<Prompt> prompts;

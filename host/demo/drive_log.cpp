@@ -44,6 +44,18 @@ void DriveLog::StartClock() {
 double DriveLog::Now() const { return static_cast<uint32_t>(GetTickCount() - m_startTick) / 1000.0; }
 
 void DriveLog::PrintLocked(double at, const std::string& kind, const std::string& text) {
+  if (m_handedOver < m_prompts.size()) {
+    m_held.push_back(HeldLine{at, kind, text});
+    return;
+  }
+  WriteLine(at, kind, text);
+}
+
+void DriveLog::WriteLine(double at, const std::string& kind, const std::string& text) {
+  if (kind.empty()) {
+    m_out << std::string(22, ' ') << text << std::endl;
+    return;
+  }
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "[%7.1f s] %-9s ", at, kind.c_str());
   m_out << stamp << text << std::endl;
@@ -52,6 +64,11 @@ void DriveLog::PrintLocked(double at, const std::string& kind, const std::string
 void DriveLog::Print(const std::string& kind, const std::string& text) {
   std::lock_guard<std::mutex> lock(m_mutex);
   PrintLocked(Now(), kind, text);
+}
+
+void DriveLog::Continue(const std::string& text) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  PrintLocked(Now(), "", text);
 }
 
 void DriveLog::Event(const std::string& name, long value, const std::string& text) {
@@ -115,9 +132,17 @@ std::vector<Prompt> DriveLog::TakeFinishedPrompts(bool all) {
     const Prompt& p = m_prompts[m_handedOver];
     const bool last = m_handedOver + 1 == m_prompts.size();
     if (last && !all && now - p.end <= kPromptGap) break;
-    PrintLocked(p.at, "prompt", p.words);
+    WriteLine(p.at, "prompt", p.words);
     finished.push_back(p);
     ++m_handedOver;
+    // The lines held for it, up to the next prompt's start.
+    const double next = m_handedOver < m_prompts.size() ? m_prompts[m_handedOver].at : 1e300;
+    size_t written = 0;
+    while (written < m_held.size() && m_held[written].at < next) {
+      WriteLine(m_held[written].at, m_held[written].kind, m_held[written].text);
+      ++written;
+    }
+    m_held.erase(m_held.begin(), m_held.begin() + static_cast<long>(written));
   }
   return finished;
 }

@@ -43,6 +43,8 @@ class DriveLog {
   double Now() const;
 
   void Print(const std::string& kind, const std::string& text);
+  // A line that goes on the one before it, without a time.
+  void Continue(const std::string& text);
   void Event(const std::string& name, long value, const std::string& text);
 
   // The sound thread's report of a file started or cut off.
@@ -57,7 +59,15 @@ class DriveLog {
   std::vector<Prompt> prompts() const;
 
  private:
+  // A line is held while a prompt that began before it is still playing, so
+  // that lines come out in the order of their times.
   void PrintLocked(double at, const std::string& kind, const std::string& text);
+  void WriteLine(double at, const std::string& kind, const std::string& text);
+  struct HeldLine {
+    double at;
+    std::string kind, text;
+  };
+  std::vector<HeldLine> m_held;
   std::string WordsOf(const std::string& file, const std::string& folder);
 
   std::ostream& m_out;

@@ -55,12 +55,27 @@ bool WritePng(const quen::imaging::Image& image, const std::filesystem::path& fi
 
 bool Screenshots::Add(double at, const std::string& label, quen::imaging::Image image) {
   if (image.empty()) return false;
-  char name[80];
-  std::snprintf(name, sizeof name, "%02zu-%s.png", m_shots.size() + 1, FileLabel(label).c_str());
-  Shot shot{at, label, std::move(image), m_folder / name};
-  if (!WritePng(shot.image, shot.file)) return false;
-  m_shots.push_back(std::move(shot));
+  // The screen unchanged since a shot (a prompt and an event at one moment) is not shown twice.
+  const size_t bytes = static_cast<size_t>(image.width()) * image.height() * 3;
+  for (const Shot& s : m_shots) {
+    if (s.image.width() == image.width() && s.image.height() == image.height() &&
+        std::memcmp(s.image.Row(0), image.Row(0), bytes) == 0)
+      return false;
+  }
+  m_shots.push_back(Shot{at, label, std::move(image), {}});
   return true;
+}
+
+bool Screenshots::Write(const std::filesystem::path& contactSheet, int columns) {
+  if (m_shots.empty()) return false;
+  std::stable_sort(m_shots.begin(), m_shots.end(), [](const Shot& a, const Shot& b) { return a.at < b.at; });
+  for (size_t i = 0; i < m_shots.size(); ++i) {
+    char name[80];
+    std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, FileLabel(m_shots[i].label).c_str());
+    m_shots[i].file = m_folder / name;
+    if (!WritePng(m_shots[i].image, m_shots[i].file)) return false;
+  }
+  return WriteContactSheet(contactSheet, columns);
 }
 
 bool Screenshots::WriteContactSheet(const std::filesystem::path& file, int columns) const {

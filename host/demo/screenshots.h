@@ -27,18 +27,22 @@ class Screenshots {
  public:
   explicit Screenshots(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
-  // Saves `image` as the next numbered file, "03-turn-left.png"; false when
-  // it is empty or cannot be written.
+  // Keeps `image`, taken at `at`; false when it is empty or the same as one
+  // already kept (a prompt and an event at one moment show the same screen).
   bool Add(double at, const std::string& label, quen::imaging::Image image);
-  // Captures the screen and adds it.
+  // Captures the screen and keeps it.
   bool Take(double at, const std::string& label) { return Add(at, label, CaptureScreenImage()); }
+
+  // Writes the shots in the order of their times as numbered files,
+  // "03-turn-left.png", and the contact sheet: all of them in rows of up to
+  // `columns`, each with its time and label beneath. False when a file cannot
+  // be written.
+  bool Write(const std::filesystem::path& contactSheet, int columns = 5);
   const std::vector<Shot>& shots() const { return m_shots; }
 
-  // All shots side by side in rows of up to `columns`, each with its time and
-  // label beneath, written as one PNG file.
-  bool WriteContactSheet(const std::filesystem::path& file, int columns = 5) const;
-
  private:
+  bool WriteContactSheet(const std::filesystem::path& file, int columns) const;
+
   std::filesystem::path m_folder;
   std::vector<Shot> m_shots;
 };

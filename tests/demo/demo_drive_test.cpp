@@ -3,6 +3,7 @@
 // once, to the arrival.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -86,21 +87,21 @@ TEST(DemoDrive, DrivesTheMonacoRouteLeavingItOnceToTheArrival) {
   EXPECT_EQ(report.Count("OnYouHaveArrived"), 1) << out.str();
   EXPECT_EQ(report.Count("OnQuenloError"), 0) << out.str();
   EXPECT_EQ(report.simulatorStatus, 0);
-  EXPECT_GE(report.maneuvers.count, 3) << out.str();
-  EXPECT_GE(report.recalculations, 1) << "the car left the route and the route was not recalculated\n" << out.str();
+  ASSERT_GE(report.routes.size(), 2u) << "the car left the route and it was not recalculated\n" << out.str();
+  EXPECT_GE(report.routes.front().maneuvers.count, 3) << out.str();
 
   // The prompts: the route's manoeuvres in its order until the car leaves it,
-  // the recalculation's prompt once, and the arrival's last.
+  // the recalculation's prompt, then the last route's manoeuvres in its order,
+  // and the arrival's last.
   const std::vector<Prompt>& prompts = report.prompts;
   ASSERT_FALSE(prompts.empty()) << out.str();
-  size_t left = prompts.size();
-  for (size_t i = 0; i < prompts.size(); ++i)
-    if (prompts[i].Has("yhltcr.wav")) left = i;
-  EXPECT_EQ(std::count_if(prompts.begin(), prompts.end(), [](const Prompt& p) { return p.Has("yhltcr.wav"); }), 1)
-      << out.str();
+  auto left = std::find_if(prompts.begin(), prompts.end(), [](const Prompt& p) { return p.Has("yhltcr.wav"); });
+  ASSERT_NE(left, prompts.end()) << "no prompt for leaving the route\n" << out.str();
+  auto lastRoute = std::find_if(prompts.begin(), prompts.end(),
+                                [&](const Prompt& p) { return p.at > report.routes.back().at; });
   std::string why;
-  EXPECT_TRUE(InRouteOrder({prompts.begin(), prompts.begin() + static_cast<long>(left)}, report.maneuvers, why))
-      << why << "\n" << out.str();
+  EXPECT_TRUE(InRouteOrder({prompts.begin(), left}, report.routes.front().maneuvers, why)) << why << "\n" << out.str();
+  EXPECT_TRUE(InRouteOrder({lastRoute, prompts.end()}, report.routes.back().maneuvers, why)) << why << "\n" << out.str();
   EXPECT_TRUE(prompts.back().Has("Destination.wav")) << out.str();
   EXPECT_EQ(std::count_if(prompts.begin(), prompts.end(), [](const Prompt& p) { return p.Has("Destination.wav"); }),
             1);

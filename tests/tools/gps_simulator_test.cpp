@@ -228,6 +228,41 @@ TEST_P(SimulatedDriveTest, ReceiverOnThePortReadsTheDrive) {
 INSTANTIATE_TEST_SUITE_P(Protocols, SimulatedDriveTest, ::testing::Values(Protocol::kNmea, Protocol::kSirf),
                          [](const auto& info) { return info.param == Protocol::kSirf ? "Sirf" : "Nmea"; });
 
+// A side road of several links is followed past its first junction for the
+// time asked, away and back, up to its dead end at the most.
+TEST(SimulatedDetour, FollowsTheSideRoadForTheTimeAsked) {
+  GpsDevice device(u"COM4:", 4800, 2);
+  ASSERT_TRUE(device.ok());
+  const fixture::AsciiMap ascii = fixture::MapFromAscii(
+      "a-----------b-----------c\n"
+      "            |\n"
+      "            d\n"
+      "            |\n"
+      "            e-----f",
+      {{"ab"}, {"bc"}, {"bd"}, {"de"}, {"ef"}}, 40);
+  const fixture::WrittenMap written = fixture::WriteMapFiles(ascii.description, u"\\Maps\\Side");
+  fixture::WriteGraphFile(fixture::GraphFromMap(ascii.description, written.files), {}, u"\\Maps\\Side");
+  auto degrees = [&](char place, double dx) {
+    const DotPoint p = ascii.places.at(place);
+    return fixture::DotsToDegrees(ascii.description, p.x + dx, p.y);
+  };
+  RouteRequest request;
+  request.mapFolder = u"\\Maps\\Side";
+  const fixture::GeoPoint from = degrees('a', 20), to = degrees('c', -20);
+  request.fromLongitude = from.longitude;
+  request.fromLatitude = from.latitude;
+  request.toLongitude = to.longitude;
+  request.toLatitude = to.latitude;
+  request.detourAfter = 0.0;
+  request.detourSeconds = 30.0;
+  RoutePath path;
+  std::string error;
+  ASSERT_TRUE(PlanRoute(request, path, error)) << error;
+  const double there = (path.detourEnd - path.detourStart) / 2;
+  EXPECT_GT(there, 2 * 40 + 1.0) << "the detour ended at the side road's first junction";
+  EXPECT_LE(there, 10 * 40 + 1.0) << "the detour went past the side road's end";
+}
+
 TEST_F(DriveMapTest, RequestsThatCannotBeDrivenSayWhy) {
   struct Case {
     const char* name;
