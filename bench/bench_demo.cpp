@@ -1,8 +1,10 @@
 // The main job's drive, whole, on the Monaco sample map: the module loaded by a
 // host, its window created, the route found by address, and the GPS simulator
-// (a process of its own) driving it with a detour, to the arrival. It runs at
-// 10 times real time and at 1000 times, where the module works as fast as it
-// can and no longer keeps the pace.
+// driving it with a detour, to the arrival. It runs as the demo runs it, at 10
+// times real time with quengps as a process of its own, and at the largest
+// speed: 1000 times, with the simulator inside the drive paced by the window,
+// so that the module works as fast as it can (the clock stands still while
+// the window works).
 //
 // Figures: CPU time of the host process (module, window, receiver and sound
 // threads) per simulated second of the drive, in percent of one core; at 10x
@@ -74,6 +76,7 @@ void BM_DemoDrive(benchmark::State& state) {
   options.gpsSimulator = QUEN_GPS_SIMULATOR;
   options.map = "Monaco";
   options.speed = static_cast<double>(state.range(0));
+  options.simulatorInProcess = state.range(1) != 0;
   options.pictures = device->device.root() / "pictures";
   quen::demo::DriveReport report;
   double cpu = 0, simulatorCpu = 0, peak = 0;
@@ -97,6 +100,12 @@ void BM_DemoDrive(benchmark::State& state) {
   state.counters["prompts"] = static_cast<double>(report.prompts.size());
   state.counters["recalculations"] = report.recalculations;
 }
-BENCHMARK(BM_DemoDrive)->Arg(10)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_DemoDrive)
+    ->ArgNames({"speed", "in_process"})
+    ->Args({10, 0})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

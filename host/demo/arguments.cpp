@@ -14,6 +14,8 @@ const char kUsage[] =
     "OPTIONS:\n"
     "  --module PATH             register this libQuenDLL.so on the device first\n"
     "  --gps PATH                the quengps program (default: the build's, beside this one)\n"
+    "  --in-process              the simulator as a thread of the drive, which goes by the\n"
+    "                            window: a busy machine takes longer but drives the same\n"
     "  --map NAME                the map folder to drive on (default: the settings' map)\n"
     "  --from CITY/STREET[/HOUSE]  where the car starts (default: the map's sample trip)\n"
     "  --to CITY/STREET[/HOUSE]    the destination address\n"
@@ -93,6 +95,8 @@ bool ParseArguments(const std::vector<std::string>& args, DriveOptions& o, bool&
         return fail("--detour: AFTER seconds (0 or more) and optionally ,SECONDS (up to 600)");
       o.detourAfter = after;
       o.detourSeconds = seconds;
+    } else if (arg == "--in-process") {
+      o.simulatorInProcess = true;
     } else if (arg == "--no-detour") {
       o.detourAfter = -1;
     } else if (arg == "--seed") {

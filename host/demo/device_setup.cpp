@@ -93,7 +93,7 @@ std::string SettingsMapName() {
   return ReadSettings(data, error) ? quen::Utf16ToUtf8(FixedText(data.MapName, 256)) : std::string();
 }
 
-std::optional<std::filesystem::path> FindMapFolder(const std::string& name) {
+std::optional<MapFolder> FindMapFolder(const std::string& name) {
   std::vector<std::u16string> folders;
   if (const auto list = InstallFile(u"MapsFolders.ini")) {
     std::ifstream in(*list, std::ios::binary);
@@ -105,9 +105,10 @@ std::optional<std::filesystem::path> FindMapFolder(const std::string& name) {
   }
   folders.push_back(u"\\Maps");
   for (const std::u16string& folder : folders) {
-    const auto map = quen::fs::ResolveDevicePath(folder + u"\\" + quen::Utf8ToUtf16(name));
+    const std::u16string devicePath = folder + u"\\" + quen::Utf8ToUtf16(name);
+    const auto map = quen::fs::ResolveDevicePath(devicePath);
     std::error_code ec;
-    if (map && std::filesystem::is_regular_file(*map / "WCE_A.MAP", ec)) return map;
+    if (map && std::filesystem::is_regular_file(*map / "WCE_A.MAP", ec)) return MapFolder{*map, devicePath};
   }
   return std::nullopt;
 }

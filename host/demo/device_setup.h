@@ -27,8 +27,13 @@ bool ApplySettings(const SettingsChange& change, std::string& error);
 // The map the settings name.
 std::string SettingsMapName();
 
-// The Linux folder of a map folder of the device: the folders that
-// "\MapsFolders.ini" names, searched for one of that name holding "WCE_A.MAP".
-std::optional<std::filesystem::path> FindMapFolder(const std::string& name);
+struct MapFolder {
+  std::filesystem::path path;  // on the host's file system
+  std::u16string devicePath;
+};
+
+// A map folder of the device: the folders that "\MapsFolders.ini" names,
+// searched for one of that name holding "WCE_A.MAP".
+std::optional<MapFolder> FindMapFolder(const std::string& name);
 
 }  // namespace quen::demo

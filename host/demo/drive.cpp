@@ -12,6 +12,7 @@
 #include "host/demo/device_setup.h"
 #include "host/demo/drive_events.h"
 #include "host/demo/gps_simulator_process.h"
+#include "host/demo/gps_simulator_thread.h"
 #include "host/demo/screenshots.h"
 #include "host/demo/speed_clock.h"
 #include "platform/fs/files.h"
@@ -30,7 +31,6 @@ constexpr double kNearStartMetres = 300.0;
 constexpr double kStartShotAfter = 1.5;    // the route drawn and guidance begun
 constexpr double kAfterArrival = 3.0;      // the arrival prompt and screen run out
 constexpr double kRoutePollSeconds = 1.0;
-constexpr int kSimulatorStartMs = 120000;  // real time for quengps to plan its route
 
 std::string Format(const char* format, double a, double b = 0.0) {
   char text[96];
@@ -46,10 +46,10 @@ std::string Distance(double metres) {
 
 // Clocks stay alive for the process: a thread of the module may still be
 // waiting on one when the drive puts the former clock back.
-SpeedClock& KeptClock(double factor) {
+SpeedClock* KeptClock(double factor, SpeedClock::Pace pace) {
   static auto* clocks = new std::vector<std::unique_ptr<SpeedClock>>;
-  clocks->push_back(std::make_unique<SpeedClock>(factor));
-  return *clocks->back();
+  clocks->push_back(std::make_unique<SpeedClock>(factor, pace));
+  return clocks->back().get();
 }
 
 class Drive;
@@ -62,8 +62,13 @@ class Drive {
 
   DriveReport Run() {
     const bool prepared = Prepare();
+    // The simulator inside the drive goes by the window; quengps by real time.
     std::unique_ptr<ScopedClock> clock;
-    if (prepared && m_report.speed != 1.0) clock = std::make_unique<ScopedClock>(&KeptClock(m_report.speed));
+    if (prepared && (m_report.speed != 1.0 || m_o.simulatorInProcess)) {
+      m_clock = KeptClock(m_report.speed,
+                          m_o.simulatorInProcess ? SpeedClock::Pace::kWindow : SpeedClock::Pace::kRealTime);
+      clock = std::make_unique<ScopedClock>(m_clock);
+    }
     if (prepared) {
       quen::sound::SetPlaybackObserver([this](const quen::sound::PlaybackEvent& e) { m_log.OnSound(e); });
       CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -107,13 +112,14 @@ class Drive {
   std::ostream& m_out;
   DriveLog m_log;
   DriveReport m_report;
-  std::filesystem::path m_mapFolder;
+  MapFolder m_mapFolder;
   std::filesystem::path m_pictures;
+  SpeedClock* m_clock = nullptr;
   std::filesystem::path m_port;  // the link to the simulator's terminal
   std::unique_ptr<Screenshots> m_shots;
   IQuen2* m_quen = nullptr;
   std::unique_ptr<DriveEvents> m_events;
-  GpsSimulatorProcess m_gps;
+  std::unique_ptr<GpsSimulator> m_gps;
 
   // The loop's state.
   std::function<bool()> m_done;
@@ -258,20 +264,24 @@ bool Drive::FindTrip() {
 }
 
 bool Drive::StartSimulator() {
-  std::vector<std::string> args = {"--route",     m_mapFolder.string(), Position(m_report.from.point),
-                                   Position(m_report.to.point), "--speed", Format("%g", m_report.speed),
-                                   "--protocol",  m_o.protocol, "--seed", std::to_string(m_o.seed),
-                                   "--link",      m_port.string()};
-  if (m_o.detourAfter >= 0) {
-    args.push_back("--detour");
-    args.push_back(Format("%g,%g", m_o.detourAfter, m_o.detourSeconds));
-  }
+  SimulatorRequest request;
+  request.mapFolder = m_mapFolder.path;
+  request.mapDevicePath = m_mapFolder.devicePath;
+  request.from = m_report.from.point;
+  request.to = m_report.to.point;
+  request.speed = m_report.speed;
+  request.protocol = m_o.protocol;
+  request.seed = m_o.seed;
+  request.detourAfter = m_o.detourAfter;
+  request.detourSeconds = m_o.detourSeconds;
+  request.link = m_port;
+  if (m_o.simulatorInProcess) m_gps = std::make_unique<GpsSimulatorThread>(m_clock);
+  else m_gps = std::make_unique<GpsSimulatorProcess>(m_o.gpsSimulator);
   std::string error;
-  if (!m_gps.Start(m_o.gpsSimulator.string(), args, [this](const std::string& line) { m_log.Print("quengps", line); },
-                   kSimulatorStartMs, error))
+  if (!m_gps->Start(request, [this](const std::string& line) { m_log.Print("quengps", line); }, error))
     return Fail(error);
-  m_log.Print("gps", "quengps writes " + m_o.protocol + " into " + m_gps.terminalPath() + " (" + m_port.string() +
-                         ")");
+  m_log.Print("gps", std::string(m_o.simulatorInProcess ? "the simulator" : "quengps") + " writes " + m_o.protocol +
+                         " into " + m_gps->terminalPath() + " (" + m_port.string() + ")");
   LONG result = 0;
   m_quen->OpenCOMPort(&result);
   m_log.Print("api", "OpenCOMPort: " + std::to_string(result));
@@ -341,8 +351,8 @@ void Drive::Finish() {
     m_quen = nullptr;
     quen::ui::PumpMessages();
   }
-  m_report.simulatorStatus = m_gps.Stop();
-  if (m_report.simulatorStatus > 0) Fail("quengps ended with status " + std::to_string(m_report.simulatorStatus));
+  if (m_gps) m_report.simulatorStatus = m_gps->Stop();
+  if (m_report.simulatorStatus > 0) Fail("the simulator ended with status " + std::to_string(m_report.simulatorStatus));
   m_report.events = m_log.events();
   m_report.prompts = m_log.prompts();
   if (m_shots && !m_shots->shots().empty()) {

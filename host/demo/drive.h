@@ -29,6 +29,7 @@ struct DriveOptions {
   std::filesystem::path device;        // the device's root folder
   std::filesystem::path module;        // libQuenDLL.so, registered first; empty: registered already
   std::filesystem::path gpsSimulator;  // the quengps program
+  bool simulatorInProcess = false;     // the simulator as a thread paced by the window, not quengps
   std::string map;                     // the map to drive on; empty: the settings' map
   Trip trip;                           // empty: the map's known trip, or one picked on it
   double speed = 0.0;                  // speed factor; 0: 1 with a display, else 10

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -17,8 +18,56 @@ namespace quen::demo {
 
 GpsSimulatorProcess::~GpsSimulatorProcess() { Stop(); }
 
-bool GpsSimulatorProcess::Start(const std::string& program, const std::vector<std::string>& args,
-                                LineHandler onLine, int timeoutMs, std::string& error) {
+namespace {
+
+// Real time for quengps to plan its route and print its terminal.
+constexpr auto kStartTime = std::chrono::seconds(120);
+
+std::string Position(const QUENAPIPOINT& p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f,%.6f", p.Longitude, p.Latitude);
+  return text;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+}  // namespace
+
+bool GpsSimulatorProcess::Start(const SimulatorRequest& r, LineHandler onLine, std::string& error) {
+  std::vector<std::string> args = {"--route",    r.mapFolder.string(), Position(r.from), Position(r.to),
+                                   "--speed",    Number(r.speed),      "--protocol",     r.protocol,
+                                   "--seed",     std::to_string(r.seed), "--link",      r.link.string()};
+  if (r.detourAfter >= 0) {
+    args.push_back("--detour");
+    args.push_back(Number(r.detourAfter) + "," + Number(r.detourSeconds));
+  }
+  m_onLine = std::move(onLine);
+  if (!Spawn(args, error)) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kStartTime;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (!m_terminal.empty()) return true;
+      if (m_ended) break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error = m_program.string() + " printed no terminal path in time";
+      Stop();
+      return false;
+    }
+    ::poll(nullptr, 0, 10);
+  }
+  const int status = Stop();
+  error = m_program.string() + " ended (status " + std::to_string(status) + ") before it printed a terminal path";
+  return false;
+}
+
+bool GpsSimulatorProcess::Spawn(const std::vector<std::string>& args, std::string& error) {
+  const std::string program = m_program.string();
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
     error = std::string("no pipe: ") + std::strerror(errno);
@@ -42,26 +91,8 @@ bool GpsSimulatorProcess::Start(const std::string& program, const std::vector<st
     return false;
   }
   m_output = pipeEnds[0];
-  m_onLine = std::move(onLine);
   m_reader = std::thread([this] { ReadOutput(); });
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (!m_terminal.empty()) return true;
-      if (m_ended) break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      error = program + " printed no terminal path in time";
-      Stop();
-      return false;
-    }
-    ::poll(nullptr, 0, 10);
-  }
-  const int status = Stop();
-  error = program + " ended (status " + std::to_string(status) + ") before it printed a terminal path";
-  return false;
+  return true;
 }
 
 void GpsSimulatorProcess::ReadOutput() {

@@ -11,7 +11,7 @@ TEST(DemoArguments, TakesTheTripSpeedAndDetour) {
   bool help = false;
   std::string error;
   ASSERT_TRUE(ParseArguments({"--from", "Monacco/Boulevard Albert 1er", "--to", "Monaco/Rue Grimaldi/12",
-                              "--speed", "20", "--detour", "30,45", "--protocol", "sirf", "dev"},
+                              "--speed", "20", "--detour", "30,45", "--protocol", "sirf", "--in-process", "dev"},
                              o, help, error))
       << error;
   EXPECT_EQ(o.device, "dev");
@@ -22,6 +22,7 @@ TEST(DemoArguments, TakesTheTripSpeedAndDetour) {
   EXPECT_EQ(o.detourAfter, 30);
   EXPECT_EQ(o.detourSeconds, 45);
   EXPECT_EQ(o.protocol, "sirf");
+  EXPECT_TRUE(o.simulatorInProcess);
   ASSERT_TRUE(ParseArguments({"--no-detour", "dev"}, o, help, error));
   EXPECT_LT(o.detourAfter, 0);
 }

@@ -1,6 +1,7 @@
 // The main job end to end, shortened: a drive through the module on the
 // Monaco sample map with the GPS simulator as the receiver, leaving the route
-// once, to the arrival.
+// once, to the arrival. (quengps as a process of its own is run by the tools'
+// tests and the demo.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +73,9 @@ TEST(DemoDrive, DrivesTheMonacoRouteLeavingItOnceToTheArrival) {
   DriveOptions options;
   options.device = device.root();
   options.module = QUEN_MODULE;
-  options.gpsSimulator = QUEN_GPS_SIMULATOR;
+  // The simulator inside the drive, on the window's pace: a busy machine
+  // takes longer and drives the same.
+  options.simulatorInProcess = true;
   options.map = "Monaco";
   options.trip = {{"Monaco", "Boulevard Albert 1er", "", ""}, {"Monaco", "Boulevard des Moulins", "", ""}};
   options.speed = 20;
