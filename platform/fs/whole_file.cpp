@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -112,7 +114,13 @@ DWORD ReplaceFileAtomic(const fsys::path& target, const std::function<DWORD(int 
 }  // namespace detail
 
 bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DWORD* error) {
+  return ReadFileStart(devicePath, SIZE_MAX, out, nullptr, error);
+}
+
+bool ReadFileStart(std::u16string_view devicePath, size_t maxBytes, std::vector<uint8_t>& out, bool* truncated,
+                   DWORD* error) {
   out.clear();
+  if (truncated) *truncated = false;
   DWORD code = ERROR_SUCCESS;
   std::optional<fsys::path> p = ResolveDevicePath(devicePath, &code);
   int fd = -1;
@@ -123,10 +131,19 @@ bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DW
   struct stat st;
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) code = ERROR_ACCESS_DENIED;
   if (fd >= 0 && code == ERROR_SUCCESS) {
-    out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     uint8_t chunk[65536];
     for (;;) {
-      ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (out.size() == maxBytes) {
+        // One byte more tells whether the file went on.
+        ssize_t more;
+        do {
+          more = ::read(fd, chunk, 1);
+        } while (more < 0 && errno == EINTR);
+        if (truncated) *truncated = more > 0;
+        break;
+      }
+      ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - out.size()));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         code = detail::ErrnoToError(errno, ERROR_READ_FAULT);
@@ -139,6 +156,7 @@ bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DW
   if (fd >= 0) ::close(fd);
   if (code != ERROR_SUCCESS) {
     out.clear();
+    if (truncated) *truncated = false;
     detail::SetError(error, code);
     SetLastError(code);
     return false;
