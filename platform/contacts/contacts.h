@@ -33,7 +33,8 @@
 //    come and go). Ids are positive and unique within the store.
 //
 // Sizes from the files are capped: at most kMaxFileBytes of a file are read (a
-// card cut there is left out), at most kMaxFiles files and kMaxContacts contacts.
+// card cut there is left out) and kMaxTotalBytes of all files together, at most
+// kMaxFiles files and kMaxContacts contacts.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,7 @@ inline constexpr const WCHAR* kFolderValue = u"Folder";
 inline constexpr const WCHAR* kDefaultFolder = u"\\Contacts";
 
 inline constexpr size_t kMaxFileBytes = 64u << 20;
+inline constexpr size_t kMaxTotalBytes = 256u << 20;
 inline constexpr size_t kMaxFiles = 20000;
 inline constexpr size_t kMaxContacts = 20000;
 

@@ -16,9 +16,6 @@
 namespace quen::contacts {
 namespace {
 
-// Reading stops after this much from all files together.
-constexpr size_t kMaxTotalBytes = 256u << 20;
-
 struct FolderEntry {
   std::u16string name;
   bool folder = false;
