@@ -32,6 +32,8 @@ class AddressSlots {
  public:
   void Take(const PostalAddress& address, bool home, bool work) {
     if (address.IsEmpty()) return;
+    // An ADR typed neither home nor work (no TYPE at all, or only postal,
+    // parcel, pref...) is the other address.
     if (!home && !work) {
       if (m_other.IsEmpty()) m_other = address;
       return;

@@ -114,13 +114,11 @@ DWORD ReplaceFileAtomic(const fsys::path& target, const std::function<DWORD(int 
 }  // namespace detail
 
 bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DWORD* error) {
-  return ReadFileStart(devicePath, SIZE_MAX, out, nullptr, error);
+  return ReadFileStart(devicePath, SIZE_MAX, out, error);
 }
 
-bool ReadFileStart(std::u16string_view devicePath, size_t maxBytes, std::vector<uint8_t>& out, bool* truncated,
-                   DWORD* error) {
+bool ReadFileStart(std::u16string_view devicePath, size_t maxBytes, std::vector<uint8_t>& out, DWORD* error) {
   out.clear();
-  if (truncated) *truncated = false;
   DWORD code = ERROR_SUCCESS;
   std::optional<fsys::path> p = ResolveDevicePath(devicePath, &code);
   int fd = -1;
@@ -133,16 +131,7 @@ bool ReadFileStart(std::u16string_view devicePath, size_t maxBytes, std::vector<
   if (fd >= 0 && code == ERROR_SUCCESS) {
     out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     uint8_t chunk[65536];
-    for (;;) {
-      if (out.size() == maxBytes) {
-        // One byte more tells whether the file went on.
-        ssize_t more;
-        do {
-          more = ::read(fd, chunk, 1);
-        } while (more < 0 && errno == EINTR);
-        if (truncated) *truncated = more > 0;
-        break;
-      }
+    while (out.size() < maxBytes) {
       ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - out.size()));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -156,7 +145,6 @@ bool ReadFileStart(std::u16string_view devicePath, size_t maxBytes, std::vector<
   if (fd >= 0) ::close(fd);
   if (code != ERROR_SUCCESS) {
     out.clear();
-    if (truncated) *truncated = false;
     detail::SetError(error, code);
     SetLastError(code);
     return false;

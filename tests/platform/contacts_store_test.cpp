@@ -138,6 +138,18 @@ TEST_F(ContactsStoreTest, TheRegistryValueNamesTheFolder) {
   EXPECT_EQ(Listed(*store), "///Default/");
 }
 
+TEST_F(ContactsStoreTest, TheContactCapHoldsOverAllFiles) {
+  std::string full;
+  for (size_t i = 1; i < kMaxContacts; ++i) full += "BEGIN:VCARD\nN:A;;;;\nEND:VCARD\n";
+  PutFile("Contacts/a.vcf", full);
+  PutFile("Contacts/b.vcf", "BEGIN:VCARD\nN:Last;;;;\nEND:VCARD\nBEGIN:VCARD\nN:Over;;;;\nEND:VCARD\n");
+  PutFile("Contacts/c.vcf", "BEGIN:VCARD\nN:Over;;;;\nEND:VCARD\n");
+  std::unique_ptr<ContactsStore> store = ContactsStore::Connect();
+  ASSERT_TRUE(store && store->Logon());
+  ASSERT_EQ(store->Items().Count(), static_cast<int>(kMaxContacts));
+  EXPECT_EQ(store->Items().Item(store->Items().Count())->LastName, u"Last");
+}
+
 TEST_F(ContactsStoreTest, AnEmptyFolderConnectsWithNoContacts) {
   std::filesystem::create_directories(root_ / "Contacts");
   std::unique_ptr<ContactsStore> store = ContactsStore::Connect();
