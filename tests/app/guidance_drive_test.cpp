@@ -2,7 +2,10 @@
 // route, its GPS receiver fed through a pseudo-terminal by the simulator (NMEA
 // with a real capture's noise), the car leaving the route on a side road and
 // finding back by another way, and the arrival.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -105,6 +108,60 @@ struct Sample {
   int drawnManeuver;
 };
 
+// The simulated receiver in step with the window: before a tick, the epochs
+// due by then go into the pseudo-terminal, and the tick waits until the
+// window's receiver has read them (the host hears every byte it reads).
+class ReceiverFeed {
+ public:
+  ReceiverFeed(int master, gpssim::RoutePath path, const gpssim::DriveOptions& options,
+               const quen::test::QuenEventLog& log)
+      : master_(master),
+        chunks_(std::make_unique<gpssim::RouteDrive>(std::move(path), options), gpssim::Protocol::kNmea),
+        log_(log) {
+    more_ = chunks_.Next(next_);
+  }
+
+  // False when the bytes could not be written or were not read in time.
+  bool FeedUntil(double seconds) {
+    for (; more_ && next_.at <= seconds; more_ = chunks_.Next(next_)) {
+      if (!WriteAll(next_.bytes)) return false;
+      written_ += next_.bytes.size();
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log_.bytes.size() < written_) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      quen::ui::PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The reader parses a block right after handing it on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
+  }
+
+ private:
+  bool WriteAll(const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        return false;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return true;
+  }
+
+  int master_;
+  gpssim::EpochChunks chunks_;
+  const quen::test::QuenEventLog& log_;
+  gpssim::Chunk next_;
+  bool more_ = false;
+  size_t written_ = 0;
+};
+
 class GuidanceDriveTest : public WindowTest {
  protected:
   DriveClock drive_;
@@ -126,27 +183,25 @@ TEST_F(GuidanceDriveTest, DriveWithPromptsRecalculationAndArrival) {
   gpssim::DriveOptions options;
   options.startUtc = kStartUtc;
   options.seed = 7;
-  gpssim::StreamThread stream(
-      port.master(),
-      std::make_unique<gpssim::EpochChunks>(std::make_unique<gpssim::RouteDrive>(DrivenPath(device_), options),
-                                            gpssim::Protocol::kNmea),
-      1.0, &drive_);
+  ReceiverFeed receiver(port.master(), DrivenPath(device_), options, log_);
 
   std::vector<Sample> samples;
   auto arrivals = [&] { return std::count(log_.events.begin(), log_.events.end(), "arrived"); };
+  double seconds = 0.0;
   for (int i = 0; i < 1000 && arrivals() == 0; ++i) {
+    seconds += w.m_timerPeriod / 1000.0;
+    ASSERT_TRUE(receiver.FeedUntil(seconds));
     drive_.Advance(w.m_timerPeriod);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     quen::ui::PumpMessages();
     samples.push_back(Sample{GetTickCount(), w.m_navContext.m_pRouteItems, w.m_routeIndex, w.m_currentManeuver,
                              w.m_pManeuverListCtrl->m_nDrivenEntry, w.m_lastDrawnManeuver});
   }
   for (int i = 0; i < 10; ++i) {  // the car stands at the destination
+    seconds += w.m_timerPeriod / 1000.0;
+    ASSERT_TRUE(receiver.FeedUntil(seconds));
     drive_.Advance(w.m_timerPeriod);
     quen::ui::PumpMessages();
   }
-  stream.Stop();
-  EXPECT_TRUE(stream.Join().ok);
 
   // Arrival: once, with its prompt, and the route is gone.
   EXPECT_EQ(arrivals(), 1);
@@ -202,7 +257,9 @@ TEST_F(GuidanceDriveTest, DriveWithPromptsRecalculationAndArrival) {
     const RoadGraph& graph = *w.m_pRoadGraph;
     ASSERT_GE(p.line, 0);
     EXPECT_GT(p.speed, 1.1 * LineSpeedLimit(graph.LineLength(p.line), graph.LineTime(p.line), graph.TimesInTenths()));
-    if (lastWarning) EXPECT_GT(p.tick - lastWarning, 10000u);
+    if (lastWarning) {
+      EXPECT_GT(p.tick - lastWarning, 10000u);
+    }
     lastWarning = p.tick;
   }
 }
