@@ -88,7 +88,7 @@ void BM_DemoDrive(benchmark::State& state) {
     cpu = CpuSeconds(RUSAGE_SELF) - self;
     simulatorCpu = CpuSeconds(RUSAGE_CHILDREN) - children;
     peak = PeakResidentBytes();
-    if (!report.ok) state.SkipWithError(report.error.c_str());
+    if (!report.ok) state.SkipWithError((report.error + "\n" + out.str()).c_str());
   }
   const double simulated = report.totalSeconds > 0 ? report.totalSeconds : 1;
   state.counters["sim_s"] = simulated;

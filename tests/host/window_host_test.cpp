@@ -121,4 +121,28 @@ TEST_F(WindowHostTest, HideShowDestroyAndCreateAgain) {
   EXPECT_TRUE(IsWindowVisible(log_.created));
 }
 
+// A host that lets the module go and loads it again: the module loaded anew
+// opens the settings file it left, and the window starts on them.
+TEST_F(WindowHostTest, TheModuleLoadedAgainStartsOnItsSettings) {
+  quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+  quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  quen_->Release();
+  quen_ = nullptr;
+  quen::ui::PumpMessages();
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(quen::com::LoadedModuleCount(), 0u);
+
+  CLSID clsid;
+  ASSERT_EQ(CLSIDFromProgID(QUEN_PROGID, &clsid), S_OK);
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQuen, reinterpret_cast<void**>(&quen_)),
+            S_OK);
+  quen::test::QuenEventLog again;
+  ASSERT_TRUE(quen::test::AdviseEventLog(quen_, again));
+  EXPECT_EQ(Create(), kQuenDone);
+  EXPECT_EQ(again.events, std::vector<std::string>({"create"}));
+  quen_->Release();  // before its sink goes
+  quen_ = nullptr;
+}
+
 }  // namespace
