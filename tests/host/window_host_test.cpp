@@ -12,6 +12,7 @@
 #include "platform/ui/message_loop.h"
 #include "tests/host/quen_host_fixture.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/host/town_device.h"
 #include "tests/support/quen_event_log.h"
 #include "tools/fixture/window_device.h"
 #include "tools/gpssim/pseudo_terminal.h"
@@ -25,15 +26,7 @@ class WindowHostTest : public QuenHostTest {
   void SetUp() override {
     QuenHostTest::SetUp();
     ASSERT_TRUE(quen::test::AdviseEventLog(quen_, log_));
-    options_.sourceDir = QUEN_SOURCE_DIR;
-    options_.drawing =
-        "a-------b-------c\n"
-        "        |        \n"
-        "        d        \n";
-    options_.roads = {{"ab"}, {"bc"}, {"bd"}};
-    options_.scale = 20;
-    options_.settings.Scale = 50;
-    options_.centreOn = 'b';
+    options_ = quen::test::TownDevice();
   }
   void TearDown() override {
     if (quen_) quen_->Release();
