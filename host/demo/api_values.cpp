@@ -74,6 +74,16 @@ std::vector<BYTE> TakeBytes(SAFEARRAY*& array) {
   return TakeArray<BYTE>(array, [](BYTE v) { return v; });
 }
 
+RouteFigures GetRouteFigures(IQuen2* quen) {
+  QUENAPIROUTEINFO info{};
+  quen->GetRouteInfo(&info);
+  for (BSTR* text : {&info.Name, &info.Comment, &info.DestinationAddress.Zip, &info.DestinationAddress.City,
+                     &info.DestinationAddress.Street, &info.DestinationAddress.House})
+    TakeText(*text);
+  return RouteFigures{info.DistanceInMeters, info.TimeInSec, {info.StartLongitude, info.StartLatitude},
+                      {info.FinishLongitude, info.FinishLatitude}};
+}
+
 Maneuvers GetManeuvers(IQuen2* quen) {
   QUENAPIMANEUVERINFO info{};
   Maneuvers m;

@@ -54,6 +54,13 @@ std::vector<LONG> TakeLongs(SAFEARRAY*& array);
 std::vector<std::string> TakeTexts(SAFEARRAY*& array);
 std::vector<BYTE> TakeBytes(SAFEARRAY*& array);
 
+// The figures of the current route (its texts are left out).
+struct RouteFigures {
+  LONG metres = 0, seconds = 0;
+  QUENAPIPOINT start{}, finish{};
+};
+RouteFigures GetRouteFigures(IQuen2* quen);
+
 // The route's manoeuvres as the module lists them.
 struct Maneuvers {
   LONG count = 0;  // -1: no list

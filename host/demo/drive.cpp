@@ -13,6 +13,7 @@
 #include "host/demo/drive_events.h"
 #include "host/demo/gps_simulator_process.h"
 #include "host/demo/gps_simulator_thread.h"
+#include "host/demo/route_output.h"
 #include "host/demo/screenshots.h"
 #include "host/demo/speed_clock.h"
 #include "platform/fs/files.h"
@@ -39,10 +40,6 @@ std::string Format(const char* format, double a, double b = 0.0) {
 }
 
 std::string Position(const QUENAPIPOINT& p) { return Format("%.5f,%.5f", p.Longitude, p.Latitude); }
-
-std::string Distance(double metres) {
-  return metres >= 1000 ? Format("%.1f km", metres / 1000.0) : Format("%.0f m", metres);
-}
 
 // Clocks stay alive for the process: a thread of the module may still be
 // waiting on one when the drive puts the former clock back.
@@ -105,7 +102,7 @@ class Drive {
   void HandlePrompts(bool all);
   void PollRoute();
   void PrintManeuvers(const Maneuvers& m);
-  void WriteRouteMap(const QUENAPIROUTEINFO& route);
+  void WriteRouteMap(const RouteFigures& route);
   void Summarise();
 
   const DriveOptions& m_o;
@@ -314,18 +311,14 @@ bool Drive::CalculateRoute() {
   m_report.routeResult = result;
   m_log.Print("api", "CalculateRouteToAddress \"" + m_report.to.asked.Describe() + "\": " + std::to_string(result));
   if (result != kQuenDone) return Fail("no route to the destination (code " + std::to_string(result) + ")");
-  QUENAPIROUTEINFO route{};
-  m_quen->GetRouteInfo(&route);
-  m_report.routeMetres = route.DistanceInMeters;
-  m_report.routeSeconds = route.TimeInSec;
-  m_log.Print("route", Distance(route.DistanceInMeters) + Format(", %.0f min", route.TimeInSec / 60.0));
+  const RouteFigures route = GetRouteFigures(m_quen);
+  m_report.routeMetres = route.metres;
+  m_report.routeSeconds = route.seconds;
+  m_log.Print("route", RouteText(route));
   m_maneuvers = GetManeuvers(m_quen);
   m_report.routes.push_back({m_log.Now(), m_maneuvers});
   PrintManeuvers(m_maneuvers);
   WriteRouteMap(route);
-  for (BSTR* text : {&route.Name, &route.Comment, &route.DestinationAddress.Zip, &route.DestinationAddress.City,
-                     &route.DestinationAddress.Street, &route.DestinationAddress.House})
-    TakeText(*text);
   m_routed = true;
   m_routedAt = m_lastPoll = m_log.Now();
   return true;
@@ -428,66 +421,25 @@ void Drive::PollRoute() {
   Maneuvers now = GetManeuvers(m_quen);
   if (now.count <= 0 || now == m_maneuvers) return;
   ++m_report.recalculations;
-  QUENAPIROUTEINFO route{};
-  m_quen->GetRouteInfo(&route);
-  for (BSTR* text : {&route.Name, &route.Comment, &route.DestinationAddress.Zip, &route.DestinationAddress.City,
-                     &route.DestinationAddress.Street, &route.DestinationAddress.House})
-    TakeText(*text);
-  m_log.Print("route", "recalculated: " + Distance(route.DistanceInMeters) +
-                           Format(", %.0f min", route.TimeInSec / 60.0));
+  m_log.Print("route", "recalculated: " + RouteText(GetRouteFigures(m_quen)));
   PrintManeuvers(now);
   m_report.routes.push_back({m_log.Now(), now});
   m_maneuvers = std::move(now);
 }
 
 void Drive::PrintManeuvers(const Maneuvers& m) {
-  static const char* const kCompass[8] = {"north", "north-east", "east", "south-east",
-                                          "south", "south-west", "west", "north-west"};
-  for (size_t i = 0; i < m.ids.size(); ++i) {
-    const std::string street = i < m.streets.size() && !m.streets[i].empty() ? m.streets[i] : "";
-    const LONG distance = i < m.distances.size() ? m.distances[i] : 0;
-    std::string line;
-    if (i == 0) {
-      line = std::string("head ") + kCompass[distance & 7];
-      if (!street.empty()) line += " on " + street;
-    } else {
-      line = "after " + Distance(distance) + ", " + ManeuverWords(m.ids[i]);
-      if (!street.empty()) line += (m.ids[i] == 8 ? ": " : " into ") + street;
-    }
-    char number[32];
-    std::snprintf(number, sizeof number, "%2zu. ", i + 1);
-    m_log.Continue(number + line);
-  }
+  for (const std::string& line : ManeuverLines(m)) m_log.Continue(line);
 }
 
-void Drive::WriteRouteMap(const QUENAPIROUTEINFO& route) {
-  QUENAPIPOINT a{route.StartLongitude, route.StartLatitude}, b{route.FinishLongitude, route.FinishLatitude};
-  if (a.Longitude == 0 && a.Latitude == 0) a = m_report.from.point;
-  if (b.Longitude == 0 && b.Latitude == 0) b = m_report.to.point;
-  // The box of both ends with a margin all round, for the way between them.
-  const QUENAPIPOINT centre{(a.Longitude + b.Longitude) / 2, (a.Latitude + b.Latitude) / 2};
-  const double across = DistanceMetres({a.Longitude, centre.Latitude}, {b.Longitude, centre.Latitude});
-  const double along = DistanceMetres({centre.Longitude, a.Latitude}, {centre.Longitude, b.Latitude});
-  const double metres = std::max({across, along, 400.0}) * 1.6;
-  // The image is cut from the window's map canvas: the largest size it holds.
-  LONG error = kQuenFailed;
-  std::vector<BYTE> png;
-  for (LONG pixels : {640, 480, 320, 240, 200}) {
-    QUENAPIIMAGEREQUEST request{centre, pixels, pixels, IMAGE_PNG, metres / pixels};
-    QUENAPIIMAGEDATA image{};
-    m_quen->GetMapImage(&request, &image, &error);
-    png = TakeBytes(image.Image);
-    if (error != kQuenFailed || pixels == 200) {
-      m_log.Print("api", "GetMapImage of the route: " + std::to_string(error) +
-                             Format(", %.0f pixels square at %.1f m per pixel", pixels, image.Scale));
-      break;
-    }
-  }
-  if (error != kQuenDone || png.empty()) return;
+void Drive::WriteRouteMap(const RouteFigures& route) {
+  // The route's ends, or the trip's where the module gives none.
+  const bool ends = route.start.Longitude != 0 || route.finish.Longitude != 0;
   const auto file = m_pictures / "route-map.png";
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (f && std::fwrite(png.data(), 1, png.size(), f) == png.size()) m_report.routeMap = file;
-  if (f) std::fclose(f);
+  const RouteMap map = quen::demo::WriteRouteMap(m_quen, ends ? route.start : m_report.from.point,
+                                                 ends ? route.finish : m_report.to.point, file);
+  m_log.Print("api", "GetMapImage of the route: " + std::to_string(map.error) +
+                         Format(", %.0f pixels square at %.1f m per pixel", map.pixels, map.scale));
+  if (map.written) m_report.routeMap = file;
 }
 
 void Drive::Summarise() {
