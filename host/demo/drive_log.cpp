@@ -21,6 +21,13 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// Messages that are queued as lists of their own: a prompt by themselves even
+// when the next list follows without a pause.
+bool IsMessage(const std::string& file) {
+  const std::string f = Lower(file);
+  return f == "yhltcr.wav" || f == "yaotsl.wav" || f == "destination.wav";
+}
+
 bool IsDistanceWord(const std::string& file) {
   const std::string f = Lower(file);
   return std::isdigit(static_cast<unsigned char>(f[0])) || f == "meters.wav" || f == "kmeters.wav" ||
@@ -106,7 +113,8 @@ void DriveLog::OnSound(const quen::sound::PlaybackEvent& event) {
   const size_t slash = path.find_last_of("\\/");
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-  if (m_prompts.size() == m_handedOver || now - m_prompts.back().end > kPromptGap) {
+  if (m_prompts.size() == m_handedOver || now - m_prompts.back().end > kPromptGap || IsMessage(file) ||
+      IsMessage(m_prompts.back().files.back())) {
     Prompt prompt;
     prompt.number = static_cast<int>(m_prompts.size()) + 1;
     prompt.at = now;
