@@ -1,6 +1,7 @@
 #include "host/demo/drive.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,14 @@ std::string Format(const char* format, double a, double b = 0.0) {
 }
 
 std::string Position(const QUENAPIPOINT& p) { return Format("%.5f,%.5f", p.Longitude, p.Latitude); }
+
+// The names the drive gives its pictures: "03-turn-left.png", the contact sheet, the route map.
+bool IsDrivePicture(const std::string& name) {
+  if (name == "contact-sheet.png" || name == "route-map.png") return true;
+  return name.size() > 7 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+         std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-' &&
+         name.compare(name.size() - 4, 4, ".png") == 0;
+}
 
 // Clocks stay alive for the process: a thread of the module may still be
 // waiting on one when the drive puts the former clock back.
@@ -169,9 +178,9 @@ bool Drive::Prepare() {
   m_pictures = m_o.pictures.empty() ? device / "demo" / m_report.map : m_o.pictures;
   std::filesystem::create_directories(m_pictures, ec);
   if (ec) return Fail("cannot make " + m_pictures.string());
-  // Pictures of an earlier drive would mix with this one's.
+  // Pictures of an earlier drive would mix with this one's; other files stay.
   for (const auto& entry : std::filesystem::directory_iterator(m_pictures, ec)) {
-    if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), ec);
+    if (IsDrivePicture(entry.path().filename().string())) std::filesystem::remove(entry.path(), ec);
   }
   m_shots = std::make_unique<Screenshots>(m_pictures);
   m_port = device / "quengps-port";
