@@ -22,10 +22,17 @@ namespace {
 // Where the installation writes down its folder.
 constexpr char16_t kInstallKey[] = u"SOFTWARE\\Apps\\Velmora Quenlo";
 
-std::optional<std::filesystem::path> InstallFile(const std::u16string& name) {
+// A file of the installation folder as a device path; empty without an installation.
+std::u16string InstallPath(const std::u16string& name) {
   std::u16string folder;
-  if (!quen::registry::ReadString(HKEY_LOCAL_MACHINE, kInstallKey, u"InstlDir", folder)) return std::nullopt;
-  return quen::fs::ResolveDevicePath(folder + u"\\" + name);
+  if (!quen::registry::ReadString(HKEY_LOCAL_MACHINE, kInstallKey, u"InstlDir", folder)) return {};
+  return folder + u"\\" + name;
+}
+
+std::optional<std::filesystem::path> InstallFile(const std::u16string& name) {
+  const std::u16string path = InstallPath(name);
+  if (path.empty()) return std::nullopt;
+  return quen::fs::ResolveDevicePath(path);
 }
 
 std::optional<std::filesystem::path> SettingsFile() { return InstallFile(u"Quenlo.ini"); }
@@ -78,9 +85,8 @@ bool ApplySettings(const SettingsChange& change, std::string& error) {
     error = "cannot write the port table of the registry";
     return false;
   }
-  std::ofstream out(*SettingsFile(), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(&data), sizeof data);
-  if (!out) {
+  // Replaced whole, as the system saves it.
+  if (!quen::fs::WriteFileAtomic(InstallPath(u"Quenlo.ini"), &data, sizeof data)) {
     error = "cannot write the settings file";
     return false;
   }
