@@ -338,7 +338,13 @@ void Drive::DriveRoute() {
   const LoopEnd end = RunLoop(
       [this] { return !m_report.live && m_arrivals > 0 && m_log.Now() - m_arrivedAt >= kAfterArrival; }, limit);
   m_report.simulatedSeconds = m_log.Now() - m_routedAt;
-  if (end == LoopEnd::TimedOut) Fail(Format("no arrival within %.0f s of driving", m_o.timeLimit));
+  if (end == LoopEnd::TimedOut) {
+    // The screen as the drive gave up, to see where the car was left.
+    m_shots->Take(m_log.Now(), "no arrival");
+    QUENAPIPOINT car{};
+    m_quen->GetCurrentCarPosition(&car);
+    Fail(Format("no arrival within %.0f s of driving", m_o.timeLimit) + "; the car is at " + Position(car));
+  }
 }
 
 void Drive::Finish() {

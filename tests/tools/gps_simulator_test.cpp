@@ -228,6 +228,27 @@ TEST_P(SimulatedDriveTest, ReceiverOnThePortReadsTheDrive) {
 INSTANTIATE_TEST_SUITE_P(Protocols, SimulatedDriveTest, ::testing::Values(Protocol::kNmea, Protocol::kSirf),
                          [](const auto& info) { return info.param == Protocol::kSirf ? "Sirf" : "Nmea"; });
 
+// The car brakes for its destination: its speed falls fix by fix, the last
+// moving fix is a few metres short of the end, and then it stands there.
+TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
+  RoutePath path;
+  path.points = {{7.0, 45.0, 15.0}, {7.0, 45.0 + 300.0 / 111195.0, 15.0}};  // 300 m north at 15 m/s
+  path.route = path.points;
+  DriveOptions options;
+  options.noise = ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
+  RouteDrive driver(path, options);
+  std::vector<Epoch> epochs;
+  for (Epoch e; driver.Next(e);) epochs.push_back(e);
+  ASSERT_GT(epochs.size(), 10u);
+  const size_t standing = epochs.size() - static_cast<size_t>(options.standingEpochs);
+  EXPECT_DOUBLE_EQ(epochs[1].speed, 15.0) << "at road speed far from the end";
+  for (size_t i = standing - 4; i < standing; ++i) EXPECT_LT(epochs[i].speed, epochs[i - 1].speed) << i;
+  const double lastGap = MetresBetween(epochs[standing - 1].longitude, epochs[standing - 1].latitude,
+                                       epochs.back().longitude, epochs.back().latitude);
+  EXPECT_LT(lastGap, 5.0) << "the last moving fix is metres, not a fix's drive, short of the end";
+  EXPECT_EQ(epochs.back().speed, 0.0);
+}
+
 // A side road of several links is followed past its first junction for the
 // time asked, away and back, up to its dead end at the most.
 TEST(SimulatedDetour, FollowsTheSideRoadForTheTimeAsked) {
