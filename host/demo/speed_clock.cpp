@@ -1,16 +1,8 @@
 #include "host/demo/speed_clock.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace quen::demo {
-
-namespace {
-
-// The shortest real wait of a loop that watches the clock, so that it never spins.
-constexpr auto kShortestWait = std::chrono::microseconds(200);
-
-}  // namespace
 
 SpeedClock::SpeedClock(double factor, Pace pace)
     : m_factor(factor),
@@ -46,6 +38,14 @@ DWORD SpeedClock::TickCount() {
   return m_startTick + static_cast<DWORD>(static_cast<uint64_t>(real * m_factor));
 }
 
+SpeedClock::Steady::duration SpeedClock::Real(DWORD milliseconds) const {
+  return std::chrono::duration_cast<Steady::duration>(
+      std::chrono::duration<double, std::milli>(milliseconds / m_factor));
+}
+
+// Every wait takes its time divided by the factor in real time. The window's
+// thread runs the clock while it waits; another thread's wait never depends on
+// the window (a window's thread that joins it would wait for ever).
 void SpeedClock::SleepFor(DWORD milliseconds) {
   if (milliseconds == 0) {
     std::this_thread::yield();
@@ -54,17 +54,8 @@ void SpeedClock::SleepFor(DWORD milliseconds) {
   if (milliseconds == INFINITE) {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
   }
-  // Until the clock has moved on by the time asked: a thread that is not the
-  // window's may find it standing still while the window works.
   const Idle idle(*this);
-  const DWORD until = TickCount() + milliseconds;
-  for (;;) {
-    const auto left = static_cast<int32_t>(until - TickCount());
-    if (left <= 0) return;
-    std::this_thread::sleep_for(std::max<Steady::duration>(
-        std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double, std::milli>(left / m_factor)),
-        kShortestWait));
-  }
+  std::this_thread::sleep_for(Real(milliseconds));
 }
 
 bool SpeedClock::WaitFor(const std::function<bool()>& ready, DWORD milliseconds,
@@ -76,12 +67,12 @@ bool SpeedClock::WaitFor(const std::function<bool()>& ready, DWORD milliseconds,
     while (!ready()) wait(INFINITE);
     return true;
   }
-  const DWORD until = TickCount() + milliseconds;
+  const auto deadline = Steady::now() + Real(milliseconds);
   while (!ready()) {
-    const auto left = static_cast<int32_t>(until - TickCount());
-    if (left <= 0) return false;
+    const auto left = deadline - Steady::now();
+    if (left <= Steady::duration::zero()) return false;
     // Rounded up, so that a wait never ends early and spins.
-    wait(static_cast<DWORD>(std::max(1.0, std::ceil(left / m_factor))));
+    wait(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
   }
   return true;
 }

@@ -7,7 +7,8 @@
 // user-interface thread) waits for its next message or timer, and stands still
 // while that thread works: a busy or slow machine then takes longer in real
 // time but drives the same, as the module never falls behind the simulated
-// car. A simulator inside the process must wait on this clock too.
+// car. A simulator inside the process must go by this clock too. Waits of the
+// other threads take their time at the factor in real time.
 #pragma once
 
 #include <chrono>
@@ -33,6 +34,7 @@ class SpeedClock : public quen::Clock {
   using Steady = std::chrono::steady_clock;
   // Real time that counts for the clock, up to now.
   Steady::duration Counted();
+  Steady::duration Real(DWORD milliseconds) const;
   // While it lives on the window's thread, the clock runs (paced by the window).
   class Idle {
    public:
