@@ -2,9 +2,11 @@
 // host, its window created, the route found by address, and the GPS simulator
 // driving it with a detour, to the arrival. It runs as the demo runs it, at 10
 // times real time with quengps as a process of its own, and at the largest
-// speed: 1000 times, with the simulator inside the drive paced by the window,
-// so that the module works as fast as it can (the clock stands still while
-// the window works).
+// speed that still drives as the real pace does: 200 times asked, with the
+// simulator inside the drive and the clock standing still while the window
+// works, so that the module works about as fast as it can. (Asked for 1000
+// times, the simulator's thread and the receiver's reader no longer answer
+// within the window's short waits, and the arrival may be missed.)
 //
 // Figures: CPU time of the host process (module, window, receiver and sound
 // threads) per simulated second of the drive, in percent of one core; at 10x
@@ -92,6 +94,7 @@ void BM_DemoDrive(benchmark::State& state) {
   }
   const double simulated = report.totalSeconds > 0 ? report.totalSeconds : 1;
   state.counters["sim_s"] = simulated;
+  state.counters["x_real_time"] = report.realSeconds > 0 ? report.simulatedSeconds / report.realSeconds : 0;
   state.counters["cpu_%_per_sim_s"] = 100.0 * cpu / simulated;
   state.counters["quengps_cpu_%"] = 100.0 * simulatorCpu / simulated;
   state.counters["rss_MB"] = peak / 1e6;
@@ -103,7 +106,7 @@ void BM_DemoDrive(benchmark::State& state) {
 BENCHMARK(BM_DemoDrive)
     ->ArgNames({"speed", "in_process"})
     ->Args({10, 0})
-    ->Args({1000, 1})
+    ->Args({200, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,7 @@ class Drive {
   bool m_arrivalShotWanted = false;
   bool m_routed = false;
   double m_routedAt = 0.0;
+  std::chrono::steady_clock::time_point m_routedReal;
   bool m_startShotTaken = false;
   double m_lastPoll = 0.0;
   Maneuvers m_maneuvers;
@@ -330,6 +332,7 @@ bool Drive::CalculateRoute() {
   WriteRouteMap(route);
   m_routed = true;
   m_routedAt = m_lastPoll = m_log.Now();
+  m_routedReal = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -338,6 +341,7 @@ void Drive::DriveRoute() {
   const LoopEnd end = RunLoop(
       [this] { return !m_report.live && m_arrivals > 0 && m_log.Now() - m_arrivedAt >= kAfterArrival; }, limit);
   m_report.simulatedSeconds = m_log.Now() - m_routedAt;
+  m_report.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_routedReal).count();
   if (end == LoopEnd::TimedOut) {
     // The screen as the drive gave up, to see where the car was left.
     m_shots->Take(m_log.Now(), "no arrival");
@@ -461,9 +465,9 @@ void Drive::Summarise() {
   const int errors = m_report.Count("OnQuenloError");
   m_out << "\n";
   if (m_arrivals > 0) {
-    m_out << "Arrived after " << Format("%.0f s", m_report.simulatedSeconds) << " of driving ("
-          << Format("%.1f s", m_report.simulatedSeconds / m_report.speed) << " at " << Format("%gx", m_report.speed)
-          << "), " << m_report.prompts.size() << " prompts, " << m_report.recalculations << " recalculation"
+    m_out << "Arrived after " << Format("%.0f s", m_report.simulatedSeconds) << " of driving in "
+          << Format("%.1f s", m_report.realSeconds) << " (" << Format("%gx", m_report.speed) << " asked), "
+          << m_report.prompts.size() << " prompts, " << m_report.recalculations << " recalculation"
           << (m_report.recalculations == 1 ? "" : "s") << ", " << errors << " error events.\n";
   }
   if (!m_report.screenshots.empty()) {

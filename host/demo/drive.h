@@ -62,6 +62,7 @@ struct DriveReport {
   std::filesystem::path contactSheet, routeMap;
   double simulatedSeconds = 0.0;  // from the route to the end of the drive
   double totalSeconds = 0.0;      // from the window's creation to the end
+  double realSeconds = 0.0;       // the drive's simulated seconds took this much real time
   int simulatorStatus = -1;       // quengps's exit status
 
   int Count(const std::string& event) const;
