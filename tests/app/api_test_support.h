@@ -1,0 +1,89 @@
+// The API queries as a host sees them: the navigation window of window_test
+// support, IQuen2 beside IQuen, places of the drawn map in degrees, a route set
+// on the window as a screen hands one back, and the host's side of what the
+// records carry (arrays and strings copied out and freed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/api/gps_quality.h"
+#include "navigation/maneuver_list.h"
+#include "platform/com/com.h"
+#include "tests/app/window_test_support.h"
+#include "tools/fixture/map_writer.h"
+
+namespace quen::windowtest {
+
+// The values of a typed SAFEARRAY (null: none), which is destroyed.
+template <class T>
+std::vector<T> Take(SAFEARRAY* array) {
+  std::vector<T> values;
+  if (!array) return values;
+  const T* data = static_cast<const T*>(array->pvData);
+  values.assign(data, data + array->rgsabound[0].cElements);
+  SafeArrayDestroy(array);
+  return values;
+}
+
+// A BSTR's text, the BSTR freed.
+inline std::u16string TakeText(BSTR text) {
+  std::u16string value(quen::com::BstrView(text));
+  SysFreeString(text);
+  return value;
+}
+
+// The texts of a SAFEARRAY(BSTR), destroyed with them.
+inline std::vector<std::u16string> TakeTexts(SAFEARRAY* array) {
+  std::vector<std::u16string> texts;
+  if (!array) return texts;
+  const BSTR* data = static_cast<const BSTR*>(array->pvData);
+  for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i) texts.emplace_back(quen::com::BstrView(data[i]));
+  SafeArrayDestroy(array);
+  return texts;
+}
+
+class ApiTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    quen::app::ResetGpsQualityHistory();
+  }
+  void TearDown() override {
+    if (quen2_) quen2_->Release();
+    quen2_ = nullptr;
+    WindowTest::TearDown();
+  }
+
+  IQuen2& Quen2() {
+    if (!quen2_) {
+      EXPECT_EQ(quen_->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&quen2_)), S_OK);
+    }
+    return *quen2_;
+  }
+  // A place of the drawing, moved by dots east and north, in degrees.
+  fixture::GeoPoint At(char place, int dx = 0, int dy = 0) const {
+    const DotPoint p = device_.ascii.places.at(place);
+    return fixture::DotsToDegrees(device_.ascii.description, p.x + dx, p.y + dy);
+  }
+  // A route from one place to another set on the window as the route screens
+  // hand one back: calculated on the window's context, its manoeuvres listed.
+  void SetRoute(char from, char to, const DestinationRecord& texts = DestinationRecord()) {
+    NavDlg& w = Window();
+    NavigationContext& c = w.m_navContext;
+    const fixture::GeoPoint a = At(from), b = At(to);
+    c.LocatePoint(c.m_pendingStart, a.longitude, a.latitude, false, false);
+    c.m_pendingDestination = texts;
+    c.LocatePoint(c.m_pendingDestination.Location, b.longitude, b.latitude, false, false);
+    c.CalculatePath(w.m_maneuverList);
+    ASSERT_NE(c.m_pRouteItems, nullptr) << "no route from " << from << " to " << to;
+    w.m_routeLock.Lock();
+    BuildManeuverList(*w.m_pRoadGraph, w.m_maneuverList, c.m_pRouteItems, c.m_routeSummary, w.m_pMapView,
+                      w.m_pMapData);
+    w.m_routeLock.Unlock();
+  }
+
+  IQuen2* quen2_ = nullptr;
+};
+
+}  // namespace quen::windowtest
