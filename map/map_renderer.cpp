@@ -77,6 +77,13 @@ bool CEKrMapView::RenderMap() {
   return drawn;
 }
 
+bool CEKrMapView::RenderComplete() const {
+  uint32_t count = 0;
+  LayersOf(m_scaleIndex, count);
+  return m_renderState == 1 && m_layerCursor >= 0 && static_cast<uint32_t>(m_layerCursor) >= count &&
+         m_labelCursor >= 0 && static_cast<uint32_t>(m_labelCursor) >= count;
+}
+
 void CEKrMapView::RecomputeView() {
   const MapHeader& h = *m_pHeader;
   const double rotation = std::clamp(m_rotation, 0.0, 360.0);

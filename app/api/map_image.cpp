@@ -17,6 +17,16 @@ constexpr DWORD kRedMask = 0xF800, kGreenMask = 0x07E0, kBlueMask = 0x001F;
 // Render calls allowed for the image, and for the view given back.
 constexpr int kRenderCalls = 10;
 
+// Renders until the whole map is drawn; false when the calls ran out first, so
+// that a half-drawn map is never given as an image.
+bool RenderWhole(CEKrMapView& view) {
+  for (int i = 0; i < kRenderCalls; ++i) {
+    view.RenderMap();
+    if (view.RenderComplete()) return true;
+  }
+  return false;
+}
+
 // What the image changes of the view, put back afterwards.
 struct ViewState {
   uint32_t scale;
@@ -37,19 +47,9 @@ struct ViewState {
     view.SetScale(scale);
     view.m_centreLon = longitude;
     view.m_centreLat = latitude;
-    for (int i = 0; i < kRenderCalls && view.RenderMap(); ++i) {
-    }
+    RenderWhole(view);  // what is left the window's ticks draw
   }
 };
-
-// Renders until nothing is left; false when the calls ran out first, so that a
-// half-drawn map is never given as an image.
-bool RenderWhole(CEKrMapView& view) {
-  for (int i = 0; i < kRenderCalls; ++i) {
-    if (!view.RenderMap()) return true;
-  }
-  return false;
-}
 
 // The map view's scale value for a host's scale (metres per pixel), kept
 // within what the value can hold; the view then snaps it to a scale it has.

@@ -2,6 +2,7 @@
 // interest and the address book, and the GPS port. They work on the main
 // window's engine objects, which the window makes at its start-up; without a
 // window they stop at the window check with their empty results.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -289,6 +290,9 @@ void QuenApi::GetAddressBookList(ApiAddressBook& book) {
 void QuenApi::AddItemToAddressBook(double longitude, double latitude, const CString& itemName) {
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
+  // The book's reader takes a position beyond the earth for a damaged file and
+  // stops there: such an entry would cost every entry after it.
+  if (!(std::fabs(longitude) <= 180.0 && std::fabs(latitude) <= 90.0)) return;
   // An entry of coordinates only: it lies on no road until a route is made to it.
   DestinationRecord entry;
   entry.Source = u"SDK";

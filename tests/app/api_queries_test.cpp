@@ -2,7 +2,9 @@
 // view's state, the GPS data with its quality history on the test clock, the
 // GPS port, the route and its manoeuvres, the points of interest with and
 // without a file, and the address book read and extended.
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "foundation/destination_lists.h"
 #include "navigation/gps_sensor.h"
@@ -365,6 +367,10 @@ TEST_F(ApiTest, AddressBookReadAndExtended) {
   Quen2().AddItemToAddressBook(&first, office);
   SysFreeString(office);
   quen_->AddItemToAddressBook(second.Longitude, second.Latitude, nullptr);
+  // Positions beyond the earth are not kept: the book's reader would stop there.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [x, y] : {std::pair{nan, 43.7}, {7.4, nan}, {180.5, 43.7}, {7.4, -90.5}})
+    quen_->AddItemToAddressBook(x, y, nullptr);
 
   Quen2().GetAddressBookList(&book);
   EXPECT_EQ(book.Count, 2);

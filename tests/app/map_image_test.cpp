@@ -236,6 +236,37 @@ TEST_F(MapImageTest, EveryArgumentIsChecked) {
   }
 }
 
+// Each tick read moves the clock half a second: every render call runs out of
+// its time at once.
+class SlowClock : public quen::TestClock {
+ public:
+  DWORD TickCount() override {
+    Advance(500);
+    return TestClock::TickCount();
+  }
+};
+
+// A map that cannot be drawn whole in the render calls allowed gives no image
+// rather than a half-drawn one.
+TEST_F(MapImageTest, HalfDrawnMapGivesNoImage) {
+  ASSERT_EQ(Start(), kQuenDone);
+  RenderWhole();
+  const ViewFields before = Fields();
+  SlowClock slow;
+  quen::SetClock(&slow);
+  QUENAPIIMAGEDATA data{};
+  LONG code = 1;
+  // Another scale than the window's: the canvas must be drawn anew.
+  const std::vector<BYTE> image = Ask(Request(60, 60, IMAGE_PNG, 2.0), data, code);
+  quen::SetClock(&clock_);
+  EXPECT_EQ(code, kQuenFailed);
+  EXPECT_TRUE(image.empty());
+  EXPECT_EQ(data.ImageSize, 0);
+  EXPECT_EQ(Fields(), before);
+  Ask(Request(60, 60, IMAGE_PNG, 2.0), data, code);
+  EXPECT_EQ(code, kQuenDone) << "in time again";
+}
+
 // The scale is one of the view's: GetCurrentMapState's divided by 42 comes back
 // as it is; one between two of them comes back as the nearer the view chose.
 TEST_F(MapImageTest, ScaleSnapsToTheView) {
