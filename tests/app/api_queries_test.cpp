@@ -239,10 +239,7 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
 TEST_F(ApiTest, RouteTimeIsInSecondsWhateverTheGraphUnit) {
   for (const bool tenths : {false, true}) {
     SCOPED_TRACE(tenths ? "tenths" : "seconds");
-    Close();
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    Afresh();
     fixture::WindowDeviceOptions o = TownDevice();
     const int unitsPerSecond = tenths ? 10 : 1;
     for (fixture::AsciiRoad& road : o.roads) road.time = (road.places == "bd" ? 6 : 16) * unitsPerSecond;
@@ -262,31 +259,14 @@ TEST_F(ApiTest, RouteTimeIsInSecondsWhateverTheGraphUnit) {
                       route.DestinationAddress.Zip, route.DestinationAddress.House}) {
       SysFreeString(text);
     }
-    if (quen2_) quen2_->Release();
-    quen2_ = nullptr;
   }
 }
 
 // A roundabout left by its third exit.
-//            N
-//            n
-//     W   w     e   E
-//            s
-//            S
 TEST_F(ApiTest, RoundaboutExitCountsInItsCode) {
   fixture::WindowDeviceOptions o = TownDevice();
-  o.drawing =
-      "          N\n"
-      "\n"
-      "          n\n"
-      "\n"
-      "   W   w     e   E\n"
-      "\n"
-      "          s\n"
-      "\n"
-      "          S";
-  o.roads = {{"Ss"}, {"Ee"}, {"Nn"}, {"Ww"}};
-  for (const char* arc : {"se", "en", "nw", "ws"}) o.roads.push_back({arc, 1, true});
+  o.drawing = fixture::kRoundaboutDrawing;
+  o.roads = fixture::RoundaboutRoads();
   o.centreOn = 's';
   ASSERT_EQ(Start(o), kQuenDone);
   SetRoute('S', 'W');
@@ -300,10 +280,7 @@ TEST_F(ApiTest, RoundaboutExitCountsInItsCode) {
 TEST_F(ApiTest, PointsOfInterestWithAndWithoutAFile) {
   for (const bool poi : {true, false}) {
     SCOPED_TRACE(poi ? "with a file" : "without one");
-    Close();
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    Afresh();
     fixture::WindowDeviceOptions o = TownDevice();
     o.poi = poi;
     ASSERT_EQ(Start(o), kQuenDone);
@@ -348,8 +325,6 @@ TEST_F(ApiTest, PointsOfInterestWithAndWithoutAFile) {
       for (SAFEARRAY* texts : {list.Address, list.House, list.Street, list.City, list.Phone})
         EXPECT_EQ(TakeTexts(texts).size(), static_cast<size_t>(expected));
     }
-    if (quen2_) quen2_->Release();
-    quen2_ = nullptr;
   }
 }
 

@@ -55,6 +55,16 @@ class ApiTest : public WindowTest {
     WindowTest::TearDown();
   }
 
+  // Closes the object and starts again on an empty device (a case of a table).
+  void Afresh() {
+    if (quen2_) quen2_->Release();
+    quen2_ = nullptr;
+    Close();
+    DeviceRootTest::TearDown();
+    DeviceRootTest::SetUp();
+    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+  }
+
   IQuen2& Quen2() {
     if (!quen2_) {
       EXPECT_EQ(quen_->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&quen2_)), S_OK);
