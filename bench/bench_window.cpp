@@ -141,10 +141,12 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
 
-// A 480 x 640 image of Monaco's centre at 2 m a pixel (the window's screen is
-// 480 x 640, so its canvas holds the image), through IQuen2 as a host calls it.
+// A 480 x 640 image of Monaco's centre at 2, 16 and 128 m a pixel (the window's
+// screen is 480 x 640, so its canvas holds the image), through IQuen2 as a host
+// calls it. Arguments: image type, scale.
 void BM_GetMapImage(benchmark::State& state) {
   const auto type = static_cast<IMAGE_TYPE>(state.range(0));
+  const double scale = static_cast<double>(state.range(1));
   quen::ui::SetScreenSize(480, 640);
   Device().Choose("Monaco");
   {
@@ -161,7 +163,7 @@ void BM_GetMapImage(benchmark::State& state) {
     request.ImageType = type;
     int64_t bytes = 0;
     for (auto _ : state) {
-      request.Scale = 2.0;
+      request.Scale = scale;
       QUENAPIIMAGEDATA image{};
       LONG code = 1;
       quen2->GetMapImage(&request, &image, &code);
@@ -169,13 +171,16 @@ void BM_GetMapImage(benchmark::State& state) {
       bytes = image.ImageSize;
       SafeArrayDestroy(image.Image);
     }
-    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
     quen2->Release();
   }
   quen::ui::SetScreenSize(240, 320);
-  state.SetLabel(type == IMAGE_PNG ? "PNG" : type == IMAGE_JPEG ? "JPEG" : "BMP");
+  state.SetLabel(std::string(type == IMAGE_PNG ? "PNG" : type == IMAGE_JPEG ? "JPEG" : "BMP") + ", " +
+                 std::to_string(state.range(1)) + " m/px");
 }
-BENCHMARK(BM_GetMapImage)->Arg(IMAGE_PNG)->Arg(IMAGE_JPEG)->Arg(IMAGE_BMP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetMapImage)
+    ->ArgsProduct({{IMAGE_PNG, IMAGE_JPEG, IMAGE_BMP}, {2, 16, 128}})
+    ->Unit(benchmark::kMillisecond);
 
 // The list of installed fonts built anew, as after every window's shutdown.
 void BM_FontList(benchmark::State& state) {
