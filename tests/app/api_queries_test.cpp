@@ -196,7 +196,7 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
   home.Street = u"Side Street";
   home.Zip = u"98000";
   home.House = u"7";
-  SetRoute('a', 'd', home);
+  ASSERT_TRUE(SetRoute(Window(), At('a'), At('d'), home));
   Quen2().GetRouteInfo(&route);
   EXPECT_EQ(route.IsPath, VARIANT_TRUE);
   EXPECT_EQ(TakeText(route.Name), u"Home");
@@ -229,7 +229,7 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
   EXPECT_EQ(second->lVal, 3);
   for (VARIANT* v : {&ids, &names, &distances}) VariantClear(v);
 
-  Window().m_navContext.FreeRouteItems(Window().m_maneuverList);
+  Window().ClearRoute();
   Quen2().GetManeuverInfo(&maneuvers);
   EXPECT_EQ(maneuvers.Count, 0) << "the route cancelled";
   EXPECT_EQ(maneuvers.ManeuverID, nullptr);
@@ -250,7 +250,7 @@ TEST_F(ApiTest, RouteTimeIsInSecondsWhateverTheGraphUnit) {
     ASSERT_EQ(Open(), kQuenDone);
     ASSERT_EQ(Window().m_pRoadGraph->TimesInTenths(), tenths);
 
-    SetRoute('a', 'c');
+    ASSERT_TRUE(SetRoute(Window(), At('a'), At('c')));
     QUENAPIROUTEINFO route{};
     Quen2().GetRouteInfo(&route);
     EXPECT_EQ(route.TimeInSec, 32);
@@ -269,7 +269,7 @@ TEST_F(ApiTest, RoundaboutExitCountsInItsCode) {
   o.roads = fixture::RoundaboutRoads();
   o.centreOn = 's';
   ASSERT_EQ(Start(o), kQuenDone);
-  SetRoute('S', 'W');
+  ASSERT_TRUE(SetRoute(Window(), At('S'), At('W')));
   QUENAPIMANEUVERINFO maneuvers{};
   Quen2().GetManeuverInfo(&maneuvers);
   EXPECT_EQ(Take<LONG>(maneuvers.ManeuverID), std::vector<LONG>({1, 12, 8}));

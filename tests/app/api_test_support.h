@@ -1,17 +1,16 @@
 // The API queries as a host sees them: the navigation window of window_test
-// support, IQuen2 beside IQuen, places of the drawn map in degrees, a route set
-// on the window as a screen hands one back, and the host's side of what the
-// records carry (arrays and strings copied out and freed).
+// support, IQuen2 beside IQuen, places of the drawn map in degrees, and the
+// host's side of what the records carry (arrays and strings copied out and
+// freed).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/api/gps_quality.h"
-#include "navigation/maneuver_list.h"
 #include "platform/com/com.h"
+#include "tests/app/route_test_support.h"
 #include "tests/app/window_test_support.h"
-#include "tools/fixture/map_writer.h"
 
 namespace quen::windowtest {
 
@@ -71,27 +70,7 @@ class ApiTest : public WindowTest {
     }
     return *quen2_;
   }
-  // A place of the drawing, moved by dots east and north, in degrees.
-  fixture::GeoPoint At(char place, int dx = 0, int dy = 0) const {
-    const DotPoint p = device_.ascii.places.at(place);
-    return fixture::DotsToDegrees(device_.ascii.description, p.x + dx, p.y + dy);
-  }
-  // A route from one place to another set on the window as the route screens
-  // hand one back: calculated on the window's context, its manoeuvres listed.
-  void SetRoute(char from, char to, const DestinationRecord& texts = DestinationRecord()) {
-    NavDlg& w = Window();
-    NavigationContext& c = w.m_navContext;
-    const fixture::GeoPoint a = At(from), b = At(to);
-    c.LocatePoint(c.m_pendingStart, a.longitude, a.latitude, false, false);
-    c.m_pendingDestination = texts;
-    c.LocatePoint(c.m_pendingDestination.Location, b.longitude, b.latitude, false, false);
-    c.CalculatePath(w.m_maneuverList);
-    ASSERT_NE(c.m_pRouteItems, nullptr) << "no route from " << from << " to " << to;
-    w.m_routeLock.Lock();
-    BuildManeuverList(*w.m_pRoadGraph, w.m_maneuverList, c.m_pRouteItems, c.m_routeSummary, w.m_pMapView,
-                      w.m_pMapData);
-    w.m_routeLock.Unlock();
-  }
+  fixture::GeoPoint At(char place) const { return PlaceOf(device_, place); }
 
   IQuen2* quen2_ = nullptr;
 };

@@ -335,8 +335,10 @@ TEST_F(MapImageTest, IQuenArrayForms) {
 TEST_F(MapImageTest, ViewIsTheSameAfterAnImage) {
   ASSERT_EQ(Start(), kQuenDone);
   View().m_rotation = 30.0;  // as the heading-up view turns it
-  View().m_centreLon = At('b', 30, 10).longitude;
-  View().m_centreLat = At('b', 30, 10).latitude;
+  const DotPoint b = device_.ascii.places.at('b');
+  const fixture::GeoPoint centre = fixture::DotsToDegrees(device_.ascii.description, b.x + 30, b.y + 10);
+  View().m_centreLon = centre.longitude;
+  View().m_centreLat = centre.latitude;
   RenderWhole();
   NavDlg& w = Window();
   w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
