@@ -42,8 +42,34 @@ class Image {
 bool EncodeBmp(const Image& image, std::vector<uint8_t>* out);
 // Baseline JPEG at `quality` (1..100) with a density of 72 dots per inch.
 bool EncodeJpeg(const Image& image, int quality, std::vector<uint8_t>* out);
-// PNG with 8-bit RGB samples.
+// How a PNG is compressed. Every row is filtered (the difference to the pixel
+// on its left, above, or the Paeth predictor; Adaptive lets the encoder pick one
+// per row) before zlib deflates the rows at its level with its strategy (Rle
+// only looks for runs of one byte, Filtered favours short matches).
+enum class PngRowFilter { None, Sub, Up, Paeth, Adaptive };
+enum class ZlibStrategy { Default, Filtered, Rle };
+struct PngSettings {
+  int zlibLevel;  // 1 (fastest) .. 9 (smallest)
+  ZlibStrategy strategy;
+  PngRowFilter filter;
+  // An image of at most 256 colours is written as 8-bit indexes into a palette
+  // of its colours (8-bit red, green and blue); decoded, it gives the same pixels.
+  bool palette;
+};
+// What libpng chooses on its own for an RGB image (the same bytes).
+constexpr PngSettings kLibraryPngSettings{6, ZlibStrategy::Filtered, PngRowFilter::Adaptive, false};
+// Map images have a few flat colours: as palette indexes, the Up filter turns
+// rows that repeat the row above into zeros and zlib's run-length search finds
+// the runs. Measured in bench/bench_map_image.cpp: about 8 times faster than
+// libpng's choice, and smaller files.
+constexpr PngSettings kMapPngSettings{1, ZlibStrategy::Rle, PngRowFilter::Up, true};
+
+// PNG with 8-bit samples. By default an image of at most 256 colours (a map
+// image) is written with kMapPngSettings, any other as RGB with libpng's choice,
+// which suits images of many colours.
 bool EncodePng(const Image& image, std::vector<uint8_t>* out);
+// The same with these settings, whichever way the image is written.
+bool EncodePng(const Image& image, std::vector<uint8_t>* out, const PngSettings& settings);
 bool Encode(const Image& image, ImageFormat format, std::vector<uint8_t>* out,
             int jpegQuality = kDefaultJpegQuality);
 // The same into a buffer from malloc, which the caller releases with free();

@@ -1,10 +1,12 @@
 // PNG through libpng. libpng reports errors by longjmp, so the functions that
 // call it keep nothing with a destructor between setjmp and the calls.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/imaging/detail/palette.h"
 #include "platform/imaging/imaging.h"
 
 namespace quen::imaging {
@@ -18,22 +20,68 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
+int FilterFlags(PngRowFilter filter) {
+  switch (filter) {
+    case PngRowFilter::None: return PNG_FILTER_NONE;
+    case PngRowFilter::Sub: return PNG_FILTER_SUB;
+    case PngRowFilter::Up: return PNG_FILTER_UP;
+    case PngRowFilter::Paeth: return PNG_FILTER_PAETH;
+    case PngRowFilter::Adaptive: break;
+  }
+  return PNG_ALL_FILTERS;
+}
+
+int StrategyOf(ZlibStrategy strategy) {
+  switch (strategy) {
+    case ZlibStrategy::Filtered: return Z_FILTERED;
+    case ZlibStrategy::Rle: return Z_RLE;
+    case ZlibStrategy::Default: break;
+  }
+  return Z_DEFAULT_STRATEGY;
+}
+
+// The rows to write: RGB triples, or palette indexes with their colours.
+struct Rows {
+  const uint8_t* first;
+  size_t stride;
+  const uint8_t* colours;  // null for RGB
+  int colourCount;
+};
+
 // Runs the libpng calls; false when libpng gave up.
-bool WriteRows(png_structp png, png_infop info, const Image& image) {
+bool WriteRows(png_structp png, png_infop info, const Image& image, const Rows& rows, const PngSettings& settings) {
   if (setjmp(png_jmpbuf(png))) return false;
+  png_set_compression_level(png, settings.zlibLevel);
+  png_set_compression_strategy(png, StrategyOf(settings.strategy));
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterFlags(settings.filter));
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               rows.colours ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (rows.colours) {
+    png_color palette[256];
+    for (int i = 0; i < rows.colourCount; ++i) {
+      palette[i] = png_color{rows.colours[3 * i], rows.colours[3 * i + 1], rows.colours[3 * i + 2]};
+    }
+    png_set_PLTE(png, info, palette, rows.colourCount);
+  }
   png_write_info(png, info);
-  for (int y = 0; y < image.height(); ++y) png_write_row(png, const_cast<png_bytep>(image.Row(y)));
+  for (int y = 0; y < image.height(); ++y) png_write_row(png, const_cast<png_bytep>(rows.first + y * rows.stride));
   png_write_end(png, info);
   return true;
 }
 
-}  // namespace
-
-bool EncodePng(const Image& image, std::vector<uint8_t>* out) {
+// `indexed` when the palette holds the image's colours, else `rgb`.
+bool Write(const Image& image, std::vector<uint8_t>* out, const PngSettings& indexed, const PngSettings& rgb) {
   if (!out || image.empty()) return false;
   out->clear();
+  const PngSettings* settings = &rgb;
+  Rows rows{image.Row(0), static_cast<size_t>(image.width()) * 3, nullptr, 0};
+  detail::IndexedImage palette;
+  if (indexed.palette && detail::IndexColours(image, &palette)) {
+    settings = &indexed;
+    rows = Rows{palette.indexes.data(), static_cast<size_t>(image.width()), palette.colours.data(),
+                static_cast<int>(palette.colours.size() / 3)};
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -42,10 +90,20 @@ bool EncodePng(const Image& image, std::vector<uint8_t>* out) {
     return false;
   }
   png_set_write_fn(png, out, AppendToVector, NoFlush);
-  const bool ok = WriteRows(png, info, image);
+  const bool ok = WriteRows(png, info, image, rows, *settings);
   png_destroy_write_struct(&png, &info);
   if (!ok) out->clear();
   return ok;
+}
+
+}  // namespace
+
+bool EncodePng(const Image& image, std::vector<uint8_t>* out) {
+  return Write(image, out, kMapPngSettings, kLibraryPngSettings);
+}
+
+bool EncodePng(const Image& image, std::vector<uint8_t>* out, const PngSettings& settings) {
+  return Write(image, out, settings, settings);
 }
 
 bool DecodePng(const uint8_t* data, size_t size, Image* image) {

@@ -32,6 +32,23 @@ double MeanError(const Image& a, const Image& b) {
   return sum / (a.width() * a.height() * 3.0);
 }
 
+// `colours` distinct colours in runs along the rows, each of them used.
+Image FlatColours(int width, int height, int colours) {
+  Image img;
+  img.Create(width, height);
+  const int64_t pixels = static_cast<int64_t>(width) * height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int i = static_cast<int>((static_cast<int64_t>(y) * width + x) * colours / pixels);
+      uint8_t* p = img.Row(y) + 3 * x;
+      p[0] = static_cast<uint8_t>(i);
+      p[1] = static_cast<uint8_t>((i >> 8) * 128 + 7);
+      p[2] = static_cast<uint8_t>(255 - i);
+    }
+  }
+  return img;
+}
+
 bool SamePixels(const Image& a, const Image& b) {
   if (a.width() != b.width() || a.height() != b.height()) return false;
   for (int y = 0; y < a.height(); ++y) {
@@ -40,16 +57,48 @@ bool SamePixels(const Image& a, const Image& b) {
   return true;
 }
 
-TEST(Imaging, PngAndBmpRoundTripExactly) {
-  const Image img = Gradient(37, 23);  // an odd width exercises row padding
-  std::vector<uint8_t> png, bmp;
-  ASSERT_TRUE(EncodePng(img, &png));
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
-  Image back;
-  ASSERT_TRUE(DecodePng(png.data(), png.size(), &back));
-  EXPECT_TRUE(SamePixels(img, back));
+// PNG colour types in the header: 2 RGB, 3 palette.
+int PngColourType(const std::vector<uint8_t>& png) { return png.size() > 25 ? png[25] : -1; }
 
+// Images of up to 256 colours become palette images by default, others RGB;
+// either way, and with any settings, libpng decodes exactly the pixels put in.
+TEST(Imaging, PngRoundTripsExactly) {
+  struct Case {
+    const char* what;
+    Image image;
+    int defaultColourType;
+  } cases[] = {
+      {"map-like 240x320, 20 colours", FlatColours(240, 320, 20), 3},
+      {"odd width, 5 colours", FlatColours(37, 23, 5), 3},
+      {"one pixel", FlatColours(1, 1, 1), 3},
+      {"256 colours", FlatColours(33, 33, 256), 3},
+      {"257 colours", FlatColours(33, 33, 257), 2},
+      {"gradient, odd width", Gradient(101, 67), 2},
+  };
+  const PngSettings others[] = {kLibraryPngSettings, kMapPngSettings,
+                                {3, ZlibStrategy::Default, PngRowFilter::Paeth, true},
+                                {2, ZlibStrategy::Filtered, PngRowFilter::Sub, false},
+                                {9, ZlibStrategy::Default, PngRowFilter::None, true}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePng(c.image, &png)) << c.what;
+    EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0) << c.what;
+    EXPECT_EQ(PngColourType(png), c.defaultColourType) << c.what;
+    Image back;
+    ASSERT_TRUE(DecodePng(png.data(), png.size(), &back)) << c.what;
+    EXPECT_TRUE(SamePixels(c.image, back)) << c.what;
+    for (const PngSettings& settings : others) {
+      ASSERT_TRUE(EncodePng(c.image, &png, settings)) << c.what;
+      ASSERT_TRUE(DecodePng(png.data(), png.size(), &back)) << c.what;
+      EXPECT_TRUE(SamePixels(c.image, back)) << c.what << ", level " << settings.zlibLevel;
+      if (!settings.palette) EXPECT_EQ(PngColourType(png), 2) << c.what;
+    }
+  }
+}
+
+TEST(Imaging, BmpRoundTripsExactly) {
+  const Image img = Gradient(37, 23);  // an odd width exercises row padding
+  std::vector<uint8_t> bmp;
   ASSERT_TRUE(EncodeBmp(img, &bmp));
   ASSERT_GE(bmp.size(), 54u);
   EXPECT_EQ(bmp[0], 'B');
@@ -62,6 +111,7 @@ TEST(Imaging, PngAndBmpRoundTripExactly) {
   EXPECT_EQ(offset, 54u);
   EXPECT_EQ(headerSize, 40u);
   EXPECT_EQ(bmp.size(), 54u + 23u * 112u) << "rows of 37 * 3 bytes padded to 112";
+  Image back;
   ASSERT_TRUE(DecodeBmp(bmp.data(), bmp.size(), &back));
   EXPECT_TRUE(SamePixels(img, back));
 }
