@@ -91,7 +91,9 @@ TEST(Imaging, PngRoundTripsExactly) {
       ASSERT_TRUE(EncodePng(c.image, &png, settings)) << c.what;
       ASSERT_TRUE(DecodePng(png.data(), png.size(), &back)) << c.what;
       EXPECT_TRUE(SamePixels(c.image, back)) << c.what << ", level " << settings.zlibLevel;
-      if (!settings.palette) EXPECT_EQ(PngColourType(png), 2) << c.what;
+      if (!settings.palette) {
+        EXPECT_EQ(PngColourType(png), 2) << c.what;
+      }
     }
   }
 }
