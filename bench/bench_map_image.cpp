@@ -8,6 +8,7 @@
 // BM_MapImagePng: libpng's choice and the encoder's default side by side, per
 //   image. BM_MapImageJpeg: JPEG at the default quality, per image.
 // BM_MapImageWithRender: the whole image at 480 x 640, the canvas rendered anew.
+// BM_ConvertRows: the 16-bit rows turned into RGB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -320,5 +321,15 @@ void BM_MapImageWithRender(benchmark::State& state) {
   view->MapClose();
 }
 BENCHMARK(BM_MapImageWithRender)->ArgsProduct({{0, 1}, {0, 1, 2}, {1, 2}})->Unit(benchmark::kMillisecond);
+
+// The kit's conversion of 16-bit 5-6-5 rows to RGB, at 480 x 640.
+void BM_ConvertRows(benchmark::State& state) {
+  std::vector<uint16_t> rows(480 * 640);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+  Image image;
+  image.Create(480, 640);
+  for (auto _ : state) image.ImportMasked(rows.data(), 960, 16, 0xF800, 0x07E0, 0x001F, false);
+}
+BENCHMARK(BM_ConvertRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

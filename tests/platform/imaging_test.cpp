@@ -146,7 +146,7 @@ TEST(Imaging, JpegDecodesCloseToTheInputAndQualityMatters) {
   EXPECT_LT(MeanError(flat, back), 1.0);
 }
 
-TEST(Imaging, SixteenBitRowsWithMasksConvertToFullRange) {
+TEST(Imaging, MaskedRowsConvertToFullRange) {
   // Three pixels of 5-6-5, rows padded to 8 bytes, bottom row first in memory.
   const uint16_t rows[2][4] = {{0x0000, 0x0821, 0xFFFF, 0xBEEF}, {0xF800, 0x07E0, 0x001F, 0xBEEF}};
   Image img;
@@ -157,6 +157,16 @@ TEST(Imaging, SixteenBitRowsWithMasksConvertToFullRange) {
   EXPECT_EQ(std::memcmp(img.Row(0), top, 9), 0);
   EXPECT_EQ(std::memcmp(img.Row(1), bottom, 9), 0);
   EXPECT_FALSE(img.ImportMasked(rows, 4, 16, 0xF800, 0x07E0, 0x001F, true)) << "stride shorter than a row";
+
+  // 32 bits: 8-bit channels as they are, and a 20-bit channel scaled down.
+  const uint32_t wide[2] = {0x00123456, 0xFFFFF0FF};
+  ASSERT_TRUE(img.Create(2, 1));
+  ASSERT_TRUE(img.ImportMasked(wide, 8, 32, 0xFF0000, 0x00FF00, 0x0000FF, false));
+  const uint8_t plain[6] = {0x12, 0x34, 0x56, 0xFF, 0xF0, 0xFF};
+  EXPECT_EQ(std::memcmp(img.Row(0), plain, 6), 0);
+  ASSERT_TRUE(img.ImportMasked(wide, 8, 32, 0xFFFFF000, 0x00000F00, 0x000000FF, false));
+  const uint8_t scaled[6] = {0x00, 0x44, 0x56, 0xFF, 0x00, 0xFF};
+  EXPECT_EQ(std::memcmp(img.Row(0), scaled, 6), 0);
 }
 
 TEST(Imaging, HeapBuffersAndBadInput) {
