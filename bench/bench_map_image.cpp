@@ -1,29 +1,27 @@
-// Map images as a host asks for them: the map view drawn at the image's size
-// into a 16-bit 5-6-5 bitmap, turned into 24-bit RGB and encoded. The maps are
-// the sample device's (build/sample-device, laid out by quensample), else a
-// generated town of streets and blocks.
+// Map images as a host asks for them: the map of Monaco, built from the
+// OpenStreetMap extract, drawn at 480 x 640 into a top-down 16-bit 5-6-5
+// bitmap, its rows turned bottom-up, converted to 24-bit RGB and encoded.
 //
-// BM_PngSettings: every candidate PNG setting over all 480 x 640 images, its
-//   time per image and its sizes against libpng's own choice.
-// BM_MapImagePng: libpng's choice and the encoder's default side by side, per
-//   image. BM_MapImageJpeg: JPEG at the default quality, per image.
-// BM_MapImageWithRender: the whole image at 480 x 640, the canvas rendered anew.
+// BM_PngSettings: each candidate PNG setting on the three images (2, 16 and
+//   128 metres per pixel): time per image, size against libpng's own choice.
+// BM_MapImagePng: libpng's choice and the encoder's default side by side.
+// BM_MapImageJpeg: JPEG at the default quality.
+// BM_MapImageWithRender: the whole image, the canvas rendered anew.
 // BM_ConvertRows: the 16-bit rows turned into RGB.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "map/map_view.h"
-#include "platform/fs/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/imaging.h"
-#include "tools/fixture/map_writer.h"
+#include "tools/fixture/installation.h"
+#include "tools/osm/sample_map.h"
 
 namespace {
 
@@ -32,123 +30,57 @@ using quen::imaging::PngRowFilter;
 using quen::imaging::PngSettings;
 using quen::imaging::ZlibStrategy;
 
-struct MapSource {
-  std::string name;
-  std::u16string folder;  // device path of the map folder
-  double longitude, latitude;
-};
+constexpr int kWidth = 480, kHeight = 640;
+constexpr double kLongitude = 7.4246, kLatitude = 43.7384;  // Monaco's harbour
+constexpr double kScales[] = {2, 16, 128};                   // the host's scale: metres per pixel
 
-struct ImageSize {
-  int width, height;
-};
-constexpr ImageSize kSizes[] = {{240, 320}, {480, 640}};
-constexpr double kScales[] = {2, 16, 128};  // metres per pixel (the host's scale)
+// --- The map -------------------------------------------------------------------
 
-// --- The maps ------------------------------------------------------------------
+// Monaco's map built into a temporary device and opened into a map view with
+// the canvas the main window gives it on a 480 x 640 screen (a square of 1.5
+// times the larger side). Let go by main, before the engine's globals.
+struct Monaco {
+  quen::fixture::TemporaryDevice device;
+  CEKrMapView view;
+  bool open = false;
 
-// Streets every 100 m in a 4 x 4 km town, each block a park, water or houses.
-quen::fixture::MapDescription GeneratedTown() {
-  using namespace quen::fixture;
-  constexpr int32_t kBlock = 100, kBlocks = 40, kOrigin = 400;
-  MapDescription d;
-  d.east = d.west + 0.07;
-  d.north = d.south + 0.05;
-  d.linkPages = {LinkPageDescription{}};
-  AreaPageDescription parks{31}, water{32}, houses{33};
-  for (int j = 0; j <= kBlocks; ++j) {
-    for (int i = 0; i < kBlocks; ++i) {
-      const int32_t a = kOrigin + i * kBlock, b = a + kBlock, c = kOrigin + j * kBlock;
-      d.roads.push_back(RoadDescription{{}, {{a, c}, {b, c}}});
-      d.roads.push_back(RoadDescription{{}, {{c, a}, {c, b}}});
-      if (j == kBlocks) continue;
-      const int32_t y = kOrigin + j * kBlock;
-      std::vector<DotPoint> block{{a + 12, y + 12}, {b - 12, y + 12}, {b - 12, y + kBlock - 12}, {a + 12, y + kBlock - 12}};
-      (i * 7 + j * 3) % 5 == 0 ? parks.areas.push_back(block)
-      : (i + j) % 11 == 0      ? water.areas.push_back(block)
-                               : houses.areas.push_back(block);
-    }
+  Monaco() {
+    quen::osm::BuildSampleMap(std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf", u"\\Maps\\M");
+    const int canvas = std::max(kWidth, kHeight) * 3 / 2;
+    open = view.LoadMap(u"\\Maps\\M\\WCE_A.MAP", u"\\Maps\\M\\WCE_A.TAB", nullptr, canvas, canvas, 0, 0);
+    view.m_dayColours = 1;
   }
-  d.areaPages = {parks, water, houses};
-  auto style = [](int pen, COLORREF penColour, COLORREF brush) {
-    ObjectStyleDescription s;
-    s.pens[0] = Pen(pen, penColour);
-    s.brushColor = brush;
-    return s;
-  };
-  d.objectStyles = {style(5, RGB(255, 214, 110), 0), style(1, RGB(150, 200, 140), RGB(170, 220, 160)),
-                    style(1, RGB(120, 160, 220), RGB(150, 190, 240)), style(1, RGB(200, 180, 170), RGB(220, 205, 195))};
-  const COLORREF land = RGB(242, 239, 233);
-  d.scales = {ScaleDescription{0, land, land,
-                               {{31, 1, 0, 1, 1}, {32, 1, 0, 2, 2}, {33, 1, 0, 3, 3}, {100, 1, 0, 0, 0}}}};
-  return d;
-}
-
-// The device root for the whole program and the maps on it.
-struct Device {
-  std::filesystem::path temporary;
-  std::vector<MapSource> maps;
-
-  Device() {
-    const std::filesystem::path sample = QUEN_SAMPLE_DEVICE_DIR;
-    if (std::filesystem::exists(sample / "Maps" / "Monaco" / "WCE_A.MAP") &&
-        std::filesystem::exists(sample / "Maps" / "Liechtenstein" / "WCE_A.MAP")) {
-      quen::fs::SetDeviceRoot(sample);
-      maps = {{"Monaco", u"\\Maps\\Monaco", 7.4246, 43.7384}, {"Liechtenstein", u"\\Maps\\Liechtenstein", 9.5209, 47.1410}};
-      return;
-    }
-    std::fprintf(stderr, "no sample device in %s: a generated town instead\n", sample.c_str());
-    temporary = std::filesystem::temp_directory_path() / ("quen-bench-map-image-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(temporary);
-    quen::fs::SetDeviceRoot(temporary);
-    const quen::fixture::MapDescription town = GeneratedTown();
-    quen::fixture::WriteMapFiles(town, u"\\Maps\\Town");
-    const quen::fixture::GeoPoint centre = quen::fixture::DotsToDegrees(town, 2400, 2400);
-    maps = {{"generated town", u"\\Maps\\Town", centre.longitude, centre.latitude}};
-  }
-  ~Device() {
-    std::error_code ec;
-    if (!temporary.empty()) std::filesystem::remove_all(temporary, ec);
+  ~Monaco() {
+    if (open) view.MapClose();
   }
 };
+std::unique_ptr<Monaco> g_monaco;
 
-Device& TheDevice() {
-  static Device device;
-  return device;
+Monaco& TheMap() {
+  if (!g_monaco) g_monaco = std::make_unique<Monaco>();
+  return *g_monaco;
 }
 
-// The map view of a map for images of one size, with the canvas the main window
-// gives it (a square of 1.5 times the larger side).
-std::unique_ptr<CEKrMapView> OpenView(const MapSource& map, ImageSize size) {
-  auto view = std::make_unique<CEKrMapView>();
-  const int canvas = std::max(size.width, size.height) * 3 / 2;
-  if (!view->LoadMap((map.folder + u"\\WCE_A.MAP").c_str(), (map.folder + u"\\WCE_A.TAB").c_str(), nullptr, canvas,
-                     canvas, 0, 0)) {
-    return nullptr;
-  }
-  view->m_viewport = {0, 0, size.width, size.height};
-  view->m_rotation = 0;
-  return view;
-}
+// --- One image, as a host gets it ---------------------------------------------------
 
-// --- One image, as a host gets it ------------------------------------------------
-
-void Render(CEKrMapView& view, const MapSource& map, double scale) {
-  view.m_centreLon = map.longitude;
-  view.m_centreLat = map.latitude;
+void Render(CEKrMapView& view, double scale) {
+  view.m_viewport = {0, 0, kWidth, kHeight};
+  view.m_rotation = 0;
+  view.m_centreLon = kLongitude;
+  view.m_centreLat = kLatitude;
   view.SetScale(static_cast<uint32_t>(kMapScaleConstant * scale));
   view.m_lastRotation = 361.0;  // the whole canvas anew
   for (int calls = 0; calls < 10 && view.RenderMap(); ++calls) {
   }
 }
 
-// The rendered view drawn into a top-down 5-6-5 bitmap and converted to RGB.
+// The rendered view drawn into a top-down 5-6-5 bitmap, its rows turned
+// bottom-up in place and converted into `image`.
 bool Capture(CEKrMapView& view, Image* image) {
-  const int width = view.m_viewport.width, height = view.m_viewport.height;
   struct {
     BITMAPINFOHEADER header;
     DWORD masks[3];
-  } info{{40, width, -height, 1, 16, BI_BITFIELDS, static_cast<DWORD>(width * height * 2), 0, 0, 0, 0},
-         {0xF800, 0x07E0, 0x001F}};
+  } info{{40, kWidth, -kHeight, 1, 16, BI_BITFIELDS, kWidth * kHeight * 2, 0, 0, 0, 0}, {0xF800, 0x07E0, 0x001F}};
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!dib) return false;
@@ -157,48 +89,48 @@ bool Capture(CEKrMapView& view, Image* image) {
   view.DrawView(CDC::FromHandle(dc), 0, 1);
   SelectObject(dc, old);
   DeleteDC(dc);
-  const size_t stride = (static_cast<size_t>(width) * 2 + 3) & ~size_t{3};
-  const bool ok =
-      image->Create(width, height) && image->ImportMasked(bits, stride, 16, 0xF800, 0x07E0, 0x001F, false);
+  const size_t stride = (size_t{kWidth} * 2 + 3) & ~size_t{3};
+  auto* rows = static_cast<uint8_t*>(bits);
+  std::vector<uint8_t> swap(stride);
+  for (int i = 0; i < kHeight / 2; ++i) {
+    uint8_t* a = rows + stride * i;
+    uint8_t* b = rows + stride * (kHeight - 1 - i);
+    std::memcpy(swap.data(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, swap.data(), stride);
+  }
+  const bool ok = image->Create(kWidth, kHeight) &&
+                  image->ImportMasked(bits, stride, stride * kHeight, 16, 0xF800, 0x07E0, 0x001F, true);
   DeleteObject(dib);
   return ok;
 }
 
 struct MapImage {
-  std::string name;
-  bool large;  // 480 x 640
+  double scale;
   Image image;
   std::vector<uint8_t> libraryPng;  // with libpng's own choice
 };
 
-std::vector<MapImage> MakeImages() {
-  std::vector<MapImage> images;
-  for (const MapSource& map : TheDevice().maps) {
-    for (const ImageSize& size : kSizes) {
-      auto view = OpenView(map, size);
-      if (!view) continue;
-      for (double scale : kScales) {
-        MapImage m;
-        m.name = map.name + " " + std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
-                 std::to_string(static_cast<int>(scale)) + " m/px";
-        m.large = size.width == 480;
-        Render(*view, map, scale);
-        if (!Capture(*view, &m.image)) continue;
-        quen::imaging::EncodePng(m.image, &m.libraryPng, quen::imaging::kLibraryPngSettings);
-        images.push_back(std::move(m));
-      }
-      view->MapClose();
-    }
-  }
-  return images;
-}
-
 const std::vector<MapImage>& Images() {
-  static const std::vector<MapImage> images = MakeImages();
+  static const std::vector<MapImage> images = [] {
+    std::vector<MapImage> made;
+    Monaco& monaco = TheMap();
+    if (!monaco.open) return made;
+    for (double scale : kScales) {
+      MapImage m{scale, {}, {}};
+      Render(monaco.view, scale);
+      if (!Capture(monaco.view, &m.image)) continue;
+      quen::imaging::EncodePng(m.image, &m.libraryPng, quen::imaging::kLibraryPngSettings);
+      made.push_back(std::move(m));
+    }
+    return made;
+  }();
   return images;
 }
 
-// Distinct colours of an image (a map image should have few).
+std::string Name(const MapImage& m) { return "Monaco 480x640 " + std::to_string(static_cast<int>(m.scale)) + " m/px"; }
+
+// Distinct colours of an image (a map image has few).
 int ColourCount(const Image& image) {
   std::vector<bool> seen(1 << 24);
   int count = 0;
@@ -211,10 +143,10 @@ int ColourCount(const Image& image) {
   return count;
 }
 
-// --- The candidates ----------------------------------------------------------------
+// --- The candidates ------------------------------------------------------------------
 
-constexpr int kLevels[] = {1, 2, 3, 6};
-constexpr ZlibStrategy kStrategies[] = {ZlibStrategy::Rle, ZlibStrategy::Default, ZlibStrategy::Filtered};
+constexpr int kLevels[] = {1, 2, 3, 4, 5, 6};
+constexpr ZlibStrategy kStrategies[] = {ZlibStrategy::Default, ZlibStrategy::Filtered, ZlibStrategy::Rle};
 constexpr PngRowFilter kFilters[] = {PngRowFilter::None, PngRowFilter::Sub, PngRowFilter::Up, PngRowFilter::Paeth,
                                      PngRowFilter::Adaptive};
 
@@ -222,17 +154,15 @@ std::string Describe(const PngSettings& s) {
   static const char* const strategies[] = {"default", "filtered", "rle"};
   static const char* const filters[] = {"none", "sub", "up", "paeth", "adaptive"};
   return "level " + std::to_string(s.zlibLevel) + " " + strategies[static_cast<int>(s.strategy)] + " " +
-         filters[static_cast<int>(s.filter)] + (s.palette ? " palette" : " rgb");
+         filters[static_cast<int>(s.filter)];
 }
 
+// Arguments: level, strategy, filter (indexes into the tables above). The time
+// is for all three images; ms_per_image divides it.
 void BM_PngSettings(benchmark::State& state) {
-  const PngSettings settings{kLevels[state.range(0)], kStrategies[state.range(1)], kFilters[state.range(2)],
-                             state.range(3) != 0};
-  std::vector<const MapImage*> large;
-  for (const MapImage& m : Images()) {
-    if (m.large) large.push_back(&m);
-  }
-  if (large.empty()) {
+  const PngSettings settings{kLevels[state.range(0)], kStrategies[state.range(1)], kFilters[state.range(2)]};
+  const std::vector<MapImage>& images = Images();
+  if (images.empty()) {
     state.SkipWithError("no map image");
     return;
   }
@@ -240,22 +170,19 @@ void BM_PngSettings(benchmark::State& state) {
   std::vector<uint8_t> out;
   for (auto _ : state) {
     bytes = libraryBytes = worst = 0;
-    for (const MapImage* m : large) {
-      quen::imaging::EncodePng(m->image, &out, settings);
+    for (const MapImage& m : images) {
+      quen::imaging::EncodePng(m.image, &out, settings);
       bytes += static_cast<double>(out.size());
-      libraryBytes += static_cast<double>(m->libraryPng.size());
-      worst = std::max(worst, static_cast<double>(out.size()) / static_cast<double>(m->libraryPng.size()));
+      libraryBytes += static_cast<double>(m.libraryPng.size());
+      worst = std::max(worst, static_cast<double>(out.size()) / static_cast<double>(m.libraryPng.size()));
     }
   }
   state.SetLabel(Describe(settings));
-  state.counters["ms_per_image"] = benchmark::Counter(
-      static_cast<double>(large.size()) * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["images"] = static_cast<double>(images.size());
   state.counters["size_ratio"] = bytes / libraryBytes;
   state.counters["worst_ratio"] = worst;
 }
-BENCHMARK(BM_PngSettings)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngSettings)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 
 enum class Encoder { LibraryPng, DefaultPng, Jpeg };
 
@@ -277,59 +204,63 @@ void EncodeOne(benchmark::State& state, Encoder encoder) {
     benchmark::DoNotOptimize(out.data());
   }
   static const char* const names[] = {"png, libpng's choice", "png, the encoder's default", "jpeg"};
-  state.SetLabel(m.name + ", " + names[static_cast<int>(encoder)]);
+  state.SetLabel(Name(m) + ", " + names[static_cast<int>(encoder)]);
   state.counters["KB"] = static_cast<double>(out.size()) / 1024.0;
   state.counters["size_ratio"] = static_cast<double>(out.size()) / static_cast<double>(m.libraryPng.size());
   state.counters["colours"] = ColourCount(m.image);
 }
 
-// Arguments: the image (map, size, scale); 0 libpng's choice, 1 the encoder's default.
+// Arguments: the image (scale index); 0 libpng's choice, 1 the encoder's default.
 void BM_MapImagePng(benchmark::State& state) {
   EncodeOne(state, state.range(1) ? Encoder::DefaultPng : Encoder::LibraryPng);
 }
-BENCHMARK(BM_MapImagePng)->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapImagePng)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_MapImageJpeg(benchmark::State& state) { EncodeOne(state, Encoder::Jpeg); }
-BENCHMARK(BM_MapImageJpeg)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapImageJpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Arguments: map, scale (index into kScales), format (1 JPEG, 2 PNG).
+// Arguments: scale index, format (1 JPEG, 2 PNG).
 void BM_MapImageWithRender(benchmark::State& state) {
-  const std::vector<MapSource>& maps = TheDevice().maps;
-  const size_t which = static_cast<size_t>(state.range(0));
-  if (which >= maps.size()) {
-    state.SkipWithError("no such map");
-    return;
-  }
-  auto view = OpenView(maps[which], kSizes[1]);
-  if (!view) {
+  Monaco& monaco = TheMap();
+  if (!monaco.open) {
     state.SkipWithError("map did not open");
     return;
   }
-  const double scale = kScales[state.range(1)];
-  const auto format = static_cast<quen::imaging::ImageFormat>(state.range(2));
+  const double scale = kScales[state.range(0)];
+  const auto format = static_cast<quen::imaging::ImageFormat>(state.range(1));
   Image image;
   std::vector<uint8_t> out;
   for (auto _ : state) {
-    Render(*view, maps[which], scale);
-    Capture(*view, &image);
+    Render(monaco.view, scale);
+    Capture(monaco.view, &image);
     quen::imaging::Encode(image, format, &out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetLabel(maps[which].name + " 480x640 " + std::to_string(static_cast<int>(scale)) + " m/px " +
+  state.SetLabel("Monaco 480x640 " + std::to_string(static_cast<int>(scale)) + " m/px " +
                  (format == quen::imaging::ImageFormat::Png ? "png" : "jpeg"));
   state.counters["KB"] = static_cast<double>(out.size()) / 1024.0;
-  view->MapClose();
 }
-BENCHMARK(BM_MapImageWithRender)->ArgsProduct({{0, 1}, {0, 1, 2}, {1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapImageWithRender)->ArgsProduct({{0, 1, 2}, {1, 2}})->Unit(benchmark::kMillisecond);
 
-// The kit's conversion of 16-bit 5-6-5 rows to RGB, at 480 x 640.
+// The conversion of 16-bit 5-6-5 rows to RGB, at 480 x 640.
 void BM_ConvertRows(benchmark::State& state) {
-  std::vector<uint16_t> rows(480 * 640);
+  std::vector<uint16_t> rows(size_t{kWidth} * kHeight);
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
   Image image;
-  image.Create(480, 640);
-  for (auto _ : state) image.ImportMasked(rows.data(), 960, 16, 0xF800, 0x07E0, 0x001F, false);
+  image.Create(kWidth, kHeight);
+  for (auto _ : state) {
+    image.ImportMasked(rows.data(), kWidth * 2, rows.size() * 2, 16, 0xF800, 0x07E0, 0x001F, true);
+  }
 }
 BENCHMARK(BM_ConvertRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_monaco.reset();
+  return 0;
+}

@@ -61,10 +61,11 @@ bool Image::Create(int width, int height) {
   return true;
 }
 
-bool Image::ImportMasked(const void* rows, size_t stride, int bitsPerPixel, uint32_t red, uint32_t green,
-                         uint32_t blue, bool bottomUp) {
+bool Image::ImportMasked(const void* rows, size_t stride, size_t bytes, int bitsPerPixel, uint32_t red,
+                         uint32_t green, uint32_t blue, bool bottomUp) {
   if (!rows || empty() || (bitsPerPixel != 16 && bitsPerPixel != 32)) return false;
   if (stride < static_cast<size_t>(m_width) * (bitsPerPixel / 8)) return false;
+  if (bytes / stride < static_cast<size_t>(m_height)) return false;  // rows beyond the source
   const Channel ch[3] = {ChannelOf(red), ChannelOf(green), ChannelOf(blue)};
   const uint8_t* base = static_cast<const uint8_t*>(rows);
   for (int y = 0; y < m_height; ++y) {

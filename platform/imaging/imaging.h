@@ -26,10 +26,12 @@ class Image {
 
   // Fills the image from 16- or 32-bit pixels with the given channel masks, as
   // a DIB holds them: `rows` is the first row in memory, each `stride` bytes
-  // (padding included); `bottomUp` says that the first row is the image's
-  // bottom row. Channels are scaled to 8 bits (a 5-bit 31 becomes 255).
-  bool ImportMasked(const void* rows, size_t stride, int bitsPerPixel, uint32_t red, uint32_t green, uint32_t blue,
-                    bool bottomUp);
+  // (padding included), `bytes` the length of the source; `bottomUp` says that
+  // the first row is the image's bottom row. Channels are scaled to 8 bits (a
+  // 5-bit 31 becomes 255). False, and nothing read, when the image's rows do
+  // not fit in the source.
+  bool ImportMasked(const void* rows, size_t stride, size_t bytes, int bitsPerPixel, uint32_t red, uint32_t green,
+                    uint32_t blue, bool bottomUp);
 
  private:
   int m_width = 0;
@@ -43,33 +45,31 @@ bool EncodeBmp(const Image& image, std::vector<uint8_t>* out);
 // Baseline JPEG at `quality` (1..100) with a density of 72 dots per inch.
 bool EncodeJpeg(const Image& image, int quality, std::vector<uint8_t>* out);
 // How a PNG is compressed. Every row is filtered (the difference to the pixel
-// on its left, above, or the Paeth predictor; Adaptive lets the encoder pick one
-// per row) before zlib deflates the rows at its level with its strategy (Rle
-// only looks for runs of one byte, Filtered favours short matches).
+// on its left, above, or the Paeth predictor; Adaptive tries each one per row)
+// before zlib deflates the rows at its level with its strategy (Rle only looks
+// for runs of one byte, Filtered favours short matches).
 enum class PngRowFilter { None, Sub, Up, Paeth, Adaptive };
 enum class ZlibStrategy { Default, Filtered, Rle };
 struct PngSettings {
   int zlibLevel;  // 1 (fastest) .. 9 (smallest)
   ZlibStrategy strategy;
   PngRowFilter filter;
-  // An image of at most 256 colours is written as 8-bit indexes into a palette
-  // of its colours (8-bit red, green and blue); decoded, it gives the same pixels.
-  bool palette;
 };
 // What libpng chooses on its own for an RGB image (the same bytes).
-constexpr PngSettings kLibraryPngSettings{6, ZlibStrategy::Filtered, PngRowFilter::Adaptive, false};
-// Map images have a few flat colours: as palette indexes, the Up filter turns
-// rows that repeat the row above into zeros and zlib's run-length search finds
-// the runs. Measured in bench/bench_map_image.cpp: about 8 times faster than
-// libpng's choice, and smaller files.
-constexpr PngSettings kMapPngSettings{1, ZlibStrategy::Rle, PngRowFilter::Up, true};
+constexpr PngSettings kLibraryPngSettings{6, ZlibStrategy::Filtered, PngRowFilter::Adaptive};
+// Map images have a few flat colours and rows that repeat the row above:
+// unfiltered, a flat run repeats every three bytes and a repeated row one row
+// back, which zlib's level 4 finds as long matches. Measured in
+// bench/bench_map_image.cpp on 480 x 640 maps (day and night, two towns):
+// two to three times faster than libpng's choice, files within 1.12 times its
+// size. Level 3 gave files up to 1.8 times as large; row filters only cost time.
+constexpr PngSettings kMapPngSettings{4, ZlibStrategy::Default, PngRowFilter::None};
 
-// PNG with 8-bit samples. By default an image of at most 256 colours (a map
-// image) is written with kMapPngSettings, any other as RGB with libpng's choice,
-// which suits images of many colours.
+// PNG of 8-bit RGB samples, compressed with kMapPngSettings.
 bool EncodePng(const Image& image, std::vector<uint8_t>* out);
-// The same with these settings, whichever way the image is written.
+// The same with other settings; false for a zlib level outside 1..9.
 bool EncodePng(const Image& image, std::vector<uint8_t>* out, const PngSettings& settings);
+// The image in one of the three formats, each with its defaults above.
 bool Encode(const Image& image, ImageFormat format, std::vector<uint8_t>* out,
             int jpegQuality = kDefaultJpegQuality);
 // The same into a buffer from malloc, which the caller releases with free();

@@ -5,17 +5,25 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
-#include "platform/imaging/detail/palette.h"
 #include "platform/imaging/imaging.h"
 
 namespace quen::imaging {
 
 namespace {
 
+// An exception must not unwind through libpng: a failed append becomes
+// libpng's own error, after the handler.
 void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+  bool appended = false;
+  try {
+    out->insert(out->end(), data, data + length);
+    appended = true;
+  } catch (const std::bad_alloc&) {
+  }
+  if (!appended) png_error(png, "out of memory");
 }
 
 void NoFlush(png_structp) {}
@@ -40,48 +48,28 @@ int StrategyOf(ZlibStrategy strategy) {
   return Z_DEFAULT_STRATEGY;
 }
 
-// The rows to write: RGB triples, or palette indexes with their colours.
-struct Rows {
-  const uint8_t* first;
-  size_t stride;
-  const uint8_t* colours;  // null for RGB
-  int colourCount;
-};
-
 // Runs the libpng calls; false when libpng gave up.
-bool WriteRows(png_structp png, png_infop info, const Image& image, const Rows& rows, const PngSettings& settings) {
+bool WriteRows(png_structp png, png_infop info, const Image& image, const PngSettings& settings) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_compression_level(png, settings.zlibLevel);
   png_set_compression_strategy(png, StrategyOf(settings.strategy));
   png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterFlags(settings.filter));
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
-               rows.colours ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (rows.colours) {
-    png_color palette[256];
-    for (int i = 0; i < rows.colourCount; ++i) {
-      palette[i] = png_color{rows.colours[3 * i], rows.colours[3 * i + 1], rows.colours[3 * i + 2]};
-    }
-    png_set_PLTE(png, info, palette, rows.colourCount);
-  }
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < image.height(); ++y) png_write_row(png, const_cast<png_bytep>(rows.first + y * rows.stride));
+  for (int y = 0; y < image.height(); ++y) png_write_row(png, image.Row(y));
   png_write_end(png, info);
   return true;
 }
 
-// `indexed` when the palette holds the image's colours, else `rgb`.
-bool Write(const Image& image, std::vector<uint8_t>* out, const PngSettings& indexed, const PngSettings& rgb) {
-  if (!out || image.empty()) return false;
+}  // namespace
+
+bool EncodePng(const Image& image, std::vector<uint8_t>* out) { return EncodePng(image, out, kMapPngSettings); }
+
+bool EncodePng(const Image& image, std::vector<uint8_t>* out, const PngSettings& settings) {
+  if (!out) return false;
   out->clear();
-  const PngSettings* settings = &rgb;
-  Rows rows{image.Row(0), static_cast<size_t>(image.width()) * 3, nullptr, 0};
-  detail::IndexedImage palette;
-  if (indexed.palette && detail::IndexColours(image, &palette)) {
-    settings = &indexed;
-    rows = Rows{palette.indexes.data(), static_cast<size_t>(image.width()), palette.colours.data(),
-                static_cast<int>(palette.colours.size() / 3)};
-  }
+  if (image.empty() || settings.zlibLevel < 1 || settings.zlibLevel > 9) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -90,20 +78,10 @@ bool Write(const Image& image, std::vector<uint8_t>* out, const PngSettings& ind
     return false;
   }
   png_set_write_fn(png, out, AppendToVector, NoFlush);
-  const bool ok = WriteRows(png, info, image, rows, *settings);
+  const bool ok = WriteRows(png, info, image, settings);
   png_destroy_write_struct(&png, &info);
   if (!ok) out->clear();
   return ok;
-}
-
-}  // namespace
-
-bool EncodePng(const Image& image, std::vector<uint8_t>* out) {
-  return Write(image, out, kMapPngSettings, kLibraryPngSettings);
-}
-
-bool EncodePng(const Image& image, std::vector<uint8_t>* out, const PngSettings& settings) {
-  return Write(image, out, settings, settings);
 }
 
 bool DecodePng(const uint8_t* data, size_t size, Image* image) {
