@@ -11,12 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/run_then_release.h"
 #include "map/map_view.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/imaging.h"
@@ -38,7 +38,7 @@ constexpr double kScales[] = {2, 16, 128};                   // the host's scale
 
 // Monaco's map built into a temporary device and opened into a map view with
 // the canvas the main window gives it on a 480 x 640 screen (a square of 1.5
-// times the larger side). Let go by main, before the engine's globals.
+// times the larger side). Let go by main, before the engine's own globals.
 struct Monaco {
   quen::fixture::TemporaryDevice device;
   CEKrMapView view;
@@ -90,15 +90,7 @@ bool Capture(CEKrMapView& view, Image* image) {
   SelectObject(dc, old);
   DeleteDC(dc);
   const size_t stride = (size_t{kWidth} * 2 + 3) & ~size_t{3};
-  auto* rows = static_cast<uint8_t*>(bits);
-  std::vector<uint8_t> swap(stride);
-  for (int i = 0; i < kHeight / 2; ++i) {
-    uint8_t* a = rows + stride * i;
-    uint8_t* b = rows + stride * (kHeight - 1 - i);
-    std::memcpy(swap.data(), a, stride);
-    std::memcpy(a, b, stride);
-    std::memcpy(b, swap.data(), stride);
-  }
+  quen::imaging::FlipRows(bits, stride, kHeight);
   const bool ok = image->Create(kWidth, kHeight) &&
                   image->ImportMasked(bits, stride, stride * kHeight, 16, 0xF800, 0x07E0, 0x001F, true);
   DeleteObject(dib);
@@ -257,10 +249,5 @@ BENCHMARK(BM_ConvertRows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_monaco.reset();
-  return 0;
+  return quen::bench::RunThenRelease(argc, argv, [] { g_monaco.reset(); });
 }

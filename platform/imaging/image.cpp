@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -85,6 +86,14 @@ bool Image::ImportMasked(const void* rows, size_t stride, size_t bytes, int bits
     }
   }
   return true;
+}
+
+void FlipRows(void* rows, size_t stride, int height) {
+  if (!rows || height < 2) return;
+  auto* bytes = static_cast<uint8_t*>(rows);
+  for (int i = 0; i < height / 2; ++i) {
+    std::swap_ranges(bytes + stride * i, bytes + stride * (i + 1), bytes + stride * (height - 1 - i));
+  }
 }
 
 bool Encode(const Image& image, ImageFormat format, std::vector<uint8_t>* out, int jpegQuality) {

@@ -39,6 +39,10 @@ class Image {
   std::vector<uint8_t> m_pixels;
 };
 
+// Turns `height` rows of `stride` bytes upside down in place: a top-down DIB's
+// rows into the bottom-up order that ImportMasked reads with `bottomUp`.
+void FlipRows(void* rows, size_t stride, int height);
+
 // A Windows bitmap file: 14-byte file header "BM", 40-byte information header,
 // 24-bit rows from the bottom, each padded to 4 bytes.
 bool EncodeBmp(const Image& image, std::vector<uint8_t>* out);

@@ -222,11 +222,11 @@ TEST(Imaging, BmpHeadersClaimingMoreThanTheData) {
 }
 
 // A map image as a host gets it: drawn into a top-down 5-6-5 bitmap of an odd
-// width (rows padded to 4 bytes), the rows turned bottom-up in place, converted
+// width and height (rows padded to 4 bytes), the rows turned bottom-up in place, converted
 // and encoded into a heap buffer. Each format decodes back to the size and the
 // colours drawn (JPEG within its loss, away from the edges).
 TEST(Imaging, SixteenBitBitmapEncodesInEachFormat) {
-  constexpr int kWidth = 37, kHeight = 22;
+  constexpr int kWidth = 37, kHeight = 23;
   struct {
     BITMAPINFOHEADER header;
     DWORD masks[3];
@@ -248,13 +248,7 @@ TEST(Imaging, SixteenBitBitmapEncodesInEachFormat) {
     DeleteObject(brush);
   }
   const size_t stride = (size_t{kWidth} * 2 + 3) & ~size_t{3};
-  auto* rows = static_cast<uint8_t*>(bits);
-  std::vector<uint8_t> swap(stride);
-  for (int i = 0; i < kHeight / 2; ++i) {
-    std::memcpy(swap.data(), rows + stride * i, stride);
-    std::memcpy(rows + stride * i, rows + stride * (kHeight - 1 - i), stride);
-    std::memcpy(rows + stride * (kHeight - 1 - i), swap.data(), stride);
-  }
+  FlipRows(bits, stride, kHeight);
   Image image;
   ASSERT_TRUE(image.Create(kWidth, kHeight));
   ASSERT_TRUE(image.ImportMasked(bits, stride, stride * kHeight, 16, 0xF800, 0x07E0, 0x001F, true));
