@@ -221,10 +221,10 @@ TEST(Imaging, BmpHeadersClaimingMoreThanTheData) {
   }
 }
 
-// A map image as a host gets it: drawn into a top-down 5-6-5 bitmap of an odd
-// width and height (rows padded to 4 bytes), the rows turned bottom-up in place, converted
-// and encoded into a heap buffer. Each format decodes back to the size and the
-// colours drawn (JPEG within its loss, away from the edges).
+// A map image as a host gets it: drawn into a top-down 5-6-5 bitmap of odd
+// width and height (rows padded to 4 bytes), the rows turned bottom-up in
+// place, converted and encoded into a heap buffer. Each format decodes back to
+// the size and the colours drawn (JPEG within its loss, away from the edges).
 TEST(Imaging, SixteenBitBitmapEncodesInEachFormat) {
   constexpr int kWidth = 37, kHeight = 23;
   struct {
