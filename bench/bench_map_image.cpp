@@ -3,7 +3,7 @@
 // bitmap, its rows turned bottom-up, converted to 24-bit RGB and encoded.
 //
 // BM_PngSettings: each candidate PNG setting on the three images (2, 16 and
-//   128 metres per pixel): time per image, size against libpng's own choice.
+//   128 metres per pixel) together: time, size against libpng's own choice.
 // BM_MapImagePng: libpng's choice and the encoder's default side by side.
 // BM_MapImageJpeg: JPEG at the default quality.
 // BM_MapImageWithRender: the whole image, the canvas rendered anew.
@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,7 +47,12 @@ struct Monaco {
   bool open = false;
 
   Monaco() {
-    quen::osm::BuildSampleMap(std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf", u"\\Maps\\M");
+    try {
+      quen::osm::BuildSampleMap(std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf", u"\\Maps\\M");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Monaco's map: %s\n", e.what());
+      return;
+    }
     const int canvas = std::max(kWidth, kHeight) * 3 / 2;
     open = view.LoadMap(u"\\Maps\\M\\WCE_A.MAP", u"\\Maps\\M\\WCE_A.TAB", nullptr, canvas, canvas, 0, 0);
     view.m_dayColours = 1;
@@ -150,7 +157,7 @@ std::string Describe(const PngSettings& s) {
 }
 
 // Arguments: level, strategy, filter (indexes into the tables above). The time
-// is for all three images; ms_per_image divides it.
+// is for all the images together.
 void BM_PngSettings(benchmark::State& state) {
   const PngSettings settings{kLevels[state.range(0)], kStrategies[state.range(1)], kFilters[state.range(2)]};
   const std::vector<MapImage>& images = Images();
