@@ -162,6 +162,10 @@ class CEKrMapView : public CEKrMap {
   int32_t m_halfHeight;
   int32_t m_halfDiagonal;
   double m_kFactor;
+  // Pixels around the centre that a recompute covers when above 0 (a picture
+  // of an unturned viewport needs no more than its half-diagonal); 0: the
+  // canvas's half-diagonal. The canvas beyond it is left unpainted.
+  int32_t m_renderRadius = 0;
   double m_lastRotation;  // 361.0 forces the next recompute
   uint32_t m_lastScale;
   int32_t m_scaleIndex;

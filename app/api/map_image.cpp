@@ -16,6 +16,8 @@ namespace {
 constexpr DWORD kRedMask = 0xF800, kGreenMask = 0x07E0, kBlueMask = 0x001F;
 // Render calls allowed for the image, and for the view given back.
 constexpr int kRenderCalls = 10;
+// A rotation the view never has: its next render call draws the canvas anew.
+constexpr double kForceRecompute = 361.0;
 
 // Renders until the whole map is drawn; false when the calls ran out first, so
 // that a half-drawn map is never given as an image.
@@ -42,6 +44,10 @@ struct ViewState {
         rotation(view.m_rotation) {}
 
   void Restore(CEKrMapView& view) const {
+    // The canvas held only the image's part of the map: drawn anew whole.
+    view.m_renderRadius = 0;
+    view.m_lastRotation = kForceRecompute;
+    if (view.m_pCanvasDC) view.m_pCanvasDC->SelectClipRgn(nullptr);
     view.m_viewport = viewport;
     view.m_rotation = rotation;
     view.SetScale(scale);
@@ -126,6 +132,14 @@ HBITMAP RenderMapImage(CEKrMapView& view, double longitude, double latitude, LON
   view.m_rotation = 0.0;
   view.m_centreLon = longitude;
   view.m_centreLat = latitude;
+  // Only what the image shows is drawn: the canvas around its centre out to
+  // the image's half-diagonal, a fraction of the window's square canvas, and
+  // the drawing clipped to the part the image copies (the canvas is drawn
+  // anew centred on the image's centre).
+  view.m_renderRadius = static_cast<int32_t>(std::hypot(width / 2.0, height / 2.0)) + 2;
+  view.m_lastRotation = kForceRecompute;
+  const int x = view.m_halfWidth - width / 2, y = view.m_halfHeight - height / 2;
+  view.m_pCanvasDC->IntersectClipRect(x, y, x + width, y + height);
   HBITMAP bitmap = nullptr;
   if (RenderWhole(view)) bitmap = CreateMapImageDib(width, height);
   if (bitmap && !DrawViewInto(view, bitmap)) {
@@ -143,10 +157,12 @@ bool ConvertMapImage(HBITMAP bitmap, quen::imaging::Image& image) {
   if (GetObject(bitmap, sizeof section, &section) < static_cast<int>(sizeof section) || !section.dsBm.bmBits)
     return false;
   const BITMAP& b = section.dsBm;
-  // Rows are padded to 4 bytes: the conversion steps by the padded row.
+  // Rows are padded to 4 bytes: the conversion steps by the padded row. The
+  // rows run from the top, as the conversion can read them, unturned.
+  const size_t stride = static_cast<size_t>(b.bmWidthBytes);
   return image.Create(b.bmWidth, b.bmHeight) &&
-         image.ImportMasked(b.bmBits, static_cast<size_t>(b.bmWidthBytes), 16, kRedMask, kGreenMask, kBlueMask,
-                            false);
+         image.ImportMasked(b.bmBits, stride, stride * static_cast<size_t>(b.bmHeight), 16, kRedMask, kGreenMask,
+                            kBlueMask, false);
 }
 
 }  // namespace
