@@ -154,6 +154,7 @@ void ScreenFrame::OnScreenTimer() {
 
 bool ScreenFrame::RunChildScreen(ScreenFrame& child, bool stopTimer) {
   const bool panelShown = IsInputPanelVisible();
+  if (!child.m_pContext) child.m_pContext = m_pContext;  // the same copy, unless the child is given another
   const bool timerStopped = stopTimer && m_timerId != 0 && m_hWnd && KillTimer(m_timerId);
   m_pChildScreen = &child;
   child.DoModal();

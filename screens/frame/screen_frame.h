@@ -138,8 +138,9 @@ class ScreenFrame : public CDialog {
   // The zoom buttons on the map preview (limits told in the flash strip).
   void ZoomIn();
   void ZoomOut();
-  // Runs `child` modally as this screen's child. While a child with a map of
-  // its own runs (`stopTimer`), this screen's timer stops. A child that chose a
+  // Runs `child` modally as this screen's child, on this screen's context copy
+  // unless the child was given another. While a child with a map of its own
+  // runs (`stopTimer`), this screen's timer stops. A child that chose a
   // destination to navigate to closes this screen too, and the input panel is
   // put back as it was. Returns the child's navigate flag.
   bool RunChildScreen(ScreenFrame& child, bool stopTimer);

@@ -152,7 +152,7 @@ TEST_F(ScreenFrameTest, AnIdleScreenClosesTenSecondsAfterItsLastInput) {
 TEST_F(ScreenFrameTest, ClosingAScreenClosesItsChildFirstAndEachEndsOnce) {
   std::vector<std::string> log;
   MapScreen parent(&log, 1), child(&log, 2);
-  parent.m_pContext = child.m_pContext = &context_;
+  parent.m_pContext = &context_;  // the child runs on the same copy
   ScreenRunner::Run(parent, {[&] {
                                ScreenRunner::NextStepInside();
                                parent.RunChildScreen(child, true);
