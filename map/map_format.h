@@ -40,7 +40,7 @@ struct MapHeader {
   uint32_t version;                 // kMapFormatVersion
   uint8_t identity[kIdentitySize];  // equal to the tab file's bytes 0x008..0x07F
   uint32_t unused080;
-  uint32_t unused084;
+  uint32_t mapFlags;  // not read by the map; the main window keeps its inverse in the road graph
   double west;  // extent, degrees
   double south;
   double east;

@@ -135,6 +135,9 @@ class RoadGraph {
   const BYTE* m_pView;
   const BYTE* m_pPeakSection;
   int m_flags;  // formats 12, 13; 0 otherwise
+  // Set by the main window from its map's header flag word (its inverse);
+  // nothing in the graph reads it.
+  uint8_t m_mapFlag = 0;
   LineFlagBuffer m_lineFlags;
   bool m_loaded;
   const int32_t* m_pFromPeak;

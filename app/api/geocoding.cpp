@@ -7,12 +7,12 @@ namespace {
 
 void IdList(QuenApi& api, std::vector<LONG>& ids, LONG& commandResult) {
   ids.clear();
-  api.CheckMainWindow(commandResult);
+  api.CheckStartedWindow(commandResult);
 }
 
 void Name(QuenApi& api, OptionalText& name, LONG& commandResult) {
   name.reset();
-  api.CheckMainWindow(commandResult);
+  api.CheckStartedWindow(commandResult);
 }
 
 }  // namespace
@@ -46,16 +46,16 @@ void QuenApi::GetZipCodeFromID(LONG, OptionalText& name, LONG& commandResult) { 
 void QuenApi::GetStreetNameFromID(LONG, OptionalText& name, LONG& commandResult) { Name(*this, name, commandResult); }
 
 void QuenApi::GetCoordinatesFromAddress(const ApiAddressTexts&, double&, double&, LONG& commandResult) {
-  CheckMainWindow(commandResult);
+  CheckStartedWindow(commandResult);
 }
 
 void QuenApi::GetReverseGeoCoding(double, double, std::optional<ApiAddressTexts>& address, LONG& commandResult) {
   address.reset();
-  CheckMainWindow(commandResult);
+  CheckStartedWindow(commandResult);
 }
 
 void QuenApi::GetCoordinatesOfStreetIntersection(LONG, LONG, LONG, double& longitude, double& latitude,
                                                  LONG& commandResult) {
   longitude = latitude = -1e20;  // stays when no point is found
-  CheckMainWindow(commandResult);
+  CheckStartedWindow(commandResult);
 }

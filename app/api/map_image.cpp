@@ -4,5 +4,5 @@
 
 void QuenApi::GetMapImage(double, double, LONG, LONG, double&, LONG, ApiMapImage& image, LONG& errorCode) {
   image = ApiMapImage{};
-  CheckMainWindow(errorCode);
+  CheckStartedWindow(errorCode);
 }

@@ -106,6 +106,10 @@ class QuenApi {
   // Helpers. CheckMainWindow: CommandResult 0 and true when the window object
   // exists and its window is alive; else -7 (object without window) or -2.
   bool CheckMainWindow(LONG& commandResult);
+  // The same for the operations that work on the engine objects: a window
+  // whose start-up failed (or whose map reloads) has none, and answers -7 as
+  // a missing window does.
+  bool CheckStartedWindow(LONG& commandResult);
   // Ends the open screen (WM_CLOSE), when there is one.
   void CloseChildDialog();
 

@@ -8,76 +8,76 @@ void QuenApi::GetMapsList(std::vector<CString>& names, std::vector<CString>& leg
   names.clear();
   legends.clear();
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetCurrentMapInfo(ApiMapInfo& info) {
   info = ApiMapInfo{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::SwapMaps(const CString&, LONG& commandResult) {
-  if (!CheckMainWindow(commandResult)) return;
+  if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
 }
 
 void QuenApi::GetCurrentMapState(QUENAPIMAPSTATE& state) {
   state = QUENAPIMAPSTATE{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetCurrentCarPosition(QUENAPIPOINT& position) {
   position = QUENAPIPOINT{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetGPSData(QUENAPIGPSDATA& data) {
   data = QUENAPIGPSDATA{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
-void QuenApi::OpenCOMPort(LONG& commandResult) { CheckMainWindow(commandResult); }
+void QuenApi::OpenCOMPort(LONG& commandResult) { CheckStartedWindow(commandResult); }
 
 void QuenApi::CloseCOMPort() {
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetRouteInfo(ApiRouteInfo& info) {
   info = ApiRouteInfo{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetManeuverInfo(ApiManeuvers& maneuvers) {
   maneuvers = ApiManeuvers{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetPoiKeyInfo(ApiPoiKeys& keys) {
   keys = ApiPoiKeys{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetPoiListForKey(const QUENAPIPOIKEY&, double, double, LONG, ApiPoiList& list) {
   list = ApiPoiList{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::GetAddressBookList(ApiAddressBook& book) {
   book = ApiAddressBook{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::AddItemToAddressBook(double, double, const CString&) {
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }

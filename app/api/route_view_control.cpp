@@ -5,56 +5,56 @@
 #include "app/window/navdlg.h"
 
 void QuenApi::CalculateRouteToPoint(double, double, const CString&, LONG& commandResult) {
-  if (!CheckMainWindow(commandResult)) return;
+  if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
 }
 
 void QuenApi::CalculateRouteToAddress(const ApiAddressTexts&, const CString&, LONG& commandResult) {
-  if (!CheckMainWindow(commandResult)) return;
+  if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
 }
 
 void QuenApi::CalculateRouteToStreetIntersection(const CString&, LONG, LONG, LONG, LONG& commandResult) {
-  CheckMainWindow(commandResult);
+  CheckStartedWindow(commandResult);
 }
 
 void QuenApi::CancelCurrentRoute() {
   LONG result = 0;
-  if (!CheckMainWindow(result)) return;
+  if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
 }
 
 bool QuenApi::ShowCurrentRoute() {
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
   return false;  // there is no route without a window
 }
 
 void QuenApi::ShowDesiredPosition(double, double, const CString&, LONG& commandResult) {
-  if (!CheckMainWindow(commandResult)) return;
+  if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
 }
 
 void QuenApi::GetViewState(LONG& view3D2D) {
   view3D2D = 0;
   LONG result = 0;
-  if (CheckMainWindow(result)) view3D2D = m_pMainWnd->m_view3D == 1 ? 1 : 0;
+  if (CheckStartedWindow(result)) view3D2D = m_pMainWnd->m_view3D == 1 ? 1 : 0;
 }
 
 void QuenApi::SetViewState(LONG) {
   LONG result = 0;
-  if (!CheckMainWindow(result)) return;
+  if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
 }
 
 void QuenApi::GetQuenloSettings(QUENAPIMAINSETTINGS& settings) {
   settings = QUENAPIMAINSETTINGS{};
   LONG result = 0;
-  CheckMainWindow(result);
+  CheckStartedWindow(result);
 }
 
 void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS&) {
   LONG result = 0;
-  if (!CheckMainWindow(result)) return;
+  if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
 }

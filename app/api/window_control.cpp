@@ -12,6 +12,13 @@ bool QuenApi::CheckMainWindow(LONG& commandResult) {
   return false;
 }
 
+bool QuenApi::CheckStartedWindow(LONG& commandResult) {
+  if (!CheckMainWindow(commandResult)) return false;
+  if (!m_pMainWnd->m_initFailed) return true;
+  commandResult = kQuenNoWindow;
+  return false;
+}
+
 void QuenApi::CloseChildDialog() {
   if (!m_pMainWnd || !m_pMainWnd->m_pOpenDialog) return;
   HWND screen = m_pMainWnd->m_pOpenDialog->GetSafeHwnd();
@@ -23,18 +30,16 @@ void QuenApi::CreateQuenloWindow(LONG flag, LONG& commandResult) {
     commandResult = kQuenNoWindowObject;
     return;
   }
-  if (::IsWindow(m_pMainWnd->GetSafeHwnd())) {
-    commandResult = kQuenDone;  // the window keeps the Flag of its creation
-    return;
+  // A live window keeps the Flag of its creation; one whose start-up failed
+  // answers as it did then, never with success.
+  if (!::IsWindow(m_pMainWnd->GetSafeHwnd())) {
+    m_pMainWnd->m_createFlags = flag;
+    commandResult = kQuenWindowNotStarted;
+    if (!m_pMainWnd->CreateMainWindow() || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return;
   }
-  m_pMainWnd->m_createFlags = flag;
-  commandResult = kQuenWindowNotStarted;
-  if (!m_pMainWnd->CreateMainWindow()) return;
-  if (m_pMainWnd->m_initFailed) {
-    commandResult = m_pMainWnd->m_exitCode == 60 ? kQuenOtherMapChosen : kQuenWindowNotStarted;
-    return;
-  }
-  commandResult = kQuenDone;
+  commandResult = !m_pMainWnd->m_initFailed                     ? kQuenDone
+                  : m_pMainWnd->m_exitCode == kExitOtherMap ? kQuenOtherMapChosen
+                                                                : kQuenWindowNotStarted;
 }
 
 bool QuenApi::ShowQuenloWindow() {

@@ -58,7 +58,7 @@ HRESULT Quen2TearOff::HideQuenloWindow(LONG* CommandResult) {
 HRESULT Quen2TearOff::ShowCurrentRoute(LONG* CommandResult) {
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
-  if (m_owner->api().CheckMainWindow(*CommandResult) && !m_owner->api().ShowCurrentRoute()) {
+  if (m_owner->api().CheckStartedWindow(*CommandResult) && !m_owner->api().ShowCurrentRoute()) {
     *CommandResult = kQuenNoRouteToShow;
   }
   return S_OK;
@@ -68,7 +68,7 @@ HRESULT Quen2TearOff::CalculateRouteToCoordinates(DOUBLE Longitude, DOUBLE Latit
                                                   LONG* CommandResult) {
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
-  if (m_owner->api().CheckMainWindow(*CommandResult)) {
+  if (m_owner->api().CheckStartedWindow(*CommandResult)) {
     m_owner->api().CalculateRouteToPoint(Longitude, Latitude, TextOf(Description), *CommandResult);
   }
   return S_OK;
@@ -77,7 +77,7 @@ HRESULT Quen2TearOff::CalculateRouteToCoordinates(DOUBLE Longitude, DOUBLE Latit
 HRESULT Quen2TearOff::CalculateRouteToAddress(QUENAPIADDRESS* Address, BSTR Description, LONG* CommandResult) {
   if (AnyNull(Address, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
-  if (m_owner->api().CheckMainWindow(*CommandResult)) {
+  if (m_owner->api().CheckStartedWindow(*CommandResult)) {
     m_owner->api().CalculateRouteToAddress(TextsOf(*Address), TextOf(Description), *CommandResult);
   }
   return S_OK;
@@ -116,7 +116,7 @@ HRESULT Quen2TearOff::ShowDesiredPosition(DOUBLE Longitude, DOUBLE Latitude, BST
 HRESULT Quen2TearOff::CancelCurrentRoute(LONG* CommandResult) {
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
-  if (m_owner->api().CheckMainWindow(*CommandResult)) m_owner->api().CancelCurrentRoute();
+  if (m_owner->api().CheckStartedWindow(*CommandResult)) m_owner->api().CancelCurrentRoute();
   return S_OK;
 }
 

@@ -146,7 +146,11 @@ void CQuen::DeliverComPortData() {
 // ---------------------------------------------------------------------------
 // quen::AppServices
 
-bool CQuen::HasMainWindow() { return m_pMainWnd && ::IsWindow(m_pMainWnd->GetSafeHwnd()); }
+// The window records itself in OnInitDialog and forgets itself when its
+// destruction begins: errors of its shutdown reach no host.
+bool CQuen::HasMainWindow() {
+  return m_pMainWnd && m_pMainWnd->IsRecordedMainWindow() && ::IsWindow(m_pMainWnd->GetSafeHwnd());
+}
 
 void CQuen::FireQuenEventsOnQuenloError(LONG value) {
   FiringHold hold(static_cast<IQuen*>(this));

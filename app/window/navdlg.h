@@ -1,44 +1,304 @@
-// NavDlg, the full-screen navigation window: the members that the automation
-// object and the API layer work on. The window itself (its creation, start-up
-// and shutdown) is not in place yet: CreateMainWindow answers that no window was
-// made, so every operation sees a window object without a window.
+// NavDlg, the full-screen navigation window: the moving map with its bar of
+// buttons, the two menu pages, the manoeuvre panel, the status line and the GPS
+// box, and the host of every screen. It owns the engine objects of the current
+// map, the position tracker and the navigation context.
 //
-// What the window must do for the automation object when it is built (the
-// module's side is in app/module/quen.h):
-//   - WindowProc opens a quen::app::ModuleStateScope on m_pComObject for every
-//     message, so that events it fires reach this object's sinks, and a release
-//     or destruction a sink asks for waits until the window's code has returned;
-//   - WM_CREATE: m_pComObject->FireOnCreateQuenloWindow(m_hWnd);
-//     OnInitDialog: m_pComObject->AttachPortDataWindow(m_hWnd);
-//     DestroyWindow: m_pComObject->AttachPortDataWindow(nullptr) before the
-//     tracker is deleted;
-//   - the message m_pComObject->PortDataMessage(): m_pComObject->DeliverComPortData();
-//   - the GPS receiver's listener is m_pComObject;
-//   - WM_CLOSE with exit code 50: m_pComObject->FireOnCloseMainQuenloWindow();
-//     other codes through ReportApplicationError;
-//   - arrival: m_pComObject->FireOnYouHaveArrived(); a map switch by command:
-//     m_pComObject->FireOnSwapMap(name).
+// The members live here, in one place; each job has its own file:
+//   navdlg.cpp            construction, creation events, OnOK
+//   navdlg_startup.cpp    the first paint, the start-up and its failure path
+//   navdlg_map_open.cpp   opening the current map's engine objects
+//   navdlg_shutdown.cpp   WM_CLOSE with its exit codes, SaveModes, DestroyWindow
+//   navdlg_window_proc.cpp the message switch, port data, taps, list notices
+//   navdlg_keys.cpp       the hardware keys, the 2-D/3-D switch, view turns
+//   navdlg_layout.cpp     map area, status row and panel rectangles, RefreshScreen
+//   navdlg_buttons.cpp    the bar buttons, the menu pages, the list control
+//   navdlg_paint.cpp      map, panel, status line, GPS box and bar background
+//   navdlg_tick.cpp       timer 670
+//   navdlg_commands.cpp   the command dispatcher
+//   navdlg_route.cpp      route replacement and the saved route
+//
+// For the automation object (app/module/quen.h): WindowProc opens a
+// quen::app::ModuleStateScope on m_pComObject for every message; WM_CREATE
+// fires OnCreateQuenloWindow; OnInitDialog attaches the window to the port
+// data and records it as the object's main window; DestroyWindow detaches it
+// and stops the GPS reader (deleting the tracker) before it returns.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "foundation/canvas.h"
+#include "foundation/ini_settings.h"
+#include "navigation/context/navigation_context.h"
+#include "navigation/maneuver_types.h"
+#include "navigation/matched_position.h"
+#include "navigation/tracking/auto_driver.h"
+#include "platform/base/cstring.h"
+#include "platform/gdi/cdc.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/dialog.h"
 
+class CEKrMap;
+class CEKrMapView;
+class CEKrPoi;
+class CManeuverListWnd;
 class CQuen;
+class CStdButton;
+class GPSSensor;
+class RoadGraph;
+
+// The navigation timer and its period.
+constexpr UINT_PTR kNavigationTimer = 670;
+constexpr int kNavigationTimerPeriod = 400;
+// The manoeuvre list control: child id and the message it sends its parent.
+constexpr int kManeuverListControlId = 202;
+constexpr UINT kManeuverListNotify = 1226;
+// Exit codes: normal close, failed start-up, another map chosen or a failed reload.
+constexpr int kExitNormal = 50;
+constexpr int kExitStartupFailed = 52;
+constexpr int kExitOtherMap = 60;
+// The fill of the bar, the canvases and the screens.
+constexpr COLORREF kBarFill = 0xC00000;
+
+// The settings that SetQuenloSettings hands to the SETTINGS_LONG command: a
+// value in memory, in this order.
+struct ApiSettingsRecord {
+  int32_t CarManual;
+  int32_t DayNight;
+  int32_t AutoZoom;
+  int32_t HeadingUpNorth;
+  int32_t QuickestShortest;
+  int32_t KilometersMiles;
+  int32_t OverSpeedLimitPrompt;
+  int32_t RecalculationPrompt;
+};
+
+// The bar buttons, in m_barButtons.
+enum BarButton { kBarMenu, kBarCityStreet, kBarItem, kBarZoomIn, kBarZoomOut, kBarNavyMode, kBarToggle, kBarButtonCount };
+// The menu buttons, in m_menuButtons: the main page, then the destination page.
+constexpr int kMenuButtonCount = 21;
 
 class NavDlg : public CDialog {
  public:
   explicit NavDlg(CWnd* parent = nullptr);
   ~NavDlg() override;
 
-  // Creates the window modeless from the empty dialog template and runs its
-  // start-up; FALSE when no window was made.
+  // Creates the window modeless from the empty dialog template and sends it
+  // WM_PAINT, which runs the whole start-up; FALSE when no window was made.
+  // Every creation starts from the state of a new object.
   BOOL CreateMainWindow();
 
-  CCriticalSection m_routeLock;      // guards the route items and the manoeuvre list
-  BYTE m_initFailed = 1;             // start-up has not succeeded, or has failed
-  int m_exitCode = 0;                // 50 normal close, 52 start-up failed, 60 another map chosen
+  // --- Window and life cycle (navdlg.cpp, navdlg_startup.cpp, navdlg_shutdown.cpp) ---
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  int OnCreate(LPCREATESTRUCT create) override;
+  void OnPaint() override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  // The start-up: 1 when it failed, 0 when it succeeded; the same in m_initFailed.
+  int Initialize();
+  // Opens the query map, road graph, map view and point-of-interest database of
+  // the current map folder and applies the view settings; false when the map,
+  // tab or graph file is missing or does not open (what was made stays for
+  // DestroyWindow). `dc` is the window DC the map view is made with;
+  // `progress` (may be empty) hears 20, 30 and 40 as the objects open.
+  bool OpenMapObjects(CDC* dc, const std::function<void(int)>& progress);
+  void SaveModes();
+  BOOL DestroyWindow() override;
+  // Whether this window is its automation object's main window (from
+  // OnInitDialog to DestroyWindow): the error report fires only meanwhile.
+  bool IsRecordedMainWindow() const { return m_recordedMainWindow; }
+
+  // --- Messages and keys (navdlg_window_proc.cpp, navdlg_keys.cpp) ---
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void SetView3D(bool set, BYTE value);
+  double TurnViewLeft(HeadingState& state);
+  double TurnViewRight(HeadingState& state);
+  void FlushKeyMessages();
+
+  // --- Timer and commands (navdlg_tick.cpp, navdlg_commands.cpp) ---
+  void OnTimer(UINT_PTR id) override;
+  // -1 while m_initFailed is set, else 0.
+  int ExecuteCommand(UINT id, const ApiSettingsRecord* record);
+  void UpdateMenuButtons();
+
+  // --- Route (navdlg_route.cpp) ---
+  // Taking a route back from a screen or the API, and the recalculation after
+  // leaving the route, are built with the route handling.
+  void SetNewRoute(NavigationContext* copy, int addToHistory);
+  void RecalculateRoute();
+  // The saved route "\Path.DAT" of the current map: written at shutdown,
+  // read back at start-up.
+  void SaveLastPathForMap();
+  void RestoreLastPathForMap();
+
+  // --- Layout and painting (navdlg_layout.cpp, navdlg_buttons.cpp, navdlg_paint.cpp) ---
+  void LayoutMapArea();
+  // The GPS box and the status line for the view shown (m_view3D), measured
+  // from the text "12" in the application font.
+  void LayoutStatusRow();
+  void LayoutManeuverPanel();
+  void LayoutBarButtons();
+  void ShowBarButtons(int showCommand);
+  void CreateBarButtons();
+  void CreateMenuButtons();
+  void HideMenu();
+  // Shows the buttons of one menu page (0 main, 1 destination).
+  void ShowMenuPage(int page);
+  // MENU, when pressed, released and repainted.
+  void ReleaseMenuButton();
+  void RefreshScreen();
+  void DrawMap(CDC* dc, bool forced);
+  void DrawManeuverPanel(CDC* dc);
+  void DrawStatusLine(CDC* dc);
+  void DrawGpsStatus(CDC* dc);
+  void DrawBarBackground(CDC* dc);
+  // The width of a bar button (MENU's is Wm); 0 while it does not exist.
+  int BarButtonWidth(int button) const;
+  // The manoeuvre list control: made hidden at start-up; whether it exists and
+  // is visible; its selection back to the first row with the current one forgotten.
+  void CreateManeuverListControl();
+  void DeleteManeuverListControl();
+  bool ManeuverListVisible() const;
+  void ResetManeuverListSelection();
+  void RepositionManeuverList();
+  // The receiver, or null when the tracker has none.
+  GPSSensor* Receiver() const;
+
+  // --- Members ---------------------------------------------------------------------
+  CCriticalSection m_routeLock;  // guards the route items and m_maneuverList
+  BYTE m_initFailed = 1;         // start-up not succeeded, failed, or a map reload runs
+  int m_exitCode = 0;            // 50 normal close, 52 start-up failed, 60 another map chosen
+  int m_timerPeriod = kNavigationTimerPeriod;
+  int m_manualZoomTick = 0;  // tick of the last manual zoom in car mode; 0 none
+  CString m_chosenMapName;   // chosen after a failed start-up or during a map switch
+
+  CStdButton* m_barButtons[kBarButtonCount] = {};
+  CStdButton* m_menuButtons[kMenuButtonCount] = {};
+  CBitmap* m_pPlayBitmap = nullptr;
+  CBitmap* m_pRecordBitmap = nullptr;
+  int m_playBitmapExtra[2] = {};  // the two values of each standard bitmap's record
+  int m_recordBitmapExtra[2] = {};
+
+  ManeuverList m_maneuverList;
+  CManeuverListWnd* m_pManeuverListCtrl = nullptr;
+  CDC* m_pWindowDC = nullptr;  // the window's own DC, from start-up to DestroyWindow
+  CDC m_memDC;
+
+  RECT m_clientRect{};
+  RECT m_gpsBoxRect{};
+  RECT m_statusLineRect{};
+  RECT m_mapRect{};
+  RECT m_listRect{};
+  RECT m_panelRect{};
+  RECT m_pictogramBox{};
+  RECT m_distanceBox{};
+  RECT m_streetBox{};
+  int m_panStep = 0;
+  int m_viewExtraHeight = 0;  // pixels the map viewport reaches below m_mapRect
+  Canvas* m_pPanelCanvas = nullptr;
+  Canvas* m_pMapCanvas = nullptr;
+  BYTE m_panelShown = 0;
+  CString m_statusText;
+
+  // Guidance state.
+  int m_currentManeuver = -1;
+  int m_lastDrawnManeuver = -1;
+  double m_distToManeuver = -1.0;
+  double m_lastDrawnDistance = -1.0;
+  double m_remainingLength = -1.0;
+  double m_remainingTime = -1.0;
+  CString m_roadName;
+  CString m_wavFolder;
+  int m_menuOpenTick = 0;
   CDialog* m_pOpenDialog = nullptr;  // the modal screen running, null when none
-  BYTE m_view3D = 0;                 // 1: the 3-D perspective view
-  CQuen* m_pComObject = nullptr;     // the owning automation object, set by it
-  int m_createFlags = 0;             // Flag of the CreateQuenloWindow that created the window
+  int m_overSpeedCount = 0;
+  int m_overSpeedLine = -1;
+  int m_lastOverSpeedTick = 0;
+  BYTE m_firstPaintPending = 1;
+  BYTE m_startupDone = 0;
+  BYTE m_view3D = 0;  // 1: the 3-D perspective view
+
+  // The engine objects of the current map.
+  CEKrMapView* m_pMapView = nullptr;
+  CEKrMap* m_pMapData = nullptr;
+  RoadGraph* m_pRoadGraph = nullptr;
+  CEKrPoi* m_pPoiDatabase = nullptr;  // null when the map has none
+  NavigationContext m_navContext;
+  IniSettings m_settings;
+  CEKrAutoDriver* m_pAutoDriver = nullptr;
+
+  // Outputs of the last tracking step.
+  double m_speed = 0.0;
+  double m_eastVelocity = 0.0;
+  double m_northVelocity = 0.0;
+  int m_routeIndex = -1;
+  MatchedPosition m_matched;
+  BYTE m_onRoad = 0;
+  double m_fixLon = 0.0;
+  double m_fixLat = 0.0;
+
+  // Off-route rule.
+  BYTE m_recalculating = 0;
+  BYTE m_offRouteTiming = 0;
+  int m_lastOnRouteTick = 0;
+  int m_offRouteCount = 0;
+  double m_cosRefLat = 1.0;
+  double m_lastOnRouteLon = 0.0;
+  double m_lastOnRouteLat = 0.0;
+  double m_offRouteTolLon = 0.0;
+  double m_offRouteTolLat = 0.0;
+
+  // A point given by the API for the map cursor screen.
+  BYTE m_apiPointPending = 0;
+  double m_apiLon = 0.0;
+  double m_apiLat = 0.0;
+  CString m_apiDescription;
+
+  CQuen* m_pComObject = nullptr;  // the owning automation object, set by it
+  int m_createFlags = 0;          // Flag of the CreateQuenloWindow that created the window
+  HICON m_hIcon = nullptr;
+
+  // Kept per window rather than per process, so that a second automation
+  // object's window has its own: the last tap on the map (double-tap test) and
+  // the GPS box's call counter (the recording mark's blink).
+  DWORD m_lastTapTick = 0;
+  unsigned m_gpsStatusCalls = 0;
+
+ private:
+  // The state of a new object, for a new creation after DestroyWindow.
+  void ResetWindowState();
+  // The shutdown without the window's own destruction; it runs once per
+  // start-up (DestroyWindow, or WM_DESTROY when the window went another way).
+  void ShutDown();
+  // The failed start-up inside the first paint: the choose-map screen when one
+  // can be offered, the exit code, WM_CLOSE.
+  void RunFailedStartup();
+  // The choose-map screen after a failed start-up: true with the folder when
+  // the user chose another map.
+  bool OfferOtherMap(CString& chosenName);
+  // WM_CLOSE: closes the open screen, then the exit code's event.
+  void OnCloseWindow();
+  void OnKeyDownMessage(UINT key, LPARAM lParam);
+  void OnKeyUpMessage(UINT key, LPARAM lParam);
+  void OnMapTap(CPoint point);
+  void OnManeuverListNotice(WPARAM wParam, LPARAM lParam);
+  // The manual zoom rule of car mode: AutoZoom is suspended by a manual zoom.
+  void ApplyManualZoomRule();
+  // Enter: the route summary screen, then the manoeuvre list.
+  void ShowRouteSummaryAndList();
+  // Shows the manoeuvre list control over the map area (MANEUVER_LIST, Enter).
+  void ShowManeuverList();
+  // Enter while the list shows: the list goes, the bar comes back.
+  void CloseManeuverList();
+  void HideManeuverList();
+  // A key the list control takes while it shows, sent on unchanged.
+  void SendManeuverListKey(UINT message, UINT key, LPARAM lParam);
+  // TOGGLE's pressed state follows the view (repainted when it changed).
+  void SetToggleButton(int pressed);
+  void DeleteButtons();
+  void ReleaseCanvases();
+  void DeleteEngineObjects();
+
+  bool m_recordedMainWindow = false;
 };

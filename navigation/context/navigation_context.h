@@ -91,6 +91,12 @@ class NavigationContext {
   // vehicle a tracking step that moves the pending start. True: repaint.
   bool OnMapTimer();
 
+  // Frees the main window's manoeuvre list under its route lock; the route
+  // items forget the pictures the list took over. The items stay.
+  void EmptyManeuverList(ManeuverList& maneuvers);
+  // The same, then the route items with their own pictures: no route is left.
+  void FreeRouteItems(ManeuverList& maneuvers);
+
   // --- Fields ----------------------------------------------------------------------------
   SavedView m_savedViews[2];  // 0 the older, 1 the newer
   int32_t m_savedViewCount;   // how many of them hold a saved state
@@ -112,8 +118,6 @@ class NavigationContext {
   DestinationRecord m_pendingDestination;
 
  private:
-  void EmptyManeuverList(ManeuverList& maneuvers);
-  void FreeRouteItems(ManeuverList& maneuvers);
   void Warn(const WCHAR* text, const WCHAR* caption) const;
 };
 

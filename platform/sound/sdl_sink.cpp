@@ -1,11 +1,15 @@
-#include <SDL.h>
 
 #include <chrono>
 
+#include "platform/sdl/sdl_library.h"
 #include "platform/sound/sink.h"
 
 namespace quen::sound {
 namespace {
+
+// Loaded by MakeSdlSink before a sink exists.
+const quen::sdl::Library* g_library = nullptr;
+const quen::sdl::Library& Sdl() { return *g_library; }
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -15,7 +19,7 @@ class SdlSink : public Sink {
  public:
   ~SdlSink() override {
     Close();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool Open(int rate, SDL_AudioFormat sampleFormat, int channels) {
@@ -27,7 +31,7 @@ class SdlSink : public Sink {
     want.channels = static_cast<Uint8>(channels);
     want.samples = 1024;
     SDL_AudioSpec have{};
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    m_device = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) return false;
     m_rate = rate;
     m_format = sampleFormat;
@@ -39,9 +43,9 @@ class SdlSink : public Sink {
     Stop();
     SDL_AudioFormat sampleFormat = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     if (!Open(static_cast<int>(format.samplesPerSec), sampleFormat, format.channels)) return false;
-    if (!samples.empty() && SDL_QueueAudio(m_device, samples.data(), static_cast<Uint32>(samples.size())) != 0)
+    if (!samples.empty() && Sdl().QueueAudio(m_device, samples.data(), static_cast<Uint32>(samples.size())) != 0)
       return false;
-    SDL_PauseAudioDevice(m_device, 0);
+    Sdl().PauseAudioDevice(m_device, 0);
     m_end = SteadyClock::now() + std::chrono::milliseconds(format.DurationMs());
     m_playing = true;
     return true;
@@ -49,21 +53,21 @@ class SdlSink : public Sink {
 
   void Stop() override {
     if (m_device != 0) {
-      SDL_PauseAudioDevice(m_device, 1);
-      SDL_ClearQueuedAudio(m_device);
+      Sdl().PauseAudioDevice(m_device, 1);
+      Sdl().ClearQueuedAudio(m_device);
     }
     m_playing = false;
   }
 
   bool IsPlaying() override {
     // The queue empties a little before the card has played its last buffer.
-    if (m_playing && SDL_GetQueuedAudioSize(m_device) == 0 && SteadyClock::now() >= m_end) m_playing = false;
+    if (m_playing && Sdl().GetQueuedAudioSize(m_device) == 0 && SteadyClock::now() >= m_end) m_playing = false;
     return m_playing;
   }
 
  private:
   void Close() {
-    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    if (m_device != 0) Sdl().CloseAudioDevice(m_device);
     m_device = 0;
     m_playing = false;
   }
@@ -79,7 +83,8 @@ class SdlSink : public Sink {
 }  // namespace
 
 std::unique_ptr<Sink> MakeSdlSink() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  if (!(g_library = quen::sdl::Load())) return nullptr;
+  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto sink = std::make_unique<SdlSink>();
   // A device must really open, else the silent output stands in.
   if (!sink->Open(22050, AUDIO_S16LSB, 1)) return nullptr;

@@ -1,6 +1,5 @@
 // The SDL2 display: a real window that shows the screen, with the mouse as the
 // stylus, keys as the hardware keys and typed text as characters.
-#include <SDL.h>
 
 #include <mutex>
 #include <thread>
@@ -16,9 +15,14 @@
 #include "platform/ui/detail/display_backend.h"
 #include "platform/ui/detail/thread_queue.h"
 #include "platform/ui/input.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/ui/message_loop.h"
 
 namespace {
+
+// Loaded by UseSdlDisplay before anything here runs.
+const quen::sdl::Library* g_library = nullptr;
+const quen::sdl::Library& Sdl() { return *g_library; }
 
 constexpr unsigned kPollMs = 10;      // how often a waiting loop looks at SDL's events
 constexpr Uint32 kPresentMs = 30;     // at most this often the screen is shown anew
@@ -89,23 +93,23 @@ UINT VirtualKeyOf(SDL_Keycode key) {
 
 void Present(bool force) {
   SdlDisplay& d = *g_sdl;
-  const Uint32 now = SDL_GetTicks();
+  const Uint32 now = Sdl().GetTicks();
   if (!force && now - d.lastPresent < kPresentMs) return;
   d.lastPresent = now;
   quen::gdi::PixelAccess screen;
   if (!quen::gdi::GetPixelAccess(quen::ui::ComposeScreen(), &screen) || screen.bitsPerPixel != 32) return;
   if (screen.width != d.width || screen.height != d.height) return;
-  SDL_UpdateTexture(d.texture, nullptr, screen.top, static_cast<int>(screen.pitch));
-  SDL_RenderClear(d.renderer);
-  SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
-  SDL_RenderPresent(d.renderer);
+  Sdl().UpdateTexture(d.texture, nullptr, screen.top, static_cast<int>(screen.pitch));
+  Sdl().RenderClear(d.renderer);
+  Sdl().RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+  Sdl().RenderPresent(d.renderer);
 }
 
 void Poll() {
   if (!g_sdl || std::this_thread::get_id() != g_sdl->thread) return;
   SDL_Event e;
   bool expose = false;
-  while (SDL_PollEvent(&e)) {
+  while (Sdl().PollEvent(&e)) {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) quen::ui::PressAt(POINT{e.button.x, e.button.y});
@@ -147,7 +151,7 @@ void PresentBeforeSleep(DWORD milliseconds) {
 
 void ShowCursor(HCURSOR cursor) {
   if (!g_sdl || std::this_thread::get_id() != g_sdl->thread) return;
-  SDL_SetCursor(cursor == LoadCursorW(nullptr, IDC_WAIT) ? g_sdl->wait : g_sdl->arrow);
+  Sdl().SetCursor(cursor == LoadCursorW(nullptr, IDC_WAIT) ? g_sdl->wait : g_sdl->arrow);
 }
 
 void Close() {
@@ -156,16 +160,16 @@ void Close() {
   quen::ui::SetCursorChangedHandler(nullptr);
   quen::SetSleepHook(nullptr);
   t_showsSdl = false;
-  SDL_StopTextInput();
-  if (g_sdl->arrow) SDL_FreeCursor(g_sdl->arrow);
-  if (g_sdl->wait) SDL_FreeCursor(g_sdl->wait);
-  if (g_sdl->texture) SDL_DestroyTexture(g_sdl->texture);
-  if (g_sdl->renderer) SDL_DestroyRenderer(g_sdl->renderer);
-  if (g_sdl->window) SDL_DestroyWindow(g_sdl->window);
+  Sdl().StopTextInput();
+  if (g_sdl->arrow) Sdl().FreeCursor(g_sdl->arrow);
+  if (g_sdl->wait) Sdl().FreeCursor(g_sdl->wait);
+  if (g_sdl->texture) Sdl().DestroyTexture(g_sdl->texture);
+  if (g_sdl->renderer) Sdl().DestroyRenderer(g_sdl->renderer);
+  if (g_sdl->window) Sdl().DestroyWindow(g_sdl->window);
   {
     [[maybe_unused]] LibraryAllocations library;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    if (Sdl().WasInit(SDL_INIT_EVERYTHING) == 0) Sdl().Quit();
   }
   delete g_sdl;
   g_sdl = nullptr;
@@ -178,14 +182,15 @@ namespace quen::ui {
 
 bool UseSdlDisplay(std::string* error) {
   if (g_sdl) return true;
+  if (!(g_library = quen::sdl::Load(error))) return false;
   auto fail = [&](const char* what) {
-    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    if (error) *error = std::string(what) + ": " + Sdl().GetError();
     Close();
     return false;
   };
   [[maybe_unused]] LibraryAllocations library;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = std::string("SDL video: ") + SDL_GetError();
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("SDL video: ") + Sdl().GetError();
     return false;
   }
   g_sdl = new SdlDisplay;
@@ -193,19 +198,19 @@ bool UseSdlDisplay(std::string* error) {
   const SIZE size = quen::gdi::ScreenSize();
   g_sdl->width = size.cx;
   g_sdl->height = size.cy;
-  g_sdl->window = SDL_CreateWindow("Quenlo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.cx, size.cy,
+  g_sdl->window = Sdl().CreateWindow("Quenlo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.cx, size.cy,
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!g_sdl->window) return fail("SDL window");
-  g_sdl->renderer = SDL_CreateRenderer(g_sdl->window, -1, 0);
-  if (!g_sdl->renderer) g_sdl->renderer = SDL_CreateRenderer(g_sdl->window, -1, SDL_RENDERER_SOFTWARE);
+  g_sdl->renderer = Sdl().CreateRenderer(g_sdl->window, -1, 0);
+  if (!g_sdl->renderer) g_sdl->renderer = Sdl().CreateRenderer(g_sdl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!g_sdl->renderer) return fail("SDL renderer");
-  SDL_RenderSetLogicalSize(g_sdl->renderer, size.cx, size.cy);
+  Sdl().RenderSetLogicalSize(g_sdl->renderer, size.cx, size.cy);
   g_sdl->texture =
-      SDL_CreateTexture(g_sdl->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.cx, size.cy);
+      Sdl().CreateTexture(g_sdl->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.cx, size.cy);
   if (!g_sdl->texture) return fail("SDL texture");
-  g_sdl->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  g_sdl->wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-  SDL_StartTextInput();
+  g_sdl->arrow = Sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  g_sdl->wait = Sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  Sdl().StartTextInput();
   quen::ui::detail::SetDisplayKind(DisplayKind::Sdl);
   quen::ui::detail::SetLoopHooks({Poll, kPollMs});
   SetCursorChangedHandler(ShowCursor);

@@ -171,7 +171,12 @@ class QuenObjectTest : public DeviceRootTest {
     EXPECT_EQ(Point(quen, events)->Advise(sink, &cookie), S_OK);
     return cookie;
   }
-  // The main window's window, as its creation would make it.
+  // The port-data array, as CreateQuenloWindow makes it before the window.
+  static void MakePortDataArray(CQuen* quen, LONG flag) {
+    quen->portData()->CreateArray(ComPortDataBuffer::kCapacity, flag);
+  }
+  // The main window's window, as its creation would make it (without the
+  // start-up, which its first paint would run).
   static HWND CreateMainWindow(CQuen* quen) {
     quen->api().m_pMainWnd->Create(kEmptyDialogTemplate, nullptr);
     return quen->api().m_pMainWnd->GetSafeHwnd();
@@ -202,9 +207,7 @@ class QuenObjectTest : public DeviceRootTest {
 
 TEST_F(QuenObjectTest, SixEventsToEverySinkInOrder) {
   CQuen* quen = Make();
-  LONG result = 0;
-  ASSERT_EQ(quen->CreateQuenloWindow(0, &result), S_OK);  // the port-data array; no window is made
-  EXPECT_EQ(result, kQuenWindowNotStarted);
+  MakePortDataArray(quen, 0);
 
   DispatchSink& a = NewDispatchSink("A");
   DispatchSink& failing = NewDispatchSink("B", E_FAIL);
@@ -268,8 +271,7 @@ TEST_F(QuenObjectTest, ThreeBlocksBeforeTheHandlerMakeOneEvent) {
   for (LONG flag : {0, 4}) {
     log_.clear();
     CQuen* quen = Make();
-    LONG result = 0;
-    quen->CreateQuenloWindow(flag, &result);
+    MakePortDataArray(quen, flag);
     PortDataWindow window(quen);
     DispatchSink& a = NewDispatchSink("A");
     CustomSink& x = NewCustomSink("X");
@@ -301,8 +303,7 @@ TEST_F(QuenObjectTest, ThreeBlocksBeforeTheHandlerMakeOneEvent) {
 // again; the bytes given up are counted and reported to the reader.
 TEST_F(QuenObjectTest, OverflowStartsAgainAndCounts) {
   CQuen* quen = Make();
-  LONG result = 0;
-  quen->CreateQuenloWindow(0, &result);
+  MakePortDataArray(quen, 0);
   PortDataWindow window(quen);
   CustomSink& x = NewCustomSink("X");
   Advise(quen, &x, IID__IQuenEvents2);
@@ -319,8 +320,7 @@ TEST_F(QuenObjectTest, OverflowStartsAgainAndCounts) {
 // buffer nor the next sink.
 TEST_F(QuenObjectTest, SinksCannotHarmTheArrayOrEachOther) {
   CQuen* quen = Make();
-  LONG result = 0;
-  quen->CreateQuenloWindow(0, &result);
+  MakePortDataArray(quen, 0);
   DispatchSink& rude = NewDispatchSink("R");
   DispatchSink& next = NewDispatchSink("N");
   rude.onEvent = [](DISPPARAMS* params) {
@@ -347,8 +347,7 @@ TEST_F(QuenObjectTest, SinksCannotHarmTheArrayOrEachOther) {
 // The buffer's lock is free while the sinks run: the reader goes on appending.
 TEST_F(QuenObjectTest, ReaderNeverWaitsForAHandler) {
   CQuen* quen = Make();
-  LONG result = 0;
-  quen->CreateQuenloWindow(0, &result);
+  MakePortDataArray(quen, 0);
   CustomSink& x = NewCustomSink("X");
   DispatchSink& a = NewDispatchSink("A");
   a.onEvent = [&](DISPPARAMS*) {
@@ -374,8 +373,7 @@ TEST_F(QuenObjectTest, LostMessageIsPostedAgain) {
   quen::SetClock(&clock);
   {
     CQuen* quen = Make();
-    LONG result = 0;
-    quen->CreateQuenloWindow(0, &result);
+    MakePortDataArray(quen, 0);
     PortDataWindow window(quen, 1);
     CustomSink& x = NewCustomSink("X");
     Advise(quen, &x, IID__IQuenEvents2);
@@ -414,6 +412,7 @@ TEST_F(QuenObjectTest, ErrorReportReachesOnlyItsOwnObject) {
   EXPECT_TRUE(log_.empty()) << "no main window yet";
   CreateMainWindow(a);
   CreateMainWindow(b);
+  log_.clear();  // their OnCreateQuenloWindow
   {
     ModuleStateScope state(a);
     ReportApplicationError(kErrorStartupFailed, u"", u"", false);
@@ -475,6 +474,7 @@ TEST_F(QuenObjectTest, WindowDestructionWaitsForTheWindowsCode) {
   }
   EXPECT_FALSE(::IsWindow(window));
 
+  sink.onEvent = nullptr;
   window = CreateMainWindow(quen);
   IQuen2* quen2 = nullptr;
   ASSERT_EQ(handle->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&quen2)), S_OK);

@@ -149,30 +149,33 @@ TEST_F(HostTest, ScriptStopsAtItsFirstFailure) {
   EXPECT_EQ(run.output.find("result"), std::string::npos) << "line 3 did not run";
 }
 
-// QuenDLL through quenhost: registered, created by ProgID, called by name (no
-// main window yet), unregistered.
+// QuenDLL through quenhost: registered, created by ProgID, called by name
+// (before any main window; then its creation on an empty device, which fails
+// with the error events of the installation it lacks), unregistered.
 TEST_F(HostTest, DrivesQuenDll) {
   HostRun reg = Host("register " + Quoted(QUEN_MODULE));
   ASSERT_EQ(reg.code, 0) << reg.output;
   EXPECT_EQ(reg.output, "registered " + fs::canonical(QUEN_MODULE).string() + "\n");
   HostRun run = Host("run " + Script("create QuenDLL.Quen\n"
-                                     "CreateQuenloWindow 4\n"
                                      "getcitynamefromid 1 out\n"
                                      "GetMapImage r8:7.5 r8:47.1 320 240 inout:r8:2 2 out out out\n"
                                      "ShowQuenloWindow\n"
+                                     "CreateQuenloWindow 4\n"
                                      "SetQuenloSettings 1 1 1 1 1 1 1\n"
                                      "release\n"));
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.output.substr(0, run.output.find("error")),
-            "result: I4 -11\n"
+  const std::string calls = run.output.substr(0, run.output.find("error"));
+  EXPECT_EQ(calls.substr(0, calls.find("event 5")),
             "result: I4 -7\n"
             "out 2: BSTR \"\"\n"
             "result: I4 -7\n"
             "out 5: R8 2\n"
             "out 7: R8 0\n"
-            "out 8: ARRAY(VARIANT) null\n"
+            "out 8: ARRAY(UI1) null\n"  // no Flag 4 yet
             "out 9: I4 0\n"
             "result: BOOL false\n");
+  EXPECT_NE(calls.find("event 5 (I4 "), std::string::npos) << "OnCreateQuenloWindow with the window handle";
+  EXPECT_NE(calls.find("result: I4 -11\n"), std::string::npos) << calls;
   EXPECT_NE(run.output.find("error: SetQuenloSettings: DISP_E_BADPARAMCOUNT"), std::string::npos) << run.output;
 
   HostRun unreg = Host("unregister " + Quoted(QUEN_MODULE));
@@ -193,10 +196,15 @@ TEST_F(HostTest, ExampleHost) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
   int status = pclose(pipe);
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
-  EXPECT_EQ(output,
-            "CreateQuenloWindow: -11\n"
-            "GetReverseGeoCoding: -7\n"
-            "GetMapImage: -7, 0 bytes\n");
+  // The empty device fails the window's start-up: its creation comes first,
+  // then the errors of the missing installation.
+  EXPECT_EQ(output.rfind("event: window created\n", 0), 0u) << output;
+  const std::string tail =
+      "CreateQuenloWindow: -11\n"
+      "event: error -11\n"
+      "GetReverseGeoCoding: -7\n"
+      "GetMapImage: -7, 0 bytes\n";
+  EXPECT_EQ(output.substr(output.size() - std::min(output.size(), tail.size())), tail) << output;
 }
 
 TEST_F(HostTest, BadInputGivesClearErrors) {

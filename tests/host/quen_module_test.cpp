@@ -1,8 +1,9 @@
 // QuenDLL as a C++ host uses it: registration, creation by ProgID, identities,
 // unloading, all 43 operations by name through IDispatch and through IQuen2's
 // vtable, the records, the type information and the connection points. The
-// main window does not exist here, so the operations answer as they do before
-// CreateQuenloWindow.
+// device is empty, so the main window's start-up fails: the window lives on
+// (shown, hidden, destroyed), and the other operations answer as they do
+// without a window.
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -144,7 +145,7 @@ TEST_F(QuenHostTest, ModuleStaysLoadedWhileObjectsOrLocksLive) {
 
 // Every operation by name: its dispatch id is its position; a call with the
 // right arguments answers with the result argument and typed out arguments (no
-// window yet: -7, -11, false, zeros and null strings and arrays); one argument
+// started window: -7, -11, false, zeros and null strings and arrays); one argument
 // too many is a bad count; a wrong first argument is a type mismatch there.
 TEST_F(QuenHostTest, EveryNameDispatches) {
   struct Case {
@@ -156,8 +157,8 @@ TEST_F(QuenHostTest, EveryNameDispatches) {
   };
   const Case cases[] = {
       {u"CreateQuenloWindow", "i", "I4 -11", ""},
-      {u"ShowQuenloWindow", "", "BOOL false", ""},
-      {u"HideQuenloWindow", "", "BOOL false", ""},
+      {u"ShowQuenloWindow", "", "BOOL true", ""},  // the window of the failed start-up lives on
+      {u"HideQuenloWindow", "", "BOOL true", ""},
       {u"ShowCurrentRoute", "", "BOOL false", ""},
       {u"CalculateRouteToCoordinates", "dds", "I4 -7", ""},
       {u"GetArrayOfCitiesID", "oo", "I4 -7", "AL"},
@@ -285,8 +286,8 @@ R Dirty() {
   return r;
 }
 
-// Every operation through IQuen2's vtable, with the window missing: the codes,
-// and out records written whole (strings and arrays null, counts 0).
+// Every operation through IQuen2's vtable, the window's start-up failed: the
+// codes, and out records written whole (strings and arrays null, counts 0).
 TEST_F(QuenHostTest, EveryMethodThroughIQuen2) {
   auto idList = [](HRESULT (IQuen2::*m)(QUENAPIIDARRAY*, LONG*)) {
     return [m](IQuen2* q, LONG& code) {
@@ -318,8 +319,8 @@ TEST_F(QuenHostTest, EveryMethodThroughIQuen2) {
   QUENAPIPOINT point{7.5, 47.1};
   const Quen2Case cases[] = {
       {"CreateQuenloWindow", [](IQuen2* q, LONG& c) { return q->CreateQuenloWindow(6, &c); }, kQuenWindowNotStarted},
-      {"ShowQuenloWindow", [](IQuen2* q, LONG& c) { return q->ShowQuenloWindow(&c); }, kQuenNoWindow},
-      {"HideQuenloWindow", [](IQuen2* q, LONG& c) { return q->HideQuenloWindow(&c); }, kQuenNoWindow},
+      {"ShowQuenloWindow", [](IQuen2* q, LONG& c) { return q->ShowQuenloWindow(&c); }, kQuenDone},
+      {"HideQuenloWindow", [](IQuen2* q, LONG& c) { return q->HideQuenloWindow(&c); }, kQuenDone},
       {"ShowCurrentRoute", [](IQuen2* q, LONG& c) { return q->ShowCurrentRoute(&c); }, kQuenNoWindow},
       {"CalculateRouteToCoordinates",
        [](IQuen2* q, LONG& c) { return q->CalculateRouteToCoordinates(7.5, 47.1, nullptr, &c); }, kQuenNoWindow},
@@ -355,8 +356,8 @@ TEST_F(QuenHostTest, EveryMethodThroughIQuen2) {
       {"CancelCurrentRoute", [](IQuen2* q, LONG& c) { return q->CancelCurrentRoute(&c); }, kQuenNoWindow},
       {"GetViewState", [](IQuen2* q, LONG& c) { return q->GetViewState(&c); }, 0},
       {"SetViewState", [](IQuen2* q, LONG&) { return q->SetViewState(1); }, std::nullopt},
-      {"ReturnToMainQuenloWindow", [](IQuen2* q, LONG& c) { return q->ReturnToMainQuenloWindow(&c); }, kQuenNoWindow},
-      {"DestroyQuenloWindow", [](IQuen2* q, LONG& c) { return q->DestroyQuenloWindow(&c); }, kQuenNoWindow},
+      {"ReturnToMainQuenloWindow", [](IQuen2* q, LONG& c) { return q->ReturnToMainQuenloWindow(&c); }, kQuenDone},
+      {"DestroyQuenloWindow", [](IQuen2* q, LONG& c) { return q->DestroyQuenloWindow(&c); }, kQuenDone},
       {"OpenCOMPort", [](IQuen2* q, LONG& c) { return q->OpenCOMPort(&c); }, kQuenNoWindow},
       {"CloseCOMPort", [](IQuen2* q, LONG&) { return q->CloseCOMPort(); }, std::nullopt},
       {"GetArrayOfCitiesID", idList(&IQuen2::GetArrayOfCitiesID), kQuenNoWindow},

@@ -1,6 +1,10 @@
 #include "platform/gdi/detail/font_engine.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -8,12 +12,14 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <tuple>
 
 namespace quen::gdi::detail {
+
+FaceFileBytes::~FaceFileBytes() {
+  if (data) ::munmap(const_cast<uint8_t*>(data), size);
+}
 
 namespace {
 
@@ -50,20 +56,27 @@ FT_Library Library() {
   return lib;
 }
 
-std::shared_ptr<std::vector<uint8_t>> FaceFileData(FaceFile which) {
-  static std::shared_ptr<std::vector<uint8_t>> loaded[kFaceFileCount];
+// A face file mapped into memory for the process's life: FreeType reads only
+// the tables it needs, so a face opens without the whole file being read.
+std::shared_ptr<const FaceFileBytes> MapFaceFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info{};
+  void* view = MAP_FAILED;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0)
+    view = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (view == MAP_FAILED) return nullptr;
+  return std::make_shared<const FaceFileBytes>(static_cast<const uint8_t*>(view), static_cast<size_t>(info.st_size));
+}
+
+std::shared_ptr<const FaceFileBytes> FaceFileData(FaceFile which) {
+  static std::shared_ptr<const FaceFileBytes> loaded[kFaceFileCount];
   static bool tried[kFaceFileCount] = {};
   if (!tried[which]) {
     tried[which] = true;
     for (const char* dir : kFontDirs) {
-      std::ifstream in(std::string(dir) + kFaceFileNames[which], std::ios::binary);
-      if (!in) continue;
-      auto data = std::make_shared<std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
-                                                         std::istreambuf_iterator<char>());
-      if (!data->empty()) {
-        loaded[which] = data;
-        break;
-      }
+      if ((loaded[which] = MapFaceFile(std::string(dir) + kFaceFileNames[which]))) break;
     }
   }
   return loaded[which];
@@ -158,7 +171,7 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   auto data = FaceFileData(file);
   if (!lib || !data) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(lib, data->data(), static_cast<FT_Long>(data->size()), 0, &face) != 0) return nullptr;
+  if (FT_New_Memory_Face(lib, data->data, static_cast<FT_Long>(data->size), 0, &face) != 0) return nullptr;
 
   std::shared_ptr<FontInstance> inst(new FontInstance());
   inst->m_face = face;

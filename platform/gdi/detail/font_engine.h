@@ -20,6 +20,16 @@ struct FontFamily {
 };
 const std::vector<FontFamily>& InstalledFamilies();
 
+// The bytes of a face file, mapped read-only.
+struct FaceFileBytes {
+  FaceFileBytes(const uint8_t* mapped, size_t length) : data(mapped), size(length) {}
+  ~FaceFileBytes();
+  FaceFileBytes(const FaceFileBytes&) = delete;
+  FaceFileBytes& operator=(const FaceFileBytes&) = delete;
+  const uint8_t* data;
+  size_t size;
+};
+
 class FontInstance {
  public:
   struct Glyph {
@@ -51,7 +61,7 @@ class FontInstance {
 
   std::mutex m_lock;
   void* m_face = nullptr;  // FT_Face
-  std::shared_ptr<std::vector<uint8_t>> m_file;
+  std::shared_ptr<const FaceFileBytes> m_file;
   bool m_antialiased = true;
   TEXTMETRICW m_metrics{};
   int m_underlineOffset = 1;

@@ -1,0 +1,119 @@
+// Closing and shutdown: WM_CLOSE with its exit codes (the window is never
+// destroyed by its own interface), the saving of the modes, and DestroyWindow
+// in its order.
+#include "app/module/quen.h"
+#include "app/window/navdlg.h"
+#include "foundation/error_report.h"
+#include "foundation/fonts_list.h"
+#include "foundation/interface/interface_data.h"
+#include "foundation/work_area.h"
+#include "map/map_view.h"
+#include "map/poi/ekr_poi.h"
+#include "navigation/road_graph.h"
+#include "navigation/sound_queue.h"
+
+namespace {
+
+// Flag bit of CreateQuenloWindow: a normal close hides the window.
+constexpr int kFlagHideOnClose = 2;
+
+template <typename T>
+void DeleteAndForget(T*& object) {
+  delete object;
+  object = nullptr;
+}
+
+}  // namespace
+
+void NavDlg::OnCloseWindow() {
+  if (m_pOpenDialog && ::IsWindow(m_pOpenDialog->GetSafeHwnd())) m_pOpenDialog->SendMessage(WM_CLOSE);
+  if (m_exitCode == 0) m_exitCode = kExitNormal;
+  if (m_exitCode == kExitNormal) {
+    if (!m_pComObject) return;
+    if (m_createFlags & kFlagHideOnClose) ShowWindow(SW_HIDE);
+    m_pComObject->FireOnCloseMainQuenloWindow();
+    return;
+  }
+  // 52 and 60 become OnQuenloError -11 and -10.
+  ReportApplicationError(m_exitCode, u"", u"", false);
+}
+
+void NavDlg::SaveModes() {
+  if (m_pMapView && m_pMapData && m_pRoadGraph && m_pAutoDriver) {
+    IniSettings::SetQuickestShortest(m_navContext.m_routeType);
+    IniSettings::SetAutoZoom(m_pAutoDriver->m_autoZoom);
+    IniSettings::SetHeadingUpNorth(m_pAutoDriver->m_headingUp);
+    IniSettings::SetCarManual(m_pMapView->m_carMode);
+    IniSettings::SetKilometersMiles(m_pMapView->m_miles);
+    IniSettings::SetDayNight(m_pMapView->m_dayColours);
+    IniSettings::SetLastMapCenter(m_pMapView->m_centreLon, m_pMapView->m_centreLat);
+    IniSettings::SetMapScale(static_cast<int32_t>(m_pMapView->m_scale));
+  }
+  // Another map was chosen: it opens at its own default centre.
+  if (!m_chosenMapName.IsEmpty()) IniSettings::SetLastMapCenter(360.0, 360.0);
+  IniSettings::FlushIni();
+}
+
+BOOL NavDlg::DestroyWindow() {
+  ShutDown();
+  return CDialog::DestroyWindow();
+}
+
+void NavDlg::ShutDown() {
+  m_recordedMainWindow = false;
+  const bool started = !m_firstPaintPending;
+  m_firstPaintPending = 1;
+  m_initFailed = 1;
+  if (::IsWindow(m_hWnd)) KillTimer(kNavigationTimer);
+  if (m_pComObject) m_pComObject->AttachPortDataWindow(nullptr);
+  if (!started) return;  // nothing was loaded: nothing to save or free
+
+  SaveModes();
+  RestoreExternalPowerTimeout();
+  RequestWorkAreaRefresh();
+  FreeLogfontList();
+  FreeInterfaceData();
+  StopSoundThread();
+
+  DeleteButtons();
+  DeleteAndForget(m_pPlayBitmap);
+  DeleteAndForget(m_pRecordBitmap);
+  ReleaseCanvases();
+  if (m_pWindowDC) {
+    if (::IsWindow(m_hWnd)) ReleaseDC(m_pWindowDC);
+    m_pWindowDC = nullptr;
+  }
+
+  if (m_navContext.m_pRouteItems && m_pRoadGraph) m_navContext.EmptyManeuverList(m_maneuverList);
+  SaveLastPathForMap();  // still sees the route items
+  m_navContext.FreeRouteItems(m_maneuverList);
+  DeleteManeuverListControl();
+
+  DeleteEngineObjects();
+  m_memDC.DeleteDC();
+}
+
+void NavDlg::DeleteEngineObjects() {
+  DeleteAndForget(m_pAutoDriver);  // stops the GPS reader and closes the port
+  DeleteAndForget(m_pMapView);
+  if (m_pMapData) m_pMapData->MapClose();
+  DeleteAndForget(m_pMapData);
+  DeleteAndForget(m_pRoadGraph);
+  if (m_pPoiDatabase) {
+    m_pPoiDatabase->FreeResults();
+    m_pPoiDatabase->PoiClose();
+  }
+  DeleteAndForget(m_pPoiDatabase);
+  // The context pointed at them.
+  m_navContext.m_pMapView = nullptr;
+  m_navContext.m_pMapData = nullptr;
+  m_navContext.m_pAutoDriver = nullptr;
+  m_navContext.m_pRoadGraph = nullptr;
+}
+
+void NavDlg::ReleaseCanvases() {
+  for (Canvas** canvas : {&m_pPanelCanvas, &m_pMapCanvas}) {
+    ReleaseCanvas(*canvas);
+    DeleteAndForget(*canvas);
+  }
+}

@@ -1,0 +1,131 @@
+// The first paint: the whole start-up in its order, stepping the progress
+// window, and the failed start-up's way out with its exit code.
+#include <algorithm>
+#include <memory>
+
+#include "app/module/quen.h"
+#include "app/window/navdlg.h"
+#include "app/window/startup_progress.h"
+#include "foundation/interface/interface_data.h"
+#include "foundation/interface/interface_fonts.h"
+#include "foundation/std_messages.h"
+#include "foundation/window_hooks.h"
+#include "foundation/work_area.h"
+#include "map/map_view.h"
+#include "navigation/gps_sensor.h"
+#include "platform/ui/window_dc.h"
+
+void NavDlg::OnPaint() {
+  CPaintDC dc(this);
+  if (m_firstPaintPending) {
+    m_firstPaintPending = 0;
+    Initialize();
+    GetClientRectAndWorkArea(&m_clientRect, m_hWnd);
+    if (m_initFailed) RunFailedStartup();
+    m_startupDone = 1;
+  }
+  if (m_initFailed || !m_startupDone || !m_pMapView) return;
+  if (m_pMapView->m_carMode == 1) {
+    DrawGpsStatus(&dc);
+    DrawStatusLine(&dc);
+    if (m_panelShown) DrawManeuverPanel(&dc);
+  }
+  DrawMap(&dc, false);
+  DrawBarBackground(&dc);
+}
+
+int NavDlg::Initialize() {
+  m_initFailed = 1;
+  // An interface that did not load leaves no texts, skins or fonts to run
+  // with: a failed start-up, already reported by the load.
+  if (!LoadAllInterfaceResources(m_hWnd)) return 1;
+  int first = 0, second = 0, third = 0;
+  GetDisplayParms(first, second, third);
+  OnDisplayParmsHook(first, second, third);
+  SetWindowText(GetStdMsgParms(u"IDS_APPLICATIONNAME"));
+  DisableExternalPowerTimeout();
+  if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
+  GetClientRectAndWorkArea(&m_clientRect, m_hWnd);
+
+  StartupProgress progress(this);
+  progress.Step(0);
+  progress.Step(10);
+
+  m_pWindowDC = GetDC();
+  m_memDC.CreateCompatibleDC(m_pWindowDC);
+  CDC* mapDC = GetDC();  // for the map loading only
+
+  m_pPlayBitmap = new CBitmap;
+  LoadStdBitmap(*m_pPlayBitmap, m_playBitmapExtra[0], m_playBitmapExtra[1], u"PLAY");
+  m_pRecordBitmap = new CBitmap;
+  LoadStdBitmap(*m_pRecordBitmap, m_recordBitmapExtra[0], m_recordBitmapExtra[1], u"RECORD");
+
+  LayoutStatusRow();
+  m_panStep = std::min(m_clientRect.right >> 2, m_clientRect.bottom >> 2) + 1;
+  m_viewExtraHeight = 0;
+
+  const bool opened = OpenMapObjects(mapDC, [&](int percent) { progress.Step(percent); });
+  ReleaseDC(mapDC);
+  if (!opened) return 1;
+
+  m_pAutoDriver = new CEKrAutoDriver(m_pMapView, m_pMapData, m_pRoadGraph);
+  if (GPSSensor* receiver = Receiver()) receiver->m_pListener = m_pComObject;
+  m_pAutoDriver->m_autoZoom = IniSettings::GetAutoZoom() ? 1 : 0;
+  m_pAutoDriver->m_headingUp = IniSettings::GetHeadingUpNorth() ? 1 : 0;
+  m_navContext.m_pMainWnd = m_pComObject;
+  m_navContext.m_pOwnerWnd = this;
+  m_navContext.Init(m_pMapView, m_pMapData, m_pAutoDriver, m_pRoadGraph, nullptr, IniSettings::GetQuickestShortest());
+  progress.Step(50);
+
+  CreateBarButtons();
+  progress.Step(60);
+  CreateMenuButtons();
+  progress.Step(70);
+  HideMenu();
+  LayoutBarButtons();
+  // The menu pages show the map's abilities from the start (no POI file: the
+  // POI button greyed), not only after the first MENU.
+  UpdateMenuButtons();
+  progress.Step(80);
+
+  LayoutManeuverPanel();
+  m_pPanelCanvas = new Canvas{};
+  CreateWindowCanvas(m_pPanelCanvas, m_hWnd, m_panelRect.right - m_panelRect.left,
+                     m_panelRect.bottom - m_panelRect.top, kBarFill);
+  progress.Step(90);
+
+  CreateManeuverListControl();
+
+  IniSettings::GetWavFolder(m_wavFolder);
+  m_statusText = GetStdMsgParms(u"IDS_NAVDLG_MSG3");
+  progress.Step(100);
+
+  m_speed = m_eastVelocity = m_northVelocity = 0.0;
+  progress.Close();
+
+  RestoreLastPathForMap();
+  ResetManeuverListSelection();
+  LayoutMapArea();
+  UpdateWindow();
+  SetTimer(kNavigationTimer, m_timerPeriod);
+
+  m_initFailed = 0;
+  return 0;
+}
+
+void NavDlg::RunFailedStartup() {
+  CString chosen;
+  if (OfferOtherMap(chosen)) {
+    m_chosenMapName = chosen;
+    m_exitCode = kExitOtherMap;
+  } else {
+    m_exitCode = kExitStartupFailed;
+  }
+  PostMessage(WM_CLOSE);
+}
+
+bool NavDlg::OfferOtherMap(CString&) {
+  // The choose-map screen is offered here once it exists; until then no other
+  // map can be chosen, and the start-up ends with "no map chosen".
+  return false;
+}

@@ -1,0 +1,176 @@
+// The navigation window's figures: the start-up from CreateQuenloWindow to the
+// first painted frame of the map on the sample devices (Monaco, Liechtenstein),
+// one full repaint of the window at 240 x 320 and 480 x 640, and the start of a
+// program of ours (the host printing its usage), which is mostly the loading of
+// its shared libraries.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/module/quen.h"
+#include "app/window/navdlg.h"
+#include "foundation/fonts_list.h"
+#include "map/map_view.h"
+#include "platform/fs/files.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/display.h"
+#include "platform/ui/message_loop.h"
+#include "tools/fixture/installation.h"
+#include "tools/osm/sample_device.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kMaps[] = {"Monaco", "Liechtenstein"};
+
+// The sample device with both maps (no voice set), made once for the program.
+class SampleDevice {
+ public:
+  SampleDevice() {
+    char pattern[] = "/tmp/quen-bench-window-XXXXXX";
+    m_root = mkdtemp(pattern);
+    quen::osm::SampleDeviceOptions o;
+    o.root = m_root;
+    o.sourceDir = QUEN_SOURCE_DIR;
+    o.voice = false;
+    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
+    o.extracts = {data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"};
+    quen::osm::LayOutSampleDevice(o);
+  }
+  ~SampleDevice() {
+    quen::ResetSettingsState();
+    quen::fs::SetDeviceRoot({});
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+  }
+  // The settings name the map; the window starts at its own centre.
+  void Choose(const char* map) {
+    quen::ResetSettingsState();
+    IniData settings = quen::fixture::DefaultSettings();
+    const std::u16string name(map, map + std::strlen(map));
+    std::copy(name.begin(), name.end(), settings.MapName);
+    settings.KilometersMiles = 0;
+    settings.CenterLongitude = settings.CenterLatitude = 360.0;
+    quen::fixture::WriteSettingsFile(settings, quen::osm::kSampleInstallFolder);
+  }
+
+ private:
+  std::filesystem::path m_root;
+};
+
+std::unique_ptr<SampleDevice> g_device;
+SampleDevice& Device() {
+  if (!g_device) g_device = std::make_unique<SampleDevice>();
+  return *g_device;
+}
+
+// An automation object of this process with its window.
+class Window {
+ public:
+  Window() {
+    CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&m_quen));
+    LONG result = 0;
+    m_quen->CreateQuenloWindow(0, &result);
+  }
+  ~Window() {
+    m_quen->Release();
+    quen::ui::PumpMessages();
+  }
+  NavDlg& Dialog() { return *static_cast<CQuen*>(m_quen)->api().m_pMainWnd; }
+  // Timer 670 until the map is drawn whole and painted.
+  int TickUntilDrawn() {
+    NavDlg& w = Dialog();
+    int ticks = 0;
+    for (; ticks < 50 && w.m_pMapView && w.m_pMapView->m_renderState != 1; ++ticks)
+      w.SendMessage(WM_TIMER, kNavigationTimer);
+    return ticks;
+  }
+
+ private:
+  IQuen* m_quen = nullptr;
+};
+
+// From the automation object's creation and CreateQuenloWindow to the map
+// drawn whole in the window; the object's release is not timed.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  Device().Choose(kMaps[state.range(0)]);
+  for (auto _ : state) {
+    auto window = std::make_unique<Window>();
+    const int ticks = window->TickUntilDrawn();
+    state.PauseTiming();
+    state.counters["ticks"] = ticks;
+    if (window->Dialog().m_initFailed) state.SkipWithError("the window did not start");
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(kMaps[state.range(0)]);
+}
+BENCHMARK(BM_StartupToFirstFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Everything the window shows drawn again: status row, map, bar and buttons,
+// composed onto the screen.
+void BM_FullRepaint(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = width * 4 / 3;
+  quen::ui::SetScreenSize(width, height);
+  Device().Choose("Monaco");
+  {
+    Window window;
+    window.TickUntilDrawn();
+    NavDlg& w = window.Dialog();
+    for (auto _ : state) {
+      w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      benchmark::DoNotOptimize(quen::ui::ComposeScreen());
+    }
+  }
+  quen::ui::SetScreenSize(240, 320);
+  state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
+}
+BENCHMARK(BM_FullRepaint)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
+
+// The list of installed fonts built anew, as after every window's shutdown.
+void BM_FontList(benchmark::State& state) {
+  HDC screen = GetDC(nullptr);
+  for (auto _ : state) {
+    FreeLogfontList();
+    LOGFONTW font;
+    BYTE trueType = 0;
+    benchmark::DoNotOptimize(ReturnLogfont(screen, u"Tahoma", &font, &trueType));
+  }
+  ReleaseDC(nullptr, screen);
+  FreeLogfontList();
+}
+BENCHMARK(BM_FontList)->Unit(benchmark::kMillisecond);
+
+// A program of ours that only prints its usage: the loading of its libraries.
+void BM_ProgramStart(benchmark::State& state) {
+  char program[] = QUEN_HOST_PROGRAM;
+  char* argv[] = {program, nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program, &quiet, nullptr, argv, environ) != 0) state.SkipWithError("cannot start");
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  g_device.reset();  // before the engine's own globals go
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,53 @@
+#include "platform/sdl/sdl_library.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace quen::sdl {
+
+namespace {
+
+struct Loaded {
+  Library library;
+  std::string error;
+  bool ok = false;
+};
+
+Loaded LoadOnce() {
+  Loaded loaded;
+  void* handle = nullptr;
+  for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
+    if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+  }
+  if (!handle) {
+    const char* why = dlerror();
+    loaded.error = std::string("SDL2 cannot be loaded: ") + (why ? why : "libSDL2-2.0.so.0 not found");
+    return loaded;
+  }
+#define QUEN_SDL_RESOLVE(name)                                                                            \
+  loaded.library.name = reinterpret_cast<decltype(&SDL_##name)>(dlsym(handle, "SDL_" #name));             \
+  if (!loaded.library.name) {                                                                             \
+    loaded.error = "SDL2 lacks SDL_" #name;                                                               \
+    return loaded;                                                                                        \
+  }
+  QUEN_SDL_FUNCTIONS(QUEN_SDL_RESOLVE)
+#undef QUEN_SDL_RESOLVE
+  loaded.ok = true;  // the library stays loaded for the process's life
+  return loaded;
+}
+
+}  // namespace
+
+const Library* Load(std::string* error) {
+  static std::once_flag once;
+  static Loaded* loaded = nullptr;
+  std::call_once(once, [] { loaded = new Loaded(LoadOnce()); });
+  if (!loaded->ok) {
+    if (error) *error = loaded->error;
+    return nullptr;
+  }
+  return &loaded->library;
+}
+
+}  // namespace quen::sdl

@@ -1,0 +1,124 @@
+// The navigation window as a host sees it through the module: created on a
+// device made by the fixture writer, its creation event, the screen it shows,
+// the GPS port's bytes from a pseudo-terminal, and hide, show, destroy and
+// create again.
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/ui/display.h"
+#include "platform/ui/message_loop.h"
+#include "tests/host/quen_host_fixture.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/quen_event_log.h"
+#include "tools/fixture/window_device.h"
+#include "tools/gpssim/pseudo_terminal.h"
+
+namespace {
+
+constexpr UINT kTick = 670;
+
+class WindowHostTest : public QuenHostTest {
+ protected:
+  void SetUp() override {
+    QuenHostTest::SetUp();
+    ASSERT_TRUE(quen::test::AdviseEventLog(quen_, log_));
+    options_.sourceDir = QUEN_SOURCE_DIR;
+    options_.drawing =
+        "a-------b-------c\n"
+        "        |        \n"
+        "        d        \n";
+    options_.roads = {{"ab"}, {"bc"}, {"bd"}};
+    options_.scale = 20;
+    options_.settings.Scale = 50;
+    options_.centreOn = 'b';
+  }
+  void TearDown() override {
+    if (quen_) quen_->Release();
+    quen_ = nullptr;
+    quen::ui::PumpMessages();
+    QuenHostTest::TearDown();
+  }
+
+  // Creates the window on the device laid out; the CommandResult.
+  LONG Create(LONG flag = 0) {
+    LONG result = 1;
+    EXPECT_EQ(quen_->CreateQuenloWindow(flag, &result), S_OK);
+    return result;
+  }
+  // Timer ticks as the loop delivers them, until the map is drawn.
+  void Ticks(HWND window) {
+    for (int i = 0; i < 8; ++i) SendMessageW(window, WM_TIMER, kTick, 0);
+    quen::ui::PumpMessages();
+  }
+
+  quen::fixture::WindowDeviceOptions options_;
+  quen::test::QuenEventLog log_;
+};
+
+TEST_F(WindowHostTest, ShowsTheMapTheStatusRowAndTheBar) {
+  quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+  quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  ASSERT_EQ(log_.events, std::vector<std::string>({"create"}));
+  const HWND window = log_.created;
+  ASSERT_TRUE(IsWindow(window)) << "the event hands the window's handle";
+  EXPECT_TRUE(IsWindowVisible(window));
+  Ticks(window);
+  quen::ui::ComposeScreen();
+  EXPECT_EQ(quen::ui::ScreenPixel(200, 30), 0xFFFFFFu) << "the map, by day";
+  EXPECT_EQ(quen::ui::ScreenPixel(100, 290), 0xFFFF80u) << "the status line above the bar";
+  EXPECT_EQ(quen::ui::ScreenPixel(230, 290), 0x0000FFu) << "the GPS box: no receiver";
+  EXPECT_EQ(quen::ui::ScreenPixel(190, 315), 0xC00000u) << "the bar right of its buttons";
+  // Offscreen and silent, nothing of SDL2 was loaded into the host.
+  EXPECT_EQ(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// Bytes that reach the receiver's port are handed to the host as they came.
+TEST_F(WindowHostTest, PortBytesFireOnGetDataFromCOMPort) {
+  quen::gpssim::PseudoTerminal port;
+  ASSERT_TRUE(port.ok()) << port.error();
+  quen::test::MapPort(u"COM1:", port.slavePath());
+  quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  // The receiver reads its port once a second, in blocks of up to 2048 bytes.
+  std::string sent;
+  while (sent.size() < 2048) sent += "$GPGGA,083000.00,4711.0000,N,00930.0000,E,1,05,1.2,450.0,M,48.0,M,,*6A\r\n";
+  sent.resize(2048);
+  ASSERT_EQ(write(port.master(), sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (log_.bytes.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
+    quen::ui::PumpMessages();
+    poll(nullptr, 0, 5);
+  }
+  EXPECT_EQ(std::string(log_.bytes.begin(), log_.bytes.end()), sent);
+}
+
+TEST_F(WindowHostTest, HideShowDestroyAndCreateAgain) {
+  quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+  quen::fixture::LayOutWindowDevice(options_);
+  VARIANT_BOOL done = VARIANT_FALSE;
+  EXPECT_EQ(quen_->HideQuenloWindow(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE) << "no window yet";
+  ASSERT_EQ(Create(), kQuenDone);
+  const HWND first = log_.created;
+
+  EXPECT_EQ(quen_->HideQuenloWindow(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_FALSE(IsWindowVisible(first));
+  EXPECT_EQ(quen_->ShowQuenloWindow(&done), S_OK);
+  EXPECT_TRUE(IsWindowVisible(first));
+
+  EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(quen_->ShowQuenloWindow(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE);
+
+  ASSERT_EQ(Create(), kQuenDone);
+  EXPECT_EQ(log_.events, std::vector<std::string>({"create", "create"}));
+  EXPECT_TRUE(IsWindowVisible(log_.created));
+}
+
+}  // namespace
