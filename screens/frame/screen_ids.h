@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "app/window/command_ids.h"
 #include "platform/base/types.h"
 
 // Timers: each screen's map or blink timer (400 ms unless its screen says
-// otherwise). 670 is the main window's navigation timer.
-constexpr UINT kNavigationTimer = 670;
+// otherwise). 670 is the main window's navigation timer (kNavigationTimer).
 constexpr UINT kAddressBookTimer = 671;
 constexpr UINT kMapCursorTimer = 672;
 constexpr UINT kPreviousHistoryTimer = 673;
@@ -53,16 +53,14 @@ constexpr UINT kCtlChooseMapList = 207;
 constexpr UINT kCtlPoiResults = 210;
 
 // The commands of the buttons the frame itself handles, and those that every
-// destination screen shares.
-constexpr uint16_t kCmdZoomIn = 1707;
-constexpr uint16_t kCmdZoomOut = 1708;
-constexpr uint16_t kCmdToAddressBook = 1710;
-constexpr uint16_t kCmdItem = 1716;
-constexpr uint16_t kCmdBack = 1801;
-constexpr uint16_t kCmdNavigate = 1802;
-constexpr uint16_t kCmdCancel = 1811;
-constexpr uint16_t kCmdPoiList = 1824;
-constexpr uint16_t kCmdHome = 1833;
+// destination screen shares. ZOOMIN, ZOOMOUT and ITEM are the main window's
+// numbers too (app/window/command_ids.h).
+constexpr UINT kCmdToAddressBook = 1710;
+constexpr UINT kCmdBack = 1801;
+constexpr UINT kCmdNavigate = 1802;
+constexpr UINT kCmdCancel = 1811;
+constexpr UINT kCmdPoiList = 1824;
+constexpr UINT kCmdHome = 1833;
 
 // Colours (COLORREF, blue in the high byte).
 constexpr COLORREF kScreenFill = 0xC00000;      // canvas and background
