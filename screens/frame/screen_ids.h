@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "app/window/command_ids.h"
 #include "platform/base/types.h"
 
 // Timers: each screen's map or blink timer (400 ms unless its screen says
-// otherwise). 670 is the main window's navigation timer (kNavigationTimer).
+// otherwise). 670 is the main window's navigation timer.
+constexpr UINT kNavigationTimer = 670;
 constexpr UINT kAddressBookTimer = 671;
 constexpr UINT kMapCursorTimer = 672;
 constexpr UINT kPreviousHistoryTimer = 673;
@@ -54,7 +54,10 @@ constexpr UINT kCtlPoiResults = 210;
 
 // The commands of the buttons the frame itself handles, and those that every
 // destination screen shares. ZOOMIN, ZOOMOUT and ITEM are the main window's
-// numbers too (app/window/command_ids.h).
+// commands too.
+constexpr UINT kCmdZoomIn = 1707;
+constexpr UINT kCmdZoomOut = 1708;
+constexpr UINT kCmdItem = 1716;
 constexpr UINT kCmdToAddressBook = 1710;
 constexpr UINT kCmdBack = 1801;
 constexpr UINT kCmdNavigate = 1802;
