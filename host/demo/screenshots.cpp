@@ -153,7 +153,7 @@ bool Screenshots::WriteContactSheet(const std::filesystem::path& file, int colum
 
   quen::imaging::Image sheet;
   const bool made = sheet.Create(width, height) &&
-                    sheet.ImportMasked(bits, stride, 32, 0xFF0000, 0x00FF00, 0x0000FF, false);
+                    sheet.ImportMasked(bits, stride, stride * height, 32, 0xFF0000, 0x00FF00, 0x0000FF, false);
   DeleteObject(bitmap);
   DeleteDC(dc);
   return made && WritePng(sheet, file);
