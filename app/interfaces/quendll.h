@@ -98,15 +98,18 @@ struct QUENAPIGPSDATA {
   LONG TimeQuality;      // minutes since the last stable fix
 };
 
+// Each setting is 0 or 1, with the same meaning in GetQuenloSettings and
+// SetQuenloSettings, so that a record set reads back unchanged. SetQuenloSettings
+// refuses a record holding any other value: nothing changes.
 struct QUENAPIMAINSETTINGS {
-  LONG CarManual;
-  LONG DayNight;
-  LONG AutoZoom;
-  LONG HeadingUpNorth;
-  LONG QuickestShortest;
-  LONG KilometersMiles;
-  LONG OverSpeedLimitPrompt;
-  LONG RecalculationPrompt;
+  LONG CarManual;             // 1 car mode (the map follows the GPS), 0 browse mode
+  LONG DayNight;              // 1 day colours, 0 night colours
+  LONG AutoZoom;              // 1 on
+  LONG HeadingUpNorth;        // 1 heading up, 0 north up
+  LONG QuickestShortest;      // 0 quickest routes, 1 shortest routes
+  LONG KilometersMiles;       // 0 kilometres and metres, 1 miles and yards
+  LONG OverSpeedLimitPrompt;  // 1 the over-speed warning is on
+  LONG RecalculationPrompt;   // 1 the prompt on leaving the route is on
 };
 
 struct QUENAPIIDARRAY {
