@@ -29,44 +29,16 @@ namespace {
 
 const char* const kMaps[] = {"Monaco", "Liechtenstein"};
 
+using quen::osm::TemporarySampleDevice;
+
 // The sample device with both maps (no voice set), made once for the program.
-class SampleDevice {
- public:
-  SampleDevice() {
-    char pattern[] = "/tmp/quen-bench-window-XXXXXX";
-    m_root = mkdtemp(pattern);
-    quen::osm::SampleDeviceOptions o;
-    o.root = m_root;
-    o.sourceDir = QUEN_SOURCE_DIR;
-    o.voice = false;
+std::unique_ptr<TemporarySampleDevice> g_device;
+TemporarySampleDevice& Device() {
+  if (!g_device) {
     const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
-    o.extracts = {data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"};
-    quen::osm::LayOutSampleDevice(o);
+    g_device = std::make_unique<TemporarySampleDevice>(
+        std::vector<std::filesystem::path>{data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
   }
-  ~SampleDevice() {
-    quen::ResetSettingsState();
-    quen::fs::SetDeviceRoot({});
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
-  }
-  // The settings name the map; the window starts at its own centre.
-  void Choose(const char* map) {
-    quen::ResetSettingsState();
-    IniData settings = quen::fixture::DefaultSettings();
-    const std::u16string name(map, map + std::strlen(map));
-    std::copy(name.begin(), name.end(), settings.MapName);
-    settings.KilometersMiles = 0;
-    settings.CenterLongitude = settings.CenterLatitude = 360.0;
-    quen::fixture::WriteSettingsFile(settings, quen::osm::kSampleInstallFolder);
-  }
-
- private:
-  std::filesystem::path m_root;
-};
-
-std::unique_ptr<SampleDevice> g_device;
-SampleDevice& Device() {
-  if (!g_device) g_device = std::make_unique<SampleDevice>();
   return *g_device;
 }
 

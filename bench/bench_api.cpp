@@ -1,0 +1,135 @@
+// The host's address operations through IQuen on the sample devices (Monaco,
+// Liechtenstein): geocoding an address typed with a letter missing, and
+// reverse geocoding the point found for it. Goal: under 5 ms each.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/module/quen.h"
+#include "platform/base/textconv.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
+#include "platform/registry/registry.h"
+#include "platform/serial/serial.h"
+#include "platform/ui/message_loop.h"
+#include "tools/osm/sample_device.h"
+
+namespace {
+
+using quen::osm::TemporarySampleDevice;
+
+struct Address {
+  const char* map;
+  const char* city;
+  const char* street;
+  const char* house;
+  const char* misspeltCity;
+  const char* misspeltStreet;
+};
+// Addresses of the sample extracts, and as a user mistypes them.
+const Address kAddresses[] = {
+    {"Monaco", "Monaco", "Boulevard Albert Premier", "", "Monacco", "Boulevard Albert Premie"},
+    {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase"},
+};
+
+std::unique_ptr<TemporarySampleDevice> g_device;
+
+// The sample device with both maps, made once for the program; the receiver's
+// port leads nowhere.
+TemporarySampleDevice& Device() {
+  if (!g_device) {
+    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
+    g_device = std::make_unique<TemporarySampleDevice>(
+        std::vector<std::filesystem::path>{data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
+    quen::registry::WriteString(HKEY_LOCAL_MACHINE, quen::serial::kPortTableKey, u"COM1:",
+                                u"/nonexistent/quen-no-port");
+  }
+  return *g_device;
+}
+
+class Bstr {
+ public:
+  explicit Bstr(const char* utf8) : m_value(quen::com::AllocBstr(quen::Utf8ToUtf16(utf8))) {}
+  ~Bstr() { SysFreeString(m_value); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  operator BSTR() const { return m_value; }  // NOLINT: passed as the argument it stands for
+
+ private:
+  BSTR m_value;
+};
+
+// An automation object with its window on one map of the device.
+class Window {
+ public:
+  explicit Window(const char* map) {
+    Device().Choose(map);
+    CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&m_quen));
+    m_quen->CreateQuenloWindow(0, &m_result);
+  }
+  ~Window() {
+    m_quen->Release();
+    quen::ui::PumpMessages();
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  bool Started() const { return m_result == kQuenDone; }
+  IQuen* operator->() const { return m_quen; }
+
+  // The position of an address; false when it was not found.
+  bool Geocode(const char* city, const char* street, const char* house, double& longitude, double& latitude) {
+    Bstr c(city), s(street), h(house), z("");
+    VARIANT x, y, result;
+    VariantInit(&result);
+    m_quen->GetCoordinatesFromAddress(c, s, h, z, &x, &y, &result);
+    longitude = x.dblVal;
+    latitude = y.dblVal;
+    return result.lVal == kQuenDone;
+  }
+
+ private:
+  IQuen* m_quen = nullptr;
+  LONG m_result = 1;
+};
+
+void BM_GeocodeMisspelt(benchmark::State& state) {
+  const Address& a = kAddresses[state.range(0)];
+  Window window(a.map);
+  double lon = 0.0, lat = 0.0;
+  if (!window.Started() || !window.Geocode(a.misspeltCity, a.misspeltStreet, a.house, lon, lat)) {
+    state.SkipWithError("the misspelt address is not found");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(window.Geocode(a.misspeltCity, a.misspeltStreet, a.house, lon, lat));
+  state.SetLabel(std::string(a.misspeltCity) + ", " + a.misspeltStreet);
+}
+BENCHMARK(BM_GeocodeMisspelt)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_ReverseGeocode(benchmark::State& state) {
+  const Address& a = kAddresses[state.range(0)];
+  Window window(a.map);
+  double lon = 0.0, lat = 0.0;
+  if (!window.Started() || !window.Geocode(a.city, a.street, a.house, lon, lat)) {
+    state.SkipWithError("the address is not found");
+    return;
+  }
+  for (auto _ : state) {
+    VARIANT city, street, house, zip, result;
+    window->GetReverseGeoCoding(lon, lat, &city, &street, &house, &zip, &result);
+    for (VARIANT* v : {&city, &street, &house, &zip}) VariantClear(v);
+  }
+  state.SetLabel(a.map);
+}
+BENCHMARK(BM_ReverseGeocode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  g_device.reset();  // before the engine's own globals go
+  benchmark::Shutdown();
+  return 0;
+}
