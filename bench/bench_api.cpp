@@ -8,17 +8,15 @@
 #include <string>
 
 #include "app/module/quen.h"
+#include "bench/bench_sample_device.h"
 #include "platform/base/textconv.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
-#include "platform/registry/registry.h"
-#include "platform/serial/serial.h"
 #include "platform/ui/message_loop.h"
-#include "tools/osm/sample_device.h"
 
 namespace {
 
-using quen::osm::TemporarySampleDevice;
+using quen::bench::SampleDevice;
 
 struct Address {
   const char* map;
@@ -33,21 +31,6 @@ const Address kAddresses[] = {
     {"Monaco", "Monaco", "Boulevard Albert Premier", "", "Monacco", "Boulevard Albert Premie"},
     {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase"},
 };
-
-std::unique_ptr<TemporarySampleDevice> g_device;
-
-// The sample device with both maps, made once for the program; the receiver's
-// port leads nowhere.
-TemporarySampleDevice& Device() {
-  if (!g_device) {
-    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
-    g_device = std::make_unique<TemporarySampleDevice>(
-        std::vector<std::filesystem::path>{data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
-    quen::registry::WriteString(HKEY_LOCAL_MACHINE, quen::serial::kPortTableKey, u"COM1:",
-                                u"/nonexistent/quen-no-port");
-  }
-  return *g_device;
-}
 
 class Bstr {
  public:
@@ -65,7 +48,7 @@ class Bstr {
 class Window {
  public:
   explicit Window(const char* map) {
-    Device().Choose(map);
+    SampleDevice().Choose(map);
     CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&m_quen));
     m_quen->CreateQuenloWindow(0, &m_result);
   }
@@ -94,14 +77,19 @@ class Window {
   LONG m_result = 1;
 };
 
+// Skips the benchmark when the window did not start or the address is not found.
+bool Found(benchmark::State& state, Window& window, const char* city, const char* street, const char* house,
+           double& longitude, double& latitude) {
+  if (window.Started() && window.Geocode(city, street, house, longitude, latitude)) return true;
+  state.SkipWithError("the address is not found");
+  return false;
+}
+
 void BM_GeocodeMisspelt(benchmark::State& state) {
   const Address& a = kAddresses[state.range(0)];
   Window window(a.map);
   double lon = 0.0, lat = 0.0;
-  if (!window.Started() || !window.Geocode(a.misspeltCity, a.misspeltStreet, a.house, lon, lat)) {
-    state.SkipWithError("the misspelt address is not found");
-    return;
-  }
+  if (!Found(state, window, a.misspeltCity, a.misspeltStreet, a.house, lon, lat)) return;
   for (auto _ : state) benchmark::DoNotOptimize(window.Geocode(a.misspeltCity, a.misspeltStreet, a.house, lon, lat));
   state.SetLabel(std::string(a.misspeltCity) + ", " + a.misspeltStreet);
 }
@@ -111,10 +99,7 @@ void BM_ReverseGeocode(benchmark::State& state) {
   const Address& a = kAddresses[state.range(0)];
   Window window(a.map);
   double lon = 0.0, lat = 0.0;
-  if (!window.Started() || !window.Geocode(a.city, a.street, a.house, lon, lat)) {
-    state.SkipWithError("the address is not found");
-    return;
-  }
+  if (!Found(state, window, a.city, a.street, a.house, lon, lat)) return;
   for (auto _ : state) {
     VARIANT city, street, house, zip, result;
     window->GetReverseGeoCoding(lon, lat, &city, &street, &house, &zip, &result);
@@ -126,10 +111,4 @@ BENCHMARK(BM_ReverseGeocode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_device.reset();  // before the engine's own globals go
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return quen::bench::RunBenchmarks(argc, argv); }

@@ -8,20 +8,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "app/module/quen.h"
+#include "bench/bench_sample_device.h"
 #include "app/window/navdlg.h"
 #include "foundation/fonts_list.h"
 #include "map/map_view.h"
-#include "platform/fs/files.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
-#include "tools/fixture/installation.h"
-#include "tools/osm/sample_device.h"
 
 extern char** environ;
 
@@ -29,18 +25,7 @@ namespace {
 
 const char* const kMaps[] = {"Monaco", "Liechtenstein"};
 
-using quen::osm::TemporarySampleDevice;
-
-// The sample device with both maps (no voice set), made once for the program.
-std::unique_ptr<TemporarySampleDevice> g_device;
-TemporarySampleDevice& Device() {
-  if (!g_device) {
-    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
-    g_device = std::make_unique<TemporarySampleDevice>(
-        std::vector<std::filesystem::path>{data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
-  }
-  return *g_device;
-}
+using quen::bench::SampleDevice;
 
 // An automation object of this process with its window.
 class Window {
@@ -71,7 +56,7 @@ class Window {
 // From the automation object's creation and CreateQuenloWindow to the map
 // drawn whole in the window; the object's release is not timed.
 void BM_StartupToFirstFrame(benchmark::State& state) {
-  Device().Choose(kMaps[state.range(0)]);
+  SampleDevice().Choose(kMaps[state.range(0)]);
   for (auto _ : state) {
     auto window = std::make_unique<Window>();
     const int ticks = window->TickUntilDrawn();
@@ -90,7 +75,7 @@ BENCHMARK(BM_StartupToFirstFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecon
 void BM_FullRepaint(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = width * 4 / 3;
   quen::ui::SetScreenSize(width, height);
-  Device().Choose("Monaco");
+  SampleDevice().Choose("Monaco");
   {
     Window window;
     window.TickUntilDrawn();
@@ -139,10 +124,4 @@ BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_device.reset();  // before the engine's own globals go
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return quen::bench::RunBenchmarks(argc, argv); }

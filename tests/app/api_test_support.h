@@ -17,11 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/textconv.h"
-#include "platform/com/bstr.h"
-#include "platform/com/safearray.h"
-#include "platform/com/variant.h"
 #include "tests/app/window_test_support.h"
+#include "tests/support/com_values.h"
 
 namespace quen::windowtest {
 
@@ -33,7 +30,6 @@ enum TownRoadIndex { kRoadAB, kRoadBC, kRoadBE, kRoadDE, kRoadEF, kRoadGH, kRoad
 inline fixture::WindowDeviceOptions AddressTownDevice() {
   using fixture::HouseRange;
   using fixture::StreetAreas;
-  using fixture::StreetLink;
   fixture::WindowDeviceOptions o;
   o.sourceDir = QUEN_SOURCE_DIR;
   o.drawing =
@@ -46,14 +42,7 @@ inline fixture::WindowDeviceOptions AddressTownDevice() {
   o.scale = 20;
   o.settings.Scale = 50;
   o.centreOn = 'b';
-  auto link = [](int road, std::optional<HouseRange> left = std::nullopt,
-                 std::optional<HouseRange> right = std::nullopt) {
-    StreetLink l;
-    l.road = road;
-    l.left = left;
-    l.right = right;
-    return l;
-  };
+  using fixture::StreetLinkOn;
   const StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
   const StreetAreas bergdorf{kBergdorf, kBergdorf, kZip80331, kZip80331};
   auto& a = o.address;
@@ -61,50 +50,20 @@ inline fixture::WindowDeviceOptions AddressTownDevice() {
   a.zips = {{"12345", std::nullopt}, {"80331", std::nullopt}};
   a.streets = {
       {"MAIN STREET", "", "", "", springfield,
-       {link(kRoadAB, HouseRange{2, 20}, HouseRange{1, 19}), link(kRoadBC, HouseRange{22, 40}, HouseRange{21, 39})}},
-      {"OAK AVENUE", "", "", "", springfield, {link(kRoadBE)}},
-      {"ELM ROAD", "", "", "", bergdorf, {link(kRoadDE, HouseRange{2, 10}, HouseRange{1, 9}), link(kRoadEF)}},
-      {"CHURCH LANE", "", "", "", springfield, {link(kRoadGH)}},
-      {"ISLAND ROAD", "", "", "", bergdorf, {link(kRoadXY)}},
+       {StreetLinkOn(kRoadAB, HouseRange{2, 20}, HouseRange{1, 19}), StreetLinkOn(kRoadBC, HouseRange{22, 40}, HouseRange{21, 39})}},
+      {"OAK AVENUE", "", "", "", springfield, {StreetLinkOn(kRoadBE)}},
+      {"ELM ROAD", "", "", "", bergdorf, {StreetLinkOn(kRoadDE, HouseRange{2, 10}, HouseRange{1, 9}), StreetLinkOn(kRoadEF)}},
+      {"CHURCH LANE", "", "", "", springfield, {StreetLinkOn(kRoadGH)}},
+      {"ISLAND ROAD", "", "", "", bergdorf, {StreetLinkOn(kRoadXY)}},
       {"", "", "", "", springfield, {}},
   };
   return o;
 }
 
-// A VARIANT that clears itself.
-struct Var : VARIANT {
-  Var() { VariantInit(this); }
-  ~Var() { VariantClear(this); }
-  Var(const Var&) = delete;
-  Var& operator=(const Var&) = delete;
-};
-
-// A BSTR argument that frees itself.
-struct Bstr {
-  explicit Bstr(std::u16string_view text) : value(com::AllocBstr(text)) {}
-  explicit Bstr(const std::string& text) : Bstr(std::u16string_view(Utf8ToUtf16(text))) {}
-  ~Bstr() { SysFreeString(value); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return value; }  // NOLINT: passed as the argument it stands for
-  BSTR value;
-};
-
-inline std::string Utf8(BSTR text) { return Utf16ToUtf8(com::BstrView(text)); }
-
-// The LONG elements of an IQuen id array (VT_ARRAY | VT_VARIANT of VT_I4).
-inline std::vector<LONG> IdsOf(const VARIANT& array) {
-  std::vector<LONG> ids;
-  if (array.vt != (VT_ARRAY | VT_VARIANT) || !array.parray) return ids;
-  LONG upper = -1;
-  SafeArrayGetUBound(array.parray, 1, &upper);
-  for (LONG i = 0; i <= upper; ++i) {
-    Var element;
-    SafeArrayGetElement(array.parray, &i, static_cast<VARIANT*>(&element));
-    ids.push_back(element.vt == VT_I4 ? element.lVal : -999);
-  }
-  return ids;
-}
+using quen::test::Bstr;
+using quen::test::IdsOf;
+using quen::test::Utf8;
+using quen::test::Var;
 
 // Degrees of a place of the drawing, and of a point `east` and `north` metres
 // (one dot a metre) from it.

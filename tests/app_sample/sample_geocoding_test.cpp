@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "app/module/quen.h"
-#include "platform/base/textconv.h"
-#include "platform/com/bstr.h"
-#include "platform/com/safearray.h"
-#include "platform/com/variant.h"
 #include "platform/ui/message_loop.h"
+#include "tests/support/com_values.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/osm/sample_device.h"
 
@@ -22,24 +19,9 @@ namespace {
 
 using quen::osm::TemporarySampleDevice;
 
-struct Var : VARIANT {
-  Var() { VariantInit(this); }
-  ~Var() { VariantClear(this); }
-  Var(const Var&) = delete;
-  Var& operator=(const Var&) = delete;
-  std::string Text() const { return vt == VT_BSTR ? quen::Utf16ToUtf8(quen::com::BstrView(bstrVal)) : "?"; }
-};
-
-std::vector<LONG> IdsOf(const VARIANT& array) {
-  std::vector<LONG> ids;
-  if (array.vt != (VT_ARRAY | VT_VARIANT) || !array.parray) return ids;
-  for (LONG i = 0; i < static_cast<LONG>(array.parray->rgsabound[0].cElements); ++i) {
-    Var element;
-    SafeArrayGetElement(array.parray, &i, static_cast<VARIANT*>(&element));
-    ids.push_back(element.lVal);
-  }
-  return ids;
-}
+using quen::test::Bstr;
+using quen::test::IdsOf;
+using quen::test::Var;
 
 class SampleGeocodingTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -98,12 +80,9 @@ TEST_P(SampleGeocodingTest, StreetsComeBackWhereTheyAreFound) {
     if (cities.empty()) continue;
     ++tried;
     const std::string name = StreetName(street);
-    const std::u16string name16 = quen::Utf8ToUtf16(name), city16 = quen::Utf8ToUtf16(cities[0]);
-    BSTR cityText = quen::com::AllocBstr(city16), streetText = quen::com::AllocBstr(name16);
+    Bstr cityText(cities[0]), streetText(name);
     Var x, y, found;
     quen_->GetCoordinatesFromAddress(cityText, streetText, nullptr, nullptr, &x, &y, &found);
-    SysFreeString(cityText);
-    SysFreeString(streetText);
     if (found.lVal != kQuenDone) {
       wrong.push_back(name + ", " + cities[0] + ": not found");
       continue;
