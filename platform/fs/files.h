@@ -40,6 +40,10 @@ bool DirectoryExists(std::u16string_view devicePath);
 
 // Reads a whole file. False with `error` set when it is missing or unreadable.
 bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DWORD* error = nullptr);
+// Reads at most the first `maxBytes` of a file (readers of files from outside cap
+// what they take in).
+bool ReadFileStart(std::u16string_view devicePath, size_t maxBytes, std::vector<uint8_t>& out,
+                   DWORD* error = nullptr);
 
 // Replaces a file whole or not at all: writes a temporary file beside it, flushes
 // it to disk and renames it over the old one. On any failure the old file is

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -112,6 +114,10 @@ DWORD ReplaceFileAtomic(const fsys::path& target, const std::function<DWORD(int 
 }  // namespace detail
 
 bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DWORD* error) {
+  return ReadFileStart(devicePath, SIZE_MAX, out, error);
+}
+
+bool ReadFileStart(std::u16string_view devicePath, size_t maxBytes, std::vector<uint8_t>& out, DWORD* error) {
   out.clear();
   DWORD code = ERROR_SUCCESS;
   std::optional<fsys::path> p = ResolveDevicePath(devicePath, &code);
@@ -123,10 +129,10 @@ bool ReadWholeFile(std::u16string_view devicePath, std::vector<uint8_t>& out, DW
   struct stat st;
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) code = ERROR_ACCESS_DENIED;
   if (fd >= 0 && code == ERROR_SUCCESS) {
-    out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     uint8_t chunk[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (out.size() < maxBytes) {
+      ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - out.size()));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         code = detail::ErrnoToError(errno, ERROR_READ_FAULT);

@@ -189,3 +189,15 @@ TEST_F(FileTest, FoldersMoveCopyDeleteAndAttributes) {
   EXPECT_FALSE(RemoveDirectoryW(u"\\"));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
+
+TEST_F(FileTest, ReadFileStartTakesAtMostItsCap) {
+  // Longer than one read chunk, so the cap also falls inside a later chunk.
+  std::string content;
+  for (int i = 0; content.size() < 100000; ++i) content += std::to_string(i) + ",";
+  PutFile("big.dat", content);
+  for (size_t cap : {size_t{0}, size_t{10}, size_t{65536}, size_t{70001}, content.size(), content.size() + 1}) {
+    std::vector<uint8_t> bytes{1, 2, 3};
+    ASSERT_TRUE(quen::fs::ReadFileStart(u"\\big.dat", cap, bytes)) << cap;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content.substr(0, cap)) << cap;
+  }
+}
