@@ -1,11 +1,15 @@
 // The API layer's route, view and settings control. It steers the main window's
 // navigation context, map view and settings, which the window makes at its
 // start-up; without a window it stops at the window check.
+#include <cstdlib>
+
 #include "app/api/api_support.h"
 #include "app/api/quen_api.h"
 #include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
+#include "foundation/std_messages.h"
 #include "map/map_view.h"
+#include "navigation/route_search.h"
 #include "navigation/tracking/auto_driver.h"
 #include "platform/ui/message_loop.h"
 
@@ -25,24 +29,104 @@ bool SettingsInRange(const QUENAPIMAINSETTINGS& s) {
 
 }  // namespace
 
-void QuenApi::CalculateRouteToPoint(double, double, const CString&, LONG& commandResult) {
+void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CString& description,
+                                    LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
+  NavDlg& window = *m_pMainWnd;
+  CEKrMapView& view = *window.m_pMapView;
+  // Everything is placed in a copy, so that a request that fails leaves the
+  // window's route and context as they were.
+  NavigationContext copy(window.m_navContext);
+  copy.LocatePoint(copy.m_pendingStart, view.m_centreLon, view.m_centreLat, false, false);
+  DestinationRecord& destination = copy.m_pendingDestination;
+  destination.ClearTexts();
+  copy.LocatePoint(destination.Location, longitude, latitude, false, false);
+  if (!destination.Location.found) destination.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+  destination.Source = CString(u"API:") + BoundedText(description, kMaxDescriptionText);
+  if (!copy.m_pendingStart.found) {
+    commandResult = kQuenStartNotOnRoad;
+    return;
+  }
+  if (!destination.Location.found) {
+    commandResult = kQuenNotFound;
+    return;
+  }
+
+  // No tick runs on a half-replaced route.
+  window.KillTimer(kNavigationTimer);
+  RouteSummary summary{};
+  RouteSearchError error = 0;
+  RouteItem* items = nullptr;
+  view.ReleaseMapBuffers();
+  try {
+    items = FindPath(*window.m_pRoadGraph, copy.m_pendingStart.position, destination.Location.position, summary,
+                     copy.m_routeType, &error, &view, window.m_pMapData);
+  } catch (...) {
+    items = nullptr;
+    error = kRouteNoScratchMemory;
+  }
+  view.ReloadMapBuffers(window.GetSafeHwnd());
+  if (!items || summary.count < 1) {
+    std::free(items);
+    // Only a search that found no way is "no route"; anything else (memory,
+    // the graph) is the search failing. The old route stays either way.
+    commandResult = error == kRouteImpossible ? kQuenNoRouteFound : kQuenFailed;
+    window.SetTimer(kNavigationTimer, window.m_timerPeriod);
+    return;
+  }
+
+  copy.m_routeRequested = 1;
+  copy.m_routeStart = copy.m_pendingStart;
+  copy.m_routeDestination = destination;
+  // The old route goes (its manoeuvre list under the route lock); the copy
+  // shared its items and takes the new ones.
+  MarkedCollections& route = view.m_collections[0];
+  window.m_navContext.FreeRouteItems(window.m_maneuverList);
+  route.Clear();
+  window.ResetManeuverListSelection();
+  summary.startPercent = copy.m_routeStart.position.percent;
+  summary.destinationPercent = copy.m_routeDestination.Location.position.percent;
+  copy.m_pRouteItems = items;
+  copy.m_routeSummary = summary;
+  view.MarkRouteLinks(summary.startPercent, summary.destinationPercent, summary, items, route);
+  if (route.m_count > 0 && !route.m_visible) route.m_changed = 1;
+  route.m_visible = 1;
+  window.SetNewRoute(&copy, 1);
+  window.LayoutMapArea();
+  commandResult = kQuenDone;
+  // The next map cursor shows the destination.
+  window.m_apiLon = longitude;
+  window.m_apiLat = latitude;
+  window.m_apiDescription = BoundedText(description, kMaxDescriptionText);
+  window.m_apiPointPending = 1;
+  window.SetTimer(kNavigationTimer, window.m_timerPeriod);
 }
 
-void QuenApi::CalculateRouteToAddress(const ApiAddressTexts&, const CString&, LONG& commandResult) {
+void QuenApi::CalculateRouteToAddress(const ApiAddressTexts& address, const CString& description,
+                                      LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
+  double longitude = 0.0, latitude = 0.0;
+  if (!quen::api::LocateHostAddress(*m_pMainWnd->m_pMapData, address, longitude, latitude)) {
+    commandResult = kQuenNotFound;
+    return;
+  }
+  CalculateRouteToPoint(longitude, latitude, description, commandResult);
 }
 
-void QuenApi::CalculateRouteToStreetIntersection(const CString&, LONG, LONG, LONG, LONG& commandResult) {
-  CheckStartedWindow(commandResult);
+void QuenApi::CalculateRouteToStreetIntersection(const CString& description, LONG cityId, LONG street1Id,
+                                                 LONG street2Id, LONG& commandResult) {
+  double longitude = 0.0, latitude = 0.0;
+  GetCoordinatesOfStreetIntersection(cityId, street1Id, street2Id, longitude, latitude, commandResult);
+  if (commandResult == kQuenDone) CalculateRouteToPoint(longitude, latitude, description, commandResult);
 }
 
 void QuenApi::CancelCurrentRoute() {
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
+  m_pMainWnd->ExecuteCommand(kCmdCancelRoute, nullptr);
 }
 
 bool QuenApi::ShowCurrentRoute() {

@@ -48,7 +48,8 @@ inline constexpr IID IID__IQuenEvents2 = {0x5E9427F9, 0x0B15, 0x414D, {0x85, 0x2
 // Result codes (CommandResult, and ErrorCode of GetMapImage)
 
 constexpr LONG kQuenDone = 0;
-constexpr LONG kQuenFailed = -1;             // port not opened, map not switched, no road, image not made
+constexpr LONG kQuenFailed = -1;             // port not opened, map not switched, no road, image not made,
+                                             // a route search that failed for want of memory or a sound graph
 constexpr LONG kQuenNoWindowObject = -2;     // the main window object does not exist
 constexpr LONG kQuenStartNotOnRoad = -3;     // the route's start is not on a road of the map
 constexpr LONG kQuenNotFound = -4;           // destination, address or intersection not found
