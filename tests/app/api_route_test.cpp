@@ -146,14 +146,21 @@ TEST_F(ApiRouteTest, RouteStartsAtTheMapCentre) {
 // A second request replaces the first whole: new items, a new manoeuvre list,
 // the old ones freed (the sanitizer sees a double free or a leak).
 TEST_F(ApiRouteTest, SecondRouteReplacesTheFirst) {
-  ASSERT_EQ(RouteTo('f', u"one"), kQuenDone);
-  const int firstCount = Route().m_routeSummary.count;
-  ASSERT_EQ(RouteTo('a', u"two"), kQuenDone);
-  EXPECT_EQ(Route().m_routeDestination.Source.ToUtf8(), "API:two");
-  EXPECT_NE(Route().m_routeSummary.count, firstCount);
-  EXPECT_GE(Window().m_maneuverList.count, 1);
-  ASSERT_EQ(RouteTo('d', u"three"), kQuenDone);
-  EXPECT_EQ(NewestSource(), "API:three");
+  for (const char to : {'f', 'c', 'd'}) {
+    SCOPED_TRACE(to);
+    const std::string description(1, to);
+    Bstr text(description);
+    const fixture::GeoPoint target = At(to);
+    LONG result = 1;
+    quen2_->CalculateRouteToCoordinates(target.longitude, target.latitude, text, &result);
+    ASSERT_EQ(result, kQuenDone);
+    EXPECT_EQ(Route().m_routeDestination.Source.ToUtf8(), "API:" + description);
+    const LocatedPoint& end = Route().m_routeDestination.Location;
+    EXPECT_LT(Metres(end.lineLongitude, end.lineLatitude, target.longitude, target.latitude), 1.0);
+    // The manoeuvre list is built again for a route of more than one line.
+    if (Route().m_routeSummary.count > 1) EXPECT_GE(Window().m_maneuverList.count, 1);
+  }
+  EXPECT_EQ(NewestSource(), "API:d");
 }
 
 // A search that fails for another reason than "no way" is not reported as
