@@ -1,17 +1,23 @@
-// The host's address operations through IQuen on the sample devices (Monaco,
+// The host's operations through IQuen on the sample devices (Monaco,
 // Liechtenstein): geocoding an address typed with a letter missing, and
-// reverse geocoding the point found for it. Goal: under 5 ms each.
+// reverse geocoding the point found for it (goal: under 5 ms each); a route
+// request by coordinates from the map's centre to an address across the map,
+// beside the bare route search between the same two places.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/module/quen.h"
+#include "app/window/navdlg.h"
 #include "bench/bench_sample_device.h"
 #include "platform/base/textconv.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
+#include "map/map_view.h"
+#include "navigation/route_search.h"
 #include "platform/ui/message_loop.h"
 
 namespace {
@@ -25,11 +31,15 @@ struct Address {
   const char* house;
   const char* misspeltCity;
   const char* misspeltStreet;
+  // A destination far from the map's centre.
+  const char* farCity;
+  const char* farStreet;
 };
 // Addresses of the sample extracts, and as a user mistypes them.
 const Address kAddresses[] = {
-    {"Monaco", "Monaco", "Boulevard Albert Premier", "", "Monacco", "Boulevard Albert Premie"},
-    {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase"},
+    {"Monaco", "Monaco", "Boulevard Albert Premier", "", "Monacco", "Boulevard Albert Premie", "Beausoleil",
+     "Boulevard de la Republique"},
+    {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase", "Triesenberg", "Bergstrasse"},
 };
 
 class Bstr {
@@ -60,6 +70,7 @@ class Window {
   Window& operator=(const Window&) = delete;
   bool Started() const { return m_result == kQuenDone; }
   IQuen* operator->() const { return m_quen; }
+  NavDlg& Dialog() const { return *static_cast<CQuen*>(m_quen)->api().m_pMainWnd; }
 
   // The position of an address; false when it was not found.
   bool Geocode(const char* city, const char* street, const char* house, double& longitude, double& latitude) {
@@ -108,6 +119,50 @@ void BM_ReverseGeocode(benchmark::State& state) {
   state.SetLabel(a.map);
 }
 BENCHMARK(BM_ReverseGeocode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The whole request: placing both ends, the search, the old route replaced,
+// the manoeuvres, the history entry and the map's buffers made again.
+void BM_RouteRequest(benchmark::State& state) {
+  const Address& a = kAddresses[state.range(0)];
+  Window window(a.map);
+  double lon = 0.0, lat = 0.0;
+  if (!Found(state, window, a.farCity, a.farStreet, "", lon, lat)) return;
+  Bstr description("bench");
+  for (auto _ : state) {
+    VARIANT result;
+    window->CalculateRouteToCoordinates(lon, lat, description, &result);
+    if (result.lVal != kQuenDone) state.SkipWithError("no route");
+  }
+  state.counters["lines"] = window.Dialog().m_navContext.m_routeSummary.count;
+  state.SetLabel(std::string(a.map) + " to " + a.farStreet);
+}
+BENCHMARK(BM_RouteRequest)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The route search alone between the same two places.
+void BM_BareRouteSearch(benchmark::State& state) {
+  const Address& a = kAddresses[state.range(0)];
+  Window window(a.map);
+  double lon = 0.0, lat = 0.0;
+  if (!Found(state, window, a.farCity, a.farStreet, "", lon, lat)) return;
+  NavDlg& w = window.Dialog();
+  NavigationContext c(w.m_navContext);
+  c.LocatePoint(c.m_pendingStart, w.m_pMapView->m_centreLon, w.m_pMapView->m_centreLat, false, false);
+  c.LocatePoint(c.m_pendingDestination.Location, lon, lat, false, false);
+  int lines = 0;
+  for (auto _ : state) {
+    RouteSummary summary{};
+    RouteSearchError error = 0;
+    RouteItem* items = FindPath(*w.m_pRoadGraph, c.m_pendingStart.position, c.m_pendingDestination.Location.position,
+                                summary, c.m_routeType, &error, w.m_pMapView, w.m_pMapData);
+    if (!items) state.SkipWithError("no route");
+    lines = summary.count;
+    for (int i = 0; items && i < summary.count; ++i) std::free(items[i].pJunction);
+    std::free(items);
+  }
+  state.counters["lines"] = lines;
+  state.SetLabel(std::string(a.map) + " to " + a.farStreet);
+}
+BENCHMARK(BM_BareRouteSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
