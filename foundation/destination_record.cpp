@@ -86,6 +86,32 @@ constexpr int kTextCount = 9;
 
 }  // namespace
 
+void AppendLocatedPointImage(std::vector<uint8_t>& out, const LocatedPoint& point) {
+  out.push_back(point.found);
+  out.insert(out.end(), 7, 0);
+  PutF64(out, point.longitude);
+  PutF64(out, point.latitude);
+  PutF64(out, point.lineLongitude);
+  PutF64(out, point.lineLatitude);
+  PutU32(out, static_cast<uint32_t>(point.position.line));
+  PutU32(out, static_cast<uint32_t>(point.position.direction));
+  PutU32(out, static_cast<uint32_t>(point.position.percent));
+  PutU32(out, 0);
+}
+
+LocatedPoint ReadLocatedPointImage(const uint8_t* p) {
+  LocatedPoint l;
+  l.found = p[0];
+  l.longitude = GetF64(p + 8);
+  l.latitude = GetF64(p + 16);
+  l.lineLongitude = GetF64(p + 24);
+  l.lineLatitude = GetF64(p + 32);
+  l.position.line = static_cast<int32_t>(GetU32(p + 40));
+  l.position.direction = static_cast<int32_t>(GetU32(p + 44));
+  l.position.percent = static_cast<int32_t>(GetU32(p + 48));
+  return l;
+}
+
 DestinationRecord::DestinationRecord() { Reset(); }
 
 void DestinationRecord::ClearTexts() {
@@ -107,16 +133,7 @@ void DestinationRecord::Reset() {
 void DestinationRecord::AppendFileForm(std::vector<uint8_t>& out) const {
   if (!Location.found) return;
   for (int i = 0; i < kTextCount; ++i) AppendText(out, *TextMembers(*this, i));
-  out.push_back(Location.found);
-  out.insert(out.end(), 7, 0);
-  PutF64(out, Location.longitude);
-  PutF64(out, Location.latitude);
-  PutF64(out, Location.lineLongitude);
-  PutF64(out, Location.lineLatitude);
-  PutU32(out, static_cast<uint32_t>(Location.position.line));
-  PutU32(out, static_cast<uint32_t>(Location.position.direction));
-  PutU32(out, static_cast<uint32_t>(Location.position.percent));
-  PutU32(out, 0);
+  AppendLocatedPointImage(out, Location);
 }
 
 bool DestinationRecord::ReadFileForm(const uint8_t* bytes, size_t size, size_t& offset) {
@@ -125,18 +142,9 @@ bool DestinationRecord::ReadFileForm(const uint8_t* bytes, size_t size, size_t& 
   bool ok = true;
   for (int i = 0; i < kTextCount && ok; ++i) ok = ReadText(bytes, size, at, *TextMembers(read, i));
   if (ok && size - at >= kLocatedPointFileSize) {
-    const uint8_t* p = bytes + at;
-    LocatedPoint& l = read.Location;
-    l.found = p[0];
-    l.longitude = GetF64(p + 8);
-    l.latitude = GetF64(p + 16);
-    l.lineLongitude = GetF64(p + 24);
-    l.lineLatitude = GetF64(p + 32);
-    l.position.line = static_cast<int32_t>(GetU32(p + 40));
-    l.position.direction = static_cast<int32_t>(GetU32(p + 44));
-    l.position.percent = static_cast<int32_t>(GetU32(p + 48));
+    read.Location = ReadLocatedPointImage(bytes + at);
     at += kLocatedPointFileSize;
-    ok = PlausiblePoint(l);
+    ok = PlausiblePoint(read.Location);
   } else {
     ok = false;
   }

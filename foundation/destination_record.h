@@ -22,6 +22,12 @@ constexpr size_t kLocatedPointFileSize = 56;
 // marks the file as damaged there.
 constexpr int kMaxDestinationTextLength = 32767;
 
+// The 56-byte file image of a located point (the layout above), appended to
+// `out`; alignment bytes written as zeros.
+void AppendLocatedPointImage(std::vector<uint8_t>& out, const LocatedPoint& point);
+// Reads the image at `bytes` (56 bytes must be there); alignment bytes ignored.
+LocatedPoint ReadLocatedPointImage(const uint8_t* bytes);
+
 class DestinationRecord {
  public:
   // Ten empty texts, then Reset.

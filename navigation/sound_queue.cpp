@@ -40,6 +40,26 @@ void ReportSkippedFile(const CString& path, DWORD error) {
   }
 }
 
+struct ListObserver {
+  std::mutex lock;
+  std::function<void(const CString*, int)> observe;
+};
+
+ListObserver& TheListObserver() {
+  static ListObserver* observer = new ListObserver;
+  return *observer;
+}
+
+void ReportQueuedList(const CString* names, int count) {
+  std::function<void(const CString*, int)> observe;
+  {
+    ListObserver& o = TheListObserver();
+    std::lock_guard<std::mutex> guard(o.lock);
+    observe = o.observe;
+  }
+  if (observe) observe(names, count);
+}
+
 // The module's one queue. Every member below the locks is guarded by the queue
 // lock; the sound thread holds the thread lock for its whole life.
 class SoundQueue {
@@ -112,6 +132,7 @@ void SoundQueue::PlaySoundList(const CString* names, int count) {
     if (m_event != nullptr) SetEvent(m_event);
   }
   m_queueLock.Unlock();
+  if (kept > 0) ReportQueuedList(names, kept);
 }
 
 void SoundQueue::TakeSoundList(CString* names, int& count, bool& stop) {
@@ -222,6 +243,12 @@ void SetSoundSkipReporter(std::function<void(const CString& path, DWORD error)> 
   SkipReporter& r = TheSkipReporter();
   std::lock_guard<std::mutex> guard(r.lock);
   r.report = std::move(reporter);
+}
+
+void SetSoundListObserver(std::function<void(const CString* names, int count)> observer) {
+  ListObserver& o = TheListObserver();
+  std::lock_guard<std::mutex> guard(o.lock);
+  o.observe = std::move(observer);
 }
 
 }  // namespace quen

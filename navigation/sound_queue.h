@@ -29,5 +29,9 @@ namespace quen {
 // skipped at once, never retried. By default one line goes to stderr; an empty
 // function restores that.
 void SetSoundSkipReporter(std::function<void(const CString& path, DWORD error)> reporter);
+// Called on the queuing thread with every list the queue takes (not a list
+// ignored as a repeat, nor an empty one), before the sound thread plays it; for
+// tests and diagnostics. An empty function removes the observer.
+void SetSoundListObserver(std::function<void(const CString* names, int count)> observer);
 
 }  // namespace quen

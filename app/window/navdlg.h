@@ -129,17 +129,32 @@ class NavDlg : public CDialog {
   void UpdateMenuButtons();
 
   // --- Route (navdlg_route.cpp) ---
-  // Taking a route back from a screen or the API, and the recalculation after
-  // leaving the route, are built with the route handling.
+  // Replaces the route as a whole. With a copy of the context whose route was
+  // calculated (its route-requested flag set; a screen's or the API's), the
+  // copy becomes the window's context and, with `addToHistory`, its
+  // destination goes into the previous destinations; without a copy the
+  // context's route stays as it is. Either way the guidance starts afresh and
+  // the manoeuvre list is rebuilt for the route (replaced under m_routeLock).
+  // A copy whose flag is clear changes nothing but the route index.
   void SetNewRoute(NavigationContext* copy, int addToHistory);
+  // No route any more: the highlight, the manoeuvre list (under m_routeLock)
+  // and the route items go, then SetNewRoute(nullptr, 1).
+  void ClearRoute();
+  // A new route from the car's position to the destination after the car left
+  // the route: back into the old route where it can, else searched afresh; no
+  // route found keeps the old one.
   void RecalculateRoute();
-  // The saved route "\Path.DAT" of the current map: written at shutdown,
-  // read back at start-up.
+  // The saved route "\Path.DAT" of the current map: written at shutdown (none
+  // without a route), read back at start-up and deleted, taken only when it
+  // fits this map and road graph.
   void SaveLastPathForMap();
   void RestoreLastPathForMap();
 
   // --- Layout and painting (navdlg_layout.cpp, navdlg_buttons.cpp, navdlg_paint.cpp) ---
   void LayoutMapArea();
+  // How far the heading-up viewport reaches below m_mapRect: half the map's
+  // height, at most half its width.
+  int HeadingUpExtraHeight() const;
   // The GPS box and the status line for the view shown (m_view3D), measured
   // from the text "12" in the application font.
   void LayoutStatusRow();
@@ -151,6 +166,8 @@ class NavDlg : public CDialog {
   void HideMenu();
   // Shows the buttons of one menu page (0 main, 1 destination).
   void ShowMenuPage(int page);
+  // Shows a menu page with its buttons' states and notes when it opened.
+  void OpenMenuPage(int page);
   // MENU, when pressed, released and repainted.
   void ReleaseMenuButton();
   void RefreshScreen();
@@ -305,6 +322,21 @@ class NavDlg : public CDialog {
   void DeleteButtons();
   void ReleaseCanvases();
   void DeleteEngineObjects();
+
+  // The route and the tick (navdlg_route.cpp, navdlg_tick.cpp).
+  void ResetGuidance();
+  void RebuildManeuverList();
+  void DriveTick(DWORD now);
+  void CloseMenuAfterItsTime(DWORD now);
+  void WarnOfOverSpeed(DWORD now);
+  int PercentToEndOfRouteLine();
+  // False when the tick ends here (no manoeuvre to guide to, or arrival).
+  bool GuideAlongRoute(DWORD now);
+  void LeaveRouteWhenGone(DWORD now);
+  void ArriveAtDestination();
+  void ShowArrivalScreen();
+  // Queues one voice file of m_wavFolder ("\\name.wav").
+  void QueuePrompt(const WCHAR* file);
 
   bool m_recordedMainWindow = false;
 };

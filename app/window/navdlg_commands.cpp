@@ -1,24 +1,52 @@
 // The command dispatcher: buttons, menus and the API send their command ids
-// here.
+// here. Every command runs the common prelude (the menu page closes, MENU is
+// released) and tail (layout and repaint).
 #include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
+#include "controls/std_button.h"
+#include "foundation/work_area.h"
 #include "map/map_view.h"
-#include "platform/ui/message_loop.h"
 
 int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   // A window that has not started, failed, or reloads its map does nothing.
   if (m_initFailed) return -1;
-  if (id == kCmdSettings && record) {
-    // The host's settings replace an open screen's work.
-    if (m_pOpenDialog && ::IsWindow(m_pOpenDialog->GetSafeHwnd()))
-      ::SendMessageW(m_pOpenDialog->GetSafeHwnd(), WM_CLOSE, 0, 0);
-    HideMenu();
-    ReleaseMenuButton();
-    ApplyApiSettings(*record);
-    return 0;
+  // An open screen closes before the API's settings apply.
+  if (record && m_pOpenDialog && ::IsWindow(m_pOpenDialog->GetSafeHwnd())) m_pOpenDialog->SendMessage(WM_CLOSE);
+  HideMenu();
+  if (id != kCmdMenu && id != kCmdDestination) ReleaseMenuButton();
+
+  switch (id) {
+    case kCmdSettings:
+      // With the API's record the values apply at once; no screen opens.
+      if (record) {
+        ApplyApiSettings(*record);
+        return 0;
+      }
+      break;
+    case kCmdMenu:
+      // The button toggled itself on the click: pressed opens the main page,
+      // released leaves it closed.
+      if (m_barButtons[kBarMenu] && m_barButtons[kBarMenu]->m_nToggleState == 1) OpenMenuPage(0);
+      break;
+    case kCmdDestination:
+      OpenMenuPage(1);
+      break;
+    default:
+      // The other commands, with the screens they open, come with the screens.
+      break;
   }
-  // The table of commands, with the screens they open, comes with the screens.
+
+  if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
+  LayoutMapArea();
+  InvalidateRect(nullptr, FALSE);
+  UpdateWindow();
   return 0;
+}
+
+void NavDlg::OpenMenuPage(int page) {
+  ShowMenuPage(page);
+  UpdateMenuButtons();
+  m_menuOpenTick = static_cast<int>(GetTickCount());
 }
 
 void NavDlg::ApplyApiSettings(const ApiSettingsRecord& record) {
@@ -43,8 +71,7 @@ void NavDlg::OnModesChanged() {
   if (m_pMapView) {
     m_pMapView->m_rotation = 0.0;
     if (m_pMapView->m_carMode != 1) {
-      m_lastDrawnManeuver = m_currentManeuver = -1;
-      m_distToManeuver = m_lastDrawnDistance = m_remainingLength = m_remainingTime = -1.0;
+      ResetGuidance();
       m_onRoad = 0;
     }
   }

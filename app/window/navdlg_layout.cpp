@@ -74,8 +74,7 @@ void NavDlg::LayoutMapArea() {
     m_mapRect.top = m_panelShown ? m_panelRect.bottom : 0;
     m_mapRect.bottom = m_statusLineRect.top;
     // Heading-up: the car sits in the lower part of the map.
-    if (m_pAutoDriver && m_pAutoDriver->m_headingUp)
-      m_viewExtraHeight = std::min(Height(m_mapRect) / 2, Width(m_mapRect) / 2);
+    if (m_pAutoDriver && m_pAutoDriver->m_headingUp) m_viewExtraHeight = HeadingUpExtraHeight();
   }
 
   if (!m_pMapCanvas) m_pMapCanvas = new Canvas{};
@@ -92,6 +91,8 @@ void NavDlg::LayoutMapArea() {
   m_listRect.top = car && m_panelShown ? m_panelRect.bottom : 0;
   RepositionManeuverList();
 }
+
+int NavDlg::HeadingUpExtraHeight() const { return std::min(Height(m_mapRect) / 2, Width(m_mapRect) / 2); }
 
 void NavDlg::RefreshScreen() {
   if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);

@@ -3,6 +3,7 @@
 // then the view's settings. A map switch opens a new map the same way.
 #include <algorithm>
 
+#include "app/window/guidance_rules.h"
 #include "app/window/navdlg.h"
 #include "foundation/folder_search.h"
 #include "foundation/work_area.h"
@@ -11,9 +12,6 @@
 #include "navigation/road_graph.h"
 
 namespace {
-
-// 100 m in degrees of latitude: the off-route tolerance until the car moves.
-constexpr double kOffRouteToleranceLat = 0.0008993216059187311;
 
 void LoadSideFiles(CEKrMap& map) {
   CString path;
@@ -66,8 +64,9 @@ bool NavDlg::OpenMapObjects(CDC* dc, const std::function<void(int)>& progress) {
   IniSettings::GetLastMapCenter(longitude, latitude);
   double west = 0.0, south = 0.0, east = 0.0, north = 0.0, degPerDot = 0.0, centreLon = 0.0, centreLat = 0.0;
   m_pMapData->GetMapLimits(west, south, east, north, degPerDot, m_cosRefLat, centreLon, centreLat);
-  m_offRouteTolLat = kOffRouteToleranceLat;
-  m_offRouteTolLon = m_offRouteTolLat / m_cosRefLat;
+  // The off-route tolerance of a standing car (100 m) until the car moves.
+  m_offRouteTolLat = OffRouteToleranceLat(0.0);
+  m_offRouteTolLon = OffRouteToleranceLon(m_offRouteTolLat, m_cosRefLat);
   if (longitude < west || longitude > east || latitude < south || latitude > north) {
     longitude = centreLon;
     latitude = centreLat;

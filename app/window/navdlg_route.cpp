@@ -1,11 +1,226 @@
-// The route of the window: replacement, recalculation and the saved route.
+// The route of the window: taking a route over as a whole, clearing it, the
+// recalculation after the car left it, and the saved route "\Path.DAT" that
+// carries it from one session to the next.
+#include <cstdlib>
+
 #include "app/window/navdlg.h"
+#include "app/window/saved_route.h"
+#include "foundation/destination_lists.h"
+#include "foundation/error_report.h"
+#include "foundation/heap.h"
+#include "foundation/std_messages.h"
+#include "map/map_view.h"
+#include "navigation/maneuver_list.h"
+#include "navigation/maneuvers.h"
+#include "navigation/road_graph.h"
+#include "navigation/route_items.h"
+#include "navigation/route_search.h"
+#include "platform/fs/files.h"
+#include "platform/ui/messagebox.h"
+
+namespace {
+
+// How far ahead of the car a recalculation looks for the old route to rejoin.
+constexpr int kRejoinBackOff = 40000;
+
+CString SavedRoutePath() {
+  CString folder;
+  IniSettings::GetCurrentMapFolder(folder);
+  return folder + kSavedRouteFileName;
+}
+
+// Shows the route's lines on the map, redrawn when they had been hidden.
+void ShowRouteCollection(MarkedCollections& route) {
+  if (route.m_count > 0 && !route.m_visible) route.m_changed = 1;
+  route.m_visible = 1;
+}
+
+}  // namespace
+
+void NavDlg::ResetGuidance() {
+  m_lastDrawnManeuver = m_currentManeuver = -1;
+  m_distToManeuver = m_lastDrawnDistance = m_remainingLength = m_remainingTime = -1.0;
+}
+
+void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
+  if (m_pMapView) m_pMapView->m_view3D.m_reload = 1;
+  m_routeIndex = -1;
+  if (copy) {
+    if (!copy->m_routeRequested) return;
+    // The copy was a screen's: the window stays the owner of its own context.
+    CWnd* owner = m_navContext.m_pOwnerWnd;
+    quen::AppServices* mainWindow = m_navContext.m_pMainWnd;
+    m_navContext = *copy;
+    m_navContext.m_pOwnerWnd = owner;
+    m_navContext.m_pMainWnd = mainWindow;
+    m_navContext.m_routeRequested = 0;
+    if (addToHistory && m_navContext.m_pRouteItems) AddToPreviousHistory(m_navContext.m_routeDestination);
+  }
+  ResetGuidance();
+  m_panelShown = 0;
+  RebuildManeuverList();
+  ResetManeuverListSelection();
+  CompactHeapMemory();
+}
+
+void NavDlg::RebuildManeuverList() {
+  NavigationContext& c = m_navContext;
+  // The old list goes first, under the lock, with the pictures it took.
+  c.EmptyManeuverList(m_maneuverList);
+  if (!c.m_pRouteItems || c.m_routeSummary.count <= 1 || !m_pRoadGraph) return;
+  ManeuverList built;
+  BuildManeuverList(*m_pRoadGraph, built, c.m_pRouteItems, c.m_routeSummary, m_pMapView, m_pMapData);
+  m_routeLock.Lock();
+  m_maneuverList = built;
+  m_routeLock.Unlock();
+  if (m_maneuverList.count >= 1 && m_pMapView && m_pMapView->m_carMode == 1) m_panelShown = 1;
+}
+
+void NavDlg::ClearRoute() {
+  if (m_pMapView) m_pMapView->m_collections[0].Clear();
+  m_navContext.FreeRouteItems(m_maneuverList);
+  SetNewRoute(nullptr, 1);
+}
+
+void NavDlg::RecalculateRoute() {
+  NavigationContext& c = m_navContext;
+  if (!m_pMapView || !m_pRoadGraph || !c.m_pRouteItems) return;
+  CEKrMapView& view = *m_pMapView;
+  RoadGraph& graph = *m_pRoadGraph;
+
+  // From where the car is, in the sense it drives.
+  LocatedPoint& start = c.m_pendingStart;
+  c.LocatePoint(start, view.m_centreLon, view.m_centreLat, false, false);
+  if (m_matched.line >= 0) {
+    start.position.direction = m_matched.direction;
+    if (m_matched.line != start.position.line) {
+      start.position.line = m_matched.line;
+      start.position.percent = 50;
+    }
+  }
+  LinePosition& destination = c.m_routeDestination.Location.position;
+  destination.direction = GetLineTravelDirection(graph, destination.line);
+
+  RouteSummary summary{};
+  RouteSearchError error = 0;
+  RouteItem* items = nullptr;
+  int32_t nearest = -1;
+  const HWND window = m_hWnd;
+  if (view.FindNearestMarkedLink(view.m_centreLon, view.m_centreLat, view.m_collections[0], nearest) &&
+      nearest >= 0) {
+    view.ReleaseMapBuffers();
+    m_statusText = GetStdMsgParms(u"IDS_NAVDLG_MSG5");
+    items = RejoinPath(graph, start.position, summary, c.m_pRouteItems, c.m_routeSummary, nearest, kRejoinBackOff,
+                       c.m_routeType, &error, &view, m_pMapData);
+    view.ReloadMapBuffers(window);
+  }
+  if (!items) {
+    // The search of the graph's own format (the packed one for format 13).
+    error = 0;
+    summary = RouteSummary{};
+    view.ReleaseMapBuffers();
+    items = FindPath(graph, start.position, destination, summary, c.m_routeType, &error, &view, m_pMapData);
+    view.ReloadMapBuffers(window);
+  }
+  if (!items || summary.count < 1) {
+    std::free(items);
+    return;  // the old route stays
+  }
+  summary.startPercent = start.position.percent;
+  summary.destinationPercent = destination.percent;
+
+  MarkedCollections& route = view.m_collections[0];
+  if (route.m_count > 0 && route.m_visible) route.m_changed = 1;
+  route.m_visible = 0;
+  c.FreeRouteItems(m_maneuverList);
+  route.Clear();
+  ResetManeuverListSelection();
+  c.m_pRouteItems = items;
+  c.m_routeSummary = summary;
+
+  SetNewRoute(nullptr, 1);
+  LayoutMapArea();
+  view.MarkRouteLinks(start.position.percent, destination.percent, c.m_routeSummary, c.m_pRouteItems, route);
+  ShowRouteCollection(route);
+}
+
+// --- The saved route ---------------------------------------------------------------
 
 void NavDlg::SaveLastPathForMap() {
-  // The route is written to the map folder's "\Path.DAT" here once routes can
-  // be set; until then there is none to keep.
+  const CString path = SavedRoutePath();
+  const NavigationContext& c = m_navContext;
+  if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pMapView) {
+    DeleteFileW(path);
+    return;
+  }
+  SavedRoute route;
+  route.centreLongitude = m_pMapView->m_centreLon;
+  route.centreLatitude = m_pMapView->m_centreLat;
+  route.summary = c.m_routeSummary;
+  route.lines.reserve(static_cast<size_t>(c.m_routeSummary.count));
+  for (int i = 0; i < c.m_routeSummary.count; ++i)
+    route.lines.push_back(SavedRouteLine{c.m_pRouteItems[i].line, c.m_pRouteItems[i].direction});
+  route.pendingStart = c.m_pendingStart;
+  route.routeStart = c.m_routeStart;
+  route.pendingDestination = c.m_pendingDestination;
+  route.routeDestination = c.m_routeDestination;
+  // A route that cannot be kept whole leaves no file to be read back later.
+  if (!WriteSavedRoute(path, route)) DeleteFileW(path);
 }
 
 void NavDlg::RestoreLastPathForMap() {
-  // The route saved for this map is read back here once routes can be set.
+  const CString path = SavedRoutePath();
+  SavedRoute saved;
+  const SavedRouteFile read = ReadSavedRoute(path, saved);
+  if (read == SavedRouteFile::kMissing) return;
+  // Read or not, the file is used once.
+  DeleteFileW(path);
+  if (read != SavedRouteFile::kRead || !m_pMapView || !m_pRoadGraph ||
+      !SavedRouteFitsMap(saved, *m_pMapView, *m_pRoadGraph)) {
+    MessageBoxW(nullptr, u"The saved route is damaged or belongs to another map; it was not restored.",
+                u"RestoreLastPathForMap Error:", MB_ICONERROR);
+    return;
+  }
+  const int n = static_cast<int>(saved.lines.size());
+  auto* items = static_cast<RouteItem*>(std::calloc(static_cast<size_t>(n), sizeof(RouteItem)));
+  if (!items) return;
+  for (int i = 0; i < n; ++i) {
+    items[i].line = saved.lines[static_cast<size_t>(i)].line;
+    items[i].direction = saved.lines[static_cast<size_t>(i)].direction;
+  }
+
+  NavigationContext& c = m_navContext;
+  c.FreeRouteItems(m_maneuverList);
+  c.m_pRouteItems = items;
+  c.m_routeSummary = saved.summary;
+  c.m_routeSummary.count = n;
+  c.m_pendingStart = saved.pendingStart;
+  c.m_routeStart = saved.routeStart;
+  c.m_pendingDestination = saved.pendingDestination;
+  c.m_routeDestination = saved.routeDestination;
+  c.m_routeRequested = 0;
+  m_panelShown = 0;
+
+  if (n > 1) {
+    // A list from badly defined manoeuvres would guide wrongly: the route is
+    // kept without one.
+    if (DefineManeuvers(*m_pRoadGraph, items, c.m_routeSummary, m_pMapView, m_pMapData, 0) != 0) {
+      ReportApplicationError(kErrorManeuverRebuild, u"Fatal problem during Maneuver List rebuild!",
+                             u"RestoreLastPathForMap Error:", true);
+      for (int i = 0; i < n; ++i) {
+        std::free(items[i].pJunction);
+        items[i].pJunction = nullptr;
+      }
+    } else {
+      RebuildManeuverList();
+    }
+  }
+
+  MarkedCollections& route = m_pMapView->m_collections[0];
+  m_pMapView->MarkRouteLinks(c.m_routeStart.position.percent, c.m_routeDestination.Location.position.percent,
+                             c.m_routeSummary, items, route);
+  ShowRouteCollection(route);
+  m_pMapView->m_view3D.m_reload = 1;
+  m_pMapView->m_centreLon = saved.centreLongitude;
+  m_pMapView->m_centreLat = saved.centreLatitude;
 }

@@ -107,6 +107,11 @@ TEST_F(KeysTest, ManualZoomSuspendsAutoZoom) {
   quen::ui::PumpMessages();
   EXPECT_EQ(Window().m_pAutoDriver->m_autoZoom, 0);
   EXPECT_EQ(static_cast<DWORD>(Window().m_manualZoomTick), GetTickCount());
+  for (int waited = 0; waited < 6000; waited += Window().m_timerPeriod) Tick();
+  EXPECT_EQ(Window().m_pAutoDriver->m_autoZoom, 0) << "6 s: still suspended";
+  Tick();
+  EXPECT_EQ(Window().m_pAutoDriver->m_autoZoom, 1);
+  EXPECT_EQ(Window().m_manualZoomTick, 0);
 }
 
 // With a route, Enter shows the manoeuvre list over the map (the bar goes),

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
+#include "app/window/saved_route.h"
 #include "foundation/destination_lists.h"
 #include "foundation/ini_settings.h"
 #include "navigation/gps_sensor.h"
@@ -112,6 +114,23 @@ TEST_F(SavedFileCrashTest, HistoryAndAddressBook) {
     DestinationRecord** list = LoadAddressBook(count);
     for (int i = 0; i < count; ++i) delete list[i], list[i] = i < 300 ? Entry(v, i) : nullptr;
     SaveAddressBook(list, false);
+  });
+}
+
+// A long route with long destination texts, so that kills fall inside the writing.
+TEST_F(SavedFileCrashTest, SavedRoute) {
+  CString folder;
+  IniSettings::GetCurrentMapFolder(folder);
+  const CString path = folder + kSavedRouteFileName;
+  ExpectOldOrNew(path.str(), [&path](int v) {
+    SavedRoute route;
+    route.summary = RouteSummary{1000 + v, 100, 0, 10, 90};
+    for (int i = 0; i < 20000; ++i) route.lines.push_back(SavedRouteLine{i + v, i % 2 ? 1 : -1});
+    route.pendingStart.found = 1;
+    route.routeStart = route.pendingStart;
+    std::unique_ptr<DestinationRecord> goal(Entry(v, 0));
+    route.pendingDestination = route.routeDestination = *goal;
+    WriteSavedRoute(path, route);
   });
 }
 

@@ -1,0 +1,80 @@
+#include "app/window/guidance_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "navigation/road_graph.h"
+
+namespace {
+
+constexpr int kShortestWarnedLine = 81;
+constexpr double kOverSpeedFactor = 1.1;
+constexpr int kOverSpeedTicks = 5;
+constexpr DWORD kOverSpeedSpacingMs = 10000;
+
+constexpr double kMetreInLatitude = 8.99321605918731e-06;
+constexpr double kNearTolerance = 100.0;  // metres at 15 m/s or less
+constexpr double kFarExtra = 200.0;       // metres more at 25 m/s or more
+constexpr double kSlowSpeed = 15.0;
+constexpr double kFastSpeed = 25.0;
+// Below this the map lies within a degree of a pole: its degrees of longitude
+// are measured as there, so that the tolerance stays a number.
+constexpr double kSmallestCosine = 0.01;
+
+}  // namespace
+
+DWORD TicksSince(int then, DWORD now) { return now - static_cast<DWORD>(then); }
+
+int LineSpeedLimit(int length, int time, bool timesInTenths) {
+  if (length < kShortestWarnedLine || time <= 0) return 0;
+  return timesInTenths ? length * 10 / time : length / time;
+}
+
+bool OverSpeedWarningDue(OverSpeedState s, int line, int limit, double speed, DWORD now) {
+  if (limit == 0 || !(speed > kOverSpeedFactor * limit)) return false;
+  s.count = line == s.line ? s.count + 1 : 0;
+  s.line = line;
+  if (s.count <= kOverSpeedTicks || TicksSince(s.lastWarningTick, now) <= kOverSpeedSpacingMs) return false;
+  s.lastWarningTick = static_cast<int>(now);
+  s.count = 0;
+  return true;
+}
+
+double OffRouteToleranceLat(double speed) {
+  // A speed that is not a number counts as standing.
+  double f = 0.0;
+  if (speed > kFastSpeed) {
+    f = 1.0;
+  } else if (speed >= kSlowSpeed) {
+    f = (speed - kSlowSpeed) / (kFastSpeed - kSlowSpeed);
+  }
+  return (kNearTolerance + kFarExtra * f) * kMetreInLatitude;
+}
+
+double OffRouteToleranceLon(double toleranceLat, double cosRefLat) {
+  const double c = cosRefLat > kSmallestCosine && cosRefLat <= 1.0 ? cosRefLat : kSmallestCosine;
+  return toleranceLat / c;
+}
+
+RouteAhead MeasureRouteAhead(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary,
+                             int routeIndex, int maneuver, int percentToEnd, int direction) {
+  RouteAhead ahead;
+  if (!items || routeIndex < 0 || routeIndex >= summary.count) return ahead;
+  const double p = std::clamp(percentToEnd, 0, 100);
+  const double d = std::clamp(summary.destinationPercent, 0, 100);
+  for (int i = routeIndex; i >= 0; --i) {
+    const int line = items[i].line;
+    const bool known = line >= 0 && line < graph.m_lineCount;
+    const double length = known ? graph.LineLength(line) : 0.0;
+    const double time = known ? graph.LineTime(line) : 0.0;
+    // The shares of the line not ahead of the car: behind it on its own line,
+    // beyond the destination on the destination line (both on a route of one).
+    double share = 0.0;
+    if (i == routeIndex) share += (direction <= 0 ? p : 100.0 - p) / 100.0;
+    if (i == 0) share += (items[0].direction <= 0 ? 100.0 - d : d) / 100.0;
+    if (items[i].streetGroup == maneuver) ahead.toManeuver += length - length * share;
+    ahead.length += length - length * share;
+    ahead.time += time - time * share;
+  }
+  return ahead;
+}
