@@ -120,13 +120,27 @@ void BM_ReverseGeocode(benchmark::State& state) {
 }
 BENCHMARK(BM_ReverseGeocode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+// The route's two ends: the start address becomes the map's centre (the
+// start of a request in browse mode), the far address the destination.
+bool RouteEnds(benchmark::State& state, Window& window, const Address& a, double& longitude, double& latitude) {
+  double startLon = 0.0, startLat = 0.0;
+  if (!Found(state, window, a.city, a.street, a.house, startLon, startLat) ||
+      !Found(state, window, a.farCity, a.farStreet, "", longitude, latitude))
+    return false;
+  CEKrMapView& view = *window.Dialog().m_pMapView;
+  view.m_carMode = 0;
+  view.m_centreLon = startLon;
+  view.m_centreLat = startLat;
+  return true;
+}
+
 // The whole request: placing both ends, the search, the old route replaced,
 // the manoeuvres, the history entry and the map's buffers made again.
 void BM_RouteRequest(benchmark::State& state) {
   const Address& a = kAddresses[state.range(0)];
   Window window(a.map);
   double lon = 0.0, lat = 0.0;
-  if (!Found(state, window, a.farCity, a.farStreet, "", lon, lat)) return;
+  if (!RouteEnds(state, window, a, lon, lat)) return;
   Bstr description("bench");
   for (auto _ : state) {
     VARIANT result;
@@ -143,7 +157,7 @@ void BM_BareRouteSearch(benchmark::State& state) {
   const Address& a = kAddresses[state.range(0)];
   Window window(a.map);
   double lon = 0.0, lat = 0.0;
-  if (!Found(state, window, a.farCity, a.farStreet, "", lon, lat)) return;
+  if (!RouteEnds(state, window, a, lon, lat)) return;
   NavDlg& w = window.Dialog();
   NavigationContext c(w.m_navContext);
   c.LocatePoint(c.m_pendingStart, w.m_pMapView->m_centreLon, w.m_pMapView->m_centreLat, false, false);
@@ -163,6 +177,22 @@ void BM_BareRouteSearch(benchmark::State& state) {
   state.SetLabel(std::string(a.map) + " to " + a.farStreet);
 }
 BENCHMARK(BM_BareRouteSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// What the request spends around the search: the map's drawing buffers freed
+// and made again, with the map drawn anew (up to four passes).
+void BM_MapBuffersRemade(benchmark::State& state) {
+  const Address& a = kAddresses[state.range(0)];
+  Window window(a.map);
+  double lon = 0.0, lat = 0.0;
+  if (!RouteEnds(state, window, a, lon, lat)) return;
+  NavDlg& w = window.Dialog();
+  for (auto _ : state) {
+    w.m_pMapView->ReleaseMapBuffers();
+    w.m_pMapView->ReloadMapBuffers(w.GetSafeHwnd());
+  }
+  state.SetLabel(a.map);
+}
+BENCHMARK(BM_MapBuffersRemade)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
