@@ -77,7 +77,8 @@ quen::imaging::Image MapPicture() {
   quen::gdi::GetPixelAccess(bmp, &px);
   quen::imaging::Image img;
   img.Create(480, 640);
-  img.ImportMasked(px.top, static_cast<size_t>(px.pitch), 32, 0xFF0000, 0x00FF00, 0x0000FF, false);
+  img.ImportMasked(px.top, static_cast<size_t>(px.pitch), static_cast<size_t>(px.pitch) * 640, 32, 0xFF0000, 0x00FF00,
+                   0x0000FF, false);
   SelectObject(dc, oldPen);
   SelectObject(dc, old);
   DeleteObject(pen);

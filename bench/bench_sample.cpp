@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/run_then_release.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/sample_map.h"
 #include "tools/osm/sample_session.h"
@@ -124,10 +125,5 @@ BENCHMARK(BM_RenderMap)->ArgsProduct({{0, 1}, {84, 672, 5376}})->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_built.reset();
-  return 0;
+  return quen::bench::RunThenRelease(argc, argv, [] { g_built.reset(); });
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,7 +15,17 @@ struct Channel {
   int shift = 0;
   int bits = 0;
   uint32_t mask = 0;
+  // The 8-bit value of each channel value, for channels of up to 16 bits (a
+  // division per channel and pixel would cost as much as the PNG encoding).
+  std::vector<uint8_t> table;
 };
+
+uint8_t Scale(uint32_t pixel, const Channel& c) {
+  if (c.bits == 0) return 0;
+  const uint64_t v = (pixel & c.mask) >> c.shift;
+  const uint64_t max = (c.bits >= 32) ? 0xFFFFFFFFull : ((1ull << c.bits) - 1);
+  return static_cast<uint8_t>((v * 255 + max / 2) / max);
+}
 
 Channel ChannelOf(uint32_t mask) {
   Channel c;
@@ -22,14 +33,16 @@ Channel ChannelOf(uint32_t mask) {
   if (!mask) return c;
   while (!((mask >> c.shift) & 1)) ++c.shift;
   while (c.shift + c.bits < 32 && ((mask >> (c.shift + c.bits)) & 1)) ++c.bits;
+  const uint64_t values = uint64_t{mask >> c.shift} + 1;
+  if (values <= 0x10000) {
+    c.table.resize(values);
+    for (uint32_t v = 0; v < values; ++v) c.table[v] = Scale(v << c.shift, c);
+  }
   return c;
 }
 
-uint8_t Scale(uint32_t pixel, const Channel& c) {
-  if (c.bits == 0) return 0;
-  const uint64_t v = (pixel & c.mask) >> c.shift;
-  const uint64_t max = (c.bits >= 32) ? 0xFFFFFFFFull : ((1ull << c.bits) - 1);
-  return static_cast<uint8_t>((v * 255 + max / 2) / max);
+uint8_t Value(uint32_t pixel, const Channel& c) {
+  return c.table.empty() ? Scale(pixel, c) : c.table[(pixel & c.mask) >> c.shift];
 }
 
 }  // namespace
@@ -49,10 +62,11 @@ bool Image::Create(int width, int height) {
   return true;
 }
 
-bool Image::ImportMasked(const void* rows, size_t stride, int bitsPerPixel, uint32_t red, uint32_t green,
-                         uint32_t blue, bool bottomUp) {
+bool Image::ImportMasked(const void* rows, size_t stride, size_t bytes, int bitsPerPixel, uint32_t red,
+                         uint32_t green, uint32_t blue, bool bottomUp) {
   if (!rows || empty() || (bitsPerPixel != 16 && bitsPerPixel != 32)) return false;
   if (stride < static_cast<size_t>(m_width) * (bitsPerPixel / 8)) return false;
+  if (bytes / stride < static_cast<size_t>(m_height)) return false;  // rows beyond the source
   const Channel ch[3] = {ChannelOf(red), ChannelOf(green), ChannelOf(blue)};
   const uint8_t* base = static_cast<const uint8_t*>(rows);
   for (int y = 0; y < m_height; ++y) {
@@ -66,12 +80,20 @@ bool Image::ImportMasked(const void* rows, size_t stride, int bitsPerPixel, uint
       } else {
         std::memcpy(&p, src + 4 * x, 4);
       }
-      dst[3 * x] = Scale(p, ch[0]);
-      dst[3 * x + 1] = Scale(p, ch[1]);
-      dst[3 * x + 2] = Scale(p, ch[2]);
+      dst[3 * x] = Value(p, ch[0]);
+      dst[3 * x + 1] = Value(p, ch[1]);
+      dst[3 * x + 2] = Value(p, ch[2]);
     }
   }
   return true;
+}
+
+void FlipRows(void* rows, size_t stride, int height) {
+  if (!rows || height < 2) return;
+  auto* bytes = static_cast<uint8_t*>(rows);
+  for (int i = 0; i < height / 2; ++i) {
+    std::swap_ranges(bytes + stride * i, bytes + stride * (i + 1), bytes + stride * (height - 1 - i));
+  }
 }
 
 bool Encode(const Image& image, ImageFormat format, std::vector<uint8_t>* out, int jpegQuality) {
