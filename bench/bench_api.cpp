@@ -13,6 +13,7 @@
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
 #include "bench/bench_sample_device.h"
+#include "bench/run_then_release.h"
 #include "platform/base/textconv.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
@@ -196,4 +197,6 @@ BENCHMARK(BM_MapBuffersRemade)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return quen::bench::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return quen::bench::RunThenRelease(argc, argv, quen::bench::ReleaseSampleDevice);
+}

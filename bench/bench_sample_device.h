@@ -3,8 +3,6 @@
 // use; the receiver's port leads nowhere.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -31,14 +29,7 @@ inline quen::osm::TemporarySampleDevice& SampleDevice() {
   return *device;
 }
 
-// The program's benchmarks, then the device removed before the engine's own
-// globals go at the program's end.
-inline int RunBenchmarks(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  SampleDeviceSlot().reset();
-  benchmark::Shutdown();
-  return 0;
-}
+// Removes the device, after the runs and before the engine's own globals go.
+inline void ReleaseSampleDevice() { SampleDeviceSlot().reset(); }
 
 }  // namespace quen::bench

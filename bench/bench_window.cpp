@@ -13,6 +13,7 @@
 
 #include "app/module/quen.h"
 #include "bench/bench_sample_device.h"
+#include "bench/run_then_release.h"
 #include "app/window/navdlg.h"
 #include "foundation/fonts_list.h"
 #include "map/map_view.h"
@@ -124,4 +125,6 @@ BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
-int main(int argc, char** argv) { return quen::bench::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return quen::bench::RunThenRelease(argc, argv, quen::bench::ReleaseSampleDevice);
+}
