@@ -121,48 +121,50 @@ void BM_ReverseGeocode(benchmark::State& state) {
 }
 BENCHMARK(BM_ReverseGeocode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// The route's two ends: the start address becomes the map's centre (the
-// start of a request in browse mode), the far address the destination.
-bool RouteEnds(benchmark::State& state, Window& window, const Address& a, double& longitude, double& latitude) {
-  double startLon = 0.0, startLat = 0.0;
-  if (!Found(state, window, a.city, a.street, a.house, startLon, startLat) ||
-      !Found(state, window, a.farCity, a.farStreet, "", longitude, latitude))
-    return false;
-  CEKrMapView& view = *window.Dialog().m_pMapView;
-  view.m_carMode = 0;
-  view.m_centreLon = startLon;
-  view.m_centreLat = startLat;
-  return true;
-}
+// A window on an address's map with a route's two ends: the start address
+// becomes the map's centre (where a request starts in browse mode), the far
+// address the destination. Skips the benchmark when either is not found.
+struct RouteEnds {
+  explicit RouteEnds(benchmark::State& state) : address(kAddresses[state.range(0)]), window(address.map) {
+    double startLon = 0.0, startLat = 0.0;
+    ready = Found(state, window, address.city, address.street, address.house, startLon, startLat) &&
+            Found(state, window, address.farCity, address.farStreet, "", longitude, latitude);
+    if (!ready) return;
+    CEKrMapView& view = *window.Dialog().m_pMapView;
+    view.m_carMode = 0;
+    view.m_centreLon = startLon;
+    view.m_centreLat = startLat;
+    state.SetLabel(std::string(address.map) + " to " + address.farStreet);
+  }
+  const Address& address;
+  Window window;
+  double longitude = 0.0, latitude = 0.0;
+  bool ready = false;
+};
 
 // The whole request: placing both ends, the search, the old route replaced,
 // the manoeuvres, the history entry and the map's buffers made again.
 void BM_RouteRequest(benchmark::State& state) {
-  const Address& a = kAddresses[state.range(0)];
-  Window window(a.map);
-  double lon = 0.0, lat = 0.0;
-  if (!RouteEnds(state, window, a, lon, lat)) return;
+  RouteEnds r(state);
+  if (!r.ready) return;
   Bstr description("bench");
   for (auto _ : state) {
     VARIANT result;
-    window->CalculateRouteToCoordinates(lon, lat, description, &result);
+    r.window->CalculateRouteToCoordinates(r.longitude, r.latitude, description, &result);
     if (result.lVal != kQuenDone) state.SkipWithError("no route");
   }
-  state.counters["lines"] = window.Dialog().m_navContext.m_routeSummary.count;
-  state.SetLabel(std::string(a.map) + " to " + a.farStreet);
+  state.counters["lines"] = r.window.Dialog().m_navContext.m_routeSummary.count;
 }
 BENCHMARK(BM_RouteRequest)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The route search alone between the same two places.
 void BM_BareRouteSearch(benchmark::State& state) {
-  const Address& a = kAddresses[state.range(0)];
-  Window window(a.map);
-  double lon = 0.0, lat = 0.0;
-  if (!RouteEnds(state, window, a, lon, lat)) return;
-  NavDlg& w = window.Dialog();
+  RouteEnds r(state);
+  if (!r.ready) return;
+  NavDlg& w = r.window.Dialog();
   NavigationContext c(w.m_navContext);
   c.LocatePoint(c.m_pendingStart, w.m_pMapView->m_centreLon, w.m_pMapView->m_centreLat, false, false);
-  c.LocatePoint(c.m_pendingDestination.Location, lon, lat, false, false);
+  c.LocatePoint(c.m_pendingDestination.Location, r.longitude, r.latitude, false, false);
   int lines = 0;
   for (auto _ : state) {
     RouteSummary summary{};
@@ -175,23 +177,19 @@ void BM_BareRouteSearch(benchmark::State& state) {
     std::free(items);
   }
   state.counters["lines"] = lines;
-  state.SetLabel(std::string(a.map) + " to " + a.farStreet);
 }
 BENCHMARK(BM_BareRouteSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // What the request spends around the search: the map's drawing buffers freed
 // and made again, with the map drawn anew (up to four passes).
 void BM_MapBuffersRemade(benchmark::State& state) {
-  const Address& a = kAddresses[state.range(0)];
-  Window window(a.map);
-  double lon = 0.0, lat = 0.0;
-  if (!RouteEnds(state, window, a, lon, lat)) return;
-  NavDlg& w = window.Dialog();
+  RouteEnds r(state);
+  if (!r.ready) return;
+  NavDlg& w = r.window.Dialog();
   for (auto _ : state) {
     w.m_pMapView->ReleaseMapBuffers();
     w.m_pMapView->ReloadMapBuffers(w.GetSafeHwnd());
   }
-  state.SetLabel(a.map);
 }
 BENCHMARK(BM_MapBuffersRemade)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
