@@ -3,6 +3,7 @@
 #include "foundation/interface/interface_fonts.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
@@ -124,17 +125,26 @@ void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF 
 
 void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, bool repaint, COLORREF fill,
                   COLORREF textColor, DWORD milliseconds, bool useApplicationFont) {
-  HDC hdc = GetDC(window);
-  if (hdc) {
+  auto draw = [&] {
+    HDC hdc = GetDC(window);
+    if (!hdc) return;
     CDC dc;
     dc.Attach(hdc);
     DrawCenteredTextBox(text, rect, &dc, fill, textColor, DT_SINGLELINE | DT_CENTER, useApplicationFont);
     dc.Detach();
     ReleaseDC(window, hdc);
-  }
+  };
+  draw();
   if (beep) MessageBeep(MB_ICONWARNING);
-  Sleep(milliseconds);
-  if (repaint) InvalidateRect(window, &rect, FALSE);
+  // The hold keeps the thread's timers, paints and posted calls going, with the
+  // box drawn again over whatever they painted; taps and keys wait until the
+  // message is gone. A window destroyed meanwhile ends the hold.
+  quen::ui::PumpWithoutInput(milliseconds, [&] {
+    if (!IsWindow(window)) return false;
+    draw();
+    return true;
+  });
+  if (repaint && IsWindow(window)) InvalidateRect(window, &rect, FALSE);
 }
 
 int CompareNamesNoCase(const void* a, const void* b) {

@@ -43,9 +43,11 @@ void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF 
                          bool useApplicationFont);
 
 // A message drawn straight onto the window (a single centred line in a box),
-// with a warning beep when asked, held for `milliseconds` while the thread
-// sleeps; with `repaint` the rectangle is then invalidated (not erased) so that
-// the window draws again what the message covered.
+// with a warning beep when asked, held for `milliseconds`; with `repaint` the
+// rectangle is then invalidated (not erased) so that the window draws again what
+// the message covered. During the hold the thread's timers, paints and posted
+// messages are handled (the box is drawn again after each), while taps and keys
+// wait in the queue until it is over; a window destroyed meanwhile ends it.
 void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, bool repaint, COLORREF fill,
                   COLORREF textColor, DWORD milliseconds, bool useApplicationFont);
 

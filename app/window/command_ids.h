@@ -3,10 +3,8 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "screens/frame/screen_ids.h"  // ZOOMIN, ZOOMOUT and ITEM, shared with the screens
 
-constexpr UINT kCmdZoomIn = 1707;
-constexpr UINT kCmdZoomOut = 1708;
-constexpr UINT kCmdItem = 1716;
 constexpr UINT kCmdAddressBookApi = 1724;
 constexpr UINT kCmdNavyMode = 1725;
 constexpr UINT kCmdCityStreetBar = 1726;

@@ -37,6 +37,7 @@
 #include "platform/gdi/cdc.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/dialog.h"
+#include "screens/frame/screen_ids.h"
 
 class CEKrMap;
 class CEKrMapView;
@@ -47,8 +48,7 @@ class CStdButton;
 class GPSSensor;
 class RoadGraph;
 
-// The navigation timer and its period.
-constexpr UINT_PTR kNavigationTimer = 670;
+// The navigation timer's period (its id, kNavigationTimer, the screens know too).
 constexpr int kNavigationTimerPeriod = 400;
 // The manoeuvre list control: child id and the message it sends its parent.
 constexpr int kManeuverListControlId = 202;

@@ -7,14 +7,6 @@
 #include "platform/sync/sync.h"
 #include "platform/ui/message_loop.h"
 
-namespace {
-
-// Two taps on the map this many milliseconds apart (exclusive) are a double tap.
-constexpr DWORD kDoubleTapMin = 10;
-constexpr DWORD kDoubleTapMax = 300;
-
-}  // namespace
-
 LRESULT NavDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Events reach this window's object, and a release or destruction asked for
   // from a handler waits until this message is done.

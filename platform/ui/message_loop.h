@@ -22,6 +22,8 @@
 // on the same queue.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/window.h"
 
 BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);  // FALSE for WM_QUIT
@@ -69,5 +71,12 @@ int RunMessageLoop();
 // are due) without waiting; a timer fires at most once per call. Returns false
 // when WM_QUIT came (it is posted again for the outer loop).
 bool PumpMessages();
+// Handles everything but input for `milliseconds` of the clock: posted and sent
+// messages, paints and timers, waiting while nothing comes. Taps, keys and
+// characters stay queued, in their order, for the loops that run afterwards, as
+// they would while the thread blocked. `afterEach` runs after every message
+// handled; when it answers false the wait ends early. Returns false when WM_QUIT
+// came (it is posted again for the outer loop).
+bool PumpWithoutInput(DWORD milliseconds, const std::function<bool()>& afterEach = {});
 
 }  // namespace quen::ui

@@ -35,6 +35,11 @@ bool MatchesWindow(HWND msgWindow, HWND filter) {
   return msgWindow == filter;
 }
 
+bool IsInput(const MSG& m) {
+  return IsRawInput(m.message) || (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+         (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST);
+}
+
 // Ticks compare by their difference, so that the DWORD may wrap.
 bool IsDue(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
 
@@ -83,10 +88,15 @@ enum class Fetch { Got, Empty };
 Fetch Look(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, UINT flags, PumpLimits* limits) {
   HandleCrossThreadSends(q);
   const bool remove = (flags & PM_REMOVE) != 0;
+  const bool leaveInput = (flags & kLeaveInput) != 0;
   {
     std::lock_guard<std::mutex> guard(q.lock);
     for (size_t i = 0; i < q.posted.size();) {
       MSG& m = q.posted[i];
+      if (leaveInput && IsInput(m)) {
+        ++i;
+        continue;
+      }
       if (!m.hwnd && IsRawInput(m.message)) {
         // Input finds its window only when its turn comes, so that what was
         // posted before it may still move the focus. A look for a range of
@@ -165,15 +175,20 @@ DWORD TimeToNextTimer(ThreadQueue& q, HWND filter, UINT min, UINT max) {
   return best;
 }
 
-// Waits until something is posted or sent, or `milliseconds` of the clock pass.
-void WaitForWork(ThreadQueue& q, DWORD milliseconds) {
+// Waits until something is posted or sent, or `milliseconds` of the clock pass;
+// with `leaveInput` input that is posted does not end the wait.
+void WaitForWork(ThreadQueue& q, DWORD milliseconds, bool leaveInput) {
   unsigned pollMs;
   {
     std::lock_guard<std::mutex> guard(HooksLock());
     pollMs = Hooks().poll ? Hooks().intervalMs : 0;
   }
   std::unique_lock<std::mutex> lock(q.lock);
-  auto ready = [&] { return !q.posted.empty() || !q.sent.empty() || q.quit; };
+  auto ready = [&] {
+    const bool posted = leaveInput ? std::any_of(q.posted.begin(), q.posted.end(), [](const MSG& m) { return !IsInput(m); })
+                                   : !q.posted.empty();
+    return posted || !q.sent.empty() || q.quit;
+  };
   if (pollMs == 0) {
     CurrentClock().WaitFor(ready, milliseconds, [&](DWORD real) {
       if (real == INFINITE)
@@ -262,7 +277,7 @@ bool NextMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, bool blo
   for (;;) {
     if (Look(q, msg, filter, min, max, flags, limits) == Fetch::Got) return true;
     if (!block) return false;
-    WaitForWork(q, TimeToNextTimer(q, filter, min, max));
+    WaitForWork(q, TimeToNextTimer(q, filter, min, max), (flags & kLeaveInput) != 0);
     PollDisplay();
   }
 }
@@ -511,6 +526,27 @@ int RunMessageLoop() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0)) HandleMessage(&msg);
   return static_cast<int>(msg.wParam);
+}
+
+bool PumpWithoutInput(DWORD milliseconds, const std::function<bool()>& afterEach) {
+  ThreadQueue& q = *CurrentQueue();
+  const DWORD end = GetTickCount() + milliseconds;
+  for (;;) {
+    // Checked before each message, so that a busy queue cannot stretch the time.
+    const int32_t left = static_cast<int32_t>(end - GetTickCount());
+    if (left <= 0) return true;
+    MSG msg;
+    if (NextMessage(&msg, nullptr, 0, 0, PM_REMOVE | kLeaveInput, false, nullptr)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+      }
+      HandleMessage(&msg);
+      if (afterEach && !afterEach()) return true;
+      continue;
+    }
+    WaitForWork(q, std::min<DWORD>(static_cast<DWORD>(left), TimeToNextTimer(q, nullptr, 0, 0)), true);
+  }
 }
 
 bool PumpMessages() {

@@ -171,4 +171,37 @@ TEST_F(UiMessagesTest, WindowHandlesAreSmallIdsThatFindTheirObject) {
   EXPECT_EQ(quen::ui::FindWindows<RecordingWindow>().size(), 2u);
 }
 
+TEST_F(UiMessagesTest, AHoldHandlesPostsAndTimersAndLeavesInputQueuedInItsOrder) {
+  RecordingWindow w({kFirst, kSecond, WM_TIMER, WM_KEYDOWN, WM_KEYUP});
+  ASSERT_TRUE(w.Make());
+  w.SetFocus();
+  quen::ui::PumpMessages();
+  w.seen.clear();
+  w.SetTimer(7, 100);
+  quen::ui::PressKey(VK_LEFT);
+  PostMessageW(w.m_hWnd, kFirst, 0, 0);
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(quen::ui::PumpWithoutInput(350));
+  EXPECT_GE(GetTickCount() - start, 350u);
+  std::vector<UINT> held = Messages(w);
+  EXPECT_EQ(held, (std::vector<UINT>{kFirst, WM_TIMER, WM_TIMER, WM_TIMER}));
+  w.KillTimer(7);
+  PostMessageW(w.m_hWnd, kSecond, 0, 0);
+  quen::ui::PumpMessages();
+  held.insert(held.end(), {WM_KEYDOWN, WM_KEYUP, kSecond});
+  EXPECT_EQ(Messages(w), held) << "the key comes afterwards, where it was queued";
+
+  // The caller may end the hold early; a quit ends it and stays for the outer loop.
+  w.seen.clear();
+  PostMessageW(w.m_hWnd, kFirst, 0, 0);
+  PostMessageW(w.m_hWnd, kSecond, 0, 0);
+  EXPECT_TRUE(quen::ui::PumpWithoutInput(10000, [] { return false; }));
+  EXPECT_EQ(Messages(w), (std::vector<UINT>{kFirst}));
+  PostQuitMessage(3);
+  EXPECT_FALSE(quen::ui::PumpWithoutInput(10000));
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
 }  // namespace

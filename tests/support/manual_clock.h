@@ -1,4 +1,5 @@
-// A clock that stands still until the test moves it; sleeping moves it on.
+// A clock that stands still until the test moves it; sleeping and timed waits
+// move it on.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,10 @@ class ManualClock : public Clock {
   ~ManualClock() override { SetClock(nullptr); }
   DWORD TickCount() override { return now; }
   void SleepFor(DWORD ms) override { now += ms; }
-  bool WaitFor(const std::function<bool()>& ready, DWORD, const std::function<void(DWORD)>&) override {
+  // A timed wait that nothing ends takes its whole time, as a sleep does.
+  bool WaitFor(const std::function<bool()>& ready, DWORD ms, const std::function<void(DWORD)>&) override {
+    if (ready()) return true;
+    if (ms != INFINITE) now += ms;
     return ready();
   }
   DWORD now = 100000;

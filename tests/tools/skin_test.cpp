@@ -132,12 +132,19 @@ std::vector<std::pair<std::string, std::string>> KeysInTheCode() {
       std::stringstream text;
       text << in.rdbuf();
       const std::string source = text.str();
-      for (const char* call : {"CreateTxtBtn", "CreateBitBtn", "LoadStdBitmap", "LoadSetIconsBitmap"}) {
+      // The calls that take a key, and the lookup each one makes (the screens'
+      // helpers make buttons and symbols).
+      const std::pair<const char*, const char*> calls[] = {
+          {"CreateTxtBtn", "CreateTxtBtn"},        {"CreateBitBtn", "CreateBitBtn"},
+          {"LoadStdBitmap", "LoadStdBitmap"},      {"LoadSetIconsBitmap", "LoadSetIconsBitmap"},
+          {"MakeTextButton", "CreateTxtBtn"},      {"MakeImageButton", "CreateBitBtn"},
+          {"LoadSymbol", "LoadStdBitmap"}};
+      for (const auto& [call, lookup] : calls) {
         for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
           const size_t open = source.find_first_not_of(" \t\n", at + std::strlen(call));
           if (open == std::string::npos || source[open] != '(') continue;
           for (const std::string& key : KeyLiterals(source.substr(open, source.find(';', open) - open)))
-            keys.emplace_back(call, key);
+            keys.emplace_back(lookup, key);
         }
       }
     }

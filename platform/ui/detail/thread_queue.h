@@ -74,6 +74,9 @@ struct PumpLimits {
 };
 // Takes the next message in priority order; waits for one when `block` is set.
 bool NextMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, bool block, PumpLimits* limits);
+// A flag of NextMessage beside PM_REMOVE: input (stylus, keys, characters) is
+// left in the queue, in its order, and does not end a wait.
+constexpr UINT kLeaveInput = 0x00010000;
 
 // Input waits in the queue as raw events (screen points, keys) and goes to a
 // window only when its turn comes: to the capture or the window under the
