@@ -8,6 +8,7 @@
 #include "app/window/navdlg.h"
 #include "map/ekr_map.h"
 #include "map/intersections.h"
+#include "map/link_address.h"
 #include "map/map_view.h"
 #include "map/marked_collections.h"
 #include "map/nearest_link.h"
@@ -48,18 +49,6 @@ void Name(QuenApi& api, OptionalText& name, LONG& commandResult, Read&& read) {
   CString text;
   read(*api.m_pMainWnd->m_pMapData, text);
   name = text;
-}
-
-// The address at a point of a road link (percent to end, side -1 left, 1 right).
-void GetAddressForLink(CEKrMap& map, int32_t link, int32_t side, int32_t percent, CString& city, CString& zip,
-                       CString& street, CString& street2, CString& street3, CString& house) {
-  const MapPage* page = nullptr;
-  int32_t index = 0;
-  if (!map.FindPageForLink(link, page, index, 0)) {
-    for (CString* s : {&city, &zip, &street, &street2, &street3, &house}) s->Empty();
-    return;
-  }
-  map.GetAddressAtLinkPoint(page, index, side, percent, city, zip, street, street2, street3, house);
 }
 
 }  // namespace
@@ -146,7 +135,7 @@ void QuenApi::GetReverseGeoCoding(double longitude, double latitude, std::option
   double lineLongitude = 0.0, lineLatitude = 0.0;
   if (!FindNearestLinkNumber(map, longitude, latitude, link, percent, side, lineLongitude, lineLatitude, true)) return;
   CString street2, street3;
-  GetAddressForLink(map, link, side, percent, address->City, address->Zip, address->Street, street2, street3,
+  GetAddressForLink(&map, link, side, percent, address->City, address->Zip, address->Street, street2, street3,
                     address->House);
   commandResult = kQuenDone;
 }

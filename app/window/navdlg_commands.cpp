@@ -15,6 +15,7 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   HideMenu();
   if (id != kCmdMenu && id != kCmdDestination) ReleaseMenuButton();
 
+  bool timerKilled = false;
   switch (id) {
     case kCmdSettings:
       // With the API's record the values apply at once; no screen opens.
@@ -31,6 +32,11 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
     case kCmdDestination:
       OpenMenuPage(1);
       break;
+    case kCmdCancelRoute:
+      // No tick runs while the route goes.
+      timerKilled = KillTimer(kNavigationTimer) != FALSE;
+      ClearRoute();
+      break;
     default:
       // The other commands, with the screens they open, come with the screens.
       break;
@@ -38,6 +44,11 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
 
   if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
   LayoutMapArea();
+  // A command that stopped the navigation timer ends with one tick and the timer running again.
+  if (timerKilled) {
+    OnTimer(kNavigationTimer);
+    SetTimer(kNavigationTimer, m_timerPeriod);
+  }
   InvalidateRect(nullptr, FALSE);
   UpdateWindow();
   return 0;

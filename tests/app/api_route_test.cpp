@@ -190,6 +190,7 @@ TEST_F(ApiRouteTest, CancelAndShowTheRoute) {
   EXPECT_EQ(Route().m_pRouteItems, nullptr);
   EXPECT_EQ(Window().m_maneuverList.count, -1);
   EXPECT_EQ(View().m_collections[0].m_count, 0);
+  EXPECT_TRUE(TimerRuns()) << "the navigation timer runs on";
   quen2_->ShowCurrentRoute(&result);
   EXPECT_EQ(result, kQuenNoRouteToShow);
 }
