@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "map/marked_collections.h"
-#include "tests/app/api_test_support.h"
+#include "tests/app/address_town_support.h"
 
 namespace quen::windowtest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "foundation/destination_lists.h"
 #include "navigation/road_graph.h"
-#include "tests/app/api_test_support.h"
+#include "tests/app/address_town_support.h"
 
 namespace quen::windowtest {
 namespace {

@@ -1,94 +1,76 @@
-// A town with an address index for the API's address, route and view tests,
-// 20 m a character, north up:
-//
-//   a-------b-------c       x      MAIN STREET a-b-c, ISLAND ROAD x-y
-//       g   |               |      CHURCH LANE g-h (20 m from MAIN and ELM)
-//       |   |               |      OAK AVENUE b-e
-//       h   |               |
-//   d-------e-------f       y      ELM ROAD d-e-f (80 m south of MAIN)
-//
-// ISLAND ROAD joins no other road. Cities: 1 SPRINGFIELD (MAIN, OAK, CHURCH),
-// 2 BERGDORF (ELM, ISLAND), 3 unnamed; zips 1 "12345", 2 "80331"; street 6 has
-// no name. House numbers: MAIN a-b left 2..20, right 1..19, b-c left 22..40,
-// right 21..39; ELM d-e left 2..10, right 1..9.
+// The API queries as a host sees them: the navigation window of window_test
+// support, IQuen2 beside IQuen, places of the drawn map in degrees, and the
+// host's side of what the records carry (arrays and strings copied out and
+// freed).
 #pragma once
 
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/api/gps_quality.h"
+#include "platform/com/com.h"
+#include "tests/app/route_test_support.h"
 #include "tests/app/window_test_support.h"
-#include "tests/support/com_values.h"
 
 namespace quen::windowtest {
 
-enum TownStreetId : LONG { kMainStreet = 1, kOakAvenue, kElmRoad, kChurchLane, kIslandRoad, kUnnamedStreet };
-enum TownCityId : LONG { kSpringfield = 1, kBergdorf, kUnnamedCity };
-enum TownZipId : LONG { kZip12345 = 1, kZip80331 };
-enum TownRoadIndex { kRoadAB, kRoadBC, kRoadBE, kRoadDE, kRoadEF, kRoadGH, kRoadXY };
-
-inline fixture::WindowDeviceOptions AddressTownDevice() {
-  using fixture::HouseRange;
-  using fixture::StreetAreas;
-  fixture::WindowDeviceOptions o;
-  o.sourceDir = QUEN_SOURCE_DIR;
-  o.drawing =
-      "a-------b-------c       x\n"
-      "    g   |               |\n"
-      "    |   |               |\n"
-      "    h   |               |\n"
-      "d-------e-------f       y\n";
-  o.roads = {{"ab"}, {"bc"}, {"be"}, {"de"}, {"ef"}, {"gh"}, {"xy"}};
-  o.scale = 20;
-  o.settings.Scale = 50;
-  o.centreOn = 'b';
-  using fixture::StreetLinkOn;
-  const StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
-  const StreetAreas bergdorf{kBergdorf, kBergdorf, kZip80331, kZip80331};
-  auto& a = o.address;
-  a.cities = {{"SPRINGFIELD", std::nullopt}, {"BERGDORF", std::nullopt}, {"", std::nullopt}};
-  a.zips = {{"12345", std::nullopt}, {"80331", std::nullopt}};
-  a.streets = {
-      {"MAIN STREET", "", "", "", springfield,
-       {StreetLinkOn(kRoadAB, HouseRange{2, 20}, HouseRange{1, 19}), StreetLinkOn(kRoadBC, HouseRange{22, 40}, HouseRange{21, 39})}},
-      {"OAK AVENUE", "", "", "", springfield, {StreetLinkOn(kRoadBE)}},
-      {"ELM ROAD", "", "", "", bergdorf, {StreetLinkOn(kRoadDE, HouseRange{2, 10}, HouseRange{1, 9}), StreetLinkOn(kRoadEF)}},
-      {"CHURCH LANE", "", "", "", springfield, {StreetLinkOn(kRoadGH)}},
-      {"ISLAND ROAD", "", "", "", bergdorf, {StreetLinkOn(kRoadXY)}},
-      {"", "", "", "", springfield, {}},
-  };
-  return o;
+// The values of a typed SAFEARRAY (null: none), which is destroyed.
+template <class T>
+std::vector<T> Take(SAFEARRAY* array) {
+  std::vector<T> values;
+  if (!array) return values;
+  const T* data = static_cast<const T*>(array->pvData);
+  values.assign(data, data + array->rgsabound[0].cElements);
+  SafeArrayDestroy(array);
+  return values;
 }
 
-using quen::test::Bstr;
-using quen::test::IdsOf;
-using quen::test::Utf8;
-using quen::test::Var;
+// A BSTR's text, the BSTR freed.
+inline std::u16string TakeText(BSTR text) {
+  std::u16string value(quen::com::BstrView(text));
+  SysFreeString(text);
+  return value;
+}
 
-// Degrees of a place of the drawing, and of a point `east` and `north` metres
-// (one dot a metre) from it.
-class AddressTownTest : public WindowTest {
+// The texts of a SAFEARRAY(BSTR), destroyed with them.
+inline std::vector<std::u16string> TakeTexts(SAFEARRAY* array) {
+  std::vector<std::u16string> texts;
+  if (!array) return texts;
+  const BSTR* data = static_cast<const BSTR*>(array->pvData);
+  for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i) texts.emplace_back(quen::com::BstrView(data[i]));
+  SafeArrayDestroy(array);
+  return texts;
+}
+
+class ApiTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ASSERT_EQ(Start(AddressTownDevice()), kQuenDone);
-    ASSERT_EQ(quen_->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&quen2_)), S_OK);
+    quen::app::ResetGpsQualityHistory();
   }
   void TearDown() override {
     if (quen2_) quen2_->Release();
     quen2_ = nullptr;
     WindowTest::TearDown();
   }
-  fixture::GeoPoint At(char place, double east = 0.0, double north = 0.0) const {
-    const DotPoint p = device_.ascii.places.at(place);
-    return fixture::DotsToDegrees(device_.ascii.description, p.x + east, p.y + north);
+
+  // Closes the object and starts again on an empty device (a case of a table).
+  void Afresh() {
+    if (quen2_) quen2_->Release();
+    quen2_ = nullptr;
+    Close();
+    DeviceRootTest::TearDown();
+    DeviceRootTest::SetUp();
+    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
   }
-  // Metres between two positions, flat.
-  double Metres(double lon1, double lat1, double lon2, double lat2) const {
-    const double north = (lat2 - lat1) * 111194.9;
-    const double east = (lon2 - lon1) * 111194.9 * std::cos(lat1 * 3.14159265358979 / 180.0);
-    return std::hypot(east, north);
+
+  IQuen2& Quen2() {
+    if (!quen2_) {
+      EXPECT_EQ(quen_->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&quen2_)), S_OK);
+    }
+    return *quen2_;
   }
+  fixture::GeoPoint At(char place) const { return PlaceOf(device_, place); }
 
   IQuen2* quen2_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "navigation/tracking/auto_driver.h"
-#include "tests/app/api_test_support.h"
+#include "tests/app/address_town_support.h"
 
 namespace quen::windowtest {
 namespace {
