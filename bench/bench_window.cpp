@@ -106,7 +106,7 @@ void BM_GetMapImage(benchmark::State& state) {
   const auto type = static_cast<IMAGE_TYPE>(state.range(0));
   const double scale = static_cast<double>(state.range(1));
   quen::ui::SetScreenSize(480, 640);
-  Device().Choose("Monaco");
+  SampleDevice().Choose("Monaco");
   {
     Window window;
     window.TickUntilDrawn();
