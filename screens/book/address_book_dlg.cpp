@@ -113,9 +113,8 @@ void AddressBookDlg::CreateControls() {
   MakeImageButton(m_btnSort, u"SORT", kCmdSort, kBtnStyleToggle, m_sortByName ? 1 : 0);
   MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
   MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);
-  for (CStdButton* hidden : m_asSearchCentre ? std::initializer_list<CStdButton*>{&m_btnNavigate, &m_btnHome}
-                                             : std::initializer_list<CStdButton*>{&m_btnPoiList, &m_btnCancel})
-    hidden->ShowWindow(SW_HIDE);
+  (m_asSearchCentre ? m_btnNavigate : m_btnPoiList).ShowWindow(SW_HIDE);
+  (m_asSearchCentre ? m_btnHome : m_btnCancel).ShowWindow(SW_HIDE);
   m_list.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgFirstList, kNameListStrings);
   FillList();
   m_search.Create(this, kMsgSearchEdit, kCtlSearchEdit, true);
@@ -369,7 +368,7 @@ bool AddressBookDlg::OnScreenCommand(UINT command) {
 }
 
 LRESULT AddressBookDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kMsgFirstList && m_state == 2) {
+  if (message == kMsgFirstList && m_state >= 1) {
     if (!m_fillingList) OnListChange();
     return 0;
   }

@@ -171,8 +171,9 @@ void MapCursorDlg::ShowDetails(const WCHAR* captionKey) {
 }
 
 void MapCursorDlg::AddToBookAndOpen() {
-  AddressBookDlg book;
+  // The book is read when it is made: the new entry goes in first.
   if (!AddPendingToAddressBook(*m_pContext, m_hWnd)) return;
+  AddressBookDlg book;
   book.m_pContext = m_pContext;
   RunChildScreen(book, true);
   CloseScreen();
