@@ -55,7 +55,7 @@ class AddressBookTest : public ScreenTest {
   }
   void WriteBook(const std::vector<DestinationRecord>& entries) {
     std::vector<uint8_t> bytes;
-    for (const DestinationRecord& r : entries) r.AppendFileForm(bytes);
+    for (const DestinationRecord& r : entries) r.AppendFileForm(bytes, true);
     ASSERT_TRUE(fixture::WriteDeviceFile(kBookFile, std::string(bytes.begin(), bytes.end())));
   }
   // The names in the file, oldest first.
@@ -252,6 +252,30 @@ TEST_F(AddressBookTest, EditSavesTheNewNameInCapitalsAndCancelKeepsTheOld) {
                                }});
     EXPECT_EQ(BookNames(), std::vector<std::string>{c.name});
   }
+}
+
+TEST_F(AddressBookTest, AnEntryNeverLocatedIsKeptAndExplainedWhenTaken) {
+  DestinationRecord lost;
+  lost.Name = u"NOWHERE";
+  WriteBook({Entry(u"HOME", Place('b')), lost});
+  AddressBookDlg screen;
+  screen.m_pContext = &context_;
+  CString shown;
+  ScreenRunner::Run(screen, {[&] {
+                               EXPECT_EQ(Selected(screen), "NOWHERE");
+                               ScreenRunner::NextStepInside();
+                               quen::ui::TapWindow(&screen.m_btnNavigate);
+                             },
+                             [&] {
+                               auto* info = dynamic_cast<InfoTextDlg*>(screen.m_pChildScreen);
+                               ASSERT_NE(info, nullptr);
+                               shown = info->m_text;
+                               quen::ui::TapWindow(&info->m_btnBack);
+                             },
+                             [&] { EXPECT_TRUE(screen.ContinueModal()); }});
+  EXPECT_EQ(shown.ToUtf8().rfind("Address book\r\n\r\nNo road was found near the destination.\r\n", 0), 0u);
+  EXPECT_EQ(screen.m_navigate, 0);
+  EXPECT_EQ(BookNames(), (std::vector<std::string>{"HOME", "NOWHERE"})) << "kept on save";
 }
 
 TEST_F(AddressBookTest, AsSearchCentreItTakesTheEntryOrCancels) {
