@@ -24,7 +24,9 @@ constexpr double kTurnStep = 30.0;
 }  // namespace
 
 MapCursorDlg::MapCursorDlg(CWnd* parent)
-    : ScreenFrame(parent, kMapCursorTimer), m_asSearchCentre(0), m_labelShown(false), m_rotation(0.0) {}
+    : ScreenFrame(parent, kMapCursorTimer), m_asSearchCentre(0), m_labelShown(false), m_rotation(0.0) {
+  m_arrowKeys = ArrowKeys::Pan;
+}
 
 void MapCursorDlg::CreateControls() {
   MakeTextButton(m_btnShow, u"SHOW", kCmdShow);
@@ -141,17 +143,6 @@ void MapCursorDlg::DrawScreen(CDC* dc) {
 
 // ---- Commands, keys and taps --------------------------------------------------------
 
-void MapCursorDlg::Pan(int dx, int dy) {
-  CEKrMapView* view = MapView();
-  if (!view) return;
-  const int x = m_mapViewport.left + (m_mapViewport.right - m_mapViewport.left) / 2 + dx;
-  const int y = m_mapViewport.top + (m_mapViewport.bottom - m_mapViewport.top) / 2 + dy;
-  double longitude = 0.0, latitude = 0.0;
-  if (!view->ScreenToDeg(x, y, longitude, latitude)) return;
-  view->m_centreLon = longitude;
-  view->m_centreLat = latitude;
-}
-
 void MapCursorDlg::CentreOnCursor() {
   CEKrMapView* view = MapView();
   if (!view || !m_pContext) return;
@@ -183,14 +174,14 @@ bool MapCursorDlg::OnScreenCommand(UINT command) {
   const int s = m_panStep;
   const bool onRoads = m_pContext && m_pContext->m_pendingDestination.Location.found;
   switch (command) {
-    case kCmdPanTop: Pan(0, -s); return true;
-    case kCmdPanLeft: Pan(-s, 0); return true;
-    case kCmdPanDown: Pan(0, s); return true;
-    case kCmdPanRight: Pan(s, 0); return true;
-    case kCmdPanLeftTop: Pan(-s, -s); return true;
-    case kCmdPanRightTop: Pan(s, -s); return true;
-    case kCmdPanLeftDown: Pan(-s, s); return true;
-    case kCmdPanRightDown: Pan(s, s); return true;
+    case kCmdPanTop: PanMap(0, -s); return true;
+    case kCmdPanLeft: PanMap(-s, 0); return true;
+    case kCmdPanDown: PanMap(0, s); return true;
+    case kCmdPanRight: PanMap(s, 0); return true;
+    case kCmdPanLeftTop: PanMap(-s, -s); return true;
+    case kCmdPanRightTop: PanMap(s, -s); return true;
+    case kCmdPanLeftDown: PanMap(-s, s); return true;
+    case kCmdPanRightDown: PanMap(s, s); return true;
     case kCmdClock:
     case kCmdCounterClock:
       m_rotation += command == kCmdClock ? kTurnStep : -kTurnStep;
@@ -229,14 +220,6 @@ bool MapCursorDlg::OnScreenCommand(UINT command) {
     default:
       return false;
   }
-}
-
-void MapCursorDlg::OnScreenKeyDown(UINT key) {
-  const int s = m_panStep;
-  if (key == VK_LEFT) Pan(-s, 0);
-  if (key == VK_UP) Pan(0, -s);
-  if (key == VK_RIGHT) Pan(s, 0);
-  if (key == VK_DOWN) Pan(0, s);
 }
 
 LRESULT MapCursorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

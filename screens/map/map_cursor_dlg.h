@@ -68,11 +68,9 @@ class MapCursorDlg : public ScreenFrame {
   void LayoutControls() override;
   void DrawScreen(CDC* dc) override;
   bool OnScreenCommand(UINT command) override;
-  void OnScreenKeyDown(UINT key) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void Pan(int dx, int dy);
   void CentreOnCursor();
   void ShowDetails(const WCHAR* captionKey);
   void AddToBookAndOpen();
