@@ -25,20 +25,7 @@
 namespace quen::windowtest {
 
 // A small town: a main street with a side street, 20 map dots a character.
-inline fixture::WindowDeviceOptions TownDevice() {
-  fixture::WindowDeviceOptions o;
-  o.sourceDir = QUEN_SOURCE_DIR;
-  o.drawing =
-      "a-------b-------c\n"
-      "        |        \n"
-      "        |        \n"
-      "        d        \n";
-  o.roads = {{"ab"}, {"bc"}, {"bd"}};
-  o.scale = 20;
-  o.settings.Scale = 50;
-  o.centreOn = 'b';
-  return o;
-}
+inline fixture::WindowDeviceOptions TownDevice() { return fixture::TownWindowDevice(QUEN_SOURCE_DIR); }
 
 class WindowTest : public DeviceRootTest {
  protected:

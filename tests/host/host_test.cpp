@@ -13,8 +13,8 @@
 #include "platform/fs/files.h"
 #include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
-#include "tests/host/town_device.h"
 #include "tools/fixture/map_writer.h"
+#include "tools/fixture/window_device.h"
 
 namespace {
 
@@ -223,7 +223,8 @@ TEST_F(HostTest, ExampleHostRoutesOnAMap) {
   {
     quen::fs::SetDeviceRoot(root_);
     quen::registry::Reload();
-    const quen::fixture::WindowDevice device = quen::fixture::LayOutWindowDevice(quen::test::TownDevice());
+    const quen::fixture::WindowDevice device =
+        quen::fixture::LayOutWindowDevice(quen::fixture::TownWindowDevice(QUEN_SOURCE_DIR));
     quen::registry::WriteString(HKEY_LOCAL_MACHINE, quen::serial::kPortTableKey, u"COM1:",
                                 quen::Utf8ToUtf16((root_ / "no-port").string()));
     const quen::fixture::GeoPoint c =

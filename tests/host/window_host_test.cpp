@@ -12,7 +12,6 @@
 #include "platform/ui/message_loop.h"
 #include "tests/host/quen_host_fixture.h"
 #include "tests/support/pseudo_terminal.h"
-#include "tests/host/town_device.h"
 #include "tests/support/quen_event_log.h"
 #include "tools/fixture/window_device.h"
 #include "tools/gpssim/pseudo_terminal.h"
@@ -26,7 +25,7 @@ class WindowHostTest : public QuenHostTest {
   void SetUp() override {
     QuenHostTest::SetUp();
     ASSERT_TRUE(quen::test::AdviseEventLog(quen_, log_));
-    options_ = quen::test::TownDevice();
+    options_ = quen::fixture::TownWindowDevice(QUEN_SOURCE_DIR);
   }
   void TearDown() override {
     if (quen_) quen_->Release();
