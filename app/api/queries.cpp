@@ -3,6 +3,7 @@
 // window's engine objects, which the window makes at its start-up; without a
 // window they stop at the window check with their empty results.
 #include "app/api/quen_api.h"
+#include "app/window/navdlg.h"
 
 void QuenApi::GetMapsList(std::vector<CString>& names, std::vector<CString>& legends) {
   names.clear();
@@ -17,9 +18,11 @@ void QuenApi::GetCurrentMapInfo(ApiMapInfo& info) {
   CheckStartedWindow(result);
 }
 
-void QuenApi::SwapMaps(const CString&, LONG& commandResult) {
-  if (!CheckStartedWindow(commandResult)) return;
+void QuenApi::SwapMaps(const CString& mapName, LONG& commandResult) {
+  // A window whose start-up failed answers through SwitchToMap (-1).
+  if (!CheckMainWindow(commandResult)) return;
   CloseChildDialog();
+  commandResult = m_pMainWnd->SwitchToMap(mapName) == 0 ? kQuenDone : kQuenFailed;
 }
 
 void QuenApi::GetCurrentMapState(QUENAPIMAPSTATE& state) {

@@ -144,6 +144,17 @@ class NavDlg : public CDialog {
   void SaveLastPathForMap();
   void RestoreLastPathForMap();
 
+  // --- Map switching (navdlg_map_switch.cpp) ---
+  // Makes the installed map `name` (any letter case) current: 0 switched or
+  // already current, 1 the start-up failed or no map is installed, 2 not an
+  // installed map, 3 the map did not open (the old map stays current).
+  int SwitchToMap(const WCHAR* name);
+  // Rebuilds every map object from the current map folder: 1 done, 0 when the
+  // new map did not open, in which case the old map's objects are back.
+  int ReloadMap();
+  // SWITCH_MAP: the choose-map screen, then the switch to the chosen map.
+  void OpenChooseMapScreen();
+
   // --- Layout and painting (navdlg_layout.cpp, navdlg_buttons.cpp, navdlg_paint.cpp) ---
   void LayoutMapArea();
   // How far the heading-up viewport reaches below m_mapRect: half the map's
@@ -316,6 +327,21 @@ class NavDlg : public CDialog {
   void DeleteButtons();
   void ReleaseCanvases();
   void DeleteEngineObjects();
+
+  // Map switching (navdlg_map_switch.cpp).
+  struct MapObjects {
+    CEKrMapView* view;
+    CEKrMap* data;
+    RoadGraph* graph;
+    CEKrPoi* poi;
+  };
+  MapObjects TakeMapObjects();
+  void PutMapObjects(const MapObjects& objects);
+  static void DeleteMapObjects(MapObjects& objects);
+  // Before a switch: no route, no list, the map drawn without it.
+  void ClearRouteForMapSwitch();
+  // After a failed switch: the old map's folder, its saved route and the timer.
+  void ReturnToPreviousMap(const CString& name);
 
   // The route and the tick (navdlg_route.cpp, navdlg_tick.cpp).
   void ResetGuidance();

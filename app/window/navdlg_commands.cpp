@@ -23,6 +23,9 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
     case kCmdDestination:
       OpenMenuPage(1);
       break;
+    case kCmdSwitchMap:
+      OpenChooseMapScreen();
+      break;
     default:
       // The other commands, with the screens they open, come with the screens.
       break;
