@@ -340,6 +340,8 @@ class NavDlg : public CDialog {
   static void DeleteMapObjects(MapObjects& objects);
   // Before a switch: no route, no list, the map drawn without it.
   void ClearRouteForMapSwitch();
+  // The open screen and its children closed and destroyed at once.
+  void CloseOpenScreensNow();
   // After a failed switch: the old map's folder, its saved route and the timer.
   void ReturnToPreviousMap(const CString& name);
 

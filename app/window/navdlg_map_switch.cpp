@@ -81,7 +81,7 @@ int NavDlg::SwitchToMap(const WCHAR* name) {
   if (wanted.CompareNoCase(previous) == 0) return 0;
 
   // Nothing may point at the map objects while they are replaced.
-  if (m_pOpenDialog && ::IsWindow(m_pOpenDialog->GetSafeHwnd())) m_pOpenDialog->SendMessage(WM_CLOSE);
+  CloseOpenScreensNow();
   HideMenu();
   ReleaseMenuButton();
   KillTimer(kNavigationTimer);
@@ -94,6 +94,22 @@ int NavDlg::SwitchToMap(const WCHAR* name) {
   }
   ReturnToPreviousMap(previous);
   return 3;
+}
+
+void NavDlg::CloseOpenScreensNow() {
+  if (!m_pOpenDialog || !::IsWindow(m_pOpenDialog->GetSafeHwnd())) return;
+  m_pOpenDialog->SendMessage(WM_CLOSE);
+  // A modal run ends only after this call returns, and a screen's clean-up
+  // may still use the map it shows: the screens go now, innermost first,
+  // while the old map still exists.
+  std::vector<CDialog*> screens;
+  for (CDialog* screen = m_pOpenDialog; screen;) {
+    screens.push_back(screen);
+    auto* frame = dynamic_cast<ScreenFrame*>(screen);
+    screen = frame ? frame->m_pChildScreen : nullptr;
+  }
+  for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+    if ((*it)->m_hWnd) (*it)->DestroyWindow();
 }
 
 void NavDlg::ReturnToPreviousMap(const CString& name) {

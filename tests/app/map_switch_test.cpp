@@ -9,6 +9,7 @@
 #include "app/window/saved_route.h"
 #include "platform/fs/files.h"
 #include "platform/ui/messagebox.h"
+#include "screens/map/locate_dlg.h"
 #include "screens/maps/choose_map_dlg.h"
 #include "tests/app/route_test_support.h"
 #include "tests/app/window_test_support.h"
@@ -181,6 +182,22 @@ TEST_F(MapSwitchTest, SwitchMapCommandRunsTheChooseMapScreen) {
   double lon = 0.0, lat = 0.0;
   IniSettings::GetLastMapCenter(lon, lat);
   EXPECT_EQ(lon, 360.0) << "a map chosen on the screen opens at its own centre";
+  RenderWhole();
+}
+
+TEST_F(MapSwitchTest, OpenScreenGoesBeforeTheMapItShows) {
+  ASSERT_EQ(Open(), kQuenDone);
+  NavDlg& w = Window();
+  NavigationContext copy = w.m_navContext;
+  auto* screen = new LocateDlg(&w);
+  screen->m_pContext = &copy;
+  LONG result = 1;
+  InsideModal step([&] { result = Swap(u"Village"); });
+  screen->RunModal(w.m_pOpenDialog);
+  delete screen;
+  EXPECT_EQ(result, kQuenDone);
+  EXPECT_EQ(CurrentMap(), u"Village");
+  EXPECT_EQ(w.m_pOpenDialog, nullptr);
   RenderWhole();
 }
 
