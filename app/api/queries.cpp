@@ -95,8 +95,7 @@ void QuenApi::GetCurrentMapInfo(ApiMapInfo& info) {
 }
 
 void QuenApi::SwapMaps(const CString& mapName, LONG& commandResult) {
-  // A window whose start-up failed answers through SwitchToMap (-1).
-  if (!CheckMainWindow(commandResult)) return;
+  if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
   commandResult = m_pMainWnd->SwitchToMap(mapName) == 0 ? kQuenDone : kQuenFailed;
 }

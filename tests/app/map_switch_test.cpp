@@ -156,21 +156,34 @@ TEST_F(MapSwitchTest, MapThatDoesNotOpenLeavesTheOldMapWorking) {
 }
 
 TEST_F(MapSwitchTest, SwitchMapCommandRunsTheChooseMapScreen) {
+  // "Broken" (a map file of garbage) is the first row, "Village" the second.
+  const fixture::WindowDevice broken = fixture::LayOutMapFolder(VillageDevice(), u"Broken");
+  const std::vector<uint8_t> garbage(64, 0xA5);
+  ASSERT_TRUE(quen::fs::WriteFileAtomic(broken.map.mapPath, garbage.data(), garbage.size()));
   ASSERT_EQ(Open(), kQuenDone);
   NavDlg& w = Window();
+  const CEKrMapView* townView = w.m_pMapView;
   struct Case {
     UINT command;
+    int row;
     const char16_t* map;
     std::vector<std::string> events;
   };
-  const Case cases[] = {{kCmdCancel, u"Town", {}}, {kCmdSwitch, u"Village", {"swap"}}};
+  const Case cases[] = {
+      {kCmdCancel, 0, u"Town", {}},
+      {kCmdSwitch, 0, u"Town", {}},  // the notice, then back on the old map
+      {kCmdSwitch, 1, u"Village", {"swap"}},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
     log_.events.clear();
     bool ran = false;
     InsideModal step([&] {
-      ASSERT_NE(w.m_pOpenDialog, nullptr);
+      auto* screen = dynamic_cast<ChooseMapDlg*>(w.m_pOpenDialog);
+      ASSERT_NE(screen, nullptr);
       ran = true;
-      w.m_pOpenDialog->SendMessage(WM_COMMAND, c.command, 0);
+      screen->m_mapList.SelectIndex(c.row);
+      screen->SendMessage(WM_COMMAND, c.command, 0);
     });
     EXPECT_EQ(w.ExecuteCommand(kCmdSwitchMap, nullptr), 0);
     EXPECT_TRUE(ran);
@@ -178,6 +191,7 @@ TEST_F(MapSwitchTest, SwitchMapCommandRunsTheChooseMapScreen) {
     EXPECT_EQ(CurrentMap(), c.map);
     EXPECT_EQ(log_.events, c.events);
     EXPECT_EQ(w.m_initFailed, 0);
+    if (c.events.empty()) EXPECT_EQ(w.m_pMapView, townView);
   }
   double lon = 0.0, lat = 0.0;
   IniSettings::GetLastMapCenter(lon, lat);
