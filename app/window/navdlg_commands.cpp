@@ -32,15 +32,13 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
     case kCmdDestination:
       OpenMenuPage(1);
       break;
-<<<<<<< HEAD
     case kCmdSwitchMap:
       OpenChooseMapScreen();
-=======
+      break;
     case kCmdCancelRoute:
       // No tick runs while the route goes.
       timerKilled = KillTimer(kNavigationTimer) != FALSE;
       ClearRoute();
->>>>>>> main
       break;
     default:
       // The other commands, with the screens they open, come with the screens.
