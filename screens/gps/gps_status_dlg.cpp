@@ -10,6 +10,7 @@
 #include "foundation/std_messages.h"
 #include "navigation/gps_sensor.h"
 #include "platform/ui/messagebox.h"
+#include "screens/gps/set_gps_dlg.h"
 
 namespace {
 
@@ -170,6 +171,9 @@ void GpsStatusDlg::OnScreenTimer() {
 
 bool GpsStatusDlg::OnScreenCommand(UINT command) {
   if (command != kCmdGpsSettings) return false;
-  // The port settings screen is not part of this build yet: the button answers nothing.
+  if (!m_pGps || m_pGps->m_trackMode == 1) return true;
+  SetGpsDlg settings;
+  settings.m_pGps = m_pGps;
+  RunChildScreen(settings, true);  // no redraws meanwhile
   return true;
 }
