@@ -23,7 +23,7 @@ constexpr int kRestartClosingFirst = 1;
 
 }  // namespace
 
-GpsStatusDlg::GpsStatusDlg(CWnd* parent)
+RyGpsDlg::RyGpsDlg(CWnd* parent)
     : ScreenFrame(parent, kGpsStatusTimer, kGpsStatusTimerPeriod),
       m_pGps(nullptr),
       m_metric(0),
@@ -39,7 +39,7 @@ GpsStatusDlg::GpsStatusDlg(CWnd* parent)
   m_enterCloses = true;
 }
 
-void GpsStatusDlg::CreateControls() {
+void RyGpsDlg::CreateControls() {
   MakeTextButton(m_btnGpsSettings, u"GPS_SETTINGS", kCmdGpsSettings);
   MakeTextButton(m_btnHome, u"HOME", kCmdHome);
   if (!m_pGps) {
@@ -51,20 +51,20 @@ void GpsStatusDlg::CreateControls() {
   GetSatelliteView(m_centre, m_ring, m_bitmapWidth, m_bitmapHeight, m_pSkyBitmap);
 }
 
-void GpsStatusDlg::LayoutControls() {
+void RyGpsDlg::LayoutControls() {
   const RECT& r = m_clientRect;
   m_btnGpsSettings.MoveTo(r.right - m_btnGpsSettings.m_nWidth, 0);
   PlaceBottomRight(m_btnHome);
 }
 
-POINT GpsStatusDlg::SkyCentre() const { return POINT{m_skyOrigin.x + m_centre.x, m_skyOrigin.y + m_centre.y}; }
+POINT RyGpsDlg::SkyCentre() const { return POINT{m_skyOrigin.x + m_centre.x, m_skyOrigin.y + m_centre.y}; }
 
-POINT GpsStatusDlg::RingPoint(int channel) const {
+POINT RyGpsDlg::RingPoint(int channel) const {
   return POINT{m_skyOrigin.x + m_ring[channel].x, m_skyOrigin.y + m_ring[channel].y};
 }
 
 // The status line tells what keeps the screen from showing a fix.
-void GpsStatusDlg::ComposeStatusLine(const GPSFixRecord& record) {
+void RyGpsDlg::ComposeStatusLine(const GPSFixRecord& record) {
   m_statusText = CString();
   m_statusFill = kErrorFill;
   if (m_pGps->m_trackMode == 1) {
@@ -82,7 +82,7 @@ void GpsStatusDlg::ComposeStatusLine(const GPSFixRecord& record) {
   }
 }
 
-void GpsStatusDlg::DrawScreen(CDC* dc) {
+void RyGpsDlg::DrawScreen(CDC* dc) {
   const RECT& r = m_clientRect;
   dc->FillSolidRect(&r, kBlack);
   if (!m_pGps) return;
@@ -137,7 +137,7 @@ void GpsStatusDlg::DrawScreen(CDC* dc) {
 // Each satellite: a white spoke from its ring point to the centre, a red bar
 // from the centre as long as its level (27 none, 49 the ring), and its number
 // just above the ring point. Labels stay with their own channel.
-void GpsStatusDlg::DrawSky(CDC* dc, int textHeight, int charWidth) {
+void RyGpsDlg::DrawSky(CDC* dc, int textHeight, int charWidth) {
   CPen white(PS_SOLID, 4, kWhite), red(PS_SOLID, 6, kErrorFill);
   CPen* oldPen = dc->SelectObject(&white);
   const POINT centre = SkyCentre();
@@ -164,12 +164,12 @@ void GpsStatusDlg::DrawSky(CDC* dc, int textHeight, int charWidth) {
 }
 
 // The redraw; a closed port is reopened from here, once a tick, never from a paint.
-void GpsStatusDlg::OnScreenTimer() {
+void RyGpsDlg::OnScreenTimer() {
   if (m_pGps && m_pGps->m_trackMode != 1 && m_pGps->m_state == 1) m_pGps->Restart(kRestartClosingFirst != 0);
   InvalidateRect(nullptr, FALSE);
 }
 
-bool GpsStatusDlg::OnScreenCommand(UINT command) {
+bool RyGpsDlg::OnScreenCommand(UINT command) {
   if (command != kCmdGpsSettings) return false;
   if (!m_pGps || m_pGps->m_trackMode == 1) return true;
   SetGpsDlg settings;

@@ -1,4 +1,4 @@
-// GpsStatusDlg: what the GPS receiver delivers, redrawn once a second: the
+// RyGpsDlg: what the GPS receiver delivers, redrawn once a second: the
 // satellites used, position, altitude and speed (metric or imperial), the
 // receiver's state as a coloured status line, the fix's date and time, and a
 // sky view where each tracked satellite is a bar as long as its signal.
@@ -20,9 +20,9 @@ class GPSSensor;
 
 constexpr UINT kCmdGpsSettings = 1924;
 
-class GpsStatusDlg : public ScreenFrame {
+class RyGpsDlg : public ScreenFrame {
  public:
-  explicit GpsStatusDlg(CWnd* parent = nullptr);
+  explicit RyGpsDlg(CWnd* parent = nullptr);
 
   // --- Set by the opener -----------------------------------------------------------
   GPSSensor* m_pGps;  // not owned

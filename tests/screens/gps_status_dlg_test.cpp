@@ -134,7 +134,7 @@ class GpsStatusScreenTest : public ScreenTest {
     ASSERT_TRUE(sensor_->OpenTrackForPlayback(CString(u"\\GPSr0001.DAT"), CString(u"GPSr0001.DAT")));
   }
   // Pixels of `colour` in the status line's box.
-  int StatusInk(const GpsStatusDlg& screen, COLORREF colour) {
+  int StatusInk(const RyGpsDlg& screen, COLORREF colour) {
     RECT box = screen.m_statusRect;
     box.top += 2;
     box.bottom -= 2;
@@ -148,7 +148,7 @@ class GpsStatusScreenTest : public ScreenTest {
 
 TEST_F(GpsStatusScreenTest, PlaybackShowsTheTrackInGreenAndLocksThePortSettings) {
   PlayTrack();
-  GpsStatusDlg screen;
+  RyGpsDlg screen;
   screen.m_pGps = sensor_.get();
   screen.m_metric = 0;
   bool checked = false;
@@ -174,7 +174,7 @@ TEST_F(GpsStatusScreenTest, PlaybackShowsTheTrackInGreenAndLocksThePortSettings)
 }
 
 TEST_F(GpsStatusScreenTest, ClosedPortIsToldInRedAndEnterReleasedCloses) {
-  GpsStatusDlg screen;
+  RyGpsDlg screen;
   screen.m_pGps = sensor_.get();  // never opened: port closed
   screen.m_metric = 1;
   bool closed = ScreenRunner::Run(screen, {[&] {
@@ -192,14 +192,14 @@ TEST_F(GpsStatusScreenTest, ClosedPortIsToldInRedAndEnterReleasedCloses) {
 }
 
 TEST_F(GpsStatusScreenTest, HomeCloses) {
-  GpsStatusDlg screen;
+  RyGpsDlg screen;
   screen.m_pGps = sensor_.get();
   EXPECT_TRUE(ScreenRunner::Run(screen, {[&] { quen::ui::TapWindow(&screen.m_btnHome); }}));
 }
 
 TEST_F(GpsStatusScreenTest, WithoutAReceiverTheScreenSaysSoAndCloses) {
   quen::ui::ClearRecordedMessageBoxes();
-  GpsStatusDlg screen;
+  RyGpsDlg screen;
   EXPECT_TRUE(ScreenRunner::Run(screen, {[] {}}));  // the close waits for no step
   const auto boxes = quen::ui::RecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);

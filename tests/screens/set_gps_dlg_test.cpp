@@ -183,7 +183,7 @@ TEST_F(SetGpsTest, CancelTappedDuringTheSearchStopsIt) {
 }
 
 TEST_F(SetGpsTest, StatusScreenOpensThePortSettings) {
-  GpsStatusDlg status;
+  RyGpsDlg status;
   status.m_pGps = sensor_.get();
   bool opened = false;
   ScreenRunner::Run(status, {[&] {
