@@ -120,6 +120,12 @@ class NavDlg : public CDialog {
   void OnTimer(UINT_PTR id) override;
   // -1 while m_initFailed is set, else 0.
   int ExecuteCommand(UINT id, const ApiSettingsRecord* record);
+  // The settings record of the API: each value into its setting, the prompts
+  // saved, then OnModesChanged.
+  void ApplyApiSettings(const ApiSettingsRecord& record);
+  // After the car mode or the settings changed: rotation, guidance state and
+  // the manual zoom forgotten, the modes saved, the screen laid out and redrawn.
+  void OnModesChanged();
   void UpdateMenuButtons();
 
   // --- Route (navdlg_route.cpp) ---

@@ -5,6 +5,7 @@
 #include "app/window/navdlg.h"
 #include "controls/std_button.h"
 #include "foundation/work_area.h"
+#include "map/map_view.h"
 
 int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   // A window that has not started, failed, or reloads its map does nothing.
@@ -14,7 +15,15 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   HideMenu();
   if (id != kCmdMenu && id != kCmdDestination) ReleaseMenuButton();
 
+  bool timerKilled = false;
   switch (id) {
+    case kCmdSettings:
+      // With the API's record the values apply at once; no screen opens.
+      if (record) {
+        ApplyApiSettings(*record);
+        return 0;
+      }
+      break;
     case kCmdMenu:
       // The button toggled itself on the click: pressed opens the main page,
       // released leaves it closed.
@@ -23,6 +32,11 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
     case kCmdDestination:
       OpenMenuPage(1);
       break;
+    case kCmdCancelRoute:
+      // No tick runs while the route goes.
+      timerKilled = KillTimer(kNavigationTimer) != FALSE;
+      ClearRoute();
+      break;
     default:
       // The other commands, with the screens they open, come with the screens.
       break;
@@ -30,6 +44,11 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
 
   if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
   LayoutMapArea();
+  // A command that stopped the navigation timer ends with one tick and the timer running again.
+  if (timerKilled) {
+    OnTimer(kNavigationTimer);
+    SetTimer(kNavigationTimer, m_timerPeriod);
+  }
   InvalidateRect(nullptr, FALSE);
   UpdateWindow();
   return 0;
@@ -39,4 +58,34 @@ void NavDlg::OpenMenuPage(int page) {
   ShowMenuPage(page);
   UpdateMenuButtons();
   m_menuOpenTick = static_cast<int>(GetTickCount());
+}
+
+void NavDlg::ApplyApiSettings(const ApiSettingsRecord& record) {
+  m_navContext.m_routeType = record.QuickestShortest;
+  if (m_pAutoDriver) {
+    m_pAutoDriver->m_autoZoom = record.AutoZoom == 1 ? 1 : 0;
+    m_pAutoDriver->m_headingUp = record.HeadingUpNorth == 1 ? 1 : 0;
+  }
+  if (m_pMapView) {
+    m_pMapView->m_carMode = record.CarManual;
+    m_pMapView->m_miles = record.KilometersMiles;
+    m_pMapView->m_dayColours = record.DayNight == 1 ? 1 : 0;
+  }
+  IniSettings::SetOverSpeedLimitPrompt(record.OverSpeedLimitPrompt == 1 ? 1 : 0);
+  IniSettings::SetRecalculationPrompt(record.RecalculationPrompt == 1 ? 1 : 0);
+  OnModesChanged();
+}
+
+void NavDlg::OnModesChanged() {
+  m_manualZoomTick = 0;
+  m_routeIndex = -1;
+  if (m_pMapView) {
+    m_pMapView->m_rotation = 0.0;
+    if (m_pMapView->m_carMode != 1) {
+      ResetGuidance();
+      m_onRoad = 0;
+    }
+  }
+  SaveModes();
+  RefreshScreen();
 }
