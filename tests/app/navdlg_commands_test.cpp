@@ -24,6 +24,9 @@
 #include "screens/map/locate_dlg.h"
 #include "tests/app/route_test_support.h"
 #include "tests/app/window_test_support.h"
+#include "tools/fixture/track_writer.h"
+#include "navigation/gps_sensor.h"
+#include "app/api/quen_api.h"
 
 namespace quen::windowtest {
 namespace {
@@ -60,6 +63,29 @@ class Later : public CWnd {
     m_step();
     return 0;
   }
+  std::function<void()> m_step;
+};
+
+// Runs a function once the window has a screen open, looking on a timer (the
+// test clock moves while a modal loop waits).
+class WhenScreenOpen : public CWnd {
+ public:
+  WhenScreenOpen(NavDlg& window, std::function<void()> step) : m_window(window), m_step(std::move(step)) {
+    CreateEx(0, nullptr, u"when open", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    SetTimer(1, 100);
+  }
+  ~WhenScreenOpen() override { DestroyWindow(); }
+  bool ran = false;
+
+ private:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_TIMER || ran || !m_window.m_pOpenDialog) return CWnd::WindowProc(message, wParam, lParam);
+    ran = true;
+    KillTimer(1);
+    m_step();
+    return 0;
+  }
+  NavDlg& m_window;
   std::function<void()> m_step;
 };
 
@@ -330,6 +356,78 @@ TEST_F(CommandsTest, SettingsFromTheHostWhileAScreenIsOpenAreNotUndone) {
   EXPECT_EQ(w.m_pOpenDialog, nullptr);
   EXPECT_EQ(View().m_carMode, 0) << "the host's browse mode stays";
   EXPECT_EQ(IniSettings::GetCarManual(), 0);
+}
+
+class ArrivalTest : public CommandsTest {
+ protected:
+  // Plays fixes driving south on b-d to 10 m before d, one a tick, with a
+  // route from a to d, in 2-D car mode.
+  void DriveToD() {
+    NavDlg& w = Window();
+    ASSERT_TRUE(SetRoute(w, At('a'), At('d')));
+    View().m_carMode = 1;
+    const fixture::GeoPoint b = At('b'), d = At('d');
+    std::vector<fixture::TrackFix> fixes;
+    for (int i = 0; i <= 10; ++i) {
+      fixture::TrackFix f;
+      const double share = 0.2 + 0.06 * i;
+      f.longitude = b.longitude + (d.longitude - b.longitude) * share;
+      f.latitude = b.latitude + (d.latitude - b.latitude) * share;
+      f.speed = 4.0;
+      f.course = 180.0;
+      f.date = 10524;
+      f.time = 83000000.0f + 1000.0f * i;
+      fixes.push_back(f);
+    }
+    const std::vector<uint8_t> track = fixture::BuildTrackFile(fixes);
+    ASSERT_TRUE(quen::fs::WriteFileAtomic(u"\\GPSr0001.DAT", track.data(), track.size()));
+    ASSERT_TRUE(w.Receiver()->OpenTrackForPlayback(u"\\GPSr0001.DAT", u"GPSr0001.DAT"));
+  }
+  bool Arrived() { return std::count(log_.events.begin(), log_.events.end(), "arrived") > 0; }
+};
+
+TEST_F(ArrivalTest, TwoDimensionalArrivalShowsTheLocateScreenAtTheDestination) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  DriveToD();
+  const LocatedPoint end = w.m_navContext.m_routeDestination.Location;
+  const int firstLine = w.m_navContext.m_pRouteItems[0].line;
+  const uint32_t scale = View().m_scale;
+  WhenScreenOpen inside(w, [&] {
+    auto* screen = dynamic_cast<LocateDlg*>(w.m_pOpenDialog);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->m_arrival, 1);
+    EXPECT_DOUBLE_EQ(screen->m_arrivalPoint[0], end.lineLongitude);
+    EXPECT_DOUBLE_EQ(screen->m_arrivalPoint[1], end.lineLatitude);
+    EXPECT_EQ(screen->m_lineNumber, firstLine);
+    EXPECT_EQ(screen->m_roadsOnly, 1);
+    EXPECT_EQ(screen->m_idleClose, 1);
+    EXPECT_FALSE(Arrived()) << "the host hears of it after the screen";
+    View().SetScale(scale * 4);
+    screen->SendMessage(WM_CLOSE);
+  });
+  for (int i = 0; i < 12 && !Arrived(); ++i) Tick();
+  EXPECT_TRUE(inside.ran);
+  EXPECT_TRUE(Arrived());
+  EXPECT_EQ(w.m_navContext.m_pRouteItems, nullptr);
+  EXPECT_EQ(View().m_scale, scale);
+  EXPECT_EQ(View().m_carMode, 1);
+}
+
+TEST_F(ArrivalTest, ARouteTheHostSetsDuringTheArrivalScreenStays) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  DriveToD();
+  WhenScreenOpen inside(w, [&] {
+    Object()->api().CloseChildDialog();
+    ASSERT_TRUE(SetRoute(w, At('d'), At('c'), u"Next"));
+  });
+  for (int i = 0; i < 12 && !Arrived(); ++i) Tick();
+  EXPECT_TRUE(inside.ran);
+  EXPECT_TRUE(Arrived());
+  ASSERT_NE(w.m_navContext.m_pRouteItems, nullptr);
+  EXPECT_EQ(w.m_navContext.m_routeDestination.Name, u"Next");
+  EXPECT_GT(w.m_maneuverList.count, 0);
 }
 
 class HelpTest : public CommandsTest {
