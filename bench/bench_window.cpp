@@ -1,8 +1,10 @@
 // The navigation window's figures: the start-up from CreateQuenloWindow to the
 // first painted frame of the map on the sample devices (Monaco, Liechtenstein),
-// one full repaint of the window at 240 x 320 and 480 x 640, and the start of a
-// program of ours (the host printing its usage), which is mostly the loading of
-// its shared libraries.
+// one full repaint of the window at 240 x 320 and 480 x 640, a 480 x 640 map
+// image as a host asks for it (GetMapImage: the view's canvas rendered for the
+// image and again for the window, the pixels converted and encoded), and the
+// start of a program of ours (the host printing its usage), which is mostly the
+// loading of its shared libraries.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -83,6 +85,12 @@ class Window {
     quen::ui::PumpMessages();
   }
   NavDlg& Dialog() { return *static_cast<CQuen*>(m_quen)->api().m_pMainWnd; }
+  // The object's IQuen2, which the caller releases.
+  IQuen2* Quen2() {
+    IQuen2* quen2 = nullptr;
+    m_quen->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&quen2));
+    return quen2;
+  }
   // Timer 670 until the map is drawn whole and painted.
   int TickUntilDrawn() {
     NavDlg& w = Dialog();
@@ -132,6 +140,47 @@ void BM_FullRepaint(benchmark::State& state) {
   state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
 }
 BENCHMARK(BM_FullRepaint)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
+
+// A 480 x 640 image of Monaco's centre at 2, 16 and 128 m a pixel (the window's
+// screen is 480 x 640, so its canvas holds the image), through IQuen2 as a host
+// calls it. Arguments: image type, scale.
+void BM_GetMapImage(benchmark::State& state) {
+  const auto type = static_cast<IMAGE_TYPE>(state.range(0));
+  const double scale = static_cast<double>(state.range(1));
+  quen::ui::SetScreenSize(480, 640);
+  Device().Choose("Monaco");
+  {
+    Window window;
+    window.TickUntilDrawn();
+    IQuen2* quen2 = window.Quen2();
+    // The map's own centre, where the town is.
+    double west, south, east, north, degPerDot, cosRefLat, longitude, latitude;
+    window.Dialog().m_pMapView->GetMapLimits(west, south, east, north, degPerDot, cosRefLat, longitude, latitude);
+    QUENAPIIMAGEREQUEST request{};
+    request.Position = {longitude, latitude};
+    request.ImageWidth = 480;
+    request.ImageHeight = 640;
+    request.ImageType = type;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+      request.Scale = scale;
+      QUENAPIIMAGEDATA image{};
+      LONG code = 1;
+      quen2->GetMapImage(&request, &image, &code);
+      if (code != kQuenDone) state.SkipWithError("no image");
+      bytes = image.ImageSize;
+      SafeArrayDestroy(image.Image);
+    }
+    state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
+    quen2->Release();
+  }
+  quen::ui::SetScreenSize(240, 320);
+  state.SetLabel(std::string(type == IMAGE_PNG ? "PNG" : type == IMAGE_JPEG ? "JPEG" : "BMP") + ", " +
+                 std::to_string(state.range(1)) + " m/px");
+}
+BENCHMARK(BM_GetMapImage)
+    ->ArgsProduct({{IMAGE_PNG, IMAGE_JPEG, IMAGE_BMP}, {2, 16, 128}})
+    ->Unit(benchmark::kMillisecond);
 
 // The list of installed fonts built anew, as after every window's shutdown.
 void BM_FontList(benchmark::State& state) {

@@ -77,6 +77,13 @@ bool CEKrMapView::RenderMap() {
   return drawn;
 }
 
+bool CEKrMapView::RenderComplete() const {
+  uint32_t count = 0;
+  LayersOf(m_scaleIndex, count);
+  return m_renderState == 1 && m_layerCursor >= 0 && static_cast<uint32_t>(m_layerCursor) >= count &&
+         m_labelCursor >= 0 && static_cast<uint32_t>(m_labelCursor) >= count;
+}
+
 void CEKrMapView::RecomputeView() {
   const MapHeader& h = *m_pHeader;
   const double rotation = std::clamp(m_rotation, 0.0, 360.0);
@@ -109,7 +116,8 @@ void CEKrMapView::RecomputeView() {
   DegToDot(m_centreLon, m_centreLat, cx, cy);
   m_centreDotX = static_cast<int32_t>(cx);
   m_centreDotY = static_cast<int32_t>(cy);
-  const double rd = m_halfDiagonal * std::max<double>(m_scale, 1.0) / dk;
+  const int32_t radius = m_renderRadius > 0 ? std::min(m_renderRadius, m_halfDiagonal) : m_halfDiagonal;
+  const double rd = radius * std::max<double>(m_scale, 1.0) / dk;
   const uint64_t R = static_cast<uint64_t>(std::min(rd, 4294967295.0)) + 1;
 
   // The map window of the canvas, in dots, in units of 256 dots and in blocks.

@@ -97,6 +97,10 @@ class CEKrMapView : public CEKrMap {
   // (or only the scroll moved) and more may remain, false when nothing was left.
   // A call entered during another returns true at once.
   bool RenderMap();
+  // Whether the canvas holds the whole map of the last render: every layer's
+  // objects and labels drawn (a call may also stop on its time budget before
+  // drawing anything, and then reports nothing drawn too).
+  bool RenderComplete() const;
   // Paints the canvas under the viewport, the north arrow, the position symbol
   // (car symbol `carSymbol` nonzero: 232, else 233) and the scale bar.
   void DrawView(CDC* dc, int bottomOffset, int carSymbol);
@@ -158,6 +162,10 @@ class CEKrMapView : public CEKrMap {
   int32_t m_halfHeight;
   int32_t m_halfDiagonal;
   double m_kFactor;
+  // Pixels around the centre that a recompute covers when above 0 (a picture
+  // of an unturned viewport needs no more than its half-diagonal); 0: the
+  // canvas's half-diagonal. The canvas beyond it is left unpainted.
+  int32_t m_renderRadius = 0;
   double m_lastRotation;  // 361.0 forces the next recompute
   uint32_t m_lastScale;
   int32_t m_scaleIndex;

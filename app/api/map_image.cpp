@@ -1,8 +1,191 @@
-// The API layer's map image. It borrows the main window's map view, which the
-// window makes at its start-up; without a window it stops at the window check.
-#include "app/api/quen_api.h"
+// The API layer's map image: the main window's map view is borrowed, pointed at
+// the requested centre, size and scale, drawn into a 16-bit 5-6-5 bitmap, and
+// given back as it was; the bitmap becomes 24-bit RGB and is encoded as BMP,
+// JPEG or PNG in memory.
+#include <cmath>
+#include <cstdint>
 
-void QuenApi::GetMapImage(double, double, LONG, LONG, double&, LONG, ApiMapImage& image, LONG& errorCode) {
+#include "app/api/quen_api.h"
+#include "app/window/navdlg.h"
+#include "map/map_view.h"
+#include "platform/gdi/gdi.h"
+#include "platform/imaging/imaging.h"
+
+namespace {
+
+constexpr DWORD kRedMask = 0xF800, kGreenMask = 0x07E0, kBlueMask = 0x001F;
+// Render calls allowed for the image, and for the view given back.
+constexpr int kRenderCalls = 10;
+// A rotation the view never has: its next render call draws the canvas anew.
+constexpr double kForceRecompute = 361.0;
+
+// Renders until the whole map is drawn; false when the calls ran out first, so
+// that a half-drawn map is never given as an image.
+bool RenderWhole(CEKrMapView& view) {
+  for (int i = 0; i < kRenderCalls; ++i) {
+    view.RenderMap();
+    if (view.RenderComplete()) return true;
+  }
+  return false;
+}
+
+// What the image changes of the view, put back afterwards.
+struct ViewState {
+  uint32_t scale;
+  double longitude, latitude;
+  decltype(CEKrMapView::m_viewport) viewport;
+  double rotation;
+
+  explicit ViewState(const CEKrMapView& view)
+      : scale(view.m_scale),
+        longitude(view.m_centreLon),
+        latitude(view.m_centreLat),
+        viewport(view.m_viewport),
+        rotation(view.m_rotation) {}
+
+  void Restore(CEKrMapView& view) const {
+    // The canvas held only the image's part of the map: drawn anew whole.
+    view.m_renderRadius = 0;
+    view.m_lastRotation = kForceRecompute;
+    if (view.m_pCanvasDC) view.m_pCanvasDC->SelectClipRgn(nullptr);
+    view.m_viewport = viewport;
+    view.m_rotation = rotation;
+    view.SetScale(scale);
+    view.m_centreLon = longitude;
+    view.m_centreLat = latitude;
+    RenderWhole(view);  // what is left the window's ticks draw
+  }
+};
+
+// The map view's scale value for a host's scale (metres per pixel), kept
+// within what the value can hold; the view then snaps it to a scale it has.
+uint32_t ScaleValueOf(double scale) {
+  const double value = kMapScaleConstant * scale;
+  return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+
+// A top-down 16-bit DIB section with the 5-6-5 masks; null when it cannot be made.
+HBITMAP CreateMapImageDib(LONG width, LONG height) {
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = width;
+  info.header.biHeight = -height;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 16;
+  info.header.biCompression = BI_BITFIELDS;
+  info.header.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 2;
+  info.masks[0] = kRedMask;
+  info.masks[1] = kGreenMask;
+  info.masks[2] = kBlueMask;
+  void* bits = nullptr;
+  return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+// Copies the view (its viewport at the bitmap's top left) with its symbols
+// into the bitmap; false when no device context could be had.
+bool DrawViewInto(CEKrMapView& view, HBITMAP bitmap) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  if (!memory) return false;
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  CDC dc;
+  dc.Attach(memory);
+  view.DrawView(&dc, 0, 1);
+  dc.Detach();
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  return true;
+}
+
+// The map around the centre at the scale (in: asked, out: used), drawn into a
+// new bitmap, the view given back. Null with `error` set when no image was made.
+HBITMAP RenderMapImage(CEKrMapView& view, double longitude, double latitude, LONG width, LONG height, double& scale,
+                       double& mapCos, LONG& error) {
+  error = kQuenFailed;
+  // NaN is no positive scale either.
+  if (!(scale > 0.0)) {
+    error = kQuenBadScale;
+    return nullptr;
+  }
+  double west = 0, south = 0, east = 0, north = 0, degPerDot = 0, centreLon = 0, centreLat = 0;
+  view.GetMapLimits(west, south, east, north, degPerDot, mapCos, centreLon, centreLat);
+  // Only centres strictly inside the map are served (NaN is not).
+  if (!(longitude > west && longitude < east && latitude > south && latitude < north)) {
+    error = kQuenOutsideMap;
+    return nullptr;
+  }
+  // The image is cut from the view's canvas: a size the canvas cannot hold
+  // (or none at all) would be copied from beyond it.
+  if (width <= 0 || height <= 0 || !view.m_canvas.pDC || width > view.m_canvas.width ||
+      height > view.m_canvas.height) {
+    return nullptr;
+  }
+
+  const ViewState saved(view);
+  view.SetScale(ScaleValueOf(scale));
+  scale = view.m_scale / kMapScaleConstant;
+  view.m_viewport = {0, 0, width, height};
+  view.m_rotation = 0.0;
+  view.m_centreLon = longitude;
+  view.m_centreLat = latitude;
+  // Only what the image shows is drawn: the canvas around its centre out to
+  // the image's half-diagonal, a fraction of the window's square canvas, and
+  // the drawing clipped to the part the image copies (the canvas is drawn
+  // anew centred on the image's centre).
+  view.m_renderRadius = static_cast<int32_t>(std::hypot(width / 2.0, height / 2.0)) + 2;
+  view.m_lastRotation = kForceRecompute;
+  const int x = view.m_halfWidth - width / 2, y = view.m_halfHeight - height / 2;
+  view.m_pCanvasDC->IntersectClipRect(x, y, x + width, y + height);
+  HBITMAP bitmap = nullptr;
+  if (RenderWhole(view)) bitmap = CreateMapImageDib(width, height);
+  if (bitmap && !DrawViewInto(view, bitmap)) {
+    DeleteObject(bitmap);
+    bitmap = nullptr;
+  }
+  saved.Restore(view);
+  if (bitmap) error = kQuenDone;
+  return bitmap;
+}
+
+// The bitmap's 5-6-5 pixels as 24-bit RGB; false when the image cannot be made.
+bool ConvertMapImage(HBITMAP bitmap, quen::imaging::Image& image) {
+  DIBSECTION section{};
+  if (GetObject(bitmap, sizeof section, &section) < static_cast<int>(sizeof section) || !section.dsBm.bmBits)
+    return false;
+  const BITMAP& b = section.dsBm;
+  // Rows are padded to 4 bytes: the conversion steps by the padded row. The
+  // rows run from the top, as the conversion can read them, unturned.
+  const size_t stride = static_cast<size_t>(b.bmWidthBytes);
+  return image.Create(b.bmWidth, b.bmHeight) &&
+         image.ImportMasked(b.bmBits, stride, stride * static_cast<size_t>(b.bmHeight), 16, kRedMask, kGreenMask,
+                            kBlueMask, false);
+}
+
+}  // namespace
+
+void QuenApi::GetMapImage(double longitude, double latitude, LONG width, LONG height, double& scale, LONG imageType,
+                          ApiMapImage& image, LONG& errorCode) {
   image = ApiMapImage{};
-  CheckStartedWindow(errorCode);
+  if (!CheckStartedWindow(errorCode)) return;
+  HBITMAP bitmap = RenderMapImage(*m_pMainWnd->m_pMapView, longitude, latitude, width, height, scale, image.MapCos,
+                                  errorCode);
+  if (!bitmap) return;
+  quen::imaging::Image rgb;
+  const bool converted = ConvertMapImage(bitmap, rgb);
+  DeleteObject(bitmap);
+  // The type is judged after the drawing, as the view has been drawn and given back.
+  if (imageType != IMAGE_BMP && imageType != IMAGE_JPEG && imageType != IMAGE_PNG) {
+    errorCode = kQuenBadImageType;
+    return;
+  }
+  errorCode = kQuenFailed;
+  if (!converted || !quen::imaging::Encode(rgb, static_cast<quen::imaging::ImageFormat>(imageType), &image.Image)) {
+    image.Image.clear();
+    return;
+  }
+  errorCode = kQuenDone;
 }

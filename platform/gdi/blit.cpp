@@ -86,9 +86,21 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
   Paint pattern;
   if (usesPattern && dst.brush) pattern = BrushPaint(dst, *dst.brush, R2_COPYPEN);
   const uint32_t keyNative32 = ColorToBgrx(t.key);
-  const bool fastCopy = t.rop == SRCCOPY && !t.keyed && !stretch && !flipX && !flipY && sameLayout &&
-                        ds.format.bpp() >= 8;
+  const bool plainCopy = t.rop == SRCCOPY && !t.keyed && !stretch && !flipX && !flipY;
+  const bool fastCopy = plainCopy && sameLayout && ds.format.bpp() >= 8;
   const int bytesPerPixel = ds.format.bpp() / 8;
+  // A 32-bit picture copied into a 16-bit bitmap (a map drawn into a 5-6-5 DIB
+  // section): each channel's share of the 16-bit value comes from a table.
+  const bool narrowCopy =
+      plainCopy && src->format.kind() == FormatKind::Bgrx32 && ds.format.kind() == FormatKind::Masked16;
+  uint16_t narrow[3][256];
+  if (narrowCopy) {
+    for (uint32_t v = 0; v < 256; ++v) {
+      narrow[0][v] = static_cast<uint16_t>(ds.format.FromColor(RGB(v, 0, 0)));
+      narrow[1][v] = static_cast<uint16_t>(ds.format.FromColor(RGB(0, v, 0)));
+      narrow[2][v] = static_cast<uint16_t>(ds.format.FromColor(RGB(0, 0, v)));
+    }
+  }
 
   auto sourceX = [&](int64_t d) {  // d: offset in the destination rectangle
     if (flipX) d = t.dw - 1 - d;
@@ -106,13 +118,20 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t sy = sourceY(y - t.dy);
       if (sy < 0 || sy >= src->height) continue;
-      if (fastCopy) {
+      if (fastCopy || narrowCopy) {
         // Columns whose source lies inside the source surface.
         const int64_t a = std::max(x0, t.dx - t.sx), b = std::min(x1, t.dx - t.sx + src->width);
-        if (a < b) {
-          std::memcpy(ds.Row(static_cast<int>(y)) + a * bytesPerPixel,
-                      src->Row(static_cast<int>(sy)) + (t.sx + (a - t.dx)) * bytesPerPixel,
-                      static_cast<size_t>(b - a) * bytesPerPixel);
+        if (a >= b) continue;
+        const uint8_t* from = src->Row(static_cast<int>(sy)) + (t.sx + (a - t.dx)) * src->format.bpp() / 8;
+        uint8_t* to = ds.Row(static_cast<int>(y)) + a * bytesPerPixel;
+        if (fastCopy) {
+          std::memcpy(to, from, static_cast<size_t>(b - a) * bytesPerPixel);
+          continue;
+        }
+        for (int64_t i = 0; i < b - a; ++i, from += 4, to += 2) {
+          // Blue, green, red in the bytes of a 32-bit pixel.
+          const uint16_t v = narrow[0][from[2]] | narrow[1][from[1]] | narrow[2][from[0]];
+          std::memcpy(to, &v, 2);
         }
         continue;
       }

@@ -20,17 +20,23 @@ inline fixture::GeoPoint PlaceOf(const fixture::WindowDevice& device, char place
   return fixture::DotsToDegrees(device.ascii.description, at.x, at.y);
 }
 
-// The route from one place to another, taken over with the destination added
-// to the previous destinations; false when no route was found.
-inline bool SetRoute(NavDlg& w, fixture::GeoPoint from, fixture::GeoPoint to, const char16_t* name = u"Goal") {
+// The route from one place to another, to a destination with the texts of
+// `destination`, taken over with the destination added to the previous
+// destinations; false when no route was found.
+inline bool SetRoute(NavDlg& w, fixture::GeoPoint from, fixture::GeoPoint to, const DestinationRecord& destination) {
   NavigationContext copy = w.m_navContext;
   copy.LocatePoint(copy.m_pendingStart, from.longitude, from.latitude, false, false);
+  copy.m_pendingDestination = destination;
   copy.LocatePoint(copy.m_pendingDestination.Location, to.longitude, to.latitude, false, false);
-  copy.m_pendingDestination.Name = name;
-  copy.m_pendingDestination.Source = u"API:test";
   copy.CalculatePath(w.m_maneuverList);
   w.SetNewRoute(&copy, 1);
   return w.m_navContext.m_pRouteItems != nullptr;
+}
+inline bool SetRoute(NavDlg& w, fixture::GeoPoint from, fixture::GeoPoint to, const char16_t* name = u"Goal") {
+  DestinationRecord destination;
+  destination.Name = name;
+  destination.Source = u"API:test";
+  return SetRoute(w, from, to, destination);
 }
 
 struct QueuedPrompt {

@@ -149,6 +149,45 @@ TEST_F(MapViewTest, RenderMapIsTimeSliced) {
   EXPECT_EQ(calls, 6);
   EXPECT_EQ(Pixel(100, 70), kRoadDay);
   EXPECT_FALSE(view_->RenderMap());
+  EXPECT_TRUE(view_->RenderComplete());
+}
+
+// A call whose time is up before its first layer draws nothing and says so,
+// like a call with nothing left: only the cursors tell the two apart.
+TEST_F(MapViewTest, RenderCompleteOnlyWhenEveryLayerIsDrawn) {
+  Load(TownMap());
+  EXPECT_FALSE(view_->RenderComplete()) << "never rendered";
+  {
+    SteppingClock clock(500);
+    view_->RenderMap();  // clears the canvas, then runs out of time
+    EXPECT_FALSE(view_->RenderMap());
+    EXPECT_FALSE(view_->RenderComplete());
+  }
+  RenderAll();
+  EXPECT_TRUE(view_->RenderComplete());
+  EXPECT_EQ(Pixel(100, 70), kRoadDay);
+}
+
+// A render limited to a radius around the centre draws what lies within it as
+// a whole render does, and leaves the far parts of the canvas undrawn.
+TEST_F(MapViewTest, ALimitedRenderDrawsOnlyAroundTheCentre) {
+  MapDescription d = TownMap();
+  RoadDescription far;
+  far.dots = {{2250, 1950}, {2250, 2050}};  // column 550 of a 600 canvas, rows 250..350
+  d.roads.push_back(far);
+  Load(d, 600);
+  view_->m_renderRadius = 150;
+  RenderAll();
+  EXPECT_TRUE(view_->RenderComplete());
+  EXPECT_EQ(Pixel(300, 270), kRoadDay) << "Main Street";
+  EXPECT_EQ(Pixel(260, 350), kRoadDay) << "Exit 4";
+  EXPECT_EQ(Pixel(550, 300), kDayBackground) << "beyond the radius";
+
+  view_->m_renderRadius = 0;
+  view_->m_lastRotation = 361.0;
+  RenderAll();
+  EXPECT_EQ(Pixel(550, 300), kRoadDay);
+  EXPECT_EQ(Pixel(300, 270), kRoadDay);
 }
 
 TEST_F(MapViewTest, ALayerWithoutObjectsIsSkippedByBothPasses) {

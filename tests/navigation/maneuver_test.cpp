@@ -198,37 +198,8 @@ TEST_F(JunctionTest, StartHeadingAndARouteOfOneItem) {
   EXPECT_NEAR(graph_.m_startHeading, 0.0, 1e-9);
 }
 
-//            N
-//            |
-//            n
-//          /   \          counter-clockwise: s -> e -> n -> w -> s
-//     W---w     e---E
-//          \   /
-//            s
-//            |
-//            S
-constexpr const char* kRoundabout =
-    "          N\n"
-    "\n"
-    "          n\n"
-    "\n"
-    "   W   w     e   E\n"
-    "\n"
-    "          s\n"
-    "\n"
-    "          S";
-
-std::vector<AsciiRoad> RoundaboutRoads(bool clockwise, int firstLength = -1, int otherLengths = -1) {
-  std::vector<AsciiRoad> roads = {{"Ss"}, {"Ee"}, {"Nn"}, {"Ww"}};
-  const char* circle[] = {"se", "en", "nw", "ws"};
-  const char* reversed[] = {"sw", "wn", "ne", "es"};
-  for (int i = 0; i < 4; ++i) {
-    AsciiRoad r{clockwise ? reversed[i] : circle[i], 1, true};
-    r.length = i == 0 ? firstLength : otherLengths;
-    roads.push_back(r);
-  }
-  return roads;
-}
+constexpr const char* kRoundabout = fixture::kRoundaboutDrawing;
+using fixture::RoundaboutRoads;
 
 TEST_F(JunctionTest, RoundaboutExitIsCountedAndDrawn) {
   Build(kRoundabout, RoundaboutRoads(false));
