@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/api/quen_api.h"
 #include "app/window/command_ids.h"
 #include "controls/maneuver_list_wnd.h"
 #include "controls/std_button.h"
@@ -24,9 +25,6 @@
 #include "screens/map/locate_dlg.h"
 #include "tests/app/route_test_support.h"
 #include "tests/app/window_test_support.h"
-#include "tools/fixture/track_writer.h"
-#include "navigation/gps_sensor.h"
-#include "app/api/quen_api.h"
 
 namespace quen::windowtest {
 namespace {
@@ -366,22 +364,7 @@ class ArrivalTest : public CommandsTest {
     NavDlg& w = Window();
     ASSERT_TRUE(SetRoute(w, At('a'), At('d')));
     View().m_carMode = 1;
-    const fixture::GeoPoint b = At('b'), d = At('d');
-    std::vector<fixture::TrackFix> fixes;
-    for (int i = 0; i <= 10; ++i) {
-      fixture::TrackFix f;
-      const double share = 0.2 + 0.06 * i;
-      f.longitude = b.longitude + (d.longitude - b.longitude) * share;
-      f.latitude = b.latitude + (d.latitude - b.latitude) * share;
-      f.speed = 4.0;
-      f.course = 180.0;
-      f.date = 10524;
-      f.time = 83000000.0f + 1000.0f * i;
-      fixes.push_back(f);
-    }
-    const std::vector<uint8_t> track = fixture::BuildTrackFile(fixes);
-    ASSERT_TRUE(quen::fs::WriteFileAtomic(u"\\GPSr0001.DAT", track.data(), track.size()));
-    ASSERT_TRUE(w.Receiver()->OpenTrackForPlayback(u"\\GPSr0001.DAT", u"GPSr0001.DAT"));
+    ASSERT_TRUE(PlayTrackToNearD(w, device_));
   }
   bool Arrived() { return std::count(log_.events.begin(), log_.events.end(), "arrived") > 0; }
 };
