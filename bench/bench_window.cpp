@@ -10,20 +10,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "app/module/quen.h"
+#include "bench/bench_sample_device.h"
+#include "bench/run_then_release.h"
 #include "app/window/navdlg.h"
 #include "foundation/fonts_list.h"
 #include "map/map_view.h"
-#include "platform/fs/files.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
-#include "tools/fixture/installation.h"
-#include "tools/osm/sample_device.h"
 
 extern char** environ;
 
@@ -31,46 +28,7 @@ namespace {
 
 const char* const kMaps[] = {"Monaco", "Liechtenstein"};
 
-// The sample device with both maps (no voice set), made once for the program.
-class SampleDevice {
- public:
-  SampleDevice() {
-    char pattern[] = "/tmp/quen-bench-window-XXXXXX";
-    m_root = mkdtemp(pattern);
-    quen::osm::SampleDeviceOptions o;
-    o.root = m_root;
-    o.sourceDir = QUEN_SOURCE_DIR;
-    o.voice = false;
-    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
-    o.extracts = {data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"};
-    quen::osm::LayOutSampleDevice(o);
-  }
-  ~SampleDevice() {
-    quen::ResetSettingsState();
-    quen::fs::SetDeviceRoot({});
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
-  }
-  // The settings name the map; the window starts at its own centre.
-  void Choose(const char* map) {
-    quen::ResetSettingsState();
-    IniData settings = quen::fixture::DefaultSettings();
-    const std::u16string name(map, map + std::strlen(map));
-    std::copy(name.begin(), name.end(), settings.MapName);
-    settings.KilometersMiles = 0;
-    settings.CenterLongitude = settings.CenterLatitude = 360.0;
-    quen::fixture::WriteSettingsFile(settings, quen::osm::kSampleInstallFolder);
-  }
-
- private:
-  std::filesystem::path m_root;
-};
-
-std::unique_ptr<SampleDevice> g_device;
-SampleDevice& Device() {
-  if (!g_device) g_device = std::make_unique<SampleDevice>();
-  return *g_device;
-}
+using quen::bench::SampleDevice;
 
 // An automation object of this process with its window.
 class Window {
@@ -107,7 +65,7 @@ class Window {
 // From the automation object's creation and CreateQuenloWindow to the map
 // drawn whole in the window; the object's release is not timed.
 void BM_StartupToFirstFrame(benchmark::State& state) {
-  Device().Choose(kMaps[state.range(0)]);
+  SampleDevice().Choose(kMaps[state.range(0)]);
   for (auto _ : state) {
     auto window = std::make_unique<Window>();
     const int ticks = window->TickUntilDrawn();
@@ -126,7 +84,7 @@ BENCHMARK(BM_StartupToFirstFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecon
 void BM_FullRepaint(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = width * 4 / 3;
   quen::ui::SetScreenSize(width, height);
-  Device().Choose("Monaco");
+  SampleDevice().Choose("Monaco");
   {
     Window window;
     window.TickUntilDrawn();
@@ -148,7 +106,7 @@ void BM_GetMapImage(benchmark::State& state) {
   const auto type = static_cast<IMAGE_TYPE>(state.range(0));
   const double scale = static_cast<double>(state.range(1));
   quen::ui::SetScreenSize(480, 640);
-  Device().Choose("Monaco");
+  SampleDevice().Choose("Monaco");
   {
     Window window;
     window.TickUntilDrawn();
@@ -217,9 +175,5 @@ BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(30);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_device.reset();  // before the engine's own globals go
-  benchmark::Shutdown();
-  return 0;
+  return quen::bench::RunThenRelease(argc, argv, quen::bench::ReleaseSampleDevice);
 }

@@ -1,38 +1,161 @@
 // The API layer's route, view and settings control. It steers the main window's
 // navigation context, map view and settings, which the window makes at its
 // start-up; without a window it stops at the window check.
+#include <cstdlib>
+
+#include "app/api/api_support.h"
 #include "app/api/quen_api.h"
+#include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
+#include "foundation/std_messages.h"
+#include "map/map_view.h"
+#include "navigation/route_search.h"
+#include "navigation/tracking/auto_driver.h"
+#include "platform/ui/message_loop.h"
 
-void QuenApi::CalculateRouteToPoint(double, double, const CString&, LONG& commandResult) {
-  if (!CheckStartedWindow(commandResult)) return;
-  CloseChildDialog();
+using quen::api::BoundedText;
+using quen::api::kMaxDescriptionText;
+
+namespace {
+
+// Every setting of the record is a switch: 0 or 1.
+bool SettingsInRange(const QUENAPIMAINSETTINGS& s) {
+  for (LONG v : {s.CarManual, s.DayNight, s.AutoZoom, s.HeadingUpNorth, s.QuickestShortest, s.KilometersMiles,
+                 s.OverSpeedLimitPrompt, s.RecalculationPrompt}) {
+    if (v != 0 && v != 1) return false;
+  }
+  return true;
 }
 
-void QuenApi::CalculateRouteToAddress(const ApiAddressTexts&, const CString&, LONG& commandResult) {
+}  // namespace
+
+void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CString& description,
+                                    LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
+  NavDlg& window = *m_pMainWnd;
+  CEKrMapView& view = *window.m_pMapView;
+  // Everything is placed in a copy, so that a request that fails leaves the
+  // window's route and context as they were.
+  NavigationContext copy(window.m_navContext);
+  copy.LocatePoint(copy.m_pendingStart, view.m_centreLon, view.m_centreLat, false, false);
+  DestinationRecord& destination = copy.m_pendingDestination;
+  destination.ClearTexts();
+  copy.LocatePoint(destination.Location, longitude, latitude, false, false);
+  if (!destination.Location.found) destination.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+  destination.Source = CString(u"API:") + BoundedText(description, kMaxDescriptionText);
+  if (!copy.m_pendingStart.found) {
+    commandResult = kQuenStartNotOnRoad;
+    return;
+  }
+  if (!destination.Location.found) {
+    commandResult = kQuenNotFound;
+    return;
+  }
+
+  // No tick runs on a half-replaced route.
+  window.KillTimer(kNavigationTimer);
+  RouteSummary summary{};
+  RouteSearchError error = 0;
+  RouteItem* items = nullptr;
+  view.ReleaseMapBuffers();
+  try {
+    items = FindPath(*window.m_pRoadGraph, copy.m_pendingStart.position, destination.Location.position, summary,
+                     copy.m_routeType, &error, &view, window.m_pMapData);
+  } catch (...) {
+    items = nullptr;
+    error = kRouteNoScratchMemory;
+  }
+  view.ReloadMapBuffers(window.GetSafeHwnd());
+  if (!items || summary.count < 1) {
+    std::free(items);
+    // Only a search that found no way is "no route"; anything else (memory,
+    // the graph) is the search failing. The old route stays either way.
+    commandResult = error == kRouteImpossible ? kQuenNoRouteFound : kQuenFailed;
+    window.SetTimer(kNavigationTimer, window.m_timerPeriod);
+    return;
+  }
+
+  copy.m_routeRequested = 1;
+  copy.m_routeStart = copy.m_pendingStart;
+  copy.m_routeDestination = destination;
+  // The old route goes (its manoeuvre list under the route lock); the copy
+  // shared its items and takes the new ones.
+  MarkedCollections& route = view.m_collections[0];
+  window.m_navContext.FreeRouteItems(window.m_maneuverList);
+  route.Clear();
+  window.ResetManeuverListSelection();
+  summary.startPercent = copy.m_routeStart.position.percent;
+  summary.destinationPercent = copy.m_routeDestination.Location.position.percent;
+  copy.m_pRouteItems = items;
+  copy.m_routeSummary = summary;
+  view.MarkRouteLinks(summary.startPercent, summary.destinationPercent, summary, items, route);
+  if (route.m_count > 0 && !route.m_visible) route.m_changed = 1;
+  route.m_visible = 1;
+  window.SetNewRoute(&copy, 1);
+  window.LayoutMapArea();
+  commandResult = kQuenDone;
+  // The next map cursor shows the destination.
+  window.m_apiLon = longitude;
+  window.m_apiLat = latitude;
+  window.m_apiDescription = BoundedText(description, kMaxDescriptionText);
+  window.m_apiPointPending = 1;
+  window.SetTimer(kNavigationTimer, window.m_timerPeriod);
 }
 
-void QuenApi::CalculateRouteToStreetIntersection(const CString&, LONG, LONG, LONG, LONG& commandResult) {
-  CheckStartedWindow(commandResult);
+void QuenApi::CalculateRouteToAddress(const ApiAddressTexts& address, const CString& description,
+                                      LONG& commandResult) {
+  if (!CheckStartedWindow(commandResult)) return;
+  CloseChildDialog();
+  double longitude = 0.0, latitude = 0.0;
+  if (!quen::api::LocateHostAddress(*m_pMainWnd->m_pMapData, address, longitude, latitude)) {
+    commandResult = kQuenNotFound;
+    return;
+  }
+  CalculateRouteToPoint(longitude, latitude, description, commandResult);
+}
+
+void QuenApi::CalculateRouteToStreetIntersection(const CString& description, LONG cityId, LONG street1Id,
+                                                 LONG street2Id, LONG& commandResult) {
+  double longitude = 0.0, latitude = 0.0;
+  GetCoordinatesOfStreetIntersection(cityId, street1Id, street2Id, longitude, latitude, commandResult);
+  if (commandResult == kQuenDone) CalculateRouteToPoint(longitude, latitude, description, commandResult);
 }
 
 void QuenApi::CancelCurrentRoute() {
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
+  m_pMainWnd->ExecuteCommand(kCmdCancelRoute, nullptr);
 }
 
 bool QuenApi::ShowCurrentRoute() {
   LONG result = 0;
-  CheckStartedWindow(result);
-  return false;  // there is no route without a window
+  if (!CheckStartedWindow(result) || !m_pMainWnd->m_navContext.m_pRouteItems) return false;
+  CloseChildDialog();
+  ::SendMessageW(m_pMainWnd->GetSafeHwnd(), WM_COMMAND, kCmdShowRoute, 0);
+  return true;
 }
 
-void QuenApi::ShowDesiredPosition(double, double, const CString&, LONG& commandResult) {
+void QuenApi::ShowDesiredPosition(double longitude, double latitude, const CString& description,
+                                  LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
+  NavDlg& window = *m_pMainWnd;
+  // The map's limits belong to it here (NaN is not within them).
+  quen::api::MapBounds bounds;
+  if (!quen::api::GetMapBounds(*window.m_pMapView, bounds) ||
+      !quen::api::WithinMap(bounds, longitude, latitude)) {
+    commandResult = kQuenOutsideMap;
+    return;
+  }
+  window.m_navContext.LocatePoint(window.m_navContext.m_pendingStart, longitude, latitude, true, false);
+  window.m_apiLon = longitude;
+  window.m_apiLat = latitude;
+  window.m_apiDescription = BoundedText(description, kMaxDescriptionText);
+  window.m_apiPointPending = 1;
+  ::SendMessageW(window.GetSafeHwnd(), WM_COMMAND, kCmdMapCursor, 0);
+  commandResult = kQuenDone;
 }
 
 void QuenApi::GetViewState(LONG& view3D2D) {
@@ -41,20 +164,43 @@ void QuenApi::GetViewState(LONG& view3D2D) {
   if (CheckStartedWindow(result)) view3D2D = m_pMainWnd->m_view3D == 1 ? 1 : 0;
 }
 
-void QuenApi::SetViewState(LONG) {
+void QuenApi::SetViewState(LONG view3D2D) {
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
+  // Any value but 1 asks for the 2-D view.
+  const bool want3D = view3D2D == 1;
+  if (want3D != (m_pMainWnd->m_view3D == 1)) m_pMainWnd->SetView3D(true, want3D ? 1 : 0);
 }
 
 void QuenApi::GetQuenloSettings(QUENAPIMAINSETTINGS& settings) {
   settings = QUENAPIMAINSETTINGS{};
   LONG result = 0;
-  CheckStartedWindow(result);
+  if (!CheckStartedWindow(result)) return;
+  const NavDlg& window = *m_pMainWnd;
+  const CEKrMapView& view = *window.m_pMapView;
+  settings.CarManual = view.m_carMode == 1 ? 1 : 0;
+  settings.DayNight = view.m_dayColours != 0 ? 1 : 0;
+  if (window.m_pAutoDriver) {
+    settings.AutoZoom = window.m_pAutoDriver->m_autoZoom != 0 ? 1 : 0;
+    settings.HeadingUpNorth = window.m_pAutoDriver->m_headingUp != 0 ? 1 : 0;
+  }
+  // The same meaning as SetQuenloSettings gives them: 1 shortest, 1 miles.
+  settings.QuickestShortest = window.m_navContext.m_routeType != 0 ? 1 : 0;
+  settings.KilometersMiles = view.m_miles != 0 ? 1 : 0;
+  settings.OverSpeedLimitPrompt = IniSettings::GetOverSpeedLimitPrompt() != 0 ? 1 : 0;
+  settings.RecalculationPrompt = IniSettings::GetRecalculationPrompt() != 0 ? 1 : 0;
 }
 
-void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS&) {
+void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
+  // A record with a value outside its switch is refused whole: nothing changes.
+  if (!SettingsInRange(settings)) return;
+  const ApiSettingsRecord record{settings.CarManual,        settings.DayNight,
+                                 settings.AutoZoom,         settings.HeadingUpNorth,
+                                 settings.QuickestShortest, settings.KilometersMiles,
+                                 settings.OverSpeedLimitPrompt, settings.RecalculationPrompt};
+  m_pMainWnd->ExecuteCommand(kCmdSettings, &record);
 }

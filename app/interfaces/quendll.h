@@ -48,7 +48,8 @@ inline constexpr IID IID__IQuenEvents2 = {0x5E9427F9, 0x0B15, 0x414D, {0x85, 0x2
 // Result codes (CommandResult, and ErrorCode of GetMapImage)
 
 constexpr LONG kQuenDone = 0;
-constexpr LONG kQuenFailed = -1;             // port not opened, map not switched, no road, image not made
+constexpr LONG kQuenFailed = -1;             // port not opened, map not switched, no road, image not made,
+                                             // a route search that failed for want of memory or a sound graph
 constexpr LONG kQuenNoWindowObject = -2;     // the main window object does not exist
 constexpr LONG kQuenStartNotOnRoad = -3;     // the route's start is not on a road of the map
 constexpr LONG kQuenNotFound = -4;           // destination, address or intersection not found
@@ -98,15 +99,18 @@ struct QUENAPIGPSDATA {
   LONG TimeQuality;      // minutes since the last stable fix
 };
 
+// Each setting is 0 or 1, with the same meaning in GetQuenloSettings and
+// SetQuenloSettings, so that a record set reads back unchanged. SetQuenloSettings
+// refuses a record holding any other value: nothing changes.
 struct QUENAPIMAINSETTINGS {
-  LONG CarManual;
-  LONG DayNight;
-  LONG AutoZoom;
-  LONG HeadingUpNorth;
-  LONG QuickestShortest;
-  LONG KilometersMiles;
-  LONG OverSpeedLimitPrompt;
-  LONG RecalculationPrompt;
+  LONG CarManual;             // 1 car mode (the map follows the GPS), 0 browse mode
+  LONG DayNight;              // 1 day colours, 0 night colours
+  LONG AutoZoom;              // 1 on
+  LONG HeadingUpNorth;        // 1 heading up, 0 north up
+  LONG QuickestShortest;      // 0 quickest routes, 1 shortest routes
+  LONG KilometersMiles;       // 0 kilometres and metres, 1 miles and yards
+  LONG OverSpeedLimitPrompt;  // 1 the over-speed warning is on
+  LONG RecalculationPrompt;   // 1 the prompt on leaving the route is on
 };
 
 struct QUENAPIIDARRAY {

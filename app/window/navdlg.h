@@ -120,9 +120,15 @@ class NavDlg : public CDialog {
 
   // --- Timer and commands (navdlg_tick.cpp, navdlg_commands.cpp) ---
   void OnTimer(UINT_PTR id) override;
-  // -1 while m_initFailed is set, else 0. A settings record with a value
-  // outside its switch (0 or 1; the route type any value) applies nothing.
+  // -1 while m_initFailed is set, else 0; -1 too for a settings record with
+  // a value other than 0 or 1, which applies nothing.
   int ExecuteCommand(UINT id, const ApiSettingsRecord* record);
+  // The settings record of the API: each value into its setting, the prompts
+  // saved, then OnModesChanged.
+  void ApplyApiSettings(const ApiSettingsRecord& record);
+  // After the car mode or the settings changed: rotation, guidance state and
+  // the manual zoom forgotten, the modes saved, the screen laid out and redrawn.
+  void OnModesChanged();
   void UpdateMenuButtons();
 
   // --- The screen protocol (navdlg_screens.cpp) ---
@@ -371,11 +377,8 @@ class NavDlg : public CDialog {
   void LeaveRouteWhenGone(DWORD now);
   void ArriveAtDestination();
   void ShowArrivalScreen();
-  // The commands' shared ending: NAVYMODE and SETTINGS_LONG (mode epilogue)
-  // and the common tail (`timerKilled`: one tick and the timer re-armed).
-  int FinishModeChange();
+  // The commands' common tail (`timerKilled`: one tick and the timer re-armed).
   int FinishCommand(bool timerKilled);
-  void ApplySettingsRecord(const ApiSettingsRecord& record);
   void ZoomCommand(bool in);
   // The screen protocol's parts (navdlg_screens.cpp).
   void BeginScreenRun(ScreenRun& run, ScreenFrame& screen);

@@ -44,7 +44,8 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
       m_manualZoomTick = 0;
       m_routeIndex = -1;
       if (m_pMapView) m_pMapView->m_carMode = m_pMapView->m_carMode == 1 ? 0 : 1;
-      return FinishModeChange();
+      OnModesChanged();
+      return 0;
     case kCmdMenu:
       // The button toggled itself on the click: pressed opens the main page,
       // released leaves it closed.
@@ -54,12 +55,14 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
       OpenMenuPage(1);
       break;
     case kCmdSettings:
+      // With the API's record the values apply at once; no screen opens.
       if (record) {
-        ApplySettingsRecord(*record);
-      } else {
-        OpenSettingsScreen();
+        ApplyApiSettings(*record);
+        return 0;
       }
-      return FinishModeChange();
+      OpenSettingsScreen();
+      if (::IsWindow(m_hWnd) && !m_initFailed) OnModesChanged();
+      return 0;
     case kCmdManeuverList:
       ShowManeuverList();
       break;
@@ -134,37 +137,6 @@ int NavDlg::FinishCommand(bool timerKilled) {
   return 0;
 }
 
-int NavDlg::FinishModeChange() {
-  if (!::IsWindow(m_hWnd) || m_initFailed) return 0;
-  m_manualZoomTick = 0;
-  m_routeIndex = -1;
-  if (m_pMapView) {
-    m_pMapView->m_rotation = 0.0;
-    if (m_pMapView->m_carMode != 1) {
-      ResetGuidance();
-      m_onRoad = 0;
-    }
-  }
-  SaveModes();
-  RefreshScreen();
-  return 0;
-}
-
-void NavDlg::ApplySettingsRecord(const ApiSettingsRecord& r) {
-  m_navContext.m_routeType = r.QuickestShortest;
-  if (m_pAutoDriver) {
-    m_pAutoDriver->m_autoZoom = r.AutoZoom == 1 ? 1 : 0;
-    m_pAutoDriver->m_headingUp = r.HeadingUpNorth == 1 ? 1 : 0;
-  }
-  if (m_pMapView) {
-    m_pMapView->m_carMode = r.CarManual;
-    m_pMapView->m_miles = r.KilometersMiles;
-    m_pMapView->m_dayColours = r.DayNight == 1 ? 1 : 0;
-  }
-  IniSettings::SetOverSpeedLimitPrompt(r.OverSpeedLimitPrompt == 1 ? 1 : 0);
-  IniSettings::SetRecalculationPrompt(r.RecalculationPrompt == 1 ? 1 : 0);
-}
-
 void NavDlg::ZoomCommand(bool in) {
   if (!m_pMapView) return;
   RECT area = m_statusLineRect;
@@ -184,4 +156,34 @@ void NavDlg::OpenMenuPage(int page) {
   ShowMenuPage(page);
   UpdateMenuButtons();
   m_menuOpenTick = static_cast<int>(GetTickCount());
+}
+
+void NavDlg::ApplyApiSettings(const ApiSettingsRecord& record) {
+  m_navContext.m_routeType = record.QuickestShortest;
+  if (m_pAutoDriver) {
+    m_pAutoDriver->m_autoZoom = record.AutoZoom == 1 ? 1 : 0;
+    m_pAutoDriver->m_headingUp = record.HeadingUpNorth == 1 ? 1 : 0;
+  }
+  if (m_pMapView) {
+    m_pMapView->m_carMode = record.CarManual;
+    m_pMapView->m_miles = record.KilometersMiles;
+    m_pMapView->m_dayColours = record.DayNight == 1 ? 1 : 0;
+  }
+  IniSettings::SetOverSpeedLimitPrompt(record.OverSpeedLimitPrompt == 1 ? 1 : 0);
+  IniSettings::SetRecalculationPrompt(record.RecalculationPrompt == 1 ? 1 : 0);
+  OnModesChanged();
+}
+
+void NavDlg::OnModesChanged() {
+  m_manualZoomTick = 0;
+  m_routeIndex = -1;
+  if (m_pMapView) {
+    m_pMapView->m_rotation = 0.0;
+    if (m_pMapView->m_carMode != 1) {
+      ResetGuidance();
+      m_onRoad = 0;
+    }
+  }
+  SaveModes();
+  RefreshScreen();
 }

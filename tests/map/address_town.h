@@ -52,7 +52,6 @@ inline MapDescription TownMap() {
   using fixture::HouseRange;
   using fixture::StreetAreas;
   using fixture::StreetDescription;
-  using fixture::StreetLink;
   MapDescription d;
   d.roads.resize(kTownRoadCount);
   d.roads[kMainWest].dots = {{1000, 1000}, {1500, 1000}};
@@ -73,13 +72,7 @@ inline MapDescription TownMap() {
     return HouseRange{first, last, flag, code};
   };
   auto on = [](TownRoad road, std::optional<HouseRange> left = std::nullopt,
-               std::optional<HouseRange> right = std::nullopt) {
-    StreetLink l;
-    l.road = road;
-    l.left = left;
-    l.right = right;
-    return l;
-  };
+               std::optional<HouseRange> right = std::nullopt) { return fixture::StreetLinkOn(road, left, right); };
 
   auto& a = d.address;
   a.cities = {{"SPRINGFIELD", DotPoint{1500, 1100}}, {"BERGDORF (ALTDORF, NEUDORF)", std::nullopt}};

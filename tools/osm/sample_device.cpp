@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -159,6 +160,36 @@ SampleDevice LayOutSampleDevice(const SampleDeviceOptions& o) {
     throw std::runtime_error("cannot write MapsFolders.ini");
   WriteSettings(o, device);
   return device;
+}
+
+TemporarySampleDevice::TemporarySampleDevice(const std::vector<std::filesystem::path>& extracts,
+                                             const std::filesystem::path& sourceDir) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quen-sample-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  m_root = pattern;
+  SampleDeviceOptions o;
+  o.root = m_root;
+  o.sourceDir = sourceDir;
+  o.voice = false;
+  o.extracts = extracts;
+  m_device = LayOutSampleDevice(o);
+}
+
+TemporarySampleDevice::~TemporarySampleDevice() {
+  quen::ResetSettingsState();
+  quen::fs::SetDeviceRoot({});
+  std::error_code ignored;
+  std::filesystem::remove_all(m_root, ignored);
+}
+
+void TemporarySampleDevice::Choose(const std::string& map) {
+  quen::ResetSettingsState();
+  IniData settings = fixture::DefaultSettings();
+  const std::u16string name = Utf8ToUtf16(map);
+  std::copy_n(name.begin(), std::min<size_t>(name.size(), 255), settings.MapName);
+  settings.KilometersMiles = 0;
+  settings.CenterLongitude = settings.CenterLatitude = 360.0;
+  fixture::WriteSettingsFile(settings, kSampleInstallFolder);
 }
 
 }  // namespace quen::osm

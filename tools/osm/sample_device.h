@@ -47,4 +47,24 @@ struct SampleDevice {
 // other failure throws std::runtime_error.
 SampleDevice LayOutSampleDevice(const SampleDeviceOptions& options);
 
+// A sample device in a new temporary folder, without the voice set, for the
+// tests and benchmarks that start the window on real maps; the folder goes
+// with the object.
+class TemporarySampleDevice {
+ public:
+  TemporarySampleDevice(const std::vector<std::filesystem::path>& extracts, const std::filesystem::path& sourceDir);
+  ~TemporarySampleDevice();
+  TemporarySampleDevice(const TemporarySampleDevice&) = delete;
+  TemporarySampleDevice& operator=(const TemporarySampleDevice&) = delete;
+
+  // Writes settings that name the map (a subfolder of "\Maps"), in kilometres,
+  // so that the next window starts on it at its own centre.
+  void Choose(const std::string& map);
+  const SampleDevice& Device() const { return m_device; }
+
+ private:
+  std::filesystem::path m_root;
+  SampleDevice m_device;
+};
+
 }  // namespace quen::osm
