@@ -9,7 +9,7 @@
 
 namespace {
 
-DestinationRecord** LoadList(const CString& path, int slots) {
+DestinationRecord** LoadList(const CString& path, int slots, bool keepNotFound) {
   auto** list = static_cast<DestinationRecord**>(std::calloc(static_cast<size_t>(slots), sizeof(DestinationRecord*)));
   if (!list) return nullptr;
   // Opening creates a missing file empty; a file that cannot be opened (another
@@ -27,7 +27,7 @@ DestinationRecord** LoadList(const CString& path, int slots) {
     for (int j = 0; j < slots && offset < bytes.size(); ++j) {
       auto* record = new (std::nothrow) DestinationRecord;
       if (!record) break;
-      if (!record->ReadFileForm(bytes.data(), bytes.size(), offset)) {
+      if (!record->ReadFileForm(bytes.data(), bytes.size(), offset, keepNotFound)) {
         delete record;
         break;
       }
@@ -38,12 +38,13 @@ DestinationRecord** LoadList(const CString& path, int slots) {
   return list;
 }
 
-bool SaveList(const CString& path, DestinationRecord** list, int slots, int sparedSlot, bool spare) {
+bool SaveList(const CString& path, DestinationRecord** list, int slots, int sparedSlot, bool spare,
+              bool keepNotFound) {
   if (!list) return false;
   std::vector<uint8_t> bytes;
   for (int j = 0; j < slots; ++j) {
     if (!list[j]) continue;
-    list[j]->AppendFileForm(bytes);
+    list[j]->AppendFileForm(bytes, keepNotFound);
     if (!(spare && j == sparedSlot)) {
       delete list[j];
       list[j] = nullptr;
@@ -78,11 +79,11 @@ CString AddressBookPath() {
 
 DestinationRecord** LoadPreviousHistory(int& count) {
   count = kHistorySlots;
-  return LoadList(HistoryPath(), kHistorySlots);
+  return LoadList(HistoryPath(), kHistorySlots, false);
 }
 
 bool SavePreviousHistory(DestinationRecord** history, bool keepFirst) {
-  return SaveList(HistoryPath(), history, kHistorySlots, 0, keepFirst);
+  return SaveList(HistoryPath(), history, kHistorySlots, 0, keepFirst, false);
 }
 
 bool AddToPreviousHistory(const DestinationRecord& record) {
@@ -105,11 +106,12 @@ bool AddToPreviousHistory(const DestinationRecord& record) {
 
 DestinationRecord** LoadAddressBook(int& count) {
   count = kAddressBookSlots;
-  return LoadList(AddressBookPath(), kAddressBookSlots);
+  // An entry the user stored stays, located or not.
+  return LoadList(AddressBookPath(), kAddressBookSlots, true);
 }
 
 bool SaveAddressBook(DestinationRecord** book, bool keepLast) {
-  return SaveList(AddressBookPath(), book, kAddressBookSlots, kAddressBookSlots - 1, keepLast);
+  return SaveList(AddressBookPath(), book, kAddressBookSlots, kAddressBookSlots - 1, keepLast, true);
 }
 
 bool AddToAddressBook(const DestinationRecord& record) {

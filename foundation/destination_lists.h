@@ -29,7 +29,8 @@ bool AddToPreviousHistory(const DestinationRecord& record);
 
 // The 4096-slot array, or null without memory; count := 4096.
 DestinationRecord** LoadAddressBook(int& count);
-// As SavePreviousHistory, with the last slot (4095) spared when keepLast is set.
+// As SavePreviousHistory, with the last slot (4095) spared when keepLast is set;
+// unlike the history, entries that are not on the road network are kept.
 bool SaveAddressBook(DestinationRecord** book, bool keepLast);
 // Appends a copy of the record to the address book; a full book loses its
 // oldest entry.

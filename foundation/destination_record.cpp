@@ -63,11 +63,11 @@ bool ReadText(const uint8_t* bytes, size_t size, size_t& offset, CString& text) 
 }
 
 // The located point must be one the system can have written.
-bool PlausiblePoint(const LocatedPoint& p) {
+bool PlausiblePoint(const LocatedPoint& p, bool acceptNotFound) {
   auto lonOk = [](double v) { return std::isfinite(v) && v >= -180.0 && v <= 180.0; };
   auto latOk = [](double v) { return std::isfinite(v) && v >= -90.0 && v <= 90.0; };
   const int32_t d = p.position.direction;
-  return p.found != 0 && lonOk(p.longitude) && latOk(p.latitude) && lonOk(p.lineLongitude) &&
+  return (p.found != 0 || acceptNotFound) && lonOk(p.longitude) && latOk(p.latitude) && lonOk(p.lineLongitude) &&
          latOk(p.lineLatitude) && p.position.line >= -1 && (d == 1 || d == -1 || d == 2 || d == 0) &&
          p.position.percent >= 0 && p.position.percent <= 100;
 }
@@ -130,13 +130,13 @@ void DestinationRecord::Reset() {
   Location.position.percent = 0;
 }
 
-void DestinationRecord::AppendFileForm(std::vector<uint8_t>& out) const {
-  if (!Location.found) return;
+void DestinationRecord::AppendFileForm(std::vector<uint8_t>& out, bool keepNotFound) const {
+  if (!Location.found && !keepNotFound) return;
   for (int i = 0; i < kTextCount; ++i) AppendText(out, *TextMembers(*this, i));
   AppendLocatedPointImage(out, Location);
 }
 
-bool DestinationRecord::ReadFileForm(const uint8_t* bytes, size_t size, size_t& offset) {
+bool DestinationRecord::ReadFileForm(const uint8_t* bytes, size_t size, size_t& offset, bool acceptNotFound) {
   size_t at = offset;
   DestinationRecord read;
   bool ok = true;
@@ -144,7 +144,7 @@ bool DestinationRecord::ReadFileForm(const uint8_t* bytes, size_t size, size_t& 
   if (ok && size - at >= kLocatedPointFileSize) {
     read.Location = ReadLocatedPointImage(bytes + at);
     at += kLocatedPointFileSize;
-    ok = PlausiblePoint(read.Location);
+    ok = PlausiblePoint(read.Location, acceptNotFound);
   } else {
     ok = false;
   }

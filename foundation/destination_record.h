@@ -13,7 +13,7 @@
 // File form of one record (history, address book, saved route), no header: the
 // texts Source, Name, Comment, House, Street, City, State, Zip and Country, each
 // as UTF-16LE characters and a 16-bit zero, then the located point in 56 bytes:
-// found flag (1 byte, nonzero), 7 alignment bytes, longitude, latitude, line
+// found flag (1 byte, nonzero; 0 only in the address book), 7 alignment bytes, longitude, latitude, line
 // longitude, line latitude (f64 each), line number, direction, percent (s32
 // each), 4 alignment bytes. Alignment bytes are written as zeros and ignored.
 // Status is not stored.
@@ -46,11 +46,13 @@ class DestinationRecord {
   // Reset and false returned.
   bool ReadFromFile(HANDLE file);
 
-  // The file form appended to `out` (nothing for a record that is not found).
-  void AppendFileForm(std::vector<uint8_t>& out) const;
+  // The file form appended to `out`: nothing for a record that is not found,
+  // unless `keepNotFound` (the address book keeps what the user stored).
+  void AppendFileForm(std::vector<uint8_t>& out, bool keepNotFound = false) const;
   // Reads one file form from bytes[offset..size); on success advances `offset`.
-  // On a short or damaged record the record is Reset and false returned.
-  bool ReadFileForm(const uint8_t* bytes, size_t size, size_t& offset);
+  // On a short or damaged record the record is Reset and false returned; a
+  // record that is not found is damaged unless `acceptNotFound`.
+  bool ReadFileForm(const uint8_t* bytes, size_t size, size_t& offset, bool acceptNotFound = false);
 
   // The multi-line description shown by the information screen.
   void FormatDetails(CString& text) const;

@@ -144,6 +144,9 @@ class ScreenFrame : public CDialog {
   // destination to navigate to closes this screen too, and the input panel is
   // put back as it was. Returns the child's navigate flag.
   bool RunChildScreen(ScreenFrame& child, bool stopTimer);
+  // The viewport's centre moved by (dx, dy) pixels becomes the map's centre
+  // (a point off the viewport leaves it).
+  void PanMap(int dx, int dy);
   // NAVIGATE: when the context's pending destination lies on the road network,
   // sets the navigate flag and closes (true); else false, and the screen shows
   // the destination's details instead.
@@ -165,7 +168,6 @@ class ScreenFrame : public CDialog {
   ClassState& Statics() const;
   bool OnFrameCommand(UINT command);
   void OnTap(LPARAM lParam);
-  void PanMap(int dx, int dy);
   void ReleaseScreenCanvas();
 
   CWnd* m_previousContextOwner = nullptr;  // given back when the window goes

@@ -1,0 +1,397 @@
+// The address book screen: the list of entries in file or name order, typed
+// numbers and prefixes, the map of the selected entry, the commands, and the
+// write-back of the book when the window goes.
+#include "screens/book/address_book_dlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "foundation/destination_lists.h"
+#include "foundation/drawing_helpers.h"
+#include "foundation/interface/interface_data.h"
+#include "foundation/std_messages.h"
+#include "foundation/work_area.h"
+#include "map/map_view.h"
+#include "navigation/context/navigation_context.h"
+#include "platform/ui/messagebox.h"
+#include "screens/book/address_entry_dlg.h"
+#include "screens/book/info_text_dlg.h"
+
+namespace {
+constexpr COLORREF kBookFill = 0xE3D3C9;   // RGB(201, 211, 227)
+constexpr COLORREF kTitleFill = 0xFFFFFF;
+
+void ReportBookNotSaved(HWND window) {
+  MessageBoxW(window, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG5"), GetStdMsgParms(u"IDS_COMMONMSG13"), MB_ICONERROR);
+}
+}  // namespace
+
+CString AddressBookEntryText(const DestinationRecord& entry) {
+  if (!entry.Name.IsEmpty()) return entry.Name;
+  CString text;
+  for (const CString* part : {&entry.House, &entry.Street, &entry.City, &entry.Zip, &entry.State, &entry.Country}) {
+    if (part->IsEmpty()) continue;
+    if (!text.IsEmpty()) text += u", ";
+    text += *part;
+  }
+  if (!text.IsEmpty()) return text;
+  const double longitude = entry.Location.longitude, latitude = entry.Location.latitude;
+  text.Format(u"%s: %.4f", GetStdMsgParms(u"IDS_ADDRESSBOOK_CAP2"), std::fabs(longitude));
+  text += longitude > 0.0 ? u" E, " : u" W, ";
+  text += FormatString(u"%.4f", std::fabs(latitude));
+  text += latitude > 0.0 ? u" N" : u" S";
+  return text;
+}
+
+bool AddPendingToAddressBook(NavigationContext& context, HWND window) {
+  if (AddToAddressBook(context.m_pendingDestination)) return true;
+  ReportBookNotSaved(window);
+  return false;
+}
+
+AddressBookDlg::AddressBookDlg(CWnd* parent)
+    : ScreenFrame(parent, kAddressBookTimer),
+      m_sortByName(0),
+      m_asSearchCentre(0),
+      m_entries(nullptr),
+      m_entryCount(0),
+      m_bookLoaded(false),
+      m_saveFailed(false),
+      m_selected(-1),
+      m_navigateSlot(-1),
+      m_mode(1),
+      m_inputPanelState(1) {
+  m_arrowKeys = ArrowKeys::Pan;
+  m_layoutOnSettingChange = true;
+  int count = 0;
+  m_entries = LoadAddressBook(count);
+  m_bookLoaded = m_entries != nullptr;
+  m_entryCount = m_bookLoaded ? count : 0;
+}
+
+AddressBookDlg::~AddressBookDlg() {
+  // Never shown: the book is given back unwritten.
+  if (!m_entries) return;
+  for (int32_t j = 0; j < m_entryCount; ++j) delete m_entries[j];
+  std::free(m_entries);
+}
+
+// ---- The list -------------------------------------------------------------------------------
+
+void AddressBookDlg::FillList() {
+  if (m_fillingList || !m_list.m_hWnd) return;
+  m_fillingList = true;
+  const bool visible = m_list.IsWindowVisible();
+  m_list.ShowWindow(SW_HIDE);
+  m_list.RemoveAll();
+  m_list.m_bNumberColumn = !m_sortByName;
+  std::vector<std::pair<CString, int32_t>> rows;
+  for (int32_t j = 0; j < m_entryCount; ++j)
+    if (m_entries[j]) rows.emplace_back(AddressBookEntryText(*m_entries[j]), j);
+  if (m_sortByName)
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
+  for (const auto& [text, slot] : rows) m_list.AddString(slot, text, true);
+  if (visible) m_list.ShowWindow(SW_SHOW);
+  m_list.m_bLetterJump = m_sortByName != 0;
+  m_fillingList = false;
+}
+
+void AddressBookDlg::CreateControls() {
+  MakeTextButton(m_btnList, u"LIST", kCmdList);
+  MakeTextButton(m_btnEdit, u"EDIT", kCmdEdit);
+  MakeTextButton(m_btnDelete, u"DELETE", kCmdDelete);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShowEntry);
+  MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
+  MakeTextButton(m_btnHome, u"HOME", kCmdHome);
+  MakeTextButton(m_btnPoiList, u"POI_LIST", kCmdPoiList);
+  MakeTextButton(m_btnCancel, u"CANCEL", kCmdCancel);
+  MakeImageButton(m_btnItem, u"ITEM", kCmdItem);
+  MakeImageButton(m_btnSort, u"SORT", kCmdSort, kBtnStyleToggle, m_sortByName ? 1 : 0);
+  MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
+  MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);
+  (m_asSearchCentre ? m_btnNavigate : m_btnPoiList).ShowWindow(SW_HIDE);
+  (m_asSearchCentre ? m_btnHome : m_btnCancel).ShowWindow(SW_HIDE);
+  m_list.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgFirstList, kNameListStrings);
+  FillList();
+  m_search.Create(this, kMsgSearchEdit, kCtlSearchEdit, true);
+  LoadSymbol(m_flag, u"FLAG");
+  LoadSymbol(m_hand, u"HAND");
+  // The newest entry in file order, the first name in name order.
+  if (!ListEmpty()) m_list.SelectIndex(m_sortByName ? 0 : m_list.m_nCount - 1);
+}
+
+void AddressBookDlg::LayoutControls() {
+  const int U = GetSizeUnit();
+  const LONG L = m_clientRect.left, T = m_clientRect.top, R = m_clientRect.right, B = m_clientRect.bottom;
+  m_flashStrip = RECT{L, U, R, 2 * U};  // the title strip
+  const bool panelShown = IsInputPanelVisible();
+  auto centred = [&](const CStdButton& b) { return static_cast<int>((L + U + R - b.m_nWidth) / 2); };
+  m_btnList.MoveTo(L + U, T);
+  m_btnEdit.MoveTo(centred(m_btnEdit), T);
+  m_btnDelete.MoveTo(R - m_btnDelete.m_nWidth, T);
+  m_btnShow.MoveTo(L + U, B - m_btnShow.m_nHeight);
+  m_btnNavigate.MoveTo(centred(m_btnNavigate), B - m_btnNavigate.m_nHeight);
+  m_btnHome.MoveTo(R - m_btnHome.m_nWidth, B - m_btnHome.m_nHeight);
+  m_btnPoiList.MoveTo(centred(m_btnPoiList), B - m_btnPoiList.m_nHeight);
+  m_btnCancel.MoveTo(R - m_btnCancel.m_nWidth, B - m_btnCancel.m_nHeight);
+  m_btnItem.MoveTo(0, 0);
+  m_btnSort.MoveTo(L, B - U);
+  m_btnZoomIn.MoveTo(0, 2 * U);
+  m_btnZoomOut.MoveTo(0, B - 2 * U);
+  m_list.Reposition(RECT{L, T + 2 * U, R, panelShown ? B - 2 * U : B - U});
+  RECT edit{};
+  m_search.GetWindowRect(&edit);
+  m_search.MoveWindow(L, B - 2 * U, R - L, edit.bottom - edit.top);
+
+  const bool listMode = m_mode == 1;
+  RECT listRect{};
+  m_list.GetWindowRect(&listRect);
+  const LONG height = listMode ? listRect.bottom - listRect.top : B - T - 3 * U;
+  ApplyMapViewport(RECT{L, 2 * U, R, 2 * U + height}, 0.0);
+  if (CEKrMapView* view = MapView()) view->m_northArrow.centreX = 3 * U / 2;
+
+  if (m_btnSort.m_bEnabled != listMode) m_btnSort.SetEnabled(listMode);
+  m_search.ShowWindow(listMode && panelShown ? SW_SHOW : SW_HIDE);
+  m_list.ShowWindow(listMode ? SW_SHOW : SW_HIDE);
+  m_btnZoomIn.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
+  m_btnZoomOut.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
+  if (m_btnList.m_bFocusFrame != listMode) m_btnList.SetFocusFrame(listMode);
+  if (m_btnShow.m_bFocusFrame == listMode) m_btnShow.SetFocusFrame(!listMode);
+  if (!m_inSearchHandling) ClearSearchQuietly();
+  TakeFocus();
+}
+
+void AddressBookDlg::TakeFocus() {
+  if (!m_hWnd || !m_list.m_hWnd || !m_search.m_hWnd) return;
+  CWnd* target = this;
+  if (IsInputPanelVisible() && m_search.IsWindowVisible()) {
+    target = &m_search;
+  } else if (m_mode == 1) {
+    target = &m_list;
+  }
+  if (CWnd::GetFocus() != target) target->SetFocus();
+}
+
+void AddressBookDlg::DrawScreen(CDC* dc) {
+  dc->FillSolidRect(&m_clientRect, kBookFill);
+  DrawMapPreview(dc);
+  CEKrMapView* view = MapView();
+  if (m_pContext && m_selected != -1) {
+    const LocatedPoint& chosen = m_pContext->m_pendingDestination.Location;
+    m_hand.Draw(dc, view, chosen.longitude, chosen.latitude);
+  }
+  DrawCenteredTextBox(m_selectedText, m_flashStrip, dc, kTitleFill, 0, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true);
+  if (m_pContext) m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
+}
+
+void AddressBookDlg::RepaintTitle() {
+  if (m_hWnd) InvalidateRect(&m_flashStrip, FALSE);
+}
+
+void AddressBookDlg::ClearSearchQuietly() {
+  if (!m_search.m_hWnd || m_search.GetWindowTextLength() == 0) return;
+  m_search.m_bNotify = false;
+  m_search.SetWindowText(u"");
+  m_search.m_bNotify = true;
+}
+
+// ---- Selection ------------------------------------------------------------------------
+
+void AddressBookDlg::OnListChange() {
+  m_selected = -1;
+  m_selectedText.Empty();
+  int32_t value = -1;
+  if (!ListEmpty() && m_list.GetSelectedValue(value) && value >= 0 && value < m_entryCount) {
+    m_list.GetSelectedText(m_selectedText);
+    m_selected = value;
+  }
+  if (!m_inSearchHandling) ClearSearchQuietly();
+  RepaintTitle();
+  TakeFocus();
+}
+
+// A typed prefix in name order; in file order a typed number n selects the row
+// numbered n as the list shows it.
+void AddressBookDlg::OnSearchChange() {
+  if (m_mode != 1) return;
+  m_inSearchHandling = true;
+  CString text;
+  m_search.GetWindowText(text);
+  if (m_sortByName) {
+    m_list.SelectPrefix(text);
+  } else if (!text.IsEmpty()) {
+    const std::string digits = text.ToUtf8();
+    char* end = nullptr;
+    const long n = std::strtol(digits.c_str(), &end, 10);
+    if (end && *end == '\0' && n >= 1 && n <= m_list.m_nCount) m_list.SelectIndex(static_cast<int32_t>(n - 1));
+  }
+  m_inSearchHandling = false;
+  RepaintTitle();
+  TakeFocus();
+}
+
+void AddressBookDlg::TakeSelectedEntry() {
+  if (m_selected == -1 || !m_pContext || !m_entries[m_selected]) return;
+  DestinationRecord& pending = m_pContext->m_pendingDestination;
+  const DestinationRecord& entry = *m_entries[m_selected];
+  pending = entry;
+  m_pContext->LocatePoint(pending.Location, entry.Location.lineLongitude, entry.Location.lineLatitude, true, false);
+  if (!pending.Location.found) pending.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+}
+
+bool AddressBookDlg::ConfirmSelection() {
+  if (ListEmpty()) {
+    ShowEmptyBox();
+    return false;
+  }
+  if (!m_pContext) return false;
+  if (m_mode == 2) {
+    if (CEKrMapView* view = MapView()) {
+      view->m_centreLon = m_pContext->m_pendingDestination.Location.longitude;
+      view->m_centreLat = m_pContext->m_pendingDestination.Location.latitude;
+    }
+    return true;
+  }
+  TakeSelectedEntry();
+  if (m_selected != -1 && m_pContext->m_pendingDestination.Location.found) return true;
+  ShowPendingDetails();
+  return false;
+}
+
+void AddressBookDlg::ShowPendingDetails() {
+  if (!m_pContext) return;
+  InfoTextDlg info;
+  info.m_pRecord = &m_pContext->m_pendingDestination;
+  info.m_caption = GetStdMsgParms(u"IDS_ADDRESSBOOK_CAP1");
+  RunChildScreen(info, false);  // puts the input panel back as it was
+}
+
+void AddressBookDlg::ShowEmptyBox() {
+  MessageBoxW(m_hWnd, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG4"), GetStdMsgParms(u"IDS_COMMONMSG13"), MB_ICONHAND);
+}
+
+// ---- Commands ---------------------------------------------------------------------------
+
+bool AddressBookDlg::OnScreenCommand(UINT command) {
+  const bool needsEntries = command == kCmdItem || command == kCmdSort || command == kCmdEdit ||
+                            command == kCmdDelete;
+  if (needsEntries && ListEmpty()) {
+    if (command == kCmdSort) m_btnSort.SetToggleState(m_sortByName ? 1 : 0);  // the click flipped it
+    ShowEmptyBox();
+    return true;
+  }
+  switch (command) {
+    case kCmdItem:
+      if (m_selected == -1) return true;
+      TakeSelectedEntry();
+      ShowPendingDetails();
+      return true;
+    case kCmdSort:
+      m_sortByName = !m_sortByName;
+      m_btnSort.SetToggleState(m_sortByName ? 1 : 0);
+      FillList();
+      if (m_selected != -1) m_list.SelectValue(m_selected);
+      return true;
+    case kCmdNavigate:
+      if (ConfirmSelection()) {
+        m_navigate = 1;
+        m_navigateSlot = m_selected;
+        CloseScreen();
+      }
+      return true;
+    case kCmdShowEntry:
+      if (ConfirmSelection()) {
+        if (m_mode == 1) m_inputPanelState = IsInputPanelVisible() ? 1 : 0;
+        m_mode = 2;
+        if (IsInputPanelVisible()) {
+          ShowInputPanel(false, m_hWnd);  // the settings change lays the screen out
+        } else {
+          Layout();
+        }
+        InvalidateRect(nullptr, FALSE);
+      }
+      return true;
+    case kCmdCancel:
+      m_asSearchCentre = 0;
+      CloseScreen();
+      return true;
+    case kCmdList:
+      if (m_mode != 1) {
+        m_mode = 1;
+        if (IsInputPanelVisible() == (m_inputPanelState != 0)) {
+          Layout();
+        } else {
+          ShowInputPanel(m_inputPanelState != 0, m_hWnd);
+        }
+        InvalidateRect(nullptr, FALSE);
+      }
+      if (ListEmpty()) ShowEmptyBox();
+      return true;
+    case kCmdEdit: {
+      if (m_selected == -1 || !m_entries[m_selected]) return true;
+      AddressEntryDlg editor;
+      editor.m_pEntry = m_entries[m_selected];
+      RunChildScreen(editor, false);
+      if (editor.m_result == kCmdSave) {
+        const int32_t selected = m_selected;
+        FillList();
+        m_list.SelectValue(selected);
+      }
+      return true;
+    }
+    case kCmdDelete:
+      if (MessageBoxW(m_hWnd, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG1"), GetStdMsgParms(u"IDS_COMMONMSG13"),
+                      MB_YESNO | MB_ICONQUESTION) == IDYES &&
+          m_selected != -1) {
+        delete m_entries[m_selected];
+        m_entries[m_selected] = nullptr;
+        m_selected = -1;
+        m_selectedText.Empty();
+        FillList();
+        m_list.SelectIndex(0);
+        RepaintTitle();
+      }
+      return true;
+    case kCmdPoiList:
+      if (ConfirmSelection()) {
+        m_asSearchCentre = 1;
+        CloseScreen();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT AddressBookDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgFirstList && m_state >= 1) {
+    if (!m_fillingList) OnListChange();
+    return 0;
+  }
+  if (message == kMsgSearchEdit && m_state == 2) {
+    OnSearchChange();
+    return 0;
+  }
+  return ScreenFrame::WindowProc(message, wParam, lParam);
+}
+
+// ---- The end ---------------------------------------------------------------------------------
+
+void AddressBookDlg::OnScreenDestroy() { WriteBack(); }
+
+// The taken entry becomes the newest (in a full book it trades places with
+// the newest); then the whole book replaces the file at once.
+void AddressBookDlg::WriteBack() {
+  if (!m_bookLoaded || !m_entries) return;  // a book that was never read is never written
+  const int32_t last = m_entryCount - 1;
+  if (m_navigateSlot >= 0 && m_navigateSlot < last) std::swap(m_entries[last], m_entries[m_navigateSlot]);
+  DestinationRecord** entries = std::exchange(m_entries, nullptr);
+  if (!SaveAddressBook(entries, false)) {
+    m_saveFailed = true;
+    ReportBookNotSaved(nullptr);
+  }
+}

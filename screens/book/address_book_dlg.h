@@ -1,0 +1,93 @@
+// AddressBookDlg: the user's address book ("\ADDRESS.DAT", up to 4096
+// entries). It lists the entries in file order (numbered) or by name, shows the
+// selected one on a map, renames and comments it (AddressEntryDlg), deletes it,
+// shows its details and takes it as the destination (NAVIGATE) or, opened to
+// choose a POI search centre, as the centre (POI_LIST).
+//
+// The book is loaded by the constructor and written back once when the window
+// goes, whatever closed it; a write that fails is reported and leaves the old
+// file as it was. Opener: construct, set m_pContext, optionally m_sortByName
+// (main window) or m_asSearchCentre (POI screen), run modally, read m_navigate
+// or m_asSearchCentre and the copy's pending destination, delete.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/name_list_box.h"
+#include "controls/notify_edit.h"
+#include "controls/std_button.h"
+#include "screens/frame/screen_frame.h"
+
+class DestinationRecord;
+class NavigationContext;
+
+constexpr UINT kCmdSort = 1718;
+constexpr UINT kCmdShowEntry = 1803;
+constexpr UINT kCmdList = 1813;
+constexpr UINT kCmdEdit = 1814;
+constexpr UINT kCmdDelete = 1815;
+constexpr UINT kCmdSave = 1816;
+
+// An entry's row text: its Name, else its address parts joined by ", ", else
+// its coordinates.
+CString AddressBookEntryText(const DestinationRecord& entry);
+
+// TOADDR of the other screens: the context's pending destination becomes the
+// book's newest entry. A write that fails is reported (owner `window`); false then.
+bool AddPendingToAddressBook(NavigationContext& context, HWND window);
+
+class AddressBookDlg : public ScreenFrame {
+ public:
+  explicit AddressBookDlg(CWnd* parent = nullptr);
+  ~AddressBookDlg() override;
+
+  // --- Set by the opener / read afterwards ---------------------------------------------
+  uint8_t m_sortByName;      // 1: name order (the main window); 0 file order
+  uint8_t m_asSearchCentre;  // in: search-centre mode; out: 1 an entry was taken, 0 cancelled
+
+  // --- The book and the screen's state ------------------------------------------------------
+  DestinationRecord** m_entries;  // slot order = file order, empty slots null; owned
+  int32_t m_entryCount;           // slots (4096; 0 when the book could not be loaded)
+  bool m_bookLoaded;              // false: nothing is written back, so the file stays
+  bool m_saveFailed;              // the write-back failed (reported)
+  int32_t m_selected;             // slot of the selected row, -1 none
+  CString m_selectedText;
+  int32_t m_navigateSlot;  // slot NAVIGATE took, -1 none
+  int32_t m_mode;          // 1 list, 2 map
+  uint8_t m_inputPanelState;
+
+  CStdButton m_btnList, m_btnEdit, m_btnDelete, m_btnShow, m_btnNavigate, m_btnHome, m_btnPoiList, m_btnCancel;
+  CStdButton m_btnItem, m_btnSort, m_btnZoomIn, m_btnZoomOut;
+  CNameListBox m_list;
+  CNotifyEdit m_search;
+
+  void FillList();
+
+ protected:
+  void CreateControls() override;
+  void LayoutControls() override;
+  void DrawScreen(CDC* dc) override;
+  bool OnScreenCommand(UINT command) override;
+  bool IsMapShown() const override { return m_mode == 2 && m_list.m_nCount > 0; }
+  void TakeFocus() override;
+  void OnScreenDestroy() override;
+  int KeptInputPanelState() const override { return m_inputPanelState; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  bool ListEmpty() const { return m_list.m_nCount <= 0; }
+  void ShowEmptyBox();
+  void TakeSelectedEntry();
+  bool ConfirmSelection();
+  void ShowPendingDetails();
+  void OnListChange();
+  void OnSearchChange();
+  void ClearSearchQuietly();
+  void RepaintTitle();
+  void WriteBack();
+
+  ScreenSymbol m_flag;
+  ScreenSymbol m_hand;
+  bool m_fillingList = false;
+  bool m_inSearchHandling = false;
+};

@@ -1,0 +1,96 @@
+// The entry editor: labels, the Name and Comment edits, the four address
+// boxes, SAVE and CANCEL.
+#include "screens/book/address_entry_dlg.h"
+
+#include "foundation/destination_record.h"
+#include "foundation/drawing_helpers.h"
+#include "foundation/interface/interface_data.h"
+#include "foundation/interface/interface_fonts.h"
+#include "foundation/std_messages.h"
+#include "foundation/canvas.h"
+#include "screens/book/address_book_dlg.h"
+
+namespace {
+constexpr COLORREF kFieldFill = 0xC8FFC8;  // RGB(200, 255, 200)
+constexpr int kRowPitch = 27;
+constexpr int kRowHeight = 25;
+constexpr const WCHAR* kRowKeys[6] = {u"IDS_COMMONMSG18", u"IDS_COMMONMSG17", u"IDS_COMMONMSG14",
+                                      u"IDS_COMMONMSG15", u"IDS_COMMONMSG16", u"IDS_COMMONMSG12"};
+
+void SetQuietly(CNotifyEdit& edit, const CString& text) {
+  edit.m_bNotify = false;
+  edit.SetWindowText(text);
+  edit.m_bNotify = true;
+}
+}  // namespace
+
+AddressEntryDlg::AddressEntryDlg(CWnd* parent)
+    : ScreenFrame(parent, kAddressEntryTimer), m_pEntry(nullptr), m_result(kCmdCancel), m_labelWidth(0) {
+  m_layoutOnSettingChange = true;
+}
+
+void AddressEntryDlg::CreateControls() {
+  MakeTextButton(m_btnSave, u"SAVE", kCmdSave);
+  MakeTextButton(m_btnCancel, u"CANCEL", kCmdCancel);
+  for (int i = 0; i < 6; ++i) {
+    m_labels[i].Create(GetStdMsgParms(kRowKeys[i]), WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, this);
+    SetApplicationFont(m_labels[i].m_hWnd);
+  }
+  m_nameEdit.Create(this, kMsgIntersectionFirst, kCtlFirstField, false);
+  m_commentEdit.Create(this, kMsgIntersectionSecond, kCtlSecondField, false);
+  if (m_pEntry) {
+    SetQuietly(m_nameEdit, m_pEntry->Name);
+    SetQuietly(m_commentEdit, m_pEntry->Comment);
+  }
+}
+
+// A relayout (the input panel raised or lowered) keeps what was typed.
+void AddressEntryDlg::LayoutControls() {
+  const LONG L = m_clientRect.left, T = m_clientRect.top, R = m_clientRect.right, B = m_clientRect.bottom;
+  m_btnSave.MoveTo(0, B - m_btnSave.m_nHeight);
+  PlaceBottomRight(m_btnCancel);
+  WithWindowDC(m_hWnd, [&](CDC* dc) {
+    CFont* old = GetApplicationFont() ? dc->SelectObject(GetApplicationFont()) : nullptr;
+    m_labelWidth = dc->GetTextExtent(CString(GetStdMsgParms(u"IDS_COMMONMSG17"))).cx;
+    if (old) dc->SelectObject(old);
+  });
+  for (int i = 0; i < 6; ++i) m_labels[i].MoveWindow(L + 2, T + kRowPitch * i, m_labelWidth + 2, kRowHeight);
+  const LONG fieldLeft = L + m_labelWidth + 6;
+  m_nameEdit.MoveWindow(fieldLeft, T, R - fieldLeft, kRowHeight);
+  m_commentEdit.MoveWindow(fieldLeft, T + kRowPitch, R - fieldLeft, kRowHeight);
+  TakeFocus();
+}
+
+void AddressEntryDlg::TakeFocus() {
+  if (m_nameEdit.m_hWnd && CWnd::GetFocus() != &m_nameEdit) m_nameEdit.SetFocus();
+}
+
+void AddressEntryDlg::DrawScreen(CDC* dc) {
+  dc->FillSolidRect(&m_clientRect, kScreenFill);
+  if (!m_pEntry) return;
+  const CString* fields[4] = {&m_pEntry->House, &m_pEntry->Street, &m_pEntry->City, &m_pEntry->Zip};
+  const LONG fieldLeft = m_clientRect.left + m_labelWidth + 6;
+  for (int i = 0; i < 4; ++i) {
+    const LONG top = m_clientRect.top + kRowPitch * (i + 2);
+    DrawCenteredTextBox(*fields[i], RECT{fieldLeft, top, m_clientRect.right, top + kRowHeight}, dc, kFieldFill, 0,
+                        DT_LEFT | DT_SINGLELINE | DT_VCENTER, true);
+  }
+}
+
+bool AddressEntryDlg::OnScreenCommand(UINT command) {
+  if (command == kCmdSave) {
+    if (m_pEntry) {
+      m_nameEdit.GetWindowText(m_pEntry->Name);
+      m_commentEdit.GetWindowText(m_pEntry->Comment);
+    }
+    m_result = kCmdSave;
+    CloseScreen();
+    return true;
+  }
+  if (command == kCmdCancel) {
+    m_result = kCmdCancel;
+    CloseScreen();
+    return true;
+  }
+  return false;
+}
