@@ -226,6 +226,8 @@ namespace quen {
 
 const IniData& CurrentIniData() { return g_data; }
 
+void ReleaseSettingsFile() { CloseSettingsFile(); }
+
 void ResetSettingsState() {
   CloseSettingsFile();
   std::memset(&g_data, 0, sizeof g_data);

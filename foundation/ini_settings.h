@@ -157,4 +157,8 @@ const IniData& CurrentIniData();
 // module keeps them for its life).
 void ResetSettingsState();
 
+// Lets the settings file go as the module unloads, so that the module loaded
+// again (in the same process) opens it anew instead of finding it held.
+void ReleaseSettingsFile();
+
 }  // namespace quen

@@ -45,9 +45,11 @@ struct ListObserver {
   std::function<void(const CString*, int)> observe;
 };
 
+// Only the threads that queue lists report them, never the sound thread: the
+// observer may go with the module when it unloads (nothing of it is left behind).
 ListObserver& TheListObserver() {
-  static ListObserver* observer = new ListObserver;
-  return *observer;
+  static ListObserver observer;
+  return observer;
 }
 
 void ReportQueuedList(const CString* names, int count) {

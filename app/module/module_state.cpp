@@ -6,6 +6,7 @@
 
 #include "app/module/quen.h"
 #include "foundation/app_services.h"
+#include "foundation/ini_settings.h"
 
 namespace quen::app {
 
@@ -50,6 +51,8 @@ class CQuenDLLApp {
   void InitInstance() { quen::InstallAppServices(&g_services); }
   void ExitInstance() {
     if (quen::GetAppServices() == &g_services) quen::InstallAppServices(nullptr);
+    // The settings file stays open for the module's life; with the module it goes.
+    quen::ReleaseSettingsFile();
   }
 };
 

@@ -1,9 +1,12 @@
 // quenexample: the smallest C++ host of QuenDLL. It needs only the module's
 // header and the automation runtime: it creates the object by its ProgID,
-// listens to its events through _IQuenEvents2, calls a few operations through
-// IQuen2 and lets the object go.
+// listens to its events through _IQuenEvents2, creates the navigation window,
+// asks for a route from the car (the map's centre) to a point and lets the
+// object go.
 //
-//   QUENLO_DEVICE_ROOT=DEVICE quenexample    (QuenDLL registered in DEVICE's registry)
+//   QUENLO_DEVICE_ROOT=DEVICE quenexample LONGITUDE LATITUDE
+//   (QuenDLL registered in DEVICE's registry)
+#include <cstdlib>
 #include <iostream>
 
 #include "app/interfaces/quendll.h"
@@ -40,7 +43,12 @@ class Events final : public _IQuenEvents2 {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: quenexample LONGITUDE LATITUDE\n";
+    return 2;
+  }
+  const double longitude = std::atof(argv[1]), latitude = std::atof(argv[2]);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
   CLSID clsid;
@@ -64,22 +72,19 @@ int main() {
   LONG result = 0;
   quen->CreateQuenloWindow(0, &result);
   std::cout << "CreateQuenloWindow: " << result << "\n";
-  quen::ui::PumpMessages();  // the window's start-up and its events run in the host's loop
+  quen::ui::PumpMessages();  // the window's timers and events run in the host's loop
 
-  QUENAPIPOINT berlin{13.4050, 52.5200};
-  QUENAPIADDRESS address{};
-  quen->GetReverseGeoCoding(&berlin, &address, &result);
-  std::cout << "GetReverseGeoCoding: " << result << "\n";
-  SysFreeString(address.Zip);  // out records are the host's to free
-  SysFreeString(address.City);
-  SysFreeString(address.Street);
-  SysFreeString(address.House);
-
-  QUENAPIIMAGEREQUEST request{berlin, 240, 160, IMAGE_PNG, 2.0};
-  QUENAPIIMAGEDATA image{};
-  quen->GetMapImage(&request, &image, &result);
-  std::cout << "GetMapImage: " << result << ", " << image.ImageSize << " bytes\n";
-  SafeArrayDestroy(image.Image);
+  BSTR description = SysAllocString(u"Example");
+  quen->CalculateRouteToCoordinates(longitude, latitude, description, &result);
+  SysFreeString(description);
+  std::cout << "CalculateRouteToCoordinates: " << result << "\n";
+  QUENAPIROUTEINFO route{};
+  quen->GetRouteInfo(&route);
+  std::cout << "route: " << route.DistanceInMeters << " m, " << route.TimeInSec << " s\n";
+  for (BSTR text : {route.Name, route.Comment, route.DestinationAddress.Zip, route.DestinationAddress.City,
+                    route.DestinationAddress.Street, route.DestinationAddress.House})
+    SysFreeString(text);  // out records are the host's to free
+  quen::ui::PumpMessages();
 
   point->Unadvise(cookie);
   point->Release();

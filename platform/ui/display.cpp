@@ -114,22 +114,26 @@ COLORREF WindowPixel(const CWnd* window, int x, int y) {
   return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
 }
 
-bool SaveScreenPng(const std::string& path) {
+bool CaptureScreen(quen::imaging::Image* image) {
   quen::gdi::PixelAccess screen;
-  if (!quen::gdi::GetPixelAccess(ComposeScreen(), &screen)) return false;
-  quen::imaging::Image image;
-  if (!image.Create(screen.width, screen.height)) return false;
+  if (!image || !quen::gdi::GetPixelAccess(ComposeScreen(), &screen)) return false;
+  if (!image->Create(screen.width, screen.height)) return false;
   for (int y = 0; y < screen.height; ++y) {
     const uint32_t* from = Row(screen, y);
-    uint8_t* to = image.Row(y);
+    uint8_t* to = image->Row(y);
     for (int x = 0; x < screen.width; ++x) {
       to[3 * x] = static_cast<uint8_t>(from[x] >> 16);
       to[3 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
       to[3 * x + 2] = static_cast<uint8_t>(from[x]);
     }
   }
+  return true;
+}
+
+bool SaveScreenPng(const std::string& path) {
+  quen::imaging::Image image;
   std::vector<uint8_t> png;
-  if (!quen::imaging::EncodePng(image, &png)) return false;
+  if (!CaptureScreen(&image) || !quen::imaging::EncodePng(image, &png)) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(out);

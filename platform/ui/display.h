@@ -14,6 +14,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/window.h"
 
+namespace quen::imaging {
+class Image;
+}
+
 namespace quen::ui {
 
 enum class DisplayKind { Offscreen, Sdl };
@@ -33,6 +37,8 @@ void UseOffscreenDisplay();
 HBITMAP ComposeScreen();
 // A pixel of the screen as last composed, as a COLORREF; CLR_INVALID outside it.
 COLORREF ScreenPixel(int x, int y);
+// Composes the screen and copies it into `image`.
+bool CaptureScreen(quen::imaging::Image* image);
 // Composes the screen and writes it as a PNG file (a path of the host's file system).
 bool SaveScreenPng(const std::string& path);
 // A pixel of a window's own surface (client coordinates), whatever covers it.

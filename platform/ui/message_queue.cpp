@@ -361,12 +361,14 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
+  if (!msg) return 0;
+  // A timer with a procedure calls it, a thread's timer (no window) too.
   if (msg->message == WM_TIMER && msg->lParam != 0) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
   }
+  if (!msg->hwnd) return 0;
   WindowState* w = Find(msg->hwnd);
   if (!w) return 0;
   if (msg->message != WM_PAINT) return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -514,7 +516,7 @@ static bool HandledByDialog(MSG* msg) {
 
 void HandleMessage(MSG* msg) {
   if (!msg->hwnd) {
-    HandleThreadMessage(*msg);
+    if (!HandleThreadMessage(*msg)) DispatchMessageW(msg);  // a thread timer's procedure
     return;
   }
   if (HandledByDialog(msg)) return;

@@ -9,6 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/textconv.h"
+#include "platform/fs/files.h"
+#include "platform/registry/registry.h"
+#include "platform/serial/serial.h"
+#include "tests/host/town_device.h"
+#include "tools/fixture/map_writer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,19 +43,29 @@ class HostTest : public ::testing::Test {
     return q + "'";
   }
 
-  // Runs quenhost with the device root and `args` (already quoted for the shell).
-  HostRun Host(const std::string& args, bool withDevice = true) {
-    std::string command = "env -u QUENLO_DEVICE_ROOT -u QUENLO_DISPLAY " + Quoted(QUEN_HOST_PROGRAM) +
-                          (withDevice ? " --device " + Quoted(root_.string()) : std::string()) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+  // Runs a shell command line, its output and status.
+  static HostRun RunCommand(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     HostRun run{-1, {}};
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = pclose(pipe);
+    const int status = pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+  }
+
+  // Runs quenhost with the device root and `args` (already quoted for the shell).
+  HostRun Host(const std::string& args, bool withDevice = true) {
+    return RunCommand("env -u QUENLO_DEVICE_ROOT -u QUENLO_DISPLAY " + Quoted(QUEN_HOST_PROGRAM) +
+                      (withDevice ? " --device " + Quoted(root_.string()) : std::string()) + " " + args);
+  }
+
+  // Runs the example host on the device with `args`.
+  HostRun Example(const std::string& args) {
+    return RunCommand("env -u QUENLO_DISPLAY QUENLO_DEVICE_ROOT=" + Quoted(root_.string()) + " " +
+                      Quoted(QUEN_EXAMPLE_HOST) + " " + args);
   }
 
   // Each script gets its own file, so that several can be prepared at once.
@@ -61,6 +78,7 @@ class HostTest : public ::testing::Test {
   HostRun Register() { return Host("register " + Quoted(QUEN_TEST_COM_MODULE)); }
 
   fs::path root_;
+  std::string destination_;
   int scripts_ = 0;
 };
 
@@ -185,26 +203,42 @@ TEST_F(HostTest, DrivesQuenDll) {
 }
 
 // The example host of the README: the module's header and the runtime only.
-TEST_F(HostTest, ExampleHost) {
+TEST_F(HostTest, ExampleHostOnAnEmptyDevice) {
   ASSERT_EQ(Host("register " + Quoted(QUEN_MODULE)).code, 0);
-  std::string command = "env QUENLO_DEVICE_ROOT=" + Quoted(root_.string()) + " " + Quoted(QUEN_EXAMPLE_HOST) + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  int status = pclose(pipe);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
+  const HostRun run = Example("7.4 43.7");
+  EXPECT_EQ(run.code, 0) << run.output;
   // The empty device fails the window's start-up: its creation comes first,
   // then the errors of the missing installation.
-  EXPECT_EQ(output.rfind("event: window created\n", 0), 0u) << output;
+  EXPECT_EQ(run.output.rfind("event: window created\n", 0), 0u) << run.output;
   const std::string tail =
       "CreateQuenloWindow: -11\n"
       "event: error -11\n"
-      "GetReverseGeoCoding: -7\n"
-      "GetMapImage: -7, 0 bytes\n";
-  EXPECT_EQ(output.substr(output.size() - std::min(output.size(), tail.size())), tail) << output;
+      "CalculateRouteToCoordinates: -7\n"
+      "route: 0 m, 0 s\n";
+  EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())), tail) << run.output;
+}
+
+// On a device with a map the example's route is found, from the map's centre.
+TEST_F(HostTest, ExampleHostRoutesOnAMap) {
+  {
+    quen::fs::SetDeviceRoot(root_);
+    quen::registry::Reload();
+    const quen::fixture::WindowDevice device = quen::fixture::LayOutWindowDevice(quen::test::TownDevice());
+    quen::registry::WriteString(HKEY_LOCAL_MACHINE, quen::serial::kPortTableKey, u"COM1:",
+                                quen::Utf8ToUtf16((root_ / "no-port").string()));
+    const quen::fixture::GeoPoint c =
+        quen::fixture::DotsToDegrees(device.ascii.description, device.ascii.places.at('c').x,
+                                     device.ascii.places.at('c').y);
+    destination_ = std::to_string(c.longitude) + " " + std::to_string(c.latitude);
+    quen::fs::SetDeviceRoot({});
+    quen::registry::Reload();
+  }
+  ASSERT_EQ(Host("register " + Quoted(QUEN_MODULE)).code, 0);
+  const HostRun run = Example(destination_);
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("CreateQuenloWindow: 0\nCalculateRouteToCoordinates: 0\nroute: "), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("route: 0 m"), std::string::npos) << run.output;
 }
 
 TEST_F(HostTest, BadInputGivesClearErrors) {

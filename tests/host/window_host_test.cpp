@@ -12,6 +12,7 @@
 #include "platform/ui/message_loop.h"
 #include "tests/host/quen_host_fixture.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/host/town_device.h"
 #include "tests/support/quen_event_log.h"
 #include "tools/fixture/window_device.h"
 #include "tools/gpssim/pseudo_terminal.h"
@@ -25,15 +26,7 @@ class WindowHostTest : public QuenHostTest {
   void SetUp() override {
     QuenHostTest::SetUp();
     ASSERT_TRUE(quen::test::AdviseEventLog(quen_, log_));
-    options_.sourceDir = QUEN_SOURCE_DIR;
-    options_.drawing =
-        "a-------b-------c\n"
-        "        |        \n"
-        "        d        \n";
-    options_.roads = {{"ab"}, {"bc"}, {"bd"}};
-    options_.scale = 20;
-    options_.settings.Scale = 50;
-    options_.centreOn = 'b';
+    options_ = quen::test::TownDevice();
   }
   void TearDown() override {
     if (quen_) quen_->Release();
@@ -119,6 +112,30 @@ TEST_F(WindowHostTest, HideShowDestroyAndCreateAgain) {
   ASSERT_EQ(Create(), kQuenDone);
   EXPECT_EQ(log_.events, std::vector<std::string>({"create", "create"}));
   EXPECT_TRUE(IsWindowVisible(log_.created));
+}
+
+// A host that lets the module go and loads it again: the module loaded anew
+// opens the settings file it left, and the window starts on them.
+TEST_F(WindowHostTest, TheModuleLoadedAgainStartsOnItsSettings) {
+  quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+  quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  quen_->Release();
+  quen_ = nullptr;
+  quen::ui::PumpMessages();
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(quen::com::LoadedModuleCount(), 0u);
+
+  CLSID clsid;
+  ASSERT_EQ(CLSIDFromProgID(QUEN_PROGID, &clsid), S_OK);
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQuen, reinterpret_cast<void**>(&quen_)),
+            S_OK);
+  quen::test::QuenEventLog again;
+  ASSERT_TRUE(quen::test::AdviseEventLog(quen_, again));
+  EXPECT_EQ(Create(), kQuenDone);
+  EXPECT_EQ(again.events, std::vector<std::string>({"create"}));
+  quen_->Release();  // before its sink goes
+  quen_ = nullptr;
 }
 
 }  // namespace

@@ -84,6 +84,25 @@ TEST_F(UiTimerTest, AWaitingLoopWakesForTheNextTimer) {
   EXPECT_GE(GetTickCount() - before, 1000u);
 }
 
+// A thread's timer has no window: the loop calls its procedure.
+TEST_F(UiTimerTest, AThreadTimerCallsItsProcedure) {
+  static int calls;
+  calls = 0;
+  const UINT_PTR id = SetTimer(nullptr, 0, 100, [](HWND window, UINT message, UINT_PTR, DWORD) {
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(message, static_cast<UINT>(WM_TIMER));
+    ++calls;
+  });
+  ASSERT_NE(id, 0u);
+  clock.Advance(100);
+  quen::ui::PumpMessages();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(KillTimer(nullptr, id));
+  clock.Advance(100);
+  quen::ui::PumpMessages();
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(UiTimerTest, TimersOfADestroyedWindowStop) {
   window.SetTimer(674, 400);
   HWND gone = window.m_hWnd;

@@ -228,6 +228,62 @@ TEST_P(SimulatedDriveTest, ReceiverOnThePortReadsTheDrive) {
 INSTANTIATE_TEST_SUITE_P(Protocols, SimulatedDriveTest, ::testing::Values(Protocol::kNmea, Protocol::kSirf),
                          [](const auto& info) { return info.param == Protocol::kSirf ? "Sirf" : "Nmea"; });
 
+// The car brakes for its destination: its speed falls fix by fix, the last
+// moving fix is a few metres short of the end, and then it stands there.
+TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
+  RoutePath path;
+  path.points = {{7.0, 45.0, 15.0}, {7.0, 45.0 + 300.0 / 111195.0, 15.0}};  // 300 m north at 15 m/s
+  path.route = path.points;
+  DriveOptions options;
+  options.noise = ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
+  RouteDrive driver(path, options);
+  std::vector<Epoch> epochs;
+  for (Epoch e; driver.Next(e);) epochs.push_back(e);
+  ASSERT_GT(epochs.size(), 10u);
+  const size_t standing = epochs.size() - static_cast<size_t>(options.standingEpochs);
+  EXPECT_DOUBLE_EQ(epochs[1].speed, 15.0) << "at road speed far from the end";
+  for (size_t i = standing - 4; i < standing; ++i) EXPECT_LT(epochs[i].speed, epochs[i - 1].speed) << i;
+  const double lastGap = MetresBetween(epochs[standing - 1].longitude, epochs[standing - 1].latitude,
+                                       epochs.back().longitude, epochs.back().latitude);
+  EXPECT_LT(lastGap, 5.0) << "the last moving fix is metres, not a fix's drive, short of the end";
+  EXPECT_EQ(epochs.back().speed, 0.0);
+}
+
+// A side road of several links is followed past its first junction for the
+// time asked, away and back, up to its dead end at the most.
+TEST(SimulatedDetour, FollowsTheSideRoadForTheTimeAsked) {
+  GpsDevice device(u"COM4:", 4800, 2);
+  ASSERT_TRUE(device.ok());
+  const fixture::AsciiMap ascii = fixture::MapFromAscii(
+      "a-----------b-----------c\n"
+      "            |\n"
+      "            d\n"
+      "            |\n"
+      "            e-----f",
+      {{"ab"}, {"bc"}, {"bd"}, {"de"}, {"ef"}}, 40);
+  const fixture::WrittenMap written = fixture::WriteMapFiles(ascii.description, u"\\Maps\\Side");
+  fixture::WriteGraphFile(fixture::GraphFromMap(ascii.description, written.files), {}, u"\\Maps\\Side");
+  auto degrees = [&](char place, double dx) {
+    const DotPoint p = ascii.places.at(place);
+    return fixture::DotsToDegrees(ascii.description, p.x + dx, p.y);
+  };
+  RouteRequest request;
+  request.mapFolder = u"\\Maps\\Side";
+  const fixture::GeoPoint from = degrees('a', 20), to = degrees('c', -20);
+  request.fromLongitude = from.longitude;
+  request.fromLatitude = from.latitude;
+  request.toLongitude = to.longitude;
+  request.toLatitude = to.latitude;
+  request.detourAfter = 0.0;
+  request.detourSeconds = 30.0;
+  RoutePath path;
+  std::string error;
+  ASSERT_TRUE(PlanRoute(request, path, error)) << error;
+  const double there = (path.detourEnd - path.detourStart) / 2;
+  EXPECT_GT(there, 2 * 40 + 1.0) << "the detour ended at the side road's first junction";
+  EXPECT_LE(there, 10 * 40 + 1.0) << "the detour went past the side road's end";
+}
+
 TEST_F(DriveMapTest, RequestsThatCannotBeDrivenSayWhy) {
   struct Case {
     const char* name;

@@ -7,6 +7,10 @@ namespace quen::gpssim {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+// The car brakes for its destination as a driver does, and rolls the last
+// metres: it does not stop dead from its road speed between two fixes.
+constexpr double kBraking = 1.5;  // m/s²
+constexpr double kRolling = 1.5;  // m/s
 
 double Normalised(double degrees) {
   double d = std::fmod(degrees, 360.0);
@@ -54,6 +58,8 @@ bool RouteDrive::Next(Epoch& epoch) {
   if (arrived) {
     speed = 0.0;
     ++standing_;
+  } else {
+    speed = std::min(speed, std::max(kRolling, std::sqrt(2.0 * kBraking * (length_ - travelled_))));
   }
 
   double errorEast = 0.0, errorNorth = 0.0;

@@ -1,6 +1,6 @@
 // A car driving a planned path: one epoch every 1/rate seconds at the position
-// the car has reached at its road speed, with a receiver's noise, and a few
-// standing fixes at the destination.
+// the car has reached at its road speed (braking for the destination), with a
+// receiver's noise, and a few standing fixes at the destination.
 #pragma once
 
 #include <cstdint>

@@ -129,31 +129,49 @@ bool Place(CEKrMap& map, const RoadGraph& graph, double longitude, double latitu
   return true;
 }
 
-// A side road at the junction ahead of piece `j`: a line other than the route's
-// two that may be driven away from the junction, two-way ones first. Its first
-// `metres`, or nothing.
-std::vector<PathPoint> SideRoad(CEKrMap& map, const RoadGraph& graph, const std::vector<Piece>& pieces, size_t j,
-                                double seconds) {
-  const int peak = graph.PeakAhead(pieces[j].line, pieces[j].direction);
-  if (peak < 0 || peak >= graph.PeakCount()) return {};
+// A line leaving `peak` that may be driven away from it, two-way ones first (the
+// car comes back the way it went), none of `avoid`; its geometry in `points`.
+bool LineLeaving(CEKrMap& map, const RoadGraph& graph, int peak, const std::vector<int>& avoid,
+                 int& line, int& direction, std::vector<PathPoint>& points) {
+  if (peak < 0 || peak >= graph.PeakCount()) return false;
   int degree = 0;
   const BYTE* entries = nullptr;
   graph.GetPeakLines(peak, degree, entries);
   for (bool twoWayOnly : {true, false}) {
     for (int i = 0; i < degree; ++i) {
-      int line = -1, direction = 0;
       graph.GetPeakLine(i, entries, line, direction);
-      if (line == pieces[j].line || line == pieces[j + 1].line) continue;
+      if (std::find(avoid.begin(), avoid.end(), line) != avoid.end()) continue;
       const int allowed = GetLineTravelDirection(graph, line);
       if (!(allowed == 2 || (!twoWayOnly && allowed == direction))) continue;
-      std::vector<PathPoint> points;
-      if (!LinePoints(map, graph, line, direction, points)) continue;
-      // Off the route for the time asked: half of it away, half of it back.
-      std::vector<PathPoint> away = Head(points, points[0].speed * seconds / 2.0);
-      if (PathLength(away) >= 1.0) return away;
+      if (LinePoints(map, graph, line, direction, points)) return true;
     }
   }
-  return {};
+  return false;
+}
+
+// A side road at the junction ahead of piece `j`, followed on from junction to
+// junction away from the route for half the time asked (the other half brings
+// the car back): its points, or nothing. A dead end ends it sooner.
+std::vector<PathPoint> SideRoad(CEKrMap& map, const RoadGraph& graph, const std::vector<Piece>& pieces, size_t j,
+                                double seconds) {
+  constexpr int kMostLines = 64;
+  std::vector<int> avoid;
+  for (const Piece& piece : pieces) avoid.push_back(piece.line);
+  std::vector<PathPoint> way;
+  double wanted = 0.0;
+  int peak = graph.PeakAhead(pieces[j].line, pieces[j].direction);
+  int line = -1, direction = 0;
+  std::vector<PathPoint> points;
+  for (int n = 0; n < kMostLines && LineLeaving(map, graph, peak, avoid, line, direction, points); ++n) {
+    if (way.empty()) wanted = points[0].speed * seconds / 2.0;
+    Append(way, points);
+    avoid.push_back(line);
+    if (PathLength(way) >= wanted) break;
+    peak = graph.PeakAhead(line, direction);
+  }
+  if (way.size() < 2) return {};
+  std::vector<PathPoint> away = Head(way, wanted);
+  return PathLength(away) >= 1.0 ? away : std::vector<PathPoint>{};
 }
 
 std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }

@@ -1,0 +1,162 @@
+#include "host/demo/screenshots.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "platform/base/textconv.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/display.h"
+
+namespace quen::demo {
+
+namespace {
+
+constexpr int kGap = 8;           // pixels between and around the shots
+constexpr int kCaptionHeight = 34;
+constexpr COLORREF kSheetColour = RGB(40, 40, 48);
+constexpr COLORREF kCaptionColour = RGB(235, 235, 235);
+
+std::string FileLabel(const std::string& label) {
+  std::string s;
+  for (char c : label) {
+    if (std::isalnum(static_cast<unsigned char>(c))) s.push_back(static_cast<char>(std::tolower(c)));
+    else if (!s.empty() && s.back() != '-') s.push_back('-');
+    if (s.size() >= 40) break;
+  }
+  while (!s.empty() && s.back() == '-') s.pop_back();
+  return s.empty() ? "shot" : s;
+}
+
+void DrawCaption(HDC dc, int x, int y, int width, const std::string& text) {
+  const std::u16string wide = quen::Utf8ToUtf16(text);
+  RECT box{x, y, x + width, y + kCaptionHeight / 2};
+  DrawTextW(dc, reinterpret_cast<const WCHAR*>(wide.c_str()), static_cast<int>(wide.size()), &box,
+            DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+}  // namespace
+
+quen::imaging::Image CaptureScreenImage() {
+  quen::imaging::Image image;
+  if (!quen::ui::CaptureScreen(&image)) image = quen::imaging::Image();
+  return image;
+}
+
+bool WritePng(const quen::imaging::Image& image, const std::filesystem::path& file) {
+  std::vector<uint8_t> png;
+  if (image.empty() || !quen::imaging::EncodePng(image, &png)) return false;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(out);
+}
+
+bool Screenshots::Add(double at, const std::string& label, quen::imaging::Image image) {
+  if (image.empty()) return false;
+  // The screen unchanged since a shot (a prompt and an event at one moment) is not shown twice.
+  const size_t bytes = static_cast<size_t>(image.width()) * image.height() * 3;
+  for (const Shot& s : m_shots) {
+    if (s.image.width() == image.width() && s.image.height() == image.height() &&
+        std::memcmp(s.image.Row(0), image.Row(0), bytes) == 0)
+      return false;
+  }
+  m_shots.push_back(Shot{at, label, std::move(image), {}});
+  return true;
+}
+
+bool Screenshots::Write(const std::filesystem::path& contactSheet, int columns) {
+  if (m_shots.empty()) return false;
+  std::stable_sort(m_shots.begin(), m_shots.end(), [](const Shot& a, const Shot& b) { return a.at < b.at; });
+  for (size_t i = 0; i < m_shots.size(); ++i) {
+    char name[80];
+    std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, FileLabel(m_shots[i].label).c_str());
+    m_shots[i].file = m_folder / name;
+    if (!WritePng(m_shots[i].image, m_shots[i].file)) return false;
+  }
+  return WriteContactSheet(contactSheet, columns);
+}
+
+bool Screenshots::WriteContactSheet(const std::filesystem::path& file, int columns) const {
+  if (m_shots.empty() || columns < 1) return false;
+  int cellWidth = 0, cellHeight = 0;
+  for (const Shot& s : m_shots) {
+    cellWidth = std::max(cellWidth, s.image.width());
+    cellHeight = std::max(cellHeight, s.image.height());
+  }
+  columns = std::min<int>(columns, static_cast<int>(m_shots.size()));
+  const int rows = (static_cast<int>(m_shots.size()) + columns - 1) / columns;
+  const int width = kGap + columns * (cellWidth + kGap);
+  const int height = kGap + rows * (cellHeight + kCaptionHeight + kGap);
+
+  // Drawn on a 32-bit DIB through the drawing layer, for the captions' text.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (!bitmap || !bits) {
+    if (dc) DeleteDC(dc);
+    return false;
+  }
+  HGDIOBJ formerBitmap = SelectObject(dc, bitmap);
+  HBRUSH background = CreateSolidBrush(kSheetColour);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, background);
+  DeleteObject(background);
+
+  const size_t stride = static_cast<size_t>(width) * 4;
+  auto* pixels = static_cast<uint8_t*>(bits);
+  for (size_t i = 0; i < m_shots.size(); ++i) {
+    const Shot& s = m_shots[i];
+    const int x = kGap + static_cast<int>(i % columns) * (cellWidth + kGap);
+    const int y = kGap + static_cast<int>(i / columns) * (cellHeight + kCaptionHeight + kGap);
+    for (int row = 0; row < s.image.height(); ++row) {
+      const uint8_t* from = s.image.Row(row);
+      uint8_t* to = pixels + static_cast<size_t>(y + row) * stride + static_cast<size_t>(x) * 4;
+      for (int col = 0; col < s.image.width(); ++col) {
+        to[4 * col] = from[3 * col + 2];  // blue, green, red, unused
+        to[4 * col + 1] = from[3 * col + 1];
+        to[4 * col + 2] = from[3 * col];
+        to[4 * col + 3] = 0;
+      }
+    }
+  }
+
+  LOGFONTW face{};
+  face.lfHeight = -12;
+  face.lfWeight = 400;
+  const std::u16string faceName = u"DejaVu Sans";
+  std::copy(faceName.begin(), faceName.end(), face.lfFaceName);
+  HFONT font = CreateFontIndirectW(&face);
+  HGDIOBJ formerFont = font ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kCaptionColour);
+  for (size_t i = 0; i < m_shots.size(); ++i) {
+    const Shot& s = m_shots[i];
+    const int x = kGap + static_cast<int>(i % columns) * (cellWidth + kGap);
+    const int y = kGap + static_cast<int>(i / columns) * (cellHeight + kCaptionHeight + kGap) + cellHeight;
+    char time[32];
+    std::snprintf(time, sizeof time, "%zu  at %.1f s", i + 1, s.at);
+    DrawCaption(dc, x, y, cellWidth, time);
+    DrawCaption(dc, x, y + kCaptionHeight / 2, cellWidth, s.label);
+  }
+  if (formerFont) SelectObject(dc, formerFont);
+  if (font) DeleteObject(font);
+  SelectObject(dc, formerBitmap);
+
+  quen::imaging::Image sheet;
+  const bool made = sheet.Create(width, height) &&
+                    sheet.ImportMasked(bits, stride, stride * height, 32, 0xFF0000, 0x00FF00, 0x0000FF, false);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return made && WritePng(sheet, file);
+}
+
+}  // namespace quen::demo
