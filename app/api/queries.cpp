@@ -94,9 +94,10 @@ void QuenApi::GetCurrentMapInfo(ApiMapInfo& info) {
                                        degPerDot, cosRefLat, info.StartLongitude, info.StartLatitude);
 }
 
-void QuenApi::SwapMaps(const CString&, LONG& commandResult) {
+void QuenApi::SwapMaps(const CString& mapName, LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
+  commandResult = m_pMainWnd->SwitchToMap(mapName) == 0 ? kQuenDone : kQuenFailed;
 }
 
 // --- Position -------------------------------------------------------------------------

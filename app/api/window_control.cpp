@@ -20,9 +20,7 @@ bool QuenApi::CheckStartedWindow(LONG& commandResult) {
 }
 
 void QuenApi::CloseChildDialog() {
-  if (!m_pMainWnd || !m_pMainWnd->m_pOpenDialog) return;
-  HWND screen = m_pMainWnd->m_pOpenDialog->GetSafeHwnd();
-  if (::IsWindow(screen)) ::SendMessageW(screen, WM_CLOSE, 0, 0);
+  if (m_pMainWnd) m_pMainWnd->CloseOpenScreen();
 }
 
 void QuenApi::CreateQuenloWindow(LONG flag, LONG& commandResult) {

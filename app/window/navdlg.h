@@ -45,6 +45,8 @@ class CEKrPoi;
 class CManeuverListWnd;
 class CQuen;
 class CStdButton;
+class ScreenFrame;
+struct ScreenRun;
 class GPSSensor;
 class RoadGraph;
 
@@ -118,7 +120,8 @@ class NavDlg : public CDialog {
 
   // --- Timer and commands (navdlg_tick.cpp, navdlg_commands.cpp) ---
   void OnTimer(UINT_PTR id) override;
-  // -1 while m_initFailed is set, else 0.
+  // -1 while m_initFailed is set, else 0; -1 too for a settings record with
+  // a value other than 0 or 1, which applies nothing.
   int ExecuteCommand(UINT id, const ApiSettingsRecord* record);
   // The settings record of the API: each value into its setting, the prompts
   // saved, then OnModesChanged.
@@ -127,6 +130,43 @@ class NavDlg : public CDialog {
   // the manual zoom forgotten, the modes saved, the screen laid out and redrawn.
   void OnModesChanged();
   void UpdateMenuButtons();
+
+  // --- The screen protocol (navdlg_screens.cpp) ---
+  // Runs a destination screen, constructed with this window as parent, on a
+  // copy of the context: the timer stops, the copy is made (with a route array
+  // of its own) and located, the screen runs as m_pOpenDialog, the view comes
+  // back, and a chosen destination is routed to on the copy and taken over
+  // (added to the previous destinations with `addToHistory`). A failed search
+  // keeps the old route. Returns the navigate flag. The caller runs the tail.
+  bool RunDestinationScreen(ScreenFrame& screen, int addToHistory);
+  // The host closes the open screen before it acts: the screen's view is given
+  // back at once, so that what the host sets next stays, and the screen's
+  // destination is dropped (the host's call came after it).
+  void CloseOpenScreen();
+  // The screens the commands open. Those whose screen class is not built yet
+  // do nothing; each one is the place where its screen is constructed, given
+  // its inputs and run (RunDestinationScreen or the live-context form).
+  void OpenLocateScreen();
+  void OpenRouteSummaryScreen();
+  void OpenStreetCityScreen();
+  void OpenCityStreetScreen();
+  void OpenZipStreetScreen();
+  void OpenStreetZipScreen();
+  void OpenIntersectionScreen();
+  void OpenMapCursorScreen();
+  void OpenPoiScreen();
+  void OpenAddressBookScreen();
+  void OpenPreviousHistoryScreen();
+  void OpenContactsScreen();
+  void OpenSettingsScreen();
+  void OpenTrackScreen();
+  void OpenGpsStatusScreen();
+  // SWITCH_MAP: the choose-map screen and the map switch; true when the
+  // command ends without the common tail (a map switched or failed).
+  bool SwitchMapCommand();
+  // HELP: the help page of the installation folder in the desktop's opener;
+  // without one a flash message says so.
+  void ShowHelp();
 
   // --- Route (navdlg_route.cpp) ---
   // Replaces the route as a whole. With a copy of the context whose route was
@@ -149,6 +189,17 @@ class NavDlg : public CDialog {
   // fits this map and road graph.
   void SaveLastPathForMap();
   void RestoreLastPathForMap();
+
+  // --- Map switching (navdlg_map_switch.cpp) ---
+  // Makes the installed map `name` (any letter case) current: 0 switched or
+  // already current, 1 the start-up failed or no map is installed, 2 not an
+  // installed map, 3 the map did not open (the old map stays current).
+  int SwitchToMap(const WCHAR* name);
+  // Rebuilds every map object from the current map folder: 1 done, 0 when the
+  // new map did not open, in which case the old map's objects are back.
+  int ReloadMap();
+  // SWITCH_MAP: the choose-map screen, then the switch to the chosen map.
+  void OpenChooseMapScreen();
 
   // --- Layout and painting (navdlg_layout.cpp, navdlg_buttons.cpp, navdlg_paint.cpp) ---
   void LayoutMapArea();
@@ -235,6 +286,8 @@ class NavDlg : public CDialog {
   CString m_wavFolder;
   int m_menuOpenTick = 0;
   CDialog* m_pOpenDialog = nullptr;  // the modal screen running, null when none
+  ScreenRun* m_pScreenRun = nullptr; // its copy of the context and saved view, when it has one
+  unsigned m_routeGeneration = 0;    // counts the routes taken over (SetNewRoute)
   int m_overSpeedCount = 0;
   int m_overSpeedLine = -1;
   int m_lastOverSpeedTick = 0;
@@ -323,6 +376,23 @@ class NavDlg : public CDialog {
   void ReleaseCanvases();
   void DeleteEngineObjects();
 
+  // Map switching (navdlg_map_switch.cpp).
+  struct MapObjects {
+    CEKrMapView* view;
+    CEKrMap* data;
+    RoadGraph* graph;
+    CEKrPoi* poi;
+  };
+  MapObjects TakeMapObjects();
+  void PutMapObjects(const MapObjects& objects);
+  static void DeleteMapObjects(MapObjects& objects);
+  // Before a switch: no route, no list, the map drawn without it.
+  void ClearRouteForMapSwitch();
+  // The open screen and its children closed and destroyed at once.
+  void CloseOpenScreensNow();
+  // After a failed switch: the old map's folder, its saved route and the timer.
+  void ReturnToPreviousMap(const CString& name);
+
   // The route and the tick (navdlg_route.cpp, navdlg_tick.cpp).
   void ResetGuidance();
   void RebuildManeuverList();
@@ -335,6 +405,14 @@ class NavDlg : public CDialog {
   void LeaveRouteWhenGone(DWORD now);
   void ArriveAtDestination();
   void ShowArrivalScreen();
+  // The commands' common tail (`timerKilled`: one tick and the timer re-armed).
+  int FinishCommand(bool timerKilled);
+  void ZoomCommand(bool in);
+  // The screen protocol's parts (navdlg_screens.cpp).
+  void BeginScreenRun(ScreenRun& run, ScreenFrame& screen);
+  bool RunScreen(ScreenRun& run, ScreenFrame& screen);
+  void GiveViewBack(ScreenRun& run);
+  void TakeRouteFromCopy(ScreenRun& run, int addToHistory);
   // Queues one voice file of m_wavFolder ("\\name.wav").
   void QueuePrompt(const WCHAR* file);
 

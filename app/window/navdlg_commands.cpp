@@ -1,29 +1,51 @@
 // The command dispatcher: buttons, menus and the API send their command ids
 // here. Every command runs the common prelude (the menu page closes, MENU is
-// released) and tail (layout and repaint).
+// released) and, unless it ends early, the common tail (layout, one tick when
+// it stopped the timer, repaint).
 #include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
+#include "controls/maneuver_list_wnd.h"
 #include "controls/std_button.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
 
+namespace {
+
+// Each value of the record is a switch.
+bool IsSwitch(int32_t value) { return value == 0 || value == 1; }
+
+bool SettingsRecordInRange(const ApiSettingsRecord& r) {
+  for (int32_t v : {r.CarManual, r.DayNight, r.AutoZoom, r.HeadingUpNorth, r.QuickestShortest, r.KilometersMiles,
+                    r.OverSpeedLimitPrompt, r.RecalculationPrompt})
+    if (!IsSwitch(v)) return false;
+  return true;
+}
+
+}  // namespace
+
 int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   // A window that has not started, failed, or reloads its map does nothing.
   if (m_initFailed) return -1;
+  if (record && !SettingsRecordInRange(*record)) return -1;
   // An open screen closes before the API's settings apply.
-  if (record && m_pOpenDialog && ::IsWindow(m_pOpenDialog->GetSafeHwnd())) m_pOpenDialog->SendMessage(WM_CLOSE);
+  if (record) CloseOpenScreen();
   HideMenu();
   if (id != kCmdMenu && id != kCmdDestination) ReleaseMenuButton();
 
   bool timerKilled = false;
+  // The screens on a copy of the context run without the navigation timer.
+  auto stopTimer = [&] { timerKilled = KillTimer(kNavigationTimer) != FALSE; };
   switch (id) {
-    case kCmdSettings:
-      // With the API's record the values apply at once; no screen opens.
-      if (record) {
-        ApplyApiSettings(*record);
-        return 0;
-      }
+    case kCmdZoomIn:
+    case kCmdZoomOut:
+      ZoomCommand(id == kCmdZoomIn);
       break;
+    case kCmdNavyMode:
+      m_manualZoomTick = 0;
+      m_routeIndex = -1;
+      if (m_pMapView) m_pMapView->m_carMode = m_pMapView->m_carMode == 1 ? 0 : 1;
+      OnModesChanged();
+      return 0;
     case kCmdMenu:
       // The button toggled itself on the click: pressed opens the main page,
       // released leaves it closed.
@@ -32,19 +54,80 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
     case kCmdDestination:
       OpenMenuPage(1);
       break;
+    case kCmdSettings:
+      // With the API's record the values apply at once; no screen opens.
+      if (record) {
+        ApplyApiSettings(*record);
+        return 0;
+      }
+      OpenSettingsScreen();
+      if (::IsWindow(m_hWnd) && !m_initFailed) OnModesChanged();
+      return 0;
+    case kCmdManeuverList:
+      ShowManeuverList();
+      break;
     case kCmdCancelRoute:
-      // No tick runs while the route goes.
-      timerKilled = KillTimer(kNavigationTimer) != FALSE;
+      stopTimer();
       ClearRoute();
       break;
-    default:
-      // The other commands, with the screens they open, come with the screens.
+    case kCmdPlayRecord:
+      stopTimer();
+      OpenTrackScreen();
       break;
+    case kCmdGpsStatus:
+      stopTimer();
+      OpenGpsStatusScreen();
+      break;
+    case kCmdSwitchMap:
+      if (SwitchMapCommand()) return 0;
+      break;
+    case kCmdHelp:
+      ShowHelp();
+      break;
+    case kCmdExit:
+      m_exitCode = kExitNormal;
+      PostMessage(WM_CLOSE);
+      break;
+    case kCmdToggle:
+      m_view3D = m_barButtons[kBarToggle] && m_barButtons[kBarToggle]->m_nToggleState == 1 ? 1 : 0;
+      SetView3D(false, m_view3D);
+      return 0;
+    default: {
+      // The screens on a copy of the context.
+      void (NavDlg::*open)() = nullptr;
+      switch (id) {
+        case kCmdItem:
+        case kCmdLocate: open = &NavDlg::OpenLocateScreen; break;
+        case kCmdShowRoute: open = &NavDlg::OpenRouteSummaryScreen; break;
+        case kCmdCityStreetBar:
+        case kCmdStreetCity: open = &NavDlg::OpenStreetCityScreen; break;
+        case kCmdCityStreet: open = &NavDlg::OpenCityStreetScreen; break;
+        case kCmdZipCodeStreet: open = &NavDlg::OpenZipStreetScreen; break;
+        case kCmdStreetZipCode: open = &NavDlg::OpenStreetZipScreen; break;
+        case kCmdIntersection: open = &NavDlg::OpenIntersectionScreen; break;
+        case kCmdMapCursor: open = &NavDlg::OpenMapCursorScreen; break;
+        case kCmdPointsOfInterest: open = &NavDlg::OpenPoiScreen; break;
+        case kCmdAddressBook:
+        case kCmdAddressBookApi: open = &NavDlg::OpenAddressBookScreen; break;
+        case kCmdPreviousHistory: open = &NavDlg::OpenPreviousHistoryScreen; break;
+        case kCmdContacts: open = &NavDlg::OpenContactsScreen; break;
+        default: break;  // any other id: the prelude and the tail only
+      }
+      if (open) {
+        stopTimer();
+        (this->*open)();
+      }
+      break;
+    }
   }
+  return FinishCommand(timerKilled);
+}
 
+int NavDlg::FinishCommand(bool timerKilled) {
+  // A screen's run may have outlived the window (destroyed by the host) or its map.
+  if (!::IsWindow(m_hWnd) || m_initFailed) return 0;
   if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
   LayoutMapArea();
-  // A command that stopped the navigation timer ends with one tick and the timer running again.
   if (timerKilled) {
     OnTimer(kNavigationTimer);
     SetTimer(kNavigationTimer, m_timerPeriod);
@@ -52,6 +135,21 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   InvalidateRect(nullptr, FALSE);
   UpdateWindow();
   return 0;
+}
+
+void NavDlg::ZoomCommand(bool in) {
+  if (!m_pMapView) return;
+  RECT area = m_statusLineRect;
+  if (m_pMapView->m_carMode == 1) {
+    ApplyManualZoomRule();
+  } else {
+    // Browse mode: the limit message may use the whole row.
+    area.right = m_clientRect.right;
+  }
+  if (in)
+    ZoomInMap(m_pMapView, m_hWnd, area);
+  else
+    ZoomOutMap(m_pMapView, m_hWnd, area);
 }
 
 void NavDlg::OpenMenuPage(int page) {

@@ -123,10 +123,8 @@ void NavDlg::ShowRouteSummaryAndList() {
   HideMenu();
   ReleaseMenuButton();
   KillTimer(kNavigationTimer);
-  const uint32_t scale = m_pMapView ? m_pMapView->m_scale : 0;
-  // The route summary screen runs here on a copy of the context (the screen
-  // protocol) once it exists; the manoeuvre list follows it.
-  if (m_pMapView) m_pMapView->m_scale = scale;
+  OpenRouteSummaryScreen();
+  if (!::IsWindow(m_hWnd) || m_initFailed) return;
   ShowManeuverList();
   OnTimer(kNavigationTimer);
   SetTimer(kNavigationTimer, m_timerPeriod);

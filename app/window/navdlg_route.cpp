@@ -56,6 +56,7 @@ void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
     m_navContext.m_routeRequested = 0;
     if (addToHistory && m_navContext.m_pRouteItems) AddToPreviousHistory(m_navContext.m_routeDestination);
   }
+  ++m_routeGeneration;
   ResetGuidance();
   m_panelShown = 0;
   RebuildManeuverList();

@@ -95,20 +95,25 @@ void NavDlg::ShutDown() {
 
 void NavDlg::DeleteEngineObjects() {
   DeleteAndForget(m_pAutoDriver);  // stops the GPS reader and closes the port
-  DeleteAndForget(m_pMapView);
-  if (m_pMapData) m_pMapData->MapClose();
-  DeleteAndForget(m_pMapData);
-  DeleteAndForget(m_pRoadGraph);
-  if (m_pPoiDatabase) {
-    m_pPoiDatabase->FreeResults();
-    m_pPoiDatabase->PoiClose();
-  }
-  DeleteAndForget(m_pPoiDatabase);
+  MapObjects objects = TakeMapObjects();
+  DeleteMapObjects(objects);
   // The context pointed at them.
   m_navContext.m_pMapView = nullptr;
   m_navContext.m_pMapData = nullptr;
   m_navContext.m_pAutoDriver = nullptr;
   m_navContext.m_pRoadGraph = nullptr;
+}
+
+void NavDlg::DeleteMapObjects(MapObjects& objects) {
+  DeleteAndForget(objects.view);
+  if (objects.data) objects.data->MapClose();
+  DeleteAndForget(objects.data);
+  DeleteAndForget(objects.graph);
+  if (objects.poi) {
+    objects.poi->FreeResults();
+    objects.poi->PoiClose();
+  }
+  DeleteAndForget(objects.poi);
 }
 
 void NavDlg::ReleaseCanvases() {

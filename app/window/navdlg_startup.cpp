@@ -123,9 +123,3 @@ void NavDlg::RunFailedStartup() {
   }
   PostMessage(WM_CLOSE);
 }
-
-bool NavDlg::OfferOtherMap(CString&) {
-  // The choose-map screen is offered here once it exists; until then no other
-  // map can be chosen, and the start-up ends with "no map chosen".
-  return false;
-}

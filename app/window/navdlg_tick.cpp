@@ -9,6 +9,7 @@
 #include "app/window/command_ids.h"
 #include "app/window/guidance_rules.h"
 #include "app/window/navdlg.h"
+#include "app/window/screen_run.h"
 #include "controls/maneuver_list_wnd.h"
 #include "controls/std_button.h"
 #include "map/map_view.h"
@@ -18,6 +19,7 @@
 #include "navigation/sound_queue.h"
 #include "navigation/voice_prompts.h"
 #include "platform/ui/cursor.h"
+#include "screens/map/locate_dlg.h"
 
 namespace {
 
@@ -209,17 +211,25 @@ void NavDlg::LeaveRouteWhenGone(DWORD now) {
 void NavDlg::ArriveAtDestination() {
   KillTimer(kNavigationTimer);
   QueuePrompt(u"\\Destination.wav");
+  const unsigned route = m_routeGeneration;
   if (m_view3D) {
     Sleep(kArrivalPauseMs);
   } else {
     ShowArrivalScreen();
+    // The host may have destroyed the window while the screen was open.
+    if (!::IsWindow(m_hWnd) || m_initFailed || !m_pMapView) return;
   }
-  // The host hears of the arrival while the route is still there, its
-  // manoeuvres gone.
-  m_pMapView->m_collections[0].Clear();
-  m_navContext.EmptyManeuverList(m_maneuverList);
+  // A route the host set while the arrival screen was open is not the one
+  // arrived at: it stays.
+  const bool arrivedRoute = route == m_routeGeneration;
+  if (arrivedRoute) {
+    // The host hears of the arrival while the route is still there, its
+    // manoeuvres gone.
+    m_pMapView->m_collections[0].Clear();
+    m_navContext.EmptyManeuverList(m_maneuverList);
+  }
   if (m_pComObject) m_pComObject->FireOnYouHaveArrived();
-  ClearRoute();
+  if (arrivedRoute) ClearRoute();
   LayoutMapArea();
   if (ManeuverListVisible()) {
     HideManeuverList();
@@ -231,8 +241,26 @@ void NavDlg::ArriveAtDestination() {
 }
 
 void NavDlg::ShowArrivalScreen() {
-  // The locate screen opens here at the destination, on a copy of the
-  // context, once the screens exist; until then the 2-D view stays as it is.
+  if (!m_pMapView) return;
+  // The locate screen at the reached destination, on a copy of the context.
+  ScreenRun run;
+  run.keepScale = run.centreOnStart = true;
+  LocateDlg screen(nullptr);
+  BeginScreenRun(run, screen);
+  const LocatedPoint& end = m_navContext.m_routeDestination.Location;
+  screen.m_arrivalPoint[0] = end.lineLongitude;
+  screen.m_arrivalPoint[1] = end.lineLatitude;
+  const uint8_t car = m_pMapView->m_carMode == 1 ? 1 : 0;
+  screen.m_roadsOnly = car;
+  screen.m_idleClose = car;
+  screen.m_arrival = 1;
+  m_pMapView->m_centreLon = end.lineLongitude;
+  m_pMapView->m_centreLat = end.lineLatitude;
+  if (m_navContext.m_pRouteItems && m_navContext.m_routeSummary.count > 0) {
+    screen.m_lineNumber = m_navContext.m_pRouteItems[0].line;
+    screen.m_lineDirection = m_navContext.m_pRouteItems[0].direction;
+  }
+  RunScreen(run, screen);
 }
 
 void NavDlg::QueuePrompt(const WCHAR* file) {

@@ -108,8 +108,14 @@ void CEKrAutoDriver::ReadMapLimits() {
 }
 
 void CEKrAutoDriver::ChangeMap(CEKrMapView* mapView, CEKrMap* mapData, RoadGraph* roadGraph) {
-  // A tracker whose construction failed stays off for good.
-  if (!m_pGPSSensor) return;
+  // A tracker whose construction failed stays off for good, but never keeps
+  // pointers to a map that is deleted after the switch.
+  if (!m_pGPSSensor) {
+    m_pMapView = mapView;
+    m_pMapData = mapData;
+    m_pRoadGraph = roadGraph;
+    return;
+  }
   m_notReady = 1;
   // Recording first, then playback: one track file is open at a time.
   if (m_pGPSSensor->m_trackMode == 2) m_pGPSSensor->CloseTrack();

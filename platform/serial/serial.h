@@ -113,6 +113,11 @@ constexpr DWORD PURGE_RXCLEAR = 0x8;
 // The handle is closed with CloseHandle.
 HANDLE CreateSerialPortW(const WCHAR* portName, DWORD access, DWORD share, DWORD disposition);
 
+// Whether `portName` names a terminal that CreateSerialPortW could open now (not
+// held by this process). The device is only looked at, never set up as a port,
+// so a probe leaves its line settings as they were.
+bool ProbeSerialPort(const WCHAR* portName);
+
 // Read and write by the port's time-outs (above). The counts are always set.
 BOOL ReadSerialPort(HANDLE port, void* buffer, DWORD toRead, DWORD* read);
 BOOL WriteSerialPort(HANDLE port, const void* buffer, DWORD toWrite, DWORD* written);

@@ -353,6 +353,22 @@ bool IsPseudoTerminal(dev_t device) {
 
 using quen::serial::PortOf;
 
+bool ProbeSerialPort(const WCHAR* portName) {
+  using namespace quen::serial;
+  std::string device;
+  if (!portName || !LookupPortDevice(portName, device)) return false;
+  const int fd = open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool usable = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && isatty(fd);
+  close(fd);
+  if (usable) {
+    std::lock_guard<std::mutex> guard(g_openLock);
+    usable = g_openDevices.count(st.st_rdev) == 0;
+  }
+  return usable;
+}
+
 HANDLE CreateSerialPortW(const WCHAR* portName, DWORD access, DWORD share, DWORD disposition) {
   using namespace quen::serial;
   if (!portName || share != 0 || disposition != OPEN_EXISTING || (access & (GENERIC_READ | GENERIC_WRITE)) == 0) {

@@ -42,6 +42,8 @@ constexpr UINT kMsgIntersectionSecond = 1230;  // control 206: intersection list
 constexpr UINT kMsgChooseMapList = 1231;  // control 207
 constexpr UINT kMsgPoiResults = 1232;     // control 210
 constexpr UINT kMsgContactsNames = 1233;  // control 202
+// The GPS port search's next try, posted to itself so that the window stays alive between tries.
+constexpr UINT kMsgPortSearchStep = 1234;
 
 constexpr UINT kCtlContactsList = 201;
 constexpr UINT kCtlFirstList = 202;

@@ -1,7 +1,6 @@
 // The window's life: a start-up that fails and its codes, closing by exit
 // code, the modes saved at shutdown, a new window after DestroyWindow, and a
 // tracker without receiver.
-#include <cstring>
 
 #include "app/api/quen_api.h"
 #include "navigation/gps_sensor.h"
@@ -20,7 +19,6 @@ TEST_F(WindowTest, StartupFailsWithTheCodeOfItsCause) {
   const Case cases[] = {
       {"no road graph", [](fixture::WindowDeviceOptions& o) { o.graph = false; }},
       {"no interface", [](fixture::WindowDeviceOptions& o) { o.interface = false; }},
-      {"no such map", [](fixture::WindowDeviceOptions& o) { std::memcpy(o.settings.MapName, u"Nowhere", 16); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -32,7 +30,7 @@ TEST_F(WindowTest, StartupFailsWithTheCodeOfItsCause) {
     EXPECT_EQ(Start(device), kQuenWindowNotStarted);
     NavDlg& w = Window();
     EXPECT_TRUE(::IsWindow(w.m_hWnd)) << "the window lives on until the host destroys it";
-    EXPECT_EQ(w.m_exitCode, kExitStartupFailed) << "no other map can be chosen";
+    EXPECT_EQ(w.m_exitCode, kExitStartupFailed) << "no other map to choose (a missing map: map_switch_test)";
     log_.events.clear();  // what the failing loads reported themselves
     quen::ui::PumpMessages();
     EXPECT_EQ(log_.events, Events({"error -11"})) << "the posted WM_CLOSE reports the exit code";

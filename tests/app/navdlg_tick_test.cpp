@@ -38,23 +38,7 @@ TEST_F(WindowTest, ArrivalIn3DView) {
   NavDlg& w = Window();
   ASSERT_TRUE(SetRoute(w, PlaceOf(device_, 'a'), PlaceOf(device_, 'd')));
   w.SetView3D(true, 1);
-  // Fixes driving south on b-d to 10 m before d, one record a tick.
-  const fixture::GeoPoint b = PlaceOf(device_, 'b'), d = PlaceOf(device_, 'd');
-  std::vector<fixture::TrackFix> fixes;
-  for (int i = 0; i <= 10; ++i) {
-    fixture::TrackFix f;
-    const double share = 0.2 + 0.06 * i;  // b-d is 60 m long: to 10 m before d
-    f.longitude = b.longitude + (d.longitude - b.longitude) * share;
-    f.latitude = b.latitude + (d.latitude - b.latitude) * share;
-    f.speed = 4.0;
-    f.course = 180.0;
-    f.date = 10524;
-    f.time = 83000000.0f + 1000.0f * i;
-    fixes.push_back(f);
-  }
-  const std::vector<uint8_t> track = fixture::BuildTrackFile(fixes);
-  ASSERT_TRUE(quen::fs::WriteFileAtomic(u"\\GPSr0001.DAT", track.data(), track.size()));
-  ASSERT_TRUE(w.Receiver()->OpenTrackForPlayback(u"\\GPSr0001.DAT", u"GPSr0001.DAT"));
+  ASSERT_TRUE(PlayTrackToNearD(w, device_));
 
   PromptRecorder recorder(w);
   log_.events.clear();

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "app/window/navdlg.h"
+#include "navigation/gps_sensor.h"
+#include "platform/fs/files.h"
 #include "navigation/sound_queue.h"
 #include "platform/sync/sync.h"
 #include "tools/fixture/map_writer.h"
+#include "tools/fixture/track_writer.h"
 #include "tools/fixture/window_device.h"
 
 namespace quen::windowtest {
@@ -37,6 +40,27 @@ inline bool SetRoute(NavDlg& w, fixture::GeoPoint from, fixture::GeoPoint to, co
   destination.Name = name;
   destination.Source = u"API:test";
   return SetRoute(w, from, to, destination);
+}
+
+// Plays a recorded track driving south on b-d to 10 m before d (b-d is 60 m
+// long), one fix a tick; false when it could not be written or opened.
+inline bool PlayTrackToNearD(NavDlg& w, const fixture::WindowDevice& device) {
+  const fixture::GeoPoint b = PlaceOf(device, 'b'), d = PlaceOf(device, 'd');
+  std::vector<fixture::TrackFix> fixes;
+  for (int i = 0; i <= 10; ++i) {
+    fixture::TrackFix f;
+    const double share = 0.2 + 0.06 * i;
+    f.longitude = b.longitude + (d.longitude - b.longitude) * share;
+    f.latitude = b.latitude + (d.latitude - b.latitude) * share;
+    f.speed = 4.0;
+    f.course = 180.0;
+    f.date = 10524;
+    f.time = 83000000.0f + 1000.0f * i;
+    fixes.push_back(f);
+  }
+  const std::vector<uint8_t> track = fixture::BuildTrackFile(fixes);
+  return quen::fs::WriteFileAtomic(u"\\GPSr0001.DAT", track.data(), track.size()) &&
+         w.Receiver()->OpenTrackForPlayback(u"\\GPSr0001.DAT", u"GPSr0001.DAT");
 }
 
 struct QueuedPrompt {

@@ -312,6 +312,7 @@ TEST_F(AutoDriverTest, MissingObjectsLeaveTheTrackerOff) {
   EXPECT_FALSE(tracker.UpdatePosition(false, nullptr, 0, index, m));
   tracker.ChangeMap(view_.get(), &map_, &graph_);
   EXPECT_EQ(tracker.m_notReady, 1);  // for good
+  EXPECT_EQ(tracker.m_pMapData, &map_) << "no pointer to the map that was switched away from";
 }
 
 // The automatic zoom's bands with their hysteresis, for a state moving east at

@@ -86,6 +86,9 @@ void LayOutInstallationFolder(const SampleDeviceOptions& o) {
   if (!fixture::CopyIntoDevice(messages, common + u"\\INTERFACE\\QuenloMSG.Inf"))
     throw std::runtime_error("cannot copy " + messages.string());
   skin::WriteInterfaceSkin(skin::SampleSkinDescription(o.sourceDir), common + u"\\INTERFACE");
+  const std::filesystem::path help = o.sourceDir / "data" / "quenlo.htm";
+  if (!fixture::CopyIntoDevice(help, std::u16string(kSampleInstallFolder) + u"\\quenlo.htm"))
+    throw std::runtime_error("cannot copy " + help.string());
   if (o.voice) {
     Log(o, "voice set: " + Resolve(common + u"\\WAV").string());
     const std::string script = (o.sourceDir / "scripts" / "make-voice").string();

@@ -1,0 +1,101 @@
+// SetGpsDlg: the GPS receiver's serial port, baud rate and protocol. Every
+// choice acts on the live receiver at once: CHECK tests the chosen port and
+// rate, AUTO_SEARCH tries every port and rate by itself (one try at a time, the
+// window alive in between, CANCEL stops it), HOT_RESTART and COLD_RESTART reset
+// the receiver. SAVE keeps the combos' choice, CANCEL (and Enter) puts back
+// what the receiver had when the screen opened. Whatever the receiver holds
+// when the screen closes is written to the settings.
+//
+// The opener sets m_pGps (the running receiver, not owned) and reads nothing back.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/std_button.h"
+#include "platform/ui/controls.h"
+#include "screens/frame/screen_frame.h"
+
+class GPSSensor;
+
+constexpr UINT kCtlGpsPortCombo = 701;
+constexpr UINT kCtlGpsProtocolCombo = 702;
+constexpr UINT kCtlGpsBaudCombo = 703;
+constexpr UINT kCmdSave = 1816;
+constexpr UINT kCmdCheck = 1827;
+constexpr UINT kCmdAutoSearch = 1923;
+constexpr UINT kCmdHotRestart = 1925;
+constexpr UINT kCmdColdRestart = 1926;
+
+// The ports tried, in order, and the rates offered.
+constexpr int kGpsPortCandidates = 17;  // "COM1:" .. "COM16:", "GPS1:"
+constexpr int kMaxGpsPorts = 8;
+constexpr int kGpsBaudRates[] = {2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600};
+constexpr int kGpsBaudCount = 8;
+
+class SetGpsDlg : public ScreenFrame {
+ public:
+  explicit SetGpsDlg(CWnd* parent = nullptr);
+
+  GPSSensor* m_pGps;  // set by the opener; not owned
+
+  CString m_portNames[kMaxGpsPorts];
+  uint8_t m_portCount;
+  CComboBox m_portCombo;
+  CComboBox m_protocolCombo;
+  CComboBox m_baudCombo;
+  CStdButton m_btnHotRestart;
+  CStdButton m_btnColdRestart;
+  CStdButton m_btnCheck;
+  CStdButton m_btnSave;
+  CStdButton m_btnCancel;
+  CStdButton m_btnAutoSearch;
+  CString m_savedPortName;
+  int m_savedBaud;
+  int m_savedProtocol;
+  uint8_t m_ready;
+
+  // The last result message ("" none) and whether it told success; the
+  // search's progress while it runs.
+  CString m_resultText;
+  bool m_resultSuccess;
+  CString m_progressText;
+  bool IsSearching() const { return m_search.active; }
+
+ protected:
+  void CreateControls() override;
+  void LayoutControls() override;
+  void DrawScreen(CDC* dc) override;
+  bool OnScreenCommand(UINT command) override;
+  void OnScreenKeyUp(UINT key) override;
+  bool IsMapShown() const override { return false; }
+  void TakeFocus() override {}
+  void OnScreenDestroy() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  struct Search {
+    bool active = false;
+    int firstPort = 0, ports = 0;
+    int port = 0;  // tries made on ports so far
+    int baud = kGpsBaudCount - 1;
+    int rememberedPort = 0, rememberedBaud = 0, rememberedProtocol = 0;
+  };
+
+  int ScanPorts();
+  void FillPortList(const CString& name);
+  bool ApplyAndDetect(bool searchMode);
+  int ChosenProtocol() const;
+  CString SelectedText(const CComboBox& combo) const;
+  void ShowResult(bool success);
+  void FillProtocolList(bool searching, int selection);
+  void Cancel();
+  void Save();
+  void Check();
+  void StartSearch();
+  void SearchStep();
+  void EndSearch(bool success, bool showResult);
+  void RestartReceiver(char mode);
+  RECT ResultBox() const;
+
+  Search m_search;
+};

@@ -1,0 +1,45 @@
+#include "screens/maps/map_folder_removal.h"
+
+#include "foundation/folder_search.h"
+#include "foundation/ini_settings.h"
+#include "foundation/install_state.h"
+#include "platform/fs/files.h"
+
+CString FindMapFolder(const CString& name) {
+  if (!quen::IsPlainFolderName(name)) return CString();
+  CString install;
+  IniSettings::GetInstallFolder(install);
+  const CString tail = CString(u"\\") + name;
+  if (DirectoryExists(install + tail)) return install + tail;
+  CString roots[kMaxMapFolders];
+  const int count = IniSettings::GetMapsFolders(roots);
+  for (int i = 0; i < count; ++i)
+    if (DirectoryExists(roots[i] + tail)) return roots[i] + tail;
+  return CString();
+}
+
+bool MayRemoveMapFolder(const CString& name, const CString& folder, const CString& current) {
+  if (!quen::IsPlainFolderName(name) || folder.IsEmpty() || name.CompareNoCase(current) == 0) return false;
+  if (name.CompareNoCase(u"COMMON") == 0) return false;
+  // A map root that happens to lie in the installation folder is listed like
+  // a map; it holds other maps and is never removed.
+  CString roots[kMaxMapFolders];
+  const int count = IniSettings::GetMapsFolders(roots);
+  for (int i = 0; i < count; ++i)
+    if (folder.CompareNoCase(roots[i]) == 0) return false;
+  const DWORD attributes = GetFileAttributesW(folder + u"\\WCE_A.MAP");
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveMapFolder(const CString& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(folder + u"\\*.*", &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      DeleteFileW(folder + u"\\" + data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryW(folder);
+}

@@ -1,0 +1,94 @@
+// SettingsDlg: the navigation modes and the two voice-prompt switches. A list
+// page built from the interface file's settings items opens one of seven
+// pages; each page changes a working value by a tap. HOME applies the working
+// values to the live map view, driver and context and stores them in the
+// settings; closing any other way (the opener's WM_CLOSE) keeps everything as
+// it was before the screen.
+//
+// The opener hands the main window's live context in m_pContext (not a copy)
+// and reads nothing back: after the run it brings its display in line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "controls/std_button.h"
+#include "screens/frame/screen_frame.h"
+
+// One entry of the list page: a header ('H') or a left or right half entry.
+struct SettingsListItem {
+  WCHAR kind = 0;
+  int y = 0;
+  int height = 0;
+  CBitmap icon;
+  CString caption;
+  int page = 0;
+};
+
+constexpr int kMaxSettingsItems = 32;
+constexpr int kSettingsScrollLine = 40;
+constexpr int kListPage = -1;
+
+class SettingsDlg : public ScreenFrame {
+ public:
+  explicit SettingsDlg(CWnd* parent = nullptr);
+  ~SettingsDlg() override;
+
+  // --- Working values (read from the live objects when the screen opens) ---------------
+  int32_t m_routeType;   // 0 quickest, 1 shortest
+  int32_t m_units;       // 0 kilometres, 1 miles
+  int32_t m_headingUp;   // 0 north up, 1 heading up
+  int32_t m_dayColours;  // 0 night, 1 day
+  int32_t m_carMode;     // 0 pedestrian, 1 car
+  int32_t m_autoZoom;    // 0 off, 1 on
+  uint8_t m_overSpeedPrompt;
+  uint8_t m_recalcPrompt;
+
+  int32_t m_page;  // kListPage or the page of the tapped entry
+  int32_t m_scrollPos;
+  int32_t m_maxScroll;
+  bool m_applied;  // HOME applied and stored the working values
+  std::vector<std::unique_ptr<SettingsListItem>> m_items;
+  const SettingsListItem* m_currentItem;  // whose page is shown
+
+  CStdButton m_btnHome;
+  CStdButton m_btnBack;
+
+  // The page's working value (pages 2 to 7), null for others.
+  int32_t* PageValue(int page);
+  // Where the list page's entry for `page` lies on the window (empty when none).
+  RECT ListEntryRect(int page) const;
+
+ protected:
+  void CreateControls() override;
+  void LayoutControls() override;
+  void DrawScreen(CDC* dc) override;
+  bool OnScreenCommand(UINT command) override;
+  void OnScreenKeyDown(UINT key) override;
+  bool IsMapShown() const override { return false; }
+  void TakeFocus() override {}
+  void OnScreenDestroy() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ReadWorkingValues();
+  void ApplyWorkingValues();
+  void BuildListCanvas();
+  void DrawListItems(CDC* dc);
+  void DrawTwoChoicePage(CDC* dc);
+  void DrawVoicePromptPage(CDC* dc);
+  void OnPageTap(int x, int y);
+  void OnListTap(int x, int y);
+  void ScrollTo(int position);
+  void ShowScrollBarFor(bool listPage);
+  int HalfWidth() const { return (m_clientRect.right - m_clientRect.left) / 2; }
+
+  Canvas* m_pListCanvas;
+  bool m_scrollBarShown;
+  bool m_badPageTold;
+  CBitmap m_radioOn;
+  CBitmap m_radioOff;
+  CString m_overSpeedText;
+  CString m_recalcText;
+};
