@@ -33,6 +33,7 @@ constexpr double kCarSettleSeconds = 2.0;  // ticks that place the car after its
 constexpr double kNearStartMetres = 300.0;
 constexpr double kStartShotAfter = 1.5;    // the route drawn and guidance begun
 constexpr double kAfterArrival = 3.0;      // the arrival prompt and screen run out
+constexpr double kArrivalShotAfter = 1.2;  // three ticks
 constexpr double kRoutePollSeconds = 1.0;
 
 std::string Format(const char* format, double a, double b = 0.0) {
@@ -400,7 +401,8 @@ void Drive::OnTimer() {
     m_startShotTaken = true;
     m_shots->Take(now, "start");
   }
-  if (m_arrivalShotWanted) {
+  // After the arrival, once the window's ticks have drawn the map without the route.
+  if (m_arrivalShotWanted && now - m_arrivedAt >= kArrivalShotAfter) {
     m_arrivalShotWanted = false;
     m_shots->Take(now, "arrival");
   }
