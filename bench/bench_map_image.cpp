@@ -84,12 +84,8 @@ void Render(CEKrMapView& view, double scale) {
 // The rendered view drawn into a top-down 5-6-5 bitmap, its rows turned
 // bottom-up in place and converted into `image`.
 bool Capture(CEKrMapView& view, Image* image) {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } info{{40, kWidth, -kHeight, 1, 16, BI_BITFIELDS, kWidth * kHeight * 2, 0, 0, 0, 0}, {0xF800, 0x07E0, 0x001F}};
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = CreateTopDownRgb565Dib(kWidth, kHeight, &bits);
   if (!dib) return false;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, dib);

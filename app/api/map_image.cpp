@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr DWORD kRedMask = 0xF800, kGreenMask = 0x07E0, kBlueMask = 0x001F;
 // Render calls allowed for the image, and for the view given back.
 constexpr int kRenderCalls = 10;
 // A rotation the view never has: its next render call draws the canvas anew.
@@ -62,26 +61,6 @@ struct ViewState {
 uint32_t ScaleValueOf(double scale) {
   const double value = kMapScaleConstant * scale;
   return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
-}
-
-// A top-down 16-bit DIB section with the 5-6-5 masks; null when it cannot be made.
-HBITMAP CreateMapImageDib(LONG width, LONG height) {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 16;
-  info.header.biCompression = BI_BITFIELDS;
-  info.header.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 2;
-  info.masks[0] = kRedMask;
-  info.masks[1] = kGreenMask;
-  info.masks[2] = kBlueMask;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
 // Copies the view (its viewport at the bitmap's top left) with its symbols
@@ -141,7 +120,7 @@ HBITMAP RenderMapImage(CEKrMapView& view, double longitude, double latitude, LON
   const int x = view.m_halfWidth - width / 2, y = view.m_halfHeight - height / 2;
   view.m_pCanvasDC->IntersectClipRect(x, y, x + width, y + height);
   HBITMAP bitmap = nullptr;
-  if (RenderWhole(view)) bitmap = CreateMapImageDib(width, height);
+  if (RenderWhole(view)) bitmap = CreateTopDownRgb565Dib(width, height, nullptr);
   if (bitmap && !DrawViewInto(view, bitmap)) {
     DeleteObject(bitmap);
     bitmap = nullptr;
@@ -161,8 +140,8 @@ bool ConvertMapImage(HBITMAP bitmap, quen::imaging::Image& image) {
   // rows run from the top, as the conversion can read them, unturned.
   const size_t stride = static_cast<size_t>(b.bmWidthBytes);
   return image.Create(b.bmWidth, b.bmHeight) &&
-         image.ImportMasked(b.bmBits, stride, stride * static_cast<size_t>(b.bmHeight), 16, kRedMask, kGreenMask,
-                            kBlueMask, false);
+         image.ImportMasked(b.bmBits, stride, stride * static_cast<size_t>(b.bmHeight), 16, kRgb565RedMask,
+                            kRgb565GreenMask, kRgb565BlueMask, false);
 }
 
 }  // namespace

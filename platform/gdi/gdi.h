@@ -461,6 +461,10 @@ UINT SetPaletteEntries(HPALETTE palette, UINT first, UINT count, const PALETTEEN
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// The masks of a 16-bit 5-6-5 bitmap, and a top-down DIB section in that form
+// (what map images are drawn into); null when it cannot be made.
+constexpr DWORD kRgb565RedMask = 0xF800, kRgb565GreenMask = 0x07E0, kRgb565BlueMask = 0x001F;
+HBITMAP CreateTopDownRgb565Dib(LONG width, LONG height, void** bits);
 
 COLORREF GetSysColor(int index);
 

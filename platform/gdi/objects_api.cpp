@@ -260,3 +260,21 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (bits) *bits = b->memory.get();
   return HandleOf<HBITMAP__>(b);
 }
+
+HBITMAP CreateTopDownRgb565Dib(LONG width, LONG height, void** bits) {
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = width;
+  info.header.biHeight = -height;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 16;
+  info.header.biCompression = BI_BITFIELDS;
+  info.header.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 2;
+  info.masks[0] = kRgb565RedMask;
+  info.masks[1] = kRgb565GreenMask;
+  info.masks[2] = kRgb565BlueMask;
+  return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
+}

@@ -227,12 +227,8 @@ TEST(Imaging, BmpHeadersClaimingMoreThanTheData) {
 // the size and the colours drawn (JPEG within its loss, away from the edges).
 TEST(Imaging, SixteenBitBitmapEncodesInEachFormat) {
   constexpr int kWidth = 37, kHeight = 23;
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } info{{40, kWidth, -kHeight, 1, 16, BI_BITFIELDS, kWidth * kHeight * 2, 0, 0, 0, 0}, {0xF800, 0x07E0, 0x001F}};
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = CreateTopDownRgb565Dib(kWidth, kHeight, &bits);
   ASSERT_NE(dib, nullptr);
   test::TestSurface surface(dib, kWidth, kHeight);
   surface.Fill(test::kWhite);
