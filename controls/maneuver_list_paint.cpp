@@ -28,7 +28,14 @@ void CManeuverListWnd::OnPaint() {
 }
 
 void CManeuverListWnd::DrawList(CDC* dc) {
-  if (!dc || !m_pCanvas || !m_pCanvas->pDC) return;
+  CDC* rows = dc ? RenderRows() : nullptr;
+  if (!rows) return;
+  dc->BitBlt(m_rcClient.left, m_rcClient.top, m_rcClient.right - m_rcClient.left, m_rcClient.bottom - m_rcClient.top,
+             rows, m_rcClient.left, m_rcClient.top, SRCCOPY);
+}
+
+CDC* CManeuverListWnd::RenderRows() {
+  if (!m_pCanvas || !m_pCanvas->pDC) return nullptr;
   CDC& canvas = *m_pCanvas->pDC;
   canvas.FillSolidRect(&m_rcClient, kBackground);
   const int oldMode = canvas.SetBkMode(TRANSPARENT);
@@ -62,8 +69,7 @@ void CManeuverListWnd::DrawList(CDC* dc) {
     }
   }
   canvas.SetBkMode(oldMode);
-  dc->BitBlt(m_rcClient.left, m_rcClient.top, m_rcClient.right - m_rcClient.left, m_rcClient.bottom - m_rcClient.top,
-             &canvas, m_rcClient.left, m_rcClient.top, SRCCOPY);
+  return &canvas;
 }
 
 namespace {

@@ -56,6 +56,10 @@ class CManeuverListWnd : public CWnd {
   void ShowSelectedOnMap();
   // Draws the rows into the canvas and copies it to `dc`.
   void DrawList(CDC* dc);
+  // Draws the rows into the canvas (client coordinates) and returns its DC,
+  // null without a canvas: the list's own picture of its rows, whatever covers
+  // the window on the screen.
+  CDC* RenderRows();
 
   // --- Fields ------------------------------------------------------------------------------
   int32_t m_nNotifyMsg = 0;

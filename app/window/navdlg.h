@@ -361,6 +361,8 @@ class NavDlg : public CDialog {
   void OnManeuverListNotice(WPARAM wParam, LPARAM lParam);
   // The manual zoom rule of car mode: AutoZoom is suspended by a manual zoom.
   void ApplyManualZoomRule();
+  // The manoeuvre the list control selected, on the manoeuvre map screen.
+  void OpenManeuverMapScreen();
   // Enter: the route summary screen, then the manoeuvre list.
   void ShowRouteSummaryAndList();
   // Shows the manoeuvre list control over the map area (MANEUVER_LIST, Enter).

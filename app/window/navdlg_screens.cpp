@@ -13,7 +13,11 @@
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
+#include "navigation/road_graph.h"
 #include "screens/map/locate_dlg.h"
+#include "screens/route/maneuver_map_dlg.h"
+#include "screens/route/previous_history_dlg.h"
+#include "screens/route/show_route_dlg.h"
 
 namespace {
 
@@ -143,14 +147,48 @@ void NavDlg::OpenLocateScreen() {
   RunScreen(run, screen);
 }
 
+void NavDlg::OpenRouteSummaryScreen() {
+  if (!m_pMapView) return;
+  ScreenRun run;
+  run.keepScale = run.centreOnStart = true;
+  ShowRouteDlg screen(this);
+  BeginScreenRun(run, screen);
+  // What the guidance measured is only the car's while it drives.
+  if (m_pMapView->m_carMode == 1) {
+    const bool tenths = m_pRoadGraph && m_pRoadGraph->TimesInTenths();
+    screen.m_remainingLength = m_remainingLength;
+    screen.m_remainingTime = tenths && m_remainingTime > 0.0 ? m_remainingTime / 10.0 : m_remainingTime;
+  }
+  RunScreen(run, screen);
+}
+
+void NavDlg::OpenManeuverMapScreen() {
+  CManeuverListWnd* list = m_pManeuverListCtrl;
+  if (!m_pMapView || !list || m_pOpenDialog || m_initFailed) return;
+  const bool timerKilled = KillTimer(kNavigationTimer);
+  {
+    ScreenRun run;
+    run.keepScale = run.centreOnStart = true;
+    ManeuverMapDlg screen;
+    BeginScreenRun(run, screen);
+    // Without a point after the manoeuvre the map keeps its rotation.
+    const bool next = list->m_dPointBLon != kManeuverPointNone && list->m_dPointBLat != kManeuverPointNone;
+    const RECT& p = list->m_rcPictogram;
+    screen.SetManeuver(list->RenderRows(), list->m_rcSelectedRow, list->m_dPointALon, list->m_dPointALat,
+                       next ? list->m_dPointBLon : list->m_dPointALon, next ? list->m_dPointBLat : list->m_dPointALat,
+                       p.left, p.top, p.bottom - p.top, p.right - p.left);
+    screen.m_idleClose = m_pMapView->m_carMode == 1 ? 1 : 0;
+    RunScreen(run, screen);
+  }
+  if (!::IsWindow(m_hWnd) || m_initFailed) return;
+  if (timerKilled) {
+    OnTimer(kNavigationTimer);
+    SetTimer(kNavigationTimer, m_timerPeriod);
+  }
+}
+
 // The screens below are built by their own work; each comment says what its
 // opener gives it. Until then the command runs only its prelude and tail.
-
-void NavDlg::OpenRouteSummaryScreen() {
-  // ShowRouteDlg on a copy, keepScale and centreOnStart like the locate screen;
-  // inputs m_remainingLength and m_remainingTime: the window's in car mode (the
-  // time divided by 10 for a graph counting tenths), else -1.0 and -1.0.
-}
 
 void NavDlg::OpenStreetCityScreen() {
   // StreetCityDlg: RunDestinationScreen(screen, 1).
@@ -189,7 +227,8 @@ void NavDlg::OpenAddressBookScreen() {
 }
 
 void NavDlg::OpenPreviousHistoryScreen() {
-  // PreviousHistoryDlg: RunDestinationScreen(screen, 0).
+  PreviousHistoryDlg screen(this);
+  RunDestinationScreen(screen, 0);
 }
 
 void NavDlg::OpenContactsScreen() {

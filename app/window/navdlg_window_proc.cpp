@@ -77,6 +77,6 @@ void NavDlg::OnManeuverListNotice(WPARAM wParam, LPARAM lParam) {
     ShowBarButtons(SW_SHOW);
     UpdateWindow();
   }
-  // (1, 1), the selected manoeuvre on the manoeuvre map screen, comes with
-  // that screen.
+  // The list's SHOW or a double tap: the selected manoeuvre on its own map.
+  if (wParam == 1 && lParam == 1) OpenManeuverMapScreen();
 }

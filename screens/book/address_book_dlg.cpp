@@ -30,6 +30,10 @@ void ReportBookNotSaved(HWND window) {
 }  // namespace
 
 CString AddressBookEntryText(const DestinationRecord& entry) {
+  return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2");
+}
+
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey) {
   if (!entry.Name.IsEmpty()) return entry.Name;
   CString text;
   for (const CString* part : {&entry.House, &entry.Street, &entry.City, &entry.Zip, &entry.State, &entry.Country}) {
@@ -39,7 +43,7 @@ CString AddressBookEntryText(const DestinationRecord& entry) {
   }
   if (!text.IsEmpty()) return text;
   const double longitude = entry.Location.longitude, latitude = entry.Location.latitude;
-  text.Format(u"%s: %.4f", GetStdMsgParms(u"IDS_ADDRESSBOOK_CAP2"), std::fabs(longitude));
+  text.Format(u"%s: %.4f", GetStdMsgParms(positionKey), std::fabs(longitude));
   text += longitude > 0.0 ? u" E, " : u" W, ";
   text += FormatString(u"%.4f", std::fabs(latitude));
   text += latitude > 0.0 ? u" N" : u" S";
@@ -234,13 +238,16 @@ void AddressBookDlg::OnSearchChange() {
   TakeFocus();
 }
 
+void TakeEntryAsDestination(NavigationContext& context, const DestinationRecord& entry) {
+  DestinationRecord& pending = context.m_pendingDestination;
+  pending = entry;
+  context.LocatePoint(pending.Location, entry.Location.lineLongitude, entry.Location.lineLatitude, true, false);
+  if (!pending.Location.found) pending.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+}
+
 void AddressBookDlg::TakeSelectedEntry() {
   if (m_selected == -1 || !m_pContext || !m_entries[m_selected]) return;
-  DestinationRecord& pending = m_pContext->m_pendingDestination;
-  const DestinationRecord& entry = *m_entries[m_selected];
-  pending = entry;
-  m_pContext->LocatePoint(pending.Location, entry.Location.lineLongitude, entry.Location.lineLatitude, true, false);
-  if (!pending.Location.found) pending.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+  TakeEntryAsDestination(*m_pContext, *m_entries[m_selected]);
 }
 
 bool AddressBookDlg::ConfirmSelection() {

@@ -29,8 +29,14 @@ constexpr UINT kCmdDelete = 1815;
 constexpr UINT kCmdSave = 1816;
 
 // An entry's row text: its Name, else its address parts joined by ", ", else
-// its coordinates.
+// its coordinates after the text of `positionKey`.
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey);
 CString AddressBookEntryText(const DestinationRecord& entry);
+
+// A stored entry becomes the context's pending destination, placed anew on the
+// road network from its point on the road (the view centred on it); when it
+// cannot be placed, its Status says so.
+void TakeEntryAsDestination(NavigationContext& context, const DestinationRecord& entry);
 
 // TOADDR of the other screens: the context's pending destination becomes the
 // book's newest entry. A write that fails is reported (owner `window`); false then.

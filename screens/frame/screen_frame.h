@@ -101,6 +101,9 @@ class ScreenFrame : public CDialog {
   virtual bool IsMapShown() const { return true; }
   // The keyboard focus after a command, a key and the first paint.
   virtual void TakeFocus();
+  // After ZOOMIN, ZOOMOUT or a zooming arrow key: a screen may put the
+  // preview's centre back on its subject.
+  virtual void OnZoomed() {}
   // The screen's own clean-up when its window goes (once).
   virtual void OnScreenDestroy() {}
   // The input panel's state that the list and search screens keep on their

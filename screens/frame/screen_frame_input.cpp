@@ -125,11 +125,13 @@ bool ScreenFrame::OnFrameCommand(UINT command) {
 void ScreenFrame::ZoomIn() {
   m_lastInputTick = GetTickCount();
   if (m_pContext) m_pContext->ZoomIn(m_hWnd, m_flashStrip);
+  OnZoomed();
 }
 
 void ScreenFrame::ZoomOut() {
   m_lastInputTick = GetTickCount();
   if (m_pContext) m_pContext->ZoomOut(m_hWnd, m_flashStrip);
+  OnZoomed();
 }
 
 void ScreenFrame::TakeFocus() {

@@ -24,12 +24,12 @@
 #include "screens/frame/screen_frame.h"
 #include "screens/map/locate_dlg.h"
 #include "tests/app/route_test_support.h"
+#include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
 
 namespace quen::windowtest {
 namespace {
 
-constexpr UINT kStepMessage = WM_APP + 41;
 
 // The town with a road of its own that no route reaches (e-f).
 fixture::WindowDeviceOptions TownWithIsland() {
@@ -42,50 +42,6 @@ fixture::WindowDeviceOptions TownWithIsland() {
   o.roads = {{"ab"}, {"bc"}, {"bd"}, {"ef"}};
   return o;
 }
-
-// Runs a function from the message loop, later: inside the modal loop of the
-// screen that the next command opens.
-class Later : public CWnd {
- public:
-  explicit Later(std::function<void()> step) : m_step(std::move(step)) {
-    CreateEx(0, nullptr, u"later", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
-    PostMessage(kStepMessage);
-  }
-  ~Later() override { DestroyWindow(); }
-  bool ran = false;
-
- private:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message != kStepMessage) return CWnd::WindowProc(message, wParam, lParam);
-    ran = true;
-    m_step();
-    return 0;
-  }
-  std::function<void()> m_step;
-};
-
-// Runs a function once the window has a screen open, looking on a timer (the
-// test clock moves while a modal loop waits).
-class WhenScreenOpen : public CWnd {
- public:
-  WhenScreenOpen(NavDlg& window, std::function<void()> step) : m_window(window), m_step(std::move(step)) {
-    CreateEx(0, nullptr, u"when open", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
-    SetTimer(1, 100);
-  }
-  ~WhenScreenOpen() override { DestroyWindow(); }
-  bool ran = false;
-
- private:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message != WM_TIMER || ran || !m_window.m_pOpenDialog) return CWnd::WindowProc(message, wParam, lParam);
-    ran = true;
-    KillTimer(1);
-    m_step();
-    return 0;
-  }
-  NavDlg& m_window;
-  std::function<void()> m_step;
-};
 
 // A destination screen that does what its test says once it is up.
 class ActionScreen : public ScreenFrame {

@@ -1,0 +1,225 @@
+// The previous destinations screen: the list in file order, the map of the
+// selected entry, the commands, and the history written back when it goes.
+#include "screens/route/previous_history_dlg.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "foundation/destination_lists.h"
+#include "foundation/drawing_helpers.h"
+#include "foundation/interface/interface_data.h"
+#include "foundation/std_messages.h"
+#include "foundation/work_area.h"
+#include "map/map_view.h"
+#include "navigation/context/navigation_context.h"
+#include "screens/book/address_book_dlg.h"
+#include "screens/book/info_text_dlg.h"
+
+namespace {
+constexpr COLORREF kHistoryFill = 0xE3D3C9;  // RGB(201, 211, 227)
+constexpr COLORREF kTitleFill = 0xFFFFFF;
+}  // namespace
+
+PreviousHistoryDlg::PreviousHistoryDlg(CWnd* parent)
+    : ScreenFrame(parent, kPreviousHistoryTimer),
+      m_entries(nullptr),
+      m_selected(-1),
+      m_navigateSlot(-1),
+      m_mode(1),
+      m_inputPanelState(0) {
+  m_arrowKeys = ArrowKeys::Pan;
+  m_layoutOnSettingChange = true;
+}
+
+PreviousHistoryDlg::~PreviousHistoryDlg() { FreeEntries(); }
+
+void PreviousHistoryDlg::FreeEntries() {
+  if (!m_entries) return;
+  for (int32_t j = 0; j < kHistorySlots; ++j) delete m_entries[j];
+  std::free(std::exchange(m_entries, nullptr));
+}
+
+void PreviousHistoryDlg::CreateControls() {
+  MakeTextButton(m_btnHome, u"HOME", kCmdHome);
+  MakeTextButton(m_btnList, u"LIST", kCmdList);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShowEntry);
+  MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
+  MakeImageButton(m_btnItem, u"ITEM", kCmdItem);
+  MakeImageButton(m_btnToAddress, u"TOADDR", kCmdToAddressBook);
+  MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
+  MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);
+  m_list.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgFirstList, kNameListStrings);
+  m_list.ShowWindow(SW_HIDE);
+  m_list.RemoveAll();
+  m_list.m_bNumberColumn = true;
+  m_list.m_bLetterJump = false;
+  FreeEntries();
+  int count = 0;
+  m_entries = LoadPreviousHistory(count);
+  // Newest first, as the file keeps them: the list is never sorted.
+  for (int32_t j = 0; m_entries && j < kHistorySlots; ++j)
+    if (m_entries[j]) m_list.AddString(j, DestinationEntryText(*m_entries[j], u"IDS_PREVDEST_CAP1"), true);
+  m_list.ShowWindow(SW_SHOW);
+  LoadSymbol(m_flag, u"FLAG");
+  LoadSymbol(m_hand, u"HAND");
+  if (m_list.m_nCount > 0) m_list.SelectIndex(0);
+}
+
+void PreviousHistoryDlg::LayoutControls() {
+  const int U = GetSizeUnit();
+  const LONG L = m_clientRect.left, T = m_clientRect.top, R = m_clientRect.right, B = m_clientRect.bottom;
+  m_flashStrip = RECT{L, U, R, 2 * U};  // the title strip
+  auto centred = [&](const CStdButton& b) { return static_cast<int>((L + U + R - b.m_nWidth) / 2); };
+  m_btnHome.MoveTo(R - m_btnHome.m_nWidth, B - m_btnHome.m_nHeight);
+  m_btnList.MoveTo(centred(m_btnList), T);
+  m_btnShow.MoveTo(L + U, B - m_btnShow.m_nHeight);
+  m_btnNavigate.MoveTo(centred(m_btnNavigate), B - m_btnNavigate.m_nHeight);
+  m_btnItem.MoveTo(0, 0);
+  m_btnToAddress.MoveTo(0, B - U);
+  m_btnZoomIn.MoveTo(0, 2 * U);
+  m_btnZoomOut.MoveTo(0, B - 2 * U);
+  m_list.Reposition(RECT{L, T + 2 * U, R, B - U});
+
+  const bool listMode = m_mode == 1;
+  RECT listRect{};
+  m_list.GetWindowRect(&listRect);
+  const LONG height = listMode ? listRect.bottom - listRect.top : B - T - 3 * U;
+  ApplyMapViewport(RECT{L, 2 * U, R, 2 * U + height}, 0.0);
+  if (CEKrMapView* view = MapView()) view->m_northArrow.centreX = 3 * U / 2;
+  m_list.ShowWindow(listMode ? SW_SHOW : SW_HIDE);
+  m_btnZoomIn.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
+  m_btnZoomOut.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
+  if (m_btnList.m_bFocusFrame != listMode) m_btnList.SetFocusFrame(listMode);
+  if (m_btnShow.m_bFocusFrame == listMode) m_btnShow.SetFocusFrame(!listMode);
+  TakeFocus();
+}
+
+void PreviousHistoryDlg::TakeFocus() {
+  if (!m_hWnd) return;
+  CWnd* target = m_mode == 1 && m_list.m_hWnd ? static_cast<CWnd*>(&m_list) : this;
+  if (CWnd::GetFocus() != target) target->SetFocus();
+}
+
+void PreviousHistoryDlg::DrawScreen(CDC* dc) {
+  dc->FillSolidRect(&m_clientRect, kHistoryFill);
+  DrawMapPreview(dc);
+  CEKrMapView* view = MapView();
+  if (m_pContext && m_mode == 2 && m_selected != -1) {
+    const LocatedPoint& chosen = m_pContext->m_pendingDestination.Location;
+    m_hand.Draw(dc, view, chosen.longitude, chosen.latitude);
+  }
+  DrawCenteredTextBox(m_selectedText, m_flashStrip, dc, kTitleFill, 0, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true);
+  if (m_pContext) m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
+}
+
+// ---- Selection ------------------------------------------------------------------------
+
+void PreviousHistoryDlg::OnListChange() {
+  m_selected = -1;
+  m_selectedText.Empty();
+  int32_t value = -1;
+  if (m_list.m_nCount > 0 && m_list.GetSelectedValue(value) && value >= 0 && value < kHistorySlots && m_entries &&
+      m_entries[value]) {
+    m_list.GetSelectedText(m_selectedText);
+    m_selected = value;
+  }
+  if (m_hWnd) InvalidateRect(nullptr, FALSE);
+  TakeFocus();
+}
+
+// Without an entry there is nothing to show, copy or navigate to; the map's
+// centre that the opener put into the pending destination is not one.
+bool PreviousHistoryDlg::HasSelection() {
+  if (m_selected != -1 && m_pContext) return true;
+  FlashRefusal(m_flashStrip, GetStdMsgParms(u"IDS_PREVDEST_MSG1"));
+  return false;
+}
+
+bool PreviousHistoryDlg::ConfirmSelection() {
+  if (!HasSelection()) return false;
+  if (m_mode == 2) {
+    if (CEKrMapView* view = MapView()) {
+      view->m_centreLon = m_pContext->m_pendingDestination.Location.longitude;
+      view->m_centreLat = m_pContext->m_pendingDestination.Location.latitude;
+    }
+  } else {
+    TakeEntryAsDestination(*m_pContext, *m_entries[m_selected]);
+  }
+  return true;
+}
+
+void PreviousHistoryDlg::ShowPendingDetails(const WCHAR* captionKey) {
+  InfoTextDlg info;
+  info.m_pRecord = &m_pContext->m_pendingDestination;
+  if (captionKey) info.m_caption = GetStdMsgParms(captionKey);
+  RunChildScreen(info, false);  // puts the input panel back as it was
+}
+
+// The entry becomes the address book's newest, and the book opens on it; its
+// NAVIGATE closes both screens with the destination, its HOME both without.
+void PreviousHistoryDlg::CopyToAddressBook() {
+  if (!m_pContext->m_pendingDestination.Location.found) {
+    ShowPendingDetails(nullptr);
+    return;
+  }
+  if (!AddPendingToAddressBook(*m_pContext, m_hWnd)) return;
+  AddressBookDlg book;
+  book.m_sortByName = 0;  // file order: the new entry is selected
+  RunChildScreen(book, true);
+  CloseScreen();
+}
+
+bool PreviousHistoryDlg::OnScreenCommand(UINT command) {
+  switch (command) {
+    case kCmdToAddressBook:
+      if (ConfirmSelection()) CopyToAddressBook();
+      return true;
+    case kCmdItem:
+      if (ConfirmSelection()) ShowPendingDetails(u"IDS_COMMONMSG10");
+      return true;
+    case kCmdNavigate:
+      if (!ConfirmSelection()) return true;
+      if (m_pContext->m_pendingDestination.Location.found) {
+        m_navigate = 1;
+        m_navigateSlot = m_selected;
+        CloseScreen();
+      } else {
+        ShowPendingDetails(nullptr);
+      }
+      return true;
+    case kCmdShowEntry:
+      if (ConfirmSelection()) {
+        m_mode = 2;
+        Layout();
+        InvalidateRect(nullptr, FALSE);
+      }
+      return true;
+    case kCmdList:
+      if (m_mode != 1) {
+        m_mode = 1;
+        Layout();
+        InvalidateRect(nullptr, FALSE);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT PreviousHistoryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgFirstList && m_state >= 1) {
+    OnListChange();
+    return 0;
+  }
+  return ScreenFrame::WindowProc(message, wParam, lParam);
+}
+
+// ---- The end ---------------------------------------------------------------------------------
+
+// The taken entry becomes the newest and the former newest takes its place;
+// then the history replaces the file at once (a history never read is not written).
+void PreviousHistoryDlg::OnScreenDestroy() {
+  if (!m_entries) return;
+  if (m_navigateSlot > 0 && m_navigateSlot < kHistorySlots) std::swap(m_entries[0], m_entries[m_navigateSlot]);
+  SavePreviousHistory(std::exchange(m_entries, nullptr), false);
+}
