@@ -1,5 +1,6 @@
 // One manoeuvre of the list as three boxes: pictogram, distance (or the compass
 // direction to start in) and street name.
+#include "foundation/distance_units.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/std_messages.h"
 #include "navigation/pictograms/maneuver_drawing.h"
@@ -25,16 +26,16 @@ CString ManeuverDistanceText(const ManeuverList& list, int index, bool metric, c
   if (distance) {
     const double d = *distance;
     if (d > 999.5)
-      text.Format(u"%.1f %s", metric ? d / 1000 : d / 1000 / 1.609, metric ? u"km" : u"mi");
+      text.Format(u"%.1f %s", metric ? d / 1000 : d / 1000 / kKilometresPerMile, metric ? u"km" : u"mi");
     else
-      text.Format(u"%.0f %s", metric ? d : d * 1.094, metric ? u"m" : u"y");
+      text.Format(u"%.0f %s", metric ? d : d * kYardsPerMetre, metric ? u"m" : u"y");
     return text;
   }
   const double n = list.distances[index];
   if (n < 1000)
-    text.Format(u"%.0f %s", metric ? n : n * 1.094, metric ? u"m" : u"y");
+    text.Format(u"%.0f %s", metric ? n : n * kYardsPerMetre, metric ? u"m" : u"y");
   else
-    text.Format(u"%.1f %s", metric ? n / 1000 : n / 1000 / 1.609, metric ? u"km" : u"mi");
+    text.Format(u"%.1f %s", metric ? n / 1000 : n / 1000 / kKilometresPerMile, metric ? u"km" : u"mi");
   return text;
 }
 

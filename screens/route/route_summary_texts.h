@@ -3,13 +3,11 @@
 // and the totals box (distance, travel time and, while driving, arrival).
 #pragma once
 
+#include "foundation/distance_units.h"
 #include "platform/base/cstring.h"
 
 class DestinationRecord;
 class NavigationContext;
-
-// Kilometres in a mile, the one factor every distance shown in miles uses.
-constexpr double kKilometresPerMile = 1.609;
 
 // A route's length (length units) and time (the graph's time units, a graph
 // counting tenths already divided by 10).

@@ -8,6 +8,7 @@
 #include "foundation/destination_lists.h"
 #include "navigation/road_graph.h"
 #include "tests/app/address_town_support.h"
+#include "tests/app/screen_steps.h"
 
 namespace quen::windowtest {
 namespace {
@@ -183,7 +184,12 @@ TEST_F(ApiRouteTest, CancelAndShowTheRoute) {
   EXPECT_EQ(result, kQuenNoRouteToShow);
 
   ASSERT_EQ(RouteTo('f'), kQuenDone);
-  quen_->ShowCurrentRoute(&shown);
+  {
+    // The call returns once the route summary it opened is closed.
+    WhenScreenOpen close(Window(), [&] { Window().m_pOpenDialog->SendMessage(WM_CLOSE); });
+    quen_->ShowCurrentRoute(&shown);
+    EXPECT_TRUE(close.ran);
+  }
   EXPECT_EQ(shown, VARIANT_TRUE);
   quen2_->CancelCurrentRoute(&result);
   EXPECT_EQ(result, kQuenDone);

@@ -5,6 +5,7 @@
 
 #include "controls/maneuver_list_wnd.h"
 #include "platform/ui/input.h"
+#include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
 
 namespace quen::windowtest {
@@ -130,9 +131,15 @@ TEST_F(KeysTest, EnterShowsTheManoeuvreListAndBringsTheMapBack) {
   ASSERT_NE(route.m_pRouteItems, nullptr);
   auto listShown = [&] { return w.ManeuverListVisible(); };
   auto barShown = [&] { return w.m_barButtons[kBarZoomIn]->IsWindowVisible() != FALSE; };
+  // Enter on the map shows the route summary first; the list follows its close.
+  auto enterOnMap = [&] {
+    WhenScreenOpen close(w, [&] { w.m_pOpenDialog->SendMessage(WM_CLOSE); });
+    quen::ui::PressKey(VK_RETURN);
+    quen::ui::PumpMessages();
+    EXPECT_TRUE(close.ran) << "the route summary";
+  };
 
-  quen::ui::PressKey(VK_RETURN);
-  quen::ui::PumpMessages();
+  enterOnMap();
   EXPECT_TRUE(listShown());
   EXPECT_FALSE(barShown());
   const uint32_t scale = View().m_scale;
@@ -144,8 +151,7 @@ TEST_F(KeysTest, EnterShowsTheManoeuvreListAndBringsTheMapBack) {
   EXPECT_FALSE(listShown());
   EXPECT_TRUE(barShown());
 
-  quen::ui::PressKey(VK_RETURN);
-  quen::ui::PumpMessages();
+  enterOnMap();
   ASSERT_TRUE(listShown());
   quen::ui::TapWindow(&w.m_pManeuverListCtrl->m_btnHome);
   quen::ui::PumpMessages();

@@ -5,7 +5,8 @@
 #include "screens/route/show_route_dlg.h"
 
 #include <cstdlib>
-#include <regex>
+#include <cctype>
+#include <string>
 
 #include "screens/route/route_summary_texts.h"
 #include "tests/screens/route_screen_support.h"
@@ -15,6 +16,12 @@ namespace {
 
 using ShowRouteTest = RouteScreenTest;
 
+// "HH:mm" of a 24-hour clock.
+bool IsClockTime(const std::string& t) {
+  return t.size() == 5 && t[2] == ':' && std::isdigit(t[0]) && std::isdigit(t[1]) && std::isdigit(t[3]) &&
+         std::isdigit(t[4]) && t.substr(0, 2) < "24" && t.substr(3, 2) < "60";
+}
+
 // Three lines of 100 m and 1.5 s each on a graph counting tenths.
 TEST_F(ShowRouteTest, RouteLinesAreSummedWholeLessWhatLiesBehindTheStartAndBeyondTheDestination) {
   fixture::GraphDescription g;
@@ -23,17 +30,18 @@ TEST_F(ShowRouteTest, RouteLinesAreSummedWholeLessWhatLiesBehindTheStartAndBeyon
   for (int i = 0; i < 3; ++i) g.lines.push_back({i + 1, i + 2, 0, false, 100, 15});
   RoadGraph graph;
   ASSERT_TRUE(graph.LoadGraph(fixture::WriteGraphFile(g, {}, u"\\Tenths").c_str()));
+  auto item = [](int line, int direction) { return RouteItem{line, direction, 0, 0, 0.0f, nullptr}; };
   struct Case {
     const char* what;
     std::vector<RouteItem> items;  // destination first
     int32_t startPercent, destinationPercent;
     double length, time;
   } cases[] = {
-      {"one line along, from 80 to 30 percent", {{0, 1}}, 80, 30, 50.0, 0.75},
-      {"one line against, from 30 to 80 percent", {{0, -1}}, 30, 80, 50.0, 0.75},
+      {"one line along, from 80 to 30 percent", {item(0, 1)}, 80, 30, 50.0, 0.75},
+      {"one line against, from 30 to 80 percent", {item(0, -1)}, 30, 80, 50.0, 0.75},
       // Line by line in whole units these would be 1 + 1 + 1.
-      {"three whole lines", {{2, 1}, {1, 1}, {0, 1}}, 100, 0, 300.0, 4.5},
-      {"half of the start line, a quarter of the last", {{2, -1}, {0, 1}}, 50, 25, 75.0, 1.125},
+      {"three whole lines", {item(2, 1), item(1, 1), item(0, 1)}, 100, 0, 300.0, 4.5},
+      {"half of the start line, a quarter of the last", {item(2, -1), item(0, 1)}, 50, 25, 75.0, 1.125},
   };
   for (const Case& c : cases) {
     NavigationContext route;
@@ -73,9 +81,10 @@ TEST_F(ShowRouteTest, TheTravelTimeIsRoundedToTheNearestMinute) {
     screen.m_remainingLength = c.length;
     screen.m_remainingTime = c.seconds * 6.0 / 10.0;
     ScreenRunner::Run(screen, {[&] {
-                        const std::string text = Utf8(screen.m_totalsText);
-                        EXPECT_TRUE(std::regex_match(text, std::regex(std::string(c.lines) + "Arrival: \\d\\d:\\d\\d")))
-                            << c.seconds << " s: " << text;
+                        const std::string text = Utf8(screen.m_totalsText), lines = c.lines;
+                        EXPECT_EQ(text.substr(0, lines.size()), lines) << c.seconds << " s";
+                        EXPECT_EQ(text.substr(lines.size(), 9), "Arrival: ");
+                        EXPECT_TRUE(IsClockTime(text.substr(lines.size() + 9))) << text;
                       }});
   }
 }
@@ -93,9 +102,10 @@ TEST_F(ShowRouteTest, TheRouteRunsAcrossTheMapWithTheDestinationOnTheRight) {
       screen,
       {[&] {
          EXPECT_EQ(Utf8(screen.m_destinationText), "Destination:\nSPRINGFIELD, 12345");
-         EXPECT_TRUE(std::regex_match(Utf8(screen.m_totalsText),
-                                      std::regex("Distance: 0\\.\\d km\nTravel time: 00h:0\\dm\n")))
-             << Utf8(screen.m_totalsText) << ": no arrival outside car mode";
+         // About 300 m at town speeds, and no arrival outside car mode.
+         const std::string totals = Utf8(screen.m_totalsText);
+         EXPECT_EQ(totals.substr(0, 12), "Distance: 0.") << totals;
+         EXPECT_EQ(totals.substr(13), " km\nTravel time: 00h:00m\n");
          RenderWhole();
          const POINT start = OnView(screen.m_startPoint[0], screen.m_startPoint[1]);
          const POINT end = OnView(screen.m_destinationPoint[0], screen.m_destinationPoint[1]);
