@@ -140,6 +140,16 @@ TEST_F(ShowRouteTest, TheRouteRunsAcrossTheMapWithTheDestinationOnTheRight) {
   EXPECT_TRUE(closed);
 }
 
+// A route due east needs no turn: north stays up (0, not 360 degrees).
+TEST_F(ShowRouteTest, ARouteDueEastKeepsNorthUp) {
+  MakeRoute('a', 'c');
+  view_->m_carMode = 0;
+  view_->m_rotation = 45.0;
+  ShowRouteDlg screen;
+  screen.m_pContext = &context_;
+  ScreenRunner::Run(screen, {[&] { EXPECT_EQ(view_->m_rotation, 0.0); }});
+}
+
 TEST_F(ShowRouteTest, WithoutARouteOnlyHomeAndTheMessage) {
   ShowRouteDlg screen;
   screen.m_pContext = &context_;
