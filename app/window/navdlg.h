@@ -319,11 +319,8 @@ class NavDlg : public CDialog {
   BYTE m_offRouteTiming = 0;
   int m_lastOnRouteTick = 0;
   int m_offRouteCount = 0;
-  double m_cosRefLat = 1.0;
   double m_lastOnRouteLon = 0.0;
   double m_lastOnRouteLat = 0.0;
-  double m_offRouteTolLon = 0.0;
-  double m_offRouteTolLat = 0.0;
 
   // A point given by the API for the map cursor screen.
   BYTE m_apiPointPending = 0;
