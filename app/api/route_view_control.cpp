@@ -16,19 +16,6 @@
 using quen::api::BoundedText;
 using quen::api::kMaxDescriptionText;
 
-namespace {
-
-// Every setting of the record is a switch: 0 or 1.
-bool SettingsInRange(const QUENAPIMAINSETTINGS& s) {
-  for (LONG v : {s.CarManual, s.DayNight, s.AutoZoom, s.HeadingUpNorth, s.QuickestShortest, s.KilometersMiles,
-                 s.OverSpeedLimitPrompt, s.RecalculationPrompt}) {
-    if (v != 0 && v != 1) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CString& description,
                                     LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
@@ -196,11 +183,10 @@ void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
-  // A record with a value outside its switch is refused whole: nothing changes.
-  if (!SettingsInRange(settings)) return;
   const ApiSettingsRecord record{settings.CarManual,        settings.DayNight,
                                  settings.AutoZoom,         settings.HeadingUpNorth,
                                  settings.QuickestShortest, settings.KilometersMiles,
                                  settings.OverSpeedLimitPrompt, settings.RecalculationPrompt};
+  // The window refuses a record with a value outside its switch whole: nothing changes.
   m_pMainWnd->ExecuteCommand(kCmdSettings, &record);
 }
