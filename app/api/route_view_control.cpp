@@ -44,16 +44,15 @@ void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CSt
   window.KillTimer(kNavigationTimer);
   RouteSummary summary{};
   RouteSearchError error = 0;
-  RouteItem* items = nullptr;
-  view.ReleaseMapBuffers();
-  try {
-    items = FindPath(*window.m_pRoadGraph, copy.m_pendingStart.position, destination.Location.position, summary,
-                     copy.m_routeType, &error, &view, window.m_pMapData);
-  } catch (...) {
-    items = nullptr;
-    error = kRouteNoScratchMemory;
-  }
-  view.ReloadMapBuffers(window.GetSafeHwnd());
+  RouteItem* items = window.SearchWithMapBuffersReleased([&]() -> RouteItem* {
+    try {
+      return FindPath(*window.m_pRoadGraph, copy.m_pendingStart.position, destination.Location.position, summary,
+                      copy.m_routeType, &error, &view, window.m_pMapData);
+    } catch (...) {
+      error = kRouteNoScratchMemory;
+      return nullptr;
+    }
+  });
   if (!items || summary.count < 1) {
     std::free(items);
     // Only a search that found no way is "no route"; anything else (memory,
@@ -66,19 +65,10 @@ void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CSt
   copy.m_routeRequested = 1;
   copy.m_routeStart = copy.m_pendingStart;
   copy.m_routeDestination = destination;
-  // The old route goes (its manoeuvre list under the route lock); the copy
-  // shared its items and takes the new ones.
-  MarkedCollections& route = view.m_collections[0];
-  window.m_navContext.FreeRouteItems(window.m_maneuverList);
-  route.Clear();
-  window.ResetManeuverListSelection();
   summary.startPercent = copy.m_routeStart.position.percent;
   summary.destinationPercent = copy.m_routeDestination.Location.position.percent;
-  copy.m_pRouteItems = items;
-  copy.m_routeSummary = summary;
-  view.MarkRouteLinks(summary.startPercent, summary.destinationPercent, summary, items, route);
-  if (route.m_count > 0 && !route.m_visible) route.m_changed = 1;
-  route.m_visible = 1;
+  // The old route goes; the copy shared its items and takes the new ones.
+  window.InstallRoute(copy, items, summary);
   window.SetNewRoute(&copy, 1);
   window.LayoutMapArea();
   commandResult = kQuenDone;

@@ -184,6 +184,13 @@ class NavDlg : public CDialog {
   // the route: back into the old route where it can, else searched afresh; no
   // route found keeps the old one.
   void RecalculateRoute();
+  // Runs a route search with the map's buffers given up meanwhile and reloaded
+  // for the window after it.
+  RouteItem* SearchWithMapBuffersReleased(const std::function<RouteItem*()>& search);
+  // The window's route items, manoeuvre list (under m_routeLock) and highlight
+  // go; `items` and `summary` go into `target` (the window's context, or the
+  // copy that replaces it next) and are marked and shown on the map.
+  void InstallRoute(NavigationContext& target, RouteItem* items, const RouteSummary& summary);
   // The saved route "\Path.DAT" of the current map: written at shutdown (none
   // without a route), read back at start-up and deleted, taken only when it
   // fits this map and road graph.

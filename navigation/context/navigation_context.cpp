@@ -218,11 +218,9 @@ void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
     m_routeStart.position.direction = m_pRouteItems[m_routeSummary.count - 1].direction;
     m_routeDestination.Location.position.direction = m_pRouteItems[0].direction;
     MarkedCollections& route = m_pMapView->m_collections[0];
-    const uint8_t wasVisible = route.m_visible;
     m_pMapView->MarkRouteLinks(m_routeSummary.startPercent, m_routeSummary.destinationPercent, m_routeSummary,
                                m_pRouteItems, route);
-    if (route.m_count > 0 && !wasVisible) route.m_changed = 1;
-    route.m_visible = 1;
+    route.Show();
     return;
   }
   if (!failed && error <= -1 && error >= -18) {
