@@ -20,6 +20,10 @@ void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CSt
                                     LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
+  RouteToPoint(longitude, latitude, description, commandResult);
+}
+
+void QuenApi::RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult) {
   NavDlg& window = *m_pMainWnd;
   CEKrMapView& view = *window.m_pMapView;
   // Everything is placed in a copy, so that a request that fails leaves the
@@ -89,7 +93,7 @@ void QuenApi::CalculateRouteToAddress(const ApiAddressTexts& address, const CStr
     commandResult = kQuenNotFound;
     return;
   }
-  CalculateRouteToPoint(longitude, latitude, description, commandResult);
+  RouteToPoint(longitude, latitude, description, commandResult);
 }
 
 void QuenApi::CalculateRouteToStreetIntersection(const CString& description, LONG cityId, LONG street1Id,
