@@ -83,7 +83,7 @@ void NavDlg::DriveTick(DWORD now) {
   if (m_pAutoDriver && m_pAutoDriver->m_headingUp) {
     // The car is drawn in the lower part of the map, as the layout places it.
     m_viewExtraHeight = HeadingUpExtraHeight();
-    m_pMapView->m_viewport.height = m_mapRect.bottom - m_mapRect.top + m_viewExtraHeight;
+    m_pMapView->m_viewport.height = RectHeight(m_mapRect) + m_viewExtraHeight;
   }
 
   if (!m_onRoad) {
