@@ -75,11 +75,16 @@ void NavDlg::LayoutMapArea() {
   }
 
   if (!m_pMapCanvas) m_pMapCanvas = new Canvas{};
-  ReleaseCanvas(m_pMapCanvas);
-  CreateWindowCanvas(m_pMapCanvas, m_hWnd, RectWidth(m_mapRect), RectHeight(m_mapRect), kBarFill);
+  const int width = RectWidth(m_mapRect), height = RectHeight(m_mapRect);
+  // The map's drawings leave parts of the canvas untouched: one of the same
+  // size is cleared as a new one would be.
+  if (m_pMapCanvas->pDC && m_pMapCanvas->width == width && m_pMapCanvas->height == height)
+    m_pMapCanvas->pDC->FillSolidRect(0, 0, width, height, kBarFill);
+  else
+    CreateWindowCanvas(m_pMapCanvas, m_hWnd, width, height, kBarFill);
 
   auto& viewport = m_pMapView->m_viewport;
-  viewport = {0, 0, RectWidth(m_mapRect), RectHeight(m_mapRect) + m_viewExtraHeight};
+  viewport = {0, 0, width, height + m_viewExtraHeight};
   NorthArrow& arrow = m_pMapView->m_northArrow;
   arrow.centreX = viewport.x + arrow.length / 2;
   arrow.centreY = viewport.y + arrow.length / 2;
