@@ -163,8 +163,6 @@ void NavDlg::SetView3D(bool set, BYTE value) {
       }
     }
   }
-  LayoutMapArea();
-  ShowBarButtons(SW_SHOW);
   LayoutStatusRow();
   RefreshScreen();
 }
