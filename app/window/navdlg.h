@@ -114,8 +114,6 @@ class NavDlg : public CDialog {
   // --- Messages and keys (navdlg_window_proc.cpp, navdlg_keys.cpp) ---
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetView3D(bool set, BYTE value);
-  double TurnViewLeft(HeadingState& state);
-  double TurnViewRight(HeadingState& state);
   void FlushKeyMessages();
 
   // --- Timer and commands (navdlg_tick.cpp, navdlg_commands.cpp) ---
