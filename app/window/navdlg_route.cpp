@@ -211,10 +211,7 @@ void NavDlg::RestoreLastPathForMap() {
     if (DefineManeuvers(*m_pRoadGraph, items, c.m_routeSummary, m_pMapView, m_pMapData, 0) != 0) {
       ReportApplicationError(kErrorManeuverRebuild, u"Fatal problem during Maneuver List rebuild!",
                              u"RestoreLastPathForMap Error:", true);
-      for (int i = 0; i < n; ++i) {
-        std::free(items[i].pJunction);
-        items[i].pJunction = nullptr;
-      }
+      c.FreeJunctionPictures();
     } else {
       RebuildManeuverList();
     }

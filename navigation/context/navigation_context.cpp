@@ -169,10 +169,17 @@ void NavigationContext::EmptyManeuverList(ManeuverList& maneuvers) {
 void NavigationContext::FreeRouteItems(ManeuverList& maneuvers) {
   EmptyManeuverList(maneuvers);
   // Pictures that no list took over still belong to the items.
-  for (int i = 0; m_pRouteItems && i < m_routeSummary.count; ++i) std::free(m_pRouteItems[i].pJunction);
+  FreeJunctionPictures();
   std::free(m_pRouteItems);
   m_pRouteItems = nullptr;
   m_routeSummary.count = 0;
+}
+
+void NavigationContext::FreeJunctionPictures() {
+  for (int i = 0; m_pRouteItems && i < m_routeSummary.count; ++i) {
+    std::free(m_pRouteItems[i].pJunction);
+    m_pRouteItems[i].pJunction = nullptr;
+  }
 }
 
 void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
