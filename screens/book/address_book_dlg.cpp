@@ -21,8 +21,6 @@
 #include "screens/book/info_text_dlg.h"
 
 namespace {
-constexpr COLORREF kBookFill = 0xE3D3C9;   // RGB(201, 211, 227)
-constexpr COLORREF kTitleFill = 0xFFFFFF;
 
 void ReportBookNotSaved(HWND window) {
   MessageBoxW(window, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG5"), GetStdMsgParms(u"IDS_COMMONMSG13"), MB_ICONERROR);
@@ -152,19 +150,9 @@ void AddressBookDlg::LayoutControls() {
   m_search.MoveWindow(L, B - 2 * U, R - L, edit.bottom - edit.top);
 
   const bool listMode = m_mode == 1;
-  RECT listRect{};
-  m_list.GetWindowRect(&listRect);
-  const LONG height = listMode ? listRect.bottom - listRect.top : B - T - 3 * U;
-  ApplyMapViewport(RECT{L, 2 * U, R, 2 * U + height}, 0.0);
-  if (CEKrMapView* view = MapView()) view->m_northArrow.centreX = 3 * U / 2;
-
+  LayOutListOrMap(m_list, listMode, m_btnZoomIn, m_btnZoomOut, m_btnList, m_btnShow);
   if (m_btnSort.m_bEnabled != listMode) m_btnSort.SetEnabled(listMode);
   m_search.ShowWindow(listMode && panelShown ? SW_SHOW : SW_HIDE);
-  m_list.ShowWindow(listMode ? SW_SHOW : SW_HIDE);
-  m_btnZoomIn.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
-  m_btnZoomOut.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
-  if (m_btnList.m_bFocusFrame != listMode) m_btnList.SetFocusFrame(listMode);
-  if (m_btnShow.m_bFocusFrame == listMode) m_btnShow.SetFocusFrame(!listMode);
   if (!m_inSearchHandling) ClearSearchQuietly();
   TakeFocus();
 }
@@ -181,15 +169,7 @@ void AddressBookDlg::TakeFocus() {
 }
 
 void AddressBookDlg::DrawScreen(CDC* dc) {
-  dc->FillSolidRect(&m_clientRect, kBookFill);
-  DrawMapPreview(dc);
-  CEKrMapView* view = MapView();
-  if (m_pContext && m_selected != -1) {
-    const LocatedPoint& chosen = m_pContext->m_pendingDestination.Location;
-    m_hand.Draw(dc, view, chosen.longitude, chosen.latitude);
-  }
-  DrawCenteredTextBox(m_selectedText, m_flashStrip, dc, kTitleFill, 0, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true);
-  if (m_pContext) m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
+  DrawListScreen(dc, m_selectedText, m_selected != -1, m_hand, m_flag);
 }
 
 void AddressBookDlg::RepaintTitle() {

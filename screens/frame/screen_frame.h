@@ -150,6 +150,15 @@ class ScreenFrame : public CDialog {
   // The viewport's centre moved by (dx, dy) pixels becomes the map's centre
   // (a point off the viewport leaves it).
   void PanMap(int dx, int dy);
+  // The two modes of the list screens (book, history): the map viewport under
+  // the title strip (the flash strip), as high as the list in list mode and
+  // down to one unit above the bottom in map mode, north up; the list or the
+  // zoom buttons shown; LIST or SHOW framed.
+  void LayOutListOrMap(CWnd& list, bool listMode, CStdButton& zoomIn, CStdButton& zoomOut, CStdButton& listButton,
+                       CStdButton& showButton);
+  // Their picture: their fill, the map, HAND at the pending destination when
+  // `showHand`, the title in the title strip, FLAG at the pending start.
+  void DrawListScreen(CDC* dc, const CString& title, bool showHand, ScreenSymbol& hand, ScreenSymbol& flag);
   // NAVIGATE: when the context's pending destination lies on the road network,
   // sets the navigate flag and closes (true); else false, and the screen shows
   // the destination's details instead.

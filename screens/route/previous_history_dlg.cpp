@@ -15,11 +15,6 @@
 #include "screens/book/address_book_dlg.h"
 #include "screens/book/info_text_dlg.h"
 
-namespace {
-constexpr COLORREF kHistoryFill = 0xE3D3C9;  // RGB(201, 211, 227)
-constexpr COLORREF kTitleFill = 0xFFFFFF;
-}  // namespace
-
 PreviousHistoryDlg::PreviousHistoryDlg(CWnd* parent)
     : ScreenFrame(parent, kPreviousHistoryTimer),
       m_entries(nullptr),
@@ -80,17 +75,7 @@ void PreviousHistoryDlg::LayoutControls() {
   m_btnZoomOut.MoveTo(0, B - 2 * U);
   m_list.Reposition(RECT{L, T + 2 * U, R, B - U});
 
-  const bool listMode = m_mode == 1;
-  RECT listRect{};
-  m_list.GetWindowRect(&listRect);
-  const LONG height = listMode ? listRect.bottom - listRect.top : B - T - 3 * U;
-  ApplyMapViewport(RECT{L, 2 * U, R, 2 * U + height}, 0.0);
-  if (CEKrMapView* view = MapView()) view->m_northArrow.centreX = 3 * U / 2;
-  m_list.ShowWindow(listMode ? SW_SHOW : SW_HIDE);
-  m_btnZoomIn.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
-  m_btnZoomOut.ShowWindow(listMode ? SW_HIDE : SW_SHOW);
-  if (m_btnList.m_bFocusFrame != listMode) m_btnList.SetFocusFrame(listMode);
-  if (m_btnShow.m_bFocusFrame == listMode) m_btnShow.SetFocusFrame(!listMode);
+  LayOutListOrMap(m_list, m_mode == 1, m_btnZoomIn, m_btnZoomOut, m_btnList, m_btnShow);
   TakeFocus();
 }
 
@@ -101,15 +86,7 @@ void PreviousHistoryDlg::TakeFocus() {
 }
 
 void PreviousHistoryDlg::DrawScreen(CDC* dc) {
-  dc->FillSolidRect(&m_clientRect, kHistoryFill);
-  DrawMapPreview(dc);
-  CEKrMapView* view = MapView();
-  if (m_pContext && m_mode == 2 && m_selected != -1) {
-    const LocatedPoint& chosen = m_pContext->m_pendingDestination.Location;
-    m_hand.Draw(dc, view, chosen.longitude, chosen.latitude);
-  }
-  DrawCenteredTextBox(m_selectedText, m_flashStrip, dc, kTitleFill, 0, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true);
-  if (m_pContext) m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
+  DrawListScreen(dc, m_selectedText, m_mode == 2 && m_selected != -1, m_hand, m_flag);
 }
 
 // ---- Selection ------------------------------------------------------------------------

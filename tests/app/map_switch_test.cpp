@@ -12,6 +12,7 @@
 #include "screens/map/locate_dlg.h"
 #include "screens/maps/choose_map_dlg.h"
 #include "tests/app/route_test_support.h"
+#include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
 
 namespace quen::windowtest {
@@ -28,28 +29,6 @@ fixture::WindowDeviceOptions VillageDevice() {
   o.roads = {{"ab"}, {"bc"}, {"cd"}, {"be"}, {"df"}};
   return o;
 }
-
-// Runs `step` inside the modal loop that the next call starts (a screen
-// opened by a command), once the screen is up.
-class InsideModal : public CWnd {
- public:
-  explicit InsideModal(std::function<void()> step) : m_step(std::move(step)) {
-    CreateEx(0, nullptr, u"step", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
-    PostMessage(kStep);
-  }
-  ~InsideModal() override { DestroyWindow(); }
-
- private:
-  static constexpr UINT kStep = WM_APP + 78;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kStep) {
-      m_step();
-      return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-  std::function<void()> m_step;
-};
 
 class MapSwitchTest : public WindowTest {
  protected:
@@ -178,7 +157,7 @@ TEST_F(MapSwitchTest, SwitchMapCommandRunsTheChooseMapScreen) {
     SCOPED_TRACE(c.row);
     log_.events.clear();
     bool ran = false;
-    InsideModal step([&] {
+    Later step([&] {
       auto* screen = dynamic_cast<ChooseMapDlg*>(w.m_pOpenDialog);
       ASSERT_NE(screen, nullptr);
       ran = true;
@@ -206,7 +185,7 @@ TEST_F(MapSwitchTest, OpenScreenGoesBeforeTheMapItShows) {
   auto* screen = new LocateDlg(&w);
   screen->m_pContext = &copy;
   LONG result = 1;
-  InsideModal step([&] { result = Swap(u"Village"); });
+  Later step([&] { result = Swap(u"Village"); });
   screen->RunModal(w.m_pOpenDialog);
   delete screen;
   EXPECT_EQ(result, kQuenDone);
