@@ -97,17 +97,16 @@ bool ContactsDlg::ChooseAddress() {
   return c >= 0 && c < 3;
 }
 
-// The selected candidate's point becomes the pending destination's (the map
-// centred on it); false, and the destination untouched, when it gives none.
-bool ContactsDlg::LocateSelectedCandidate() {
+// The selected candidate's point becomes the record's (the map centred on it
+// with `centre`); false, and the record untouched, when it gives none.
+bool ContactsDlg::LocateSelectedCandidate(DestinationRecord& record, bool centre) {
   CEKrMap* map = m_pContext ? m_pContext->m_pMapData : nullptr;
   int32_t n = -1;
   m_candidateList.GetSelectedValue(n);
   double longitude = 0.0, latitude = 0.0;
   if (!map || !map->LocateAddress(n, m_candidates, m_candidateCount, longitude, latitude)) return false;
-  DestinationRecord& pending = m_pContext->m_pendingDestination;
-  m_pContext->LocatePoint(pending.Location, longitude, latitude, true, false);
-  if (!pending.Location.found) pending.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+  m_pContext->LocatePoint(record.Location, longitude, latitude, centre, false);
+  if (!record.Location.found) record.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
   return true;
 }
 
@@ -121,7 +120,7 @@ void ContactsDlg::LocateChosenAddress() {
   }
   view->m_collections[1].Clear();
   CWaitCursor wait;
-  LocateSelectedCandidate();
+  LocateSelectedCandidate(m_pContext->m_pendingDestination, true);
 }
 
 void ContactsDlg::ShowMessage(const CString& message) {
@@ -146,7 +145,7 @@ void ContactsDlg::OnAddresses() {
 }
 
 void ContactsDlg::OnNavigate() {
-  if (!LocateSelectedCandidate()) {
+  if (!m_pContext || !LocateSelectedCandidate(m_pContext->m_pendingDestination, true)) {
     FlashRefusal(m_nameStrip, GetStdMsgParms(u"IDS_STREETCITY_MSG2"));
     return;
   }
@@ -158,8 +157,8 @@ void ContactsDlg::OnNavigate() {
   CloseScreen();
 }
 
-// The details of the chosen address: the contact's name and that address
-// only, never a field left from an earlier destination.
+// The details of the chosen address: the contact's name, that address and the
+// selected candidate's point, never a field left from an earlier destination.
 void ContactsDlg::OnItem() {
   if (m_mode == 1) {
     ChooseAddress();
@@ -174,6 +173,7 @@ void ContactsDlg::OnItem() {
   record.Zip = m_pChosenAddress->PostalCode;
   record.State = m_pChosenAddress->State;
   record.Country = m_pChosenAddress->Country;
+  LocateSelectedCandidate(record, false);
   InfoTextDlg info;
   info.m_pRecord = &record;
   info.m_caption = GetStdMsgParms(u"IDS_COMMONMSG22");
@@ -184,7 +184,7 @@ void ContactsDlg::OnItem() {
 // Only a located address goes into the book: without a point the command is
 // refused rather than storing the map's centre under the contact's name.
 void ContactsDlg::OnToAddressBook() {
-  if (!m_pContext || !LocateSelectedCandidate()) {
+  if (!m_pContext || !LocateSelectedCandidate(m_pContext->m_pendingDestination, true)) {
     FlashRefusal(m_nameStrip, GetStdMsgParms(u"IDS_STREETCITY_MSG2"));
     return;
   }

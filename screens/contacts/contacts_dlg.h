@@ -24,6 +24,7 @@
 #include "screens/frame/screen_frame.h"
 
 struct AddressCandidate;
+class DestinationRecord;
 
 constexpr UINT kCmdContactsSearch = 1826;
 constexpr UINT kCmdContactsList = 1828;
@@ -85,7 +86,7 @@ class ContactsDlg : public ScreenFrame {
   // --- The address (contacts_commands.cpp) ---------------------------------------------------
   void SearchAddresses();
   bool ChooseAddress();
-  bool LocateSelectedCandidate();
+  bool LocateSelectedCandidate(DestinationRecord& record, bool centre);
   void LocateChosenAddress();
   void OnAddresses();
   void OnNavigate();
