@@ -216,9 +216,9 @@ TEST_F(ContactsTest, OneAddressIsLookedUpShownAndNavigatedTo) {
                  EXPECT_EQ(screen.m_contactName.ToUtf8(), "Ann Home");
                  EXPECT_FALSE(screen.m_btnShow.m_bEnabled);
                  quen::ui::TapWindow(&screen.m_btnAddresses);
-                 EXPECT_EQ(screen.m_pChildScreen, nullptr) << "no choice for one address";
                },
                [&] {
+                 EXPECT_EQ(screen.m_pChildScreen, nullptr) << "no choice for one address";
                  EXPECT_EQ(screen.m_mode, 2);
                  EXPECT_TRUE(screen.m_candidateList.IsWindowVisible());
                  EXPECT_FALSE(screen.m_contactList.IsWindowVisible());
