@@ -417,5 +417,26 @@ TEST_F(ContactsTest, AMissingStoreIsTheConnectionFailure) {
   EXPECT_EQ(screen.m_navigate, 0);
 }
 
+TEST_F(ContactsTest, AnEmptyStoreShowsOnlyHomeAndItsText) {
+  WriteCards("notes.txt", "not a card");
+  const size_t boxes = quen::ui::RecordedMessageBoxes().size();
+  ContactsDlg screen;
+  screen.m_pContext = &context_;
+  const bool closed = ScreenRunner::Run(screen, {[&] {
+                                                   EXPECT_TRUE(screen.m_btnHome.IsWindowVisible());
+                                                   for (const CWnd* w : {static_cast<const CWnd*>(&screen.m_btnAddresses),
+                                                                         static_cast<const CWnd*>(&screen.m_contactList),
+                                                                         static_cast<const CWnd*>(&screen.m_btnItem)})
+                                                     EXPECT_FALSE(w->IsWindowVisible());
+                                                   EXPECT_EQ(quen::ui::WindowPixel(&screen, 2, 2), kScreenFill);
+                                                   const RECT middle{0, 100, screen.m_clientRect.right, 200};
+                                                   EXPECT_GT(100 * 240 - CountInk(screen, kScreenFill, middle), 0)
+                                                       << "the no-contacts text";
+                                                   quen::ui::TapWindow(&screen.m_btnHome);
+                                                 }});
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), boxes) << "no contacts is no failure";
+}
+
 }  // namespace
 }  // namespace quen::screens::test
