@@ -14,9 +14,11 @@
 #include "screens/contacts/contacts_dlg.h"
 
 namespace {
-// The address search's cap and its switches: streets by their name parts, a
-// house number may lead the street text.
+// The address search: at most this many candidates, streets also by their name
+// parts, and a house number may lead the street text ("12 MAIN").
 constexpr int kCandidateSearchLimit = 16;
+constexpr bool kByNameParts = true;
+constexpr bool kHouseMayLead = true;
 }  // namespace
 
 CString ContactsDlg::SelectedContactName() const {
@@ -27,7 +29,7 @@ CString ContactsDlg::SelectedContactName() const {
 
 // ---- Modes -----------------------------------------------------------------------------------
 
-void ContactsDlg::PutInputPanelBack(bool shown) {
+void ContactsDlg::ShowInputPanelOrLayout(bool shown) {
   if (IsInputPanelVisible() != shown) {
     ShowInputPanel(shown, m_hWnd);  // the settings change lays the screen out
   } else {
@@ -39,12 +41,12 @@ void ContactsDlg::PutInputPanelBack(bool shown) {
 void ContactsDlg::EnterMode(int32_t mode) {
   if (m_mode == 1) m_savedInputPanel = IsInputPanelVisible() ? 1 : 0;
   m_mode = mode;
-  PutInputPanelBack(false);
+  ShowInputPanelOrLayout(false);
 }
 
 void ContactsDlg::BackToContactList() {
   m_mode = 1;
-  PutInputPanelBack(m_savedInputPanel != 0);
+  ShowInputPanelOrLayout(m_savedInputPanel != 0);
 }
 
 // ---- The address -------------------------------------------------------------------------------
@@ -64,8 +66,8 @@ void ContactsDlg::SearchAddresses() {
     if (map) {
       const CString street = CleanStreetText(m_pChosenAddress->Street);
       int count = 0;
-      map->SearchAddress(m_pChosenAddress->City, m_pChosenAddress->PostalCode, street, u"", m_candidates, count, true,
-                         true, kCandidateSearchLimit);
+      map->SearchAddress(m_pChosenAddress->City, m_pChosenAddress->PostalCode, street, u"", m_candidates, count,
+                         kByNameParts, kHouseMayLead, kCandidateSearchLimit);
       m_candidateCount = m_candidates ? count : 0;
       for (int n = 1; n <= m_candidateCount && n <= kMaxContactCandidates; ++n) {
         CString text;

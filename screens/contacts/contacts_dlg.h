@@ -95,7 +95,7 @@ class ContactsDlg : public ScreenFrame {
   void OnSearch();
   void EnterMode(int32_t mode);
   void BackToContactList();
-  void PutInputPanelBack(bool shown);
+  void ShowInputPanelOrLayout(bool shown);
   void ShowMessage(const CString& message);
   CString SelectedContactName() const;
 
