@@ -14,6 +14,7 @@
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
 #include "navigation/road_graph.h"
+#include "screens/contacts/contacts_dlg.h"
 #include "screens/map/locate_dlg.h"
 #include "screens/route/maneuver_map_dlg.h"
 #include "screens/route/previous_history_dlg.h"
@@ -232,7 +233,8 @@ void NavDlg::OpenPreviousHistoryScreen() {
 }
 
 void NavDlg::OpenContactsScreen() {
-  // ContactsDlg: RunDestinationScreen(screen, 0).
+  ContactsDlg screen(this);
+  RunDestinationScreen(screen, 0);
 }
 
 void NavDlg::OpenSettingsScreen() {
