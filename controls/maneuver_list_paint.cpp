@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr COLORREF kBackground = 0xC00000;
 constexpr COLORREF kCursorFill = 0x400000;
 constexpr COLORREF kDriven = 0xFFFFFF;
 constexpr COLORREF kPassed = 0x00FF00;
@@ -37,7 +36,7 @@ void CManeuverListWnd::DrawList(CDC* dc) {
 CDC* CManeuverListWnd::RenderRows() {
   if (!m_pCanvas || !m_pCanvas->pDC) return nullptr;
   CDC& canvas = *m_pCanvas->pDC;
-  canvas.FillSolidRect(&m_rcClient, kBackground);
+  canvas.FillSolidRect(&m_rcClient, kManeuverListBackground);
   const int oldMode = canvas.SetBkMode(TRANSPARENT);
   {
     quen::RouteLockGuard lock;  // the main window replaces the list under this lock
@@ -54,7 +53,7 @@ CDC* CManeuverListWnd::RenderRows() {
         const RECT distance{pictogram.right + 2, top, pictogram.right + 2 + m_nDistanceWidth, bottom};
         const RECT street{distance.right + 2, top, m_rcClient.right - 2, bottom};
         const COLORREF colour = drivenRow < 0 ? kAhead : r == drivenRow ? kDriven : r > drivenRow ? kPassed : kAhead;
-        const COLORREF fill = i == m_nCursorRow ? kCursorFill : kBackground;
+        const COLORREF fill = i == m_nCursorRow ? kCursorFill : kManeuverListBackground;
         DrawManeuverItem(&canvas, *m_pManeuverList, n - 1 - r, 0, fill, colour, colour, colour, pictogram, distance,
                          street, m_bMetric, nullptr);
       }
