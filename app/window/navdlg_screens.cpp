@@ -14,6 +14,7 @@
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
 #include "screens/map/locate_dlg.h"
+#include "screens/poi/poi_dlg.h"
 
 namespace {
 
@@ -181,7 +182,9 @@ void NavDlg::OpenMapCursorScreen() {
 }
 
 void NavDlg::OpenPoiScreen() {
-  // PoiDlg with m_pPoiDatabase: RunDestinationScreen(screen, 1).
+  PoiDlg screen(this);
+  screen.m_pPoiDatabase = m_pPoiDatabase;
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenAddressBookScreen() {
