@@ -15,6 +15,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "screens/book/address_book_dlg.h"
+#include "screens/book/info_text_dlg.h"
 #include "screens/map/map_cursor_dlg.h"
 #include "tests/screens/screen_test_support.h"
 #include "tools/fixture/installation.h"
@@ -403,6 +404,57 @@ TEST_F(PoiScreenTest, TheMapShowsTheResultsAndADoubleTapTakesOne) {
          Tap(screen.m_btnNavigate);
        }});
   EXPECT_EQ(screen.m_navigate, 1);
+}
+
+TEST_F(PoiScreenTest, CommandsOnTheSelectionNeedOneAndTellItsDetailsOrStoreIt) {
+  Load(Town());
+  CentreOn(Place('a'), Place('a'));
+  PoiDlg screen;
+  Open(screen);
+  CString details;
+  int beeps = 0;
+  ScreenRunner::Run(
+      screen,
+      {[&] {
+         Choose(screen, u"Fuel");
+         Tap(screen.m_btnPoiList);
+       },
+       [&] {
+         Tap(screen.m_btnPoiType);  // forgets the selection
+       },
+       [&] {
+         beeps = quen::ui::MessageBeepCount();
+         screen.SendMessage(WM_COMMAND, kCmdNavigate, 0);
+       },
+       [&] {
+         EXPECT_EQ(quen::ui::MessageBeepCount(), beeps + 1) << "no selection: refused";
+         EXPECT_EQ(screen.m_navigate, 0);
+         Tap(screen.m_btnPoiList);  // the list again, BRAVO FUEL second
+       },
+       [&] {
+         screen.m_list.SelectIndex(1);
+         ScreenRunner::NextStepInside();
+         Tap(screen.m_btnItem);
+       },
+       [&] {
+         auto* info = dynamic_cast<InfoTextDlg*>(screen.m_pChildScreen);
+         ASSERT_NE(info, nullptr);
+         details = info->m_text;
+         Tap(info->m_btnBack);
+       },
+       [&] {
+         EXPECT_EQ(screen.m_pContext->m_pendingDestination.Name.ToUtf8(), "BRAVO FUEL");
+         ScreenRunner::NextStepInside();
+         Tap(screen.m_btnToAddr);
+       },
+       [&] {
+         auto* book = dynamic_cast<AddressBookDlg*>(screen.m_pChildScreen);
+         ASSERT_NE(book, nullptr);
+         EXPECT_EQ(book->m_selectedText.ToUtf8(), "BRAVO FUEL") << "the new entry";
+         Tap(book->m_btnHome);
+       }});
+  EXPECT_EQ(details.ToUtf8().rfind("Point of interest\r\n\r\nName:\r\nBRAVO FUEL", 0), 0u) << details.ToUtf8();
+  EXPECT_EQ(screen.m_navigate, 0);
 }
 
 TEST_F(PoiScreenTest, AMapWithoutPointsOfInterestShowsItsMessageAndHome) {
