@@ -242,6 +242,32 @@ TEST_F(PoiScreenTest, RadiiAndDistancesInKilometresAndMiles) {
   }
 }
 
+TEST_F(PoiScreenTest, ChoosersTheMapCannotServeAreDisabled) {
+  Load(Town());
+  struct Case {
+    bool zips, cities;
+  } cases[] = {{true, true}, {false, true}, {true, false}};
+  const DWORD zipCount = map_.m_zipCount, cityCount = map_.m_cityCount;
+  for (const Case& c : cases) {
+    map_.m_zipCount = c.zips ? zipCount : 0;
+    map_.m_cityCount = c.cities ? cityCount : 0;
+    PoiDlg screen;
+    Open(screen);
+    ScreenRunner::Run(screen, {[&] {
+                                 CStdButton* b = screen.m_panel.m_buttons;
+                                 EXPECT_EQ(b[kCentreZipStreet - 1].m_bEnabled, c.zips);
+                                 EXPECT_EQ(b[kCentreStreetZip - 1].m_bEnabled, c.zips);
+                                 for (int mode : {kCentreCityStreet, kCentreStreetCity, kCentreIntersection})
+                                   EXPECT_EQ(b[mode - 1].m_bEnabled, c.cities);
+                                 EXPECT_TRUE(b[kCentreCurrentLocation - 1].m_bEnabled);
+                                 EXPECT_TRUE(b[kCentreAddressBook - 1].m_bEnabled);
+                                 EXPECT_TRUE(b[kCentreCurrentLocation - 1].m_bFocusFrame) << "marked at first";
+                               }});
+  }
+  map_.m_zipCount = zipCount;
+  map_.m_cityCount = cityCount;
+}
+
 TEST_F(PoiScreenTest, TheOrderToggledWhileAFilterIsOnKeepsTheFilter) {
   PoiDescription d = Town();
   d.categories[0].points = {At(Place('c'), "ZED BRAVO"), At(Place('a'), "ALPHA BRAVO"), At(Place('b'), "BRAVO MID"),
