@@ -309,6 +309,32 @@ TEST_F(PoiScreenTest, TheOrderToggledWhileAFilterIsOnKeepsTheFilter) {
        }});
 }
 
+TEST_F(PoiScreenTest, TypingMovesToTheFirstNameAndAChosenRowEmptiesTheField) {
+  Load(Town());
+  CentreOn(Place('c'), Place('c'));
+  PoiDlg screen;
+  Open(screen);
+  ScreenRunner::Run(screen, {[&] {
+                               Choose(screen, u"Fuel");
+                               Tap(screen.m_btnPoiList);
+                             },
+                             [&] { Tap(screen.m_btnSort); },  // by name
+                             [&] {
+                               ShowInputPanel(true, screen.m_hWnd);
+                               screen.m_search.SetFocus();
+                               quen::ui::TypeText(u"BR");
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_list.ItemText(screen.m_list.m_nCurrent).ToUtf8(), "BRAVO FUEL");
+                               EXPECT_EQ(screen.m_search.GetWindowTextLength(), 2) << "the typed text stays";
+                               screen.m_list.SelectIndex(0);
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_search.GetWindowTextLength(), 0);
+                               EXPECT_EQ(screen.m_selection, screen.m_list.m_pValues[0]);
+                             }});
+}
+
 TEST_F(PoiScreenTest, TheCentreComesFromTheAddressBookOrTheMapCursor) {
   Load(Town());
   CentreOn(Place('a'), Place('a'));
