@@ -13,6 +13,7 @@
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
+#include "screens/contacts/contacts_dlg.h"
 #include "screens/map/locate_dlg.h"
 #include "screens/poi/poi_dlg.h"
 
@@ -196,7 +197,8 @@ void NavDlg::OpenPreviousHistoryScreen() {
 }
 
 void NavDlg::OpenContactsScreen() {
-  // ContactsDlg: RunDestinationScreen(screen, 0).
+  ContactsDlg screen(this);
+  RunDestinationScreen(screen, 0);
 }
 
 void NavDlg::OpenSettingsScreen() {
