@@ -200,9 +200,7 @@ void PoiDlg::TakeFocus() {
 
 void PoiDlg::ClearSearchQuietly() {
   if (!m_search.m_hWnd || m_search.GetWindowTextLength() == 0) return;
-  m_search.m_bNotify = false;
-  m_search.SetWindowText(u"");
-  m_search.m_bNotify = true;
+  m_search.SetTextQuietly(CString());
 }
 
 // ---- Painting ---------------------------------------------------------------------------------
@@ -249,9 +247,9 @@ void PoiDlg::DrawResultIcons(CDC* dc) {
   CBitmap* icon = SelectedCategoryIcon();
   CEKrMapView* view = MapView();
   if (!icon || !view) return;
-  BITMAP info{};
-  if (!icon->GetBitmap(&info) || info.bmWidth <= 0 || info.bmHeight <= 0) return;
-  const int w = info.bmWidth, h = info.bmHeight;
+  const SIZE size = BitmapSize(*icon);
+  if (size.cx <= 0 || size.cy <= 0) return;
+  const int w = size.cx, h = size.cy;
   m_iconWidth = w;
   m_iconHeight = h;
   CDC source;

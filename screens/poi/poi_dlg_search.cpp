@@ -3,6 +3,7 @@
 // results, the commit of the selected result into the pending destination, and
 // the commands on it (NAVIGATE, TOADDR, ITEM, MAPCUR, SHOW) and on the modes.
 #include "foundation/destination_lists.h"
+#include "foundation/drawing_helpers.h"
 #include "foundation/interface/interface_data.h"
 #include "foundation/std_messages.h"
 #include "foundation/work_area.h"
@@ -204,10 +205,10 @@ void PoiDlg::AddToBookAndOpen() {
 void PoiDlg::OpenMapCursor() {
   MapCursorDlg cursor;
   CBitmap* icon = m_mode == kMapMode && m_selection != -1 ? SelectedCategoryIcon() : nullptr;
-  BITMAP info{};
-  if (icon && icon->GetBitmap(&info)) {
+  const SIZE size = icon ? BitmapSize(*icon) : SIZE{0, 0};
+  if (size.cx > 0 && size.cy > 0) {
     const LocatedPoint& at = m_pContext->m_pendingDestination.Location;
-    cursor.m_firstIcon = MapCursorIcon{icon, at.longitude, at.latitude, info.bmWidth / 2, info.bmHeight / 2};
+    cursor.m_firstIcon = MapCursorIcon{icon, at.longitude, at.latitude, size.cx / 2, size.cy / 2};
   }
   RunChildScreen(cursor, true);
   CloseScreen();
