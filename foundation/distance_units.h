@@ -3,5 +3,6 @@
 // that the manoeuvre list, the route summary and the points of interest agree.
 #pragma once
 
-constexpr double kKilometresPerMile = 1.609;
-constexpr double kYardsPerMetre = 1.094;
+// A statute mile is 1760 yards of 0.9144 m exactly.
+constexpr double kKilometresPerMile = 1.609344;
+constexpr double kYardsPerMetre = 1 / 0.9144;

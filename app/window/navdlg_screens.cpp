@@ -16,6 +16,7 @@
 #include "navigation/road_graph.h"
 #include "screens/contacts/contacts_dlg.h"
 #include "screens/map/locate_dlg.h"
+#include "screens/poi/poi_dlg.h"
 #include "screens/route/maneuver_map_dlg.h"
 #include "screens/route/previous_history_dlg.h"
 #include "screens/route/show_route_dlg.h"
@@ -220,7 +221,9 @@ void NavDlg::OpenMapCursorScreen() {
 }
 
 void NavDlg::OpenPoiScreen() {
-  // PoiDlg with m_pPoiDatabase: RunDestinationScreen(screen, 1).
+  PoiDlg screen(this);
+  screen.m_pPoiDatabase = m_pPoiDatabase;
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenAddressBookScreen() {

@@ -23,6 +23,7 @@
 #include "platform/ui/messagebox.h"
 #include "screens/frame/screen_frame.h"
 #include "screens/map/locate_dlg.h"
+#include "screens/poi/poi_dlg.h"
 #include "tests/app/route_test_support.h"
 #include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
@@ -270,6 +271,46 @@ TEST_F(CommandsTest, AChosenDestinationBecomesTheRouteAndAFailedSearchKeepsTheOl
   EXPECT_EQ(RouteLine(), LineOf('b', 'd'));
   EXPECT_EQ(View().m_collections[0].m_count, marked) << "still marked on the map";
   EXPECT_GT(w.m_maneuverList.count, 0);
+}
+
+TEST_F(CommandsTest, APointOfInterestTakenOnItsScreenBecomesTheRoute) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  ASSERT_NE(w.m_pPoiDatabase, nullptr);
+  WhenScreenOpen inside(w, [&] {
+    auto* screen = dynamic_cast<PoiDlg*>(w.m_pOpenDialog);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->m_pPoiDatabase, w.m_pPoiDatabase);
+    ASSERT_NE(screen->m_categories.nextSibling, nullptr);
+    screen->m_tree.SelectItem(screen->m_categories.nextSibling->item);  // the device's only category
+    screen->SendMessage(WM_COMMAND, kCmdPoiList, 0);
+    EXPECT_EQ(screen->m_list.m_nCount, 1);
+    screen->SendMessage(WM_COMMAND, kCmdNavigate, 0);
+  });
+  Command(kCmdPointsOfInterest);
+  EXPECT_TRUE(inside.ran);
+  EXPECT_EQ(w.m_pOpenDialog, nullptr);
+  ASSERT_NE(w.m_navContext.m_pRouteItems, nullptr) << "a route to the point";
+  EXPECT_EQ(w.m_navContext.m_routeDestination.Name, u"Station");
+  EXPECT_EQ(w.m_navContext.m_routeDestination.Source, u"Poi...");
+  EXPECT_EQ(w.m_pPoiDatabase->m_resultCount, 0) << "the screen's results went with it";
+}
+
+TEST_F(CommandsTest, APointsOfInterestScreenOnAMapWithoutThemOnlyTellsSo) {
+  fixture::WindowDeviceOptions o = TownDevice();
+  o.poi = false;
+  ASSERT_EQ(Start(o), kQuenDone);
+  NavDlg& w = Window();
+  EXPECT_EQ(w.m_pPoiDatabase, nullptr);
+  WhenScreenOpen inside(w, [&] {
+    auto* screen = dynamic_cast<PoiDlg*>(w.m_pOpenDialog);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->m_btnPoiList.m_hWnd, nullptr) << "HOME only";
+    quen::ui::TapWindow(&screen->m_btnHome);
+  });
+  Command(kCmdPointsOfInterest);
+  EXPECT_TRUE(inside.ran);
+  EXPECT_EQ(w.m_navContext.m_pRouteItems, nullptr);
 }
 
 TEST_F(CommandsTest, ARouteReplacedByTheHostWhileAScreenIsOpenIsFreedOnce) {
