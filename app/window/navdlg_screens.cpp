@@ -13,6 +13,7 @@
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
+#include "screens/address/address_screens.h"
 #include "screens/map/locate_dlg.h"
 
 namespace {
@@ -153,19 +154,23 @@ void NavDlg::OpenRouteSummaryScreen() {
 }
 
 void NavDlg::OpenStreetCityScreen() {
-  // StreetCityDlg: RunDestinationScreen(screen, 1).
+  StreetCityDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenCityStreetScreen() {
-  // CityStreetDlg: RunDestinationScreen(screen, 1).
+  CityStreetDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenZipStreetScreen() {
-  // ZipStreetDlg: RunDestinationScreen(screen, 1).
+  ZipStreetDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenStreetZipScreen() {
-  // StreetZipDlg: RunDestinationScreen(screen, 1).
+  StreetZipDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenIntersectionScreen() {
