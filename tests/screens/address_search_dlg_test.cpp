@@ -8,7 +8,9 @@
 #include "foundation/work_area.h"
 #include "map/marked_collections.h"
 #include "screens/address/house_number.h"
+#include "screens/book/address_book_dlg.h"
 #include "screens/book/info_text_dlg.h"
+#include "screens/map/map_cursor_dlg.h"
 #include "tests/screens/screen_test_support.h"
 
 namespace quen::screens::test {
@@ -336,6 +338,62 @@ TEST_F(AddressSearchTest, AsSearchCentreChooserItOffersPoiListAndCancel) {
   }
 }
 
+// MAIN STREET in SPRINGFIELD, then the screen that each command opens on the
+// same context copy: ITEM the details, MAPCUR (in the map step, with the
+// street's marker) the map cursor, TOADDR the address book with the new entry.
+TEST_F(AddressSearchTest, ItemMapCursorAndToAddrOpenTheirScreensOnTheChosenStreet) {
+  quen::ui::SetMessageBoxPresenter([](const quen::ui::MessageBoxRecord& box) { return quen::ui::AnswerByPolicy(box); });
+  struct Case {
+    bool mapStep;
+    CStdButton AddressSearchDlg::*button;
+    std::function<void(ScreenFrame*)> inside;
+    bool closes;  // the address screen closes after its child
+  } cases[] = {
+      {false, &AddressSearchDlg::m_btnItem,
+       [](ScreenFrame* child) {
+         auto* info = dynamic_cast<InfoTextDlg*>(child);
+         ASSERT_NE(info, nullptr);
+         EXPECT_EQ(info->m_caption.ToUtf8(), "Destination");
+         EXPECT_EQ(info->m_pRecord->Street.ToUtf8(), "MAIN STREET");
+         quen::ui::TapWindow(&info->m_btnBack);
+       },
+       false},
+      {true, &AddressSearchDlg::m_btnMapCursor,
+       [](ScreenFrame* child) {
+         auto* cursor = dynamic_cast<MapCursorDlg*>(child);
+         ASSERT_NE(cursor, nullptr);
+         EXPECT_NE(cursor->m_firstIcon.bitmap, nullptr) << "the street's marker";
+         quen::ui::TapWindow(&cursor->m_btnNavigate);
+       },
+       true},
+      {false, &AddressSearchDlg::m_btnToAddr,
+       [](ScreenFrame* child) {
+         auto* book = dynamic_cast<AddressBookDlg*>(child);
+         ASSERT_NE(book, nullptr);
+         EXPECT_EQ(book->m_selectedText.ToUtf8(), "MAIN STREET, SPRINGFIELD") << "the new entry";
+         quen::ui::TapWindow(&book->m_btnHome);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    StreetCityDlg screen;
+    screen.m_pContext = &context_;
+    const bool closed = ScreenRunner::Run(screen, {[&] { Type(screen, u"MAIN"); },
+                                                   [&] { Tap(screen.m_btnArea); },
+                                                   [&] {
+                                                     if (c.mapStep) Tap(screen.m_btnShow);
+                                                   },
+                                                   [&] {
+                                                     ScreenRunner::NextStepInside();
+                                                     Tap(screen.*c.button);
+                                                   },
+                                                   [&] { c.inside(screen.m_pChildScreen); }});
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(screen.m_navigate, c.button == &AddressSearchDlg::m_btnMapCursor ? 1 : 0);
+  }
+  quen::ui::SetMessageBoxPresenter({});
+}
+
 TEST_F(AddressSearchTest, ShowHidesThePanelAndMarksTheStreetAndTheListComesBack) {
   StreetCityDlg screen;
   screen.m_pContext = &context_;
@@ -349,6 +407,10 @@ TEST_F(AddressSearchTest, ShowHidesThePanelAndMarksTheStreetAndTheListComesBack)
                                EXPECT_FALSE(screen.m_areaList.IsWindowVisible());
                                EXPECT_GT(view_->m_collections[1].m_count, 0) << "the street is highlighted";
                                EXPECT_EQ(screen.AddressText().ToUtf8(), "MAIN STREET, SPRINGFIELD");
+                               screen.UpdateWindow();
+                               const RECT box = screen.m_textRect;
+                               EXPECT_EQ(quen::ui::WindowPixel(&screen, box.left + 1, (box.top + box.bottom) / 2), 0xFFFFFFu)
+                                   << "the address box";
                                Tap(screen.m_btnStreet);
                              },
                              [&] {
