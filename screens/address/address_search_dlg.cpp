@@ -116,15 +116,7 @@ void AddressSearchDlg::CreateControls() {
   MakeImageButton(m_btnToAddr, u"TOADDR", kCmdToAddressBook);
   MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
   MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);
-  // The pair a chooser does not offer is never shown again.
-  if (m_asSearchCentre) {
-    m_btnNavigate.ShowWindow(SW_HIDE);
-    m_btnHome.ShowWindow(SW_HIDE);
-    m_btnToAddr.SetEnabled(false);
-  } else {
-    m_btnPoiList.ShowWindow(SW_HIDE);
-    m_btnCancel.ShowWindow(SW_HIDE);
-  }
+  OfferChooserButtons(m_asSearchCentre != 0, m_btnNavigate, m_btnHome, m_btnPoiList, m_btnCancel, &m_btnToAddr);
   CEKrMap* map = Map();
   const RECT start{0, 0, 128, 128};
   m_streetList.Create(this, start, kCtlSecondList, kMsgSecondList, kNameListStreets);

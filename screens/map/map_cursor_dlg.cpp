@@ -49,14 +49,7 @@ void MapCursorDlg::CreateControls() {
   MakeImageButton(m_btnDown, u"DOWN", kCmdPanDown);
   MakeImageButton(m_btnLeftDown, u"LEFTDOWN", kCmdPanLeftDown);
   MakeImageButton(m_btnToAddr, u"TOADDR", kCmdToAddressBook);
-  if (m_asSearchCentre) {
-    m_btnNavigate.ShowWindow(SW_HIDE);
-    m_btnHome.ShowWindow(SW_HIDE);
-    m_btnToAddr.SetEnabled(false);
-  } else {
-    m_btnPoiList.ShowWindow(SW_HIDE);
-    m_btnCancel.ShowWindow(SW_HIDE);
-  }
+  OfferChooserButtons(m_asSearchCentre != 0, m_btnNavigate, m_btnHome, m_btnPoiList, m_btnCancel, &m_btnToAddr);
   LoadSymbol(m_flag, u"FLAG");
   LoadSymbol(m_hand, u"HAND");
   if (m_pContext) {

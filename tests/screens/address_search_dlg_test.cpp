@@ -52,16 +52,7 @@ class AddressSearchTest : public ScreenTest {
     view_.reset();
     map_.MapClose();
     graph_.UnloadGraph();
-    ascii_ = town;
-    written_ = fixture::WriteMapFiles(ascii_.description, u"\\Maps\\Town2");
-    ASSERT_TRUE(map_.OpenForQuery(written_.mapPath.c_str(), written_.tabPath.c_str()));
-    const std::u16string graph =
-        fixture::WriteGraphFile(fixture::GraphFromMap(ascii_.description, written_.files), {}, u"\\Maps\\Town2");
-    ASSERT_TRUE(graph_.LoadGraph(graph.c_str()));
-    view_ = std::make_unique<CEKrMapView>();
-    ASSERT_TRUE(view_->LoadMap(written_.mapPath.c_str(), written_.tabPath.c_str(), nullptr, 360, 360, 240, 320));
-    view_->SetScale(200);
-    context_.Init(view_.get(), &map_, nullptr, &graph_, nullptr, 0);
+    OpenTown(town, u"\\Maps\\Town2");
     CentreOn(Place('a'), Place('b'));
   }
   // Typed into the search field, with the input panel up as the user would have it.
