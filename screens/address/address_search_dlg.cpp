@@ -15,8 +15,6 @@
 #include "platform/ui/cursor.h"
 #include "screens/address/search_edit.h"
 #include "screens/address/street_highlight.h"
-#include "screens/book/address_book_dlg.h"
-#include "screens/book/info_text_dlg.h"
 #include "screens/map/map_cursor_dlg.h"
 
 namespace {
@@ -36,7 +34,7 @@ void SetFrameState(CStdButton& button, bool frame) {
 }  // namespace
 
 AddressSearchDlg::AddressSearchDlg(CWnd* parent, const AddressScreenKind& kind)
-    : ScreenFrame(parent, kind.timerId),
+    : DestinationScreen(parent, kind.timerId),
       m_asSearchCentre(0),
       m_step(1),
       m_streetId(-1),
@@ -474,17 +472,17 @@ bool AddressSearchDlg::OnScreenCommand(UINT command) {
         if (m_pContext->m_pendingDestination.Location.found) {
           AddToBookAndOpen();
         } else {
-          ShowDetails(nullptr);  // its Status says why
+          ShowDestinationDetails(nullptr);  // its Status says why
         }
         break;
       case kCmdItem:
-        if (CommitStep()) ShowDetails(u"IDS_COMMONMSG10");
+        if (CommitStep()) ShowDestinationDetails(u"IDS_COMMONMSG10");
         break;
       case kCmdOpenMapCursor:
         if (CommitStep()) OpenMapCursor();
         break;
       case kCmdNavigate:
-        if (CommitStep() && !CloseWithDestination()) ShowDetails(nullptr);
+        if (CommitStep() && !CloseWithDestination()) ShowDestinationDetails(nullptr);
         break;
       case kCmdPoiList:
         if (CommitStep()) {
@@ -502,22 +500,6 @@ bool AddressSearchDlg::OnScreenCommand(UINT command) {
   }
   if (m_hWnd) UpdateButtonStates();
   return true;
-}
-
-void AddressSearchDlg::ShowDetails(const WCHAR* captionKey) {
-  InfoTextDlg info;
-  info.m_pRecord = &m_pContext->m_pendingDestination;
-  if (captionKey) info.m_caption = GetStdMsgParms(captionKey);
-  RunChildScreen(info, false);  // the input panel comes back as it was
-}
-
-void AddressSearchDlg::AddToBookAndOpen() {
-  // The book is read when its screen is made: the new entry goes in first.
-  if (!AddPendingToAddressBook(*m_pContext, m_hWnd)) return;
-  AddressBookDlg book;
-  book.m_pContext = m_pContext;
-  RunChildScreen(book, true);
-  CloseScreen();
 }
 
 void AddressSearchDlg::OpenMapCursor() {

@@ -34,7 +34,7 @@
 #include "controls/name_list_box.h"
 #include "controls/notify_edit.h"
 #include "controls/std_button.h"
-#include "screens/frame/screen_frame.h"
+#include "screens/book/destination_screen.h"
 
 class CEKrMap;
 class MarkedCollections;
@@ -63,7 +63,7 @@ struct AddressScreenKind {
   const WCHAR* noAreaPosition;     // area-first screens: the area has no position
 };
 
-class AddressSearchDlg : public ScreenFrame {
+class AddressSearchDlg : public DestinationScreen {
  public:
   ~AddressSearchDlg() override;
 
@@ -162,9 +162,8 @@ class AddressSearchDlg : public ScreenFrame {
   void OnSearchChange();
   void AfterNotification();
 
-  // Commands that open other screens.
-  void AddToBookAndOpen();
-  void ShowDetails(const WCHAR* captionKey);
+  // MAPCUR: the map cursor screen on the same context copy, with the map
+  // step's marker of the destination.
   void OpenMapCursor();
   ScreenSymbol* MapMarker();
 
