@@ -178,14 +178,14 @@ TEST_F(CommandsTest, EachCommandReachesItsAction) {
        }},
       {kCmdToggle, [&] { w.m_barButtons[kBarToggle]->m_nToggleState = 1; }, [&] { EXPECT_EQ(w.m_view3D, 1); }},
       {kCmdToggle, [&] { w.m_barButtons[kBarToggle]->m_nToggleState = 0; }, [&] { EXPECT_EQ(w.m_view3D, 0); }},
-      // A screen closed as soon as it is up, and one not built yet: the prelude
-      // and tail, the timer re-armed.
+      // A screen closed as soon as it is up: the prelude and tail, the timer re-armed.
       {kCmdStreetCity,
        [&] { closer = std::make_unique<WhenScreenOpen>(w, [&] { w.m_pOpenDialog->SendMessage(WM_CLOSE); }); },
        [&] {
          EXPECT_TRUE(closer->ran);
          EXPECT_TRUE(w.KillTimer(kNavigationTimer));
        }},
+      // The contacts screen on a device without contacts: told, closed at once.
       {kCmdContacts, [] {}, [&] { EXPECT_TRUE(w.KillTimer(kNavigationTimer)); }},
       {1999, [] {}, [] {}},
       {kCmdExit, [] {},
