@@ -13,7 +13,6 @@
 #include "map/marked_collections.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/cursor.h"
-#include "screens/address/search_edit.h"
 #include "screens/address/street_highlight.h"
 #include "screens/map/map_cursor_dlg.h"
 
@@ -189,7 +188,7 @@ void AddressSearchDlg::LayoutControls() {
   SetFrameState(m_btnHouse, m_step == 3);
   SetFrameState(m_btnShow, m_step == 4);
   if (listStep) SetFrameState(m_btnSearch, ActiveList().m_bFiltered);
-  if (!m_editBusy) ClearSearchEdit(m_search);
+  if (!m_editBusy) m_search.SetTextQuietly(CString());  // unless the edit is what changed
   TakeFocus();
 }
 
@@ -299,7 +298,7 @@ void AddressSearchDlg::OnAreaListChange() {
 
 void AddressSearchDlg::AfterNotification() {
   UpdateButtonStates();
-  if (!m_editBusy) ClearSearchEdit(m_search);
+  if (!m_editBusy) m_search.SetTextQuietly(CString());  // unless the edit is what changed
   if (m_hWnd) InvalidateRect(&m_textRect, FALSE);
   TakeFocus();
 }
