@@ -14,6 +14,7 @@
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
 #include "navigation/road_graph.h"
+#include "screens/address/address_screens.h"
 #include "screens/contacts/contacts_dlg.h"
 #include "screens/map/locate_dlg.h"
 #include "screens/poi/poi_dlg.h"
@@ -193,19 +194,23 @@ void NavDlg::OpenManeuverMapScreen() {
 // opener gives it. Until then the command runs only its prelude and tail.
 
 void NavDlg::OpenStreetCityScreen() {
-  // StreetCityDlg: RunDestinationScreen(screen, 1).
+  StreetCityDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenCityStreetScreen() {
-  // CityStreetDlg: RunDestinationScreen(screen, 1).
+  CityStreetDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenZipStreetScreen() {
-  // ZipStreetDlg: RunDestinationScreen(screen, 1).
+  ZipStreetDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenStreetZipScreen() {
-  // StreetZipDlg: RunDestinationScreen(screen, 1).
+  StreetZipDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenIntersectionScreen() {

@@ -128,6 +128,12 @@ class ScreenFrame : public CDialog {
                       int toggleState = 0);
   void MakeImageButton(CStdButton& button, const WCHAR* key, uint16_t command, uint32_t style = kBtnStyleOrdinary,
                        int toggleState = 0);
+  // The destination screens' buttons for how they were opened: a search-centre
+  // chooser offers POI_LIST and CANCEL and starts with TOADDR (when it has one)
+  // disabled, any other opener NAVIGATE and HOME. The pair not offered is
+  // hidden for good.
+  static void OfferChooserButtons(bool chooser, CStdButton& navigate, CStdButton& home, CStdButton& poiList,
+                                  CStdButton& cancel, CStdButton* toAddressBook);
   // Moves a button to the bottom right corner of the client area.
   void PlaceBottomRight(CStdButton& button);
   // The map preview in `viewport`, browse mode, turned by `rotation` degrees.

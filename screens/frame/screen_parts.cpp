@@ -24,6 +24,18 @@ void ScreenFrame::MakeImageButton(CStdButton& button, const WCHAR* key, uint16_t
   button.CreateBitBtn(this, 0, 0, command, key, toggleState, style, 0, 0);
 }
 
+void ScreenFrame::OfferChooserButtons(bool chooser, CStdButton& navigate, CStdButton& home, CStdButton& poiList,
+                                      CStdButton& cancel, CStdButton* toAddressBook) {
+  if (chooser) {
+    navigate.ShowWindow(SW_HIDE);
+    home.ShowWindow(SW_HIDE);
+    if (toAddressBook) toAddressBook->SetEnabled(false);
+  } else {
+    poiList.ShowWindow(SW_HIDE);
+    cancel.ShowWindow(SW_HIDE);
+  }
+}
+
 void ScreenFrame::PlaceBottomRight(CStdButton& button) {
   button.MoveTo(m_clientRect.right - button.m_nWidth, m_clientRect.bottom - button.m_nHeight);
 }

@@ -24,7 +24,7 @@ constexpr double kTurnStep = 30.0;
 }  // namespace
 
 MapCursorDlg::MapCursorDlg(CWnd* parent)
-    : ScreenFrame(parent, kMapCursorTimer), m_asSearchCentre(0), m_labelShown(false), m_rotation(0.0) {
+    : DestinationScreen(parent, kMapCursorTimer), m_asSearchCentre(0), m_labelShown(false), m_rotation(0.0) {
   m_arrowKeys = ArrowKeys::Pan;
 }
 
@@ -49,14 +49,7 @@ void MapCursorDlg::CreateControls() {
   MakeImageButton(m_btnDown, u"DOWN", kCmdPanDown);
   MakeImageButton(m_btnLeftDown, u"LEFTDOWN", kCmdPanLeftDown);
   MakeImageButton(m_btnToAddr, u"TOADDR", kCmdToAddressBook);
-  if (m_asSearchCentre) {
-    m_btnNavigate.ShowWindow(SW_HIDE);
-    m_btnHome.ShowWindow(SW_HIDE);
-    m_btnToAddr.SetEnabled(false);
-  } else {
-    m_btnPoiList.ShowWindow(SW_HIDE);
-    m_btnCancel.ShowWindow(SW_HIDE);
-  }
+  OfferChooserButtons(m_asSearchCentre != 0, m_btnNavigate, m_btnHome, m_btnPoiList, m_btnCancel, &m_btnToAddr);
   LoadSymbol(m_flag, u"FLAG");
   LoadSymbol(m_hand, u"HAND");
   if (m_pContext) {
@@ -150,26 +143,6 @@ void MapCursorDlg::CentreOnCursor() {
   view->m_centreLat = m_pContext->m_pendingDestination.Location.latitude;
 }
 
-// The cursor's record on the information screen; the input panel as it was.
-void MapCursorDlg::ShowDetails(const WCHAR* captionKey) {
-  if (!m_pContext) return;
-  const bool panelShown = IsInputPanelVisible();
-  InfoTextDlg info;
-  info.m_pRecord = &m_pContext->m_pendingDestination;
-  if (captionKey) info.m_caption = GetStdMsgParms(captionKey);
-  RunChildScreen(info, false);
-  ShowInputPanel(panelShown, m_hWnd);
-}
-
-void MapCursorDlg::AddToBookAndOpen() {
-  // The book is read when it is made: the new entry goes in first.
-  if (!AddPendingToAddressBook(*m_pContext, m_hWnd)) return;
-  AddressBookDlg book;
-  book.m_pContext = m_pContext;
-  RunChildScreen(book, true);
-  CloseScreen();
-}
-
 bool MapCursorDlg::OnScreenCommand(UINT command) {
   const int s = m_panStep;
   const bool onRoads = m_pContext && m_pContext->m_pendingDestination.Location.found;
@@ -194,16 +167,16 @@ bool MapCursorDlg::OnScreenCommand(UINT command) {
       if (onRoads) {
         AddToBookAndOpen();
       } else {
-        ShowDetails(nullptr);
+        ShowDestinationDetails(nullptr);
       }
       return true;
     case kCmdItem:
       CentreOnCursor();
-      ShowDetails(u"IDS_MAPCURSURDLG_CAP1");
+      ShowDestinationDetails(u"IDS_MAPCURSURDLG_CAP1");
       return true;
     case kCmdNavigate:
       CentreOnCursor();
-      if (!CloseWithDestination()) ShowDetails(nullptr);
+      if (!CloseWithDestination()) ShowDestinationDetails(nullptr);
       return true;
     case kCmdShow:
       CentreOnCursor();

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "controls/std_button.h"
-#include "screens/frame/screen_frame.h"
+#include "screens/book/destination_screen.h"
 
 // The map cursor's own commands.
 constexpr UINT kCmdPanTop = 1701;
@@ -40,7 +40,7 @@ struct MapCursorIcon {
   int hotY = 0;
 };
 
-class MapCursorDlg : public ScreenFrame {
+class MapCursorDlg : public DestinationScreen {
  public:
   explicit MapCursorDlg(CWnd* parent = nullptr);
 
@@ -72,8 +72,6 @@ class MapCursorDlg : public ScreenFrame {
 
  private:
   void CentreOnCursor();
-  void ShowDetails(const WCHAR* captionKey);
-  void AddToBookAndOpen();
 
   ScreenSymbol m_flag;
   ScreenSymbol m_hand;

@@ -5,6 +5,7 @@
 #include "foundation/std_messages.h"
 #include "map/ekr_map.h"
 #include "navigation/context/navigation_context.h"
+#include "screens/address/address_screens.h"
 #include "screens/book/address_book_dlg.h"
 #include "screens/map/map_cursor_dlg.h"
 #include "screens/poi/poi_dlg.h"
@@ -60,7 +61,27 @@ bool PoiDlg::RunCentreChooser(ScreenFrame& chooser, uint8_t& asSearchCentre, DWO
   return accepted;
 }
 
-// The address screens as choosers (city then street, zip then street, street
-// then city, street then zip, intersection). They are not part of this
-// system yet: no centre is chosen, and the panel's mark goes back.
-bool PoiDlg::ChooseCentreByAddress(int32_t centreMode, DWORD& x, DWORD& y) { return false; }
+// The address screens as choosers. The intersection screen is not wired as a
+// chooser here: no centre is chosen, and the panel's mark goes back.
+bool PoiDlg::ChooseCentreByAddress(int32_t centreMode, DWORD& x, DWORD& y) {
+  switch (centreMode) {
+    case kCentreCityStreet: {
+      CityStreetDlg screen;
+      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
+    }
+    case kCentreZipStreet: {
+      ZipStreetDlg screen;
+      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
+    }
+    case kCentreStreetCity: {
+      StreetCityDlg screen;
+      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
+    }
+    case kCentreStreetZip: {
+      StreetZipDlg screen;
+      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
+    }
+    default:
+      return false;
+  }
+}

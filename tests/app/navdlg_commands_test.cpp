@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "app/api/quen_api.h"
@@ -106,6 +107,7 @@ TEST_F(CommandsTest, EachCommandReachesItsAction) {
     std::function<void()> seen;
   };
   uint32_t scale = 0;
+  std::unique_ptr<WhenScreenOpen> closer;
   const Case cases[] = {
       {kCmdZoomIn, [&] { scale = View().m_scale; }, [&] { EXPECT_EQ(View().m_scale, scale / 2); }},
       {kCmdZoomOut, [&] { scale = View().m_scale; }, [&] { EXPECT_EQ(View().m_scale, scale * 2); }},
@@ -133,8 +135,13 @@ TEST_F(CommandsTest, EachCommandReachesItsAction) {
        }},
       {kCmdToggle, [&] { w.m_barButtons[kBarToggle]->m_nToggleState = 1; }, [&] { EXPECT_EQ(w.m_view3D, 1); }},
       {kCmdToggle, [&] { w.m_barButtons[kBarToggle]->m_nToggleState = 0; }, [&] { EXPECT_EQ(w.m_view3D, 0); }},
-      // The screens not built yet: the prelude and tail, the timer re-armed.
-      {kCmdStreetCity, [] {}, [&] { EXPECT_TRUE(w.KillTimer(kNavigationTimer)); }},
+      // A screen closed as soon as it is up: the prelude and tail, the timer re-armed.
+      {kCmdStreetCity,
+       [&] { closer = std::make_unique<WhenScreenOpen>(w, [&] { w.m_pOpenDialog->SendMessage(WM_CLOSE); }); },
+       [&] {
+         EXPECT_TRUE(closer->ran);
+         EXPECT_TRUE(w.KillTimer(kNavigationTimer));
+       }},
       // The contacts screen on a device without contacts: told, closed at once.
       {kCmdContacts, [] {}, [&] { EXPECT_TRUE(w.KillTimer(kNavigationTimer)); }},
       {1999, [] {}, [] {}},

@@ -9,8 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "app/api/quen_api.h"
 #include "app/module/quen.h"
+#include "app/window/command_ids.h"
+#include "foundation/destination_lists.h"
+#include "map/ekr_map.h"
+#include "map/map_view.h"
+#include "navigation/context/navigation_context.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/messagebox.h"
+#include "tests/app/address_screen_steps.h"
 #include "tests/support/com_values.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/osm/sample_device.h"
@@ -96,6 +104,66 @@ TEST_P(SampleGeocodingTest, StreetsComeBackWhereTheyAreFound) {
   }
   EXPECT_GE(tried, 30);
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+// The city screen on the real map: the main town, its street with the most
+// house numbers, the lowest of them, NAVIGATE: the window routes there.
+TEST_P(SampleGeocodingTest, TheCityScreenNavigatesToAHouseOfTheMainTown) {
+  using quen::windowtest::AddressScreenSteps;
+  quen::ui::SetMessageBoxPolicy([](const quen::ui::MessageBoxRecord&) { return IDOK; });
+  NavDlg& w = *static_cast<CQuen*>(quen_)->api().m_pMainWnd;
+  const bool monaco = std::string(GetParam()) == "Monaco";
+  const std::u16string town = monaco ? u"MONACO" : u"VADUZ";
+  {
+    // The map's centre, where the route starts, in the town.
+    Bstr cityText(monaco ? "Monaco" : "Vaduz"), streetText("");
+    Var x, y, found;
+    quen_->GetCoordinatesFromAddress(cityText, streetText, nullptr, nullptr, &x, &y, &found);
+    ASSERT_EQ(found.lVal, kQuenDone);
+    w.m_pMapView->m_centreLon = x.dblVal;
+    w.m_pMapView->m_centreLat = y.dblVal;
+  }
+  int32_t lowest = 0;
+  AddressScreenSteps steps(
+      w, {[&](AddressSearchDlg& s) {
+            AddressScreenSteps::Type(s, town);
+            AddressScreenSteps::Tap(s.m_btnSearch);  // the town's name in the list, wherever it is
+          },
+          [&](AddressSearchDlg& s) { AddressScreenSteps::Tap(s.m_btnStreet); },
+          [&](AddressSearchDlg& s) {
+            ASSERT_EQ(s.m_step, 2);
+            // The street with the most numbers: a main street, on the town's road network.
+            CEKrMap& map = *s.m_pContext->m_pMapData;
+            int32_t best = -1;
+            DWORD most = 0;
+            for (int32_t i = 0; i < s.m_streetList.m_nCount; ++i) {
+              s.m_streetList.SelectIndex(i);
+              DWORD from = 0, to = 0;
+              map.GetHouseRangeForStreet(static_cast<DWORD>(s.m_cityId), 0, static_cast<DWORD>(s.m_streetId), from, to);
+              if (from != 0 && to > most) {
+                most = to;
+                best = i;
+              }
+            }
+            ASSERT_GE(best, 0);
+            s.m_streetList.SelectIndex(best);
+            AddressScreenSteps::Tap(s.m_btnHouse);
+          },
+          [&](AddressSearchDlg& s) {
+            ASSERT_EQ(s.m_step, 3);
+            lowest = s.m_houseFrom;
+            AddressScreenSteps::Type(s, FormatString(u"%d", lowest).GetString());
+          },
+          [&](AddressSearchDlg& s) { AddressScreenSteps::Tap(s.m_btnNavigate); }});
+  w.SendMessage(WM_COMMAND, kCmdCityStreet, 0);
+  if (IsInputPanelVisible()) ShowInputPanel(false, nullptr);
+  quen::ui::SetMessageBoxPolicy({});
+  EXPECT_EQ(steps.done, 5u);
+  EXPECT_NE(w.m_navContext.m_pRouteItems, nullptr);
+  const DestinationRecord& routed = w.m_navContext.m_routeDestination;
+  EXPECT_EQ(routed.Source, u"City->Street...");
+  EXPECT_EQ(routed.City.CompareNoCase(CString(town.c_str())), 0);
+  EXPECT_EQ(routed.House, FormatString(u"%d", lowest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, SampleGeocodingTest, ::testing::Values("Monaco", "Liechtenstein"));

@@ -73,18 +73,23 @@ class ScreenTest : public controls::test::ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ascii_ = TownMap();
-    written_ = fixture::WriteMapFiles(ascii_.description, u"\\Maps\\Town");
+    OpenTown(TownMap(), u"\\Maps\\Town");
+    context_.m_pOwnerWnd = &owner;  // the main window's place
+    CentreOn(Place('a'), Place('b'));
+  }
+  // Writes the town's files into `folder` and opens them as the main window
+  // would: the query map, the road graph, the map view and the context on them.
+  void OpenTown(const fixture::AsciiMap& town, const std::u16string& folder) {
+    ascii_ = town;
+    written_ = fixture::WriteMapFiles(ascii_.description, folder);
     ASSERT_TRUE(map_.OpenForQuery(written_.mapPath.c_str(), written_.tabPath.c_str()));
     const std::u16string graph =
-        fixture::WriteGraphFile(fixture::GraphFromMap(ascii_.description, written_.files), {}, u"\\Maps\\Town");
+        fixture::WriteGraphFile(fixture::GraphFromMap(ascii_.description, written_.files), {}, folder);
     ASSERT_TRUE(graph_.LoadGraph(graph.c_str()));
     view_ = std::make_unique<CEKrMapView>();
     ASSERT_TRUE(view_->LoadMap(written_.mapPath.c_str(), written_.tabPath.c_str(), nullptr, 360, 360, 240, 320));
     view_->SetScale(200);
     context_.Init(view_.get(), &map_, nullptr, &graph_, nullptr, 0);
-    context_.m_pOwnerWnd = &owner;  // the main window's place
-    CentreOn(Place('a'), Place('b'));
   }
   void TearDown() override {
     view_.reset();
