@@ -13,6 +13,7 @@
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
+#include "screens/address/intersection_dlg.h"
 #include "screens/map/locate_dlg.h"
 
 namespace {
@@ -169,7 +170,8 @@ void NavDlg::OpenStreetZipScreen() {
 }
 
 void NavDlg::OpenIntersectionScreen() {
-  // IntersectionDlg: RunDestinationScreen(screen, 1).
+  IntersectionDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenMapCursorScreen() {
