@@ -300,27 +300,15 @@ void IntersectionDlg::OpenMapCursor() {
   MapCursorDlg cursor;
   cursor.m_asSearchCentre = m_asSearchCentre;
   if (m_step == 4) {
-    const LocatedPoint& at = m_pContext->m_pendingDestination.Location;
-    auto icon = [](MapCursorIcon& to, ScreenSymbol& symbol, double longitude, double latitude) {
-      to.bitmap = symbol.bitmap.GetSafeHandle() ? &symbol.bitmap : nullptr;
-      to.longitude = longitude;
-      to.latitude = latitude;
-      to.hotX = symbol.anchorX;
-      to.hotY = symbol.anchorY;
-    };
-    if (m_street2Id < 0) {
-      if (m_street1Id >= 0) {
-        icon(cursor.m_firstIcon, m_street, at.longitude, at.latitude);
-      } else if (m_cityId >= 0) {
-        icon(cursor.m_firstIcon, m_citySymbol, at.longitude, at.latitude);
-      }
-    } else if (m_crossingResult == kStreetsCross) {
-      icon(cursor.m_firstIcon, m_cross, at.longitude, at.latitude);
-    } else if (ShownAsFound(m_crossingResult)) {
-      icon(cursor.m_firstIcon, m_uncross, at.longitude, at.latitude);
-    } else {
-      if (m_streetPointKnown[0]) icon(cursor.m_firstIcon, m_pin, m_street1Point[0], m_street1Point[1]);
-      if (m_streetPointKnown[1]) icon(cursor.m_secondIcon, m_pin, m_street2Point[0], m_street2Point[1]);
+    const std::vector<IntersectionMarker> markers = MapMarkers();
+    MapCursorIcon* icons[] = {&cursor.m_firstIcon, &cursor.m_secondIcon};
+    for (size_t i = 0; i < markers.size() && i < 2; ++i) {
+      const IntersectionMarker& marker = markers[i];
+      icons[i]->bitmap = marker.symbol->bitmap.GetSafeHandle() ? &marker.symbol->bitmap : nullptr;
+      icons[i]->longitude = marker.longitude;
+      icons[i]->latitude = marker.latitude;
+      icons[i]->hotX = marker.symbol->anchorX;
+      icons[i]->hotY = marker.symbol->anchorY;
     }
   }
   RunChildScreen(cursor, true);

@@ -249,6 +249,32 @@ CString IntersectionDlg::AddressText() const {
   return text;
 }
 
+std::vector<IntersectionMarker> IntersectionDlg::MapMarkers() {
+  std::vector<IntersectionMarker> markers;
+  if (!m_pContext) return markers;
+  const LocatedPoint& at = m_pContext->m_pendingDestination.Location;
+  auto atDestination = [&](ScreenSymbol& symbol, const WCHAR* key) {
+    markers.push_back(IntersectionMarker{&symbol, key, at.longitude, at.latitude});
+  };
+  if (m_street2Id < 0) {
+    if (m_street1Id >= 0) {
+      atDestination(m_street, u"STREET");
+    } else if (m_cityId >= 0) {
+      atDestination(m_citySymbol, u"CITY");
+    }
+  } else if (m_crossingResult == kStreetsCross) {
+    atDestination(m_cross, u"CROSS");
+  } else if (m_crossingResult == kStreetsWithin25m || m_crossingResult == kStreetsWithin100m) {
+    atDestination(m_uncross, u"UNCROSS");
+  } else {
+    if (m_streetPointKnown[0])
+      markers.push_back(IntersectionMarker{&m_pin, u"PIN", m_street1Point[0], m_street1Point[1]});
+    if (m_streetPointKnown[1])
+      markers.push_back(IntersectionMarker{&m_pin, u"PIN", m_street2Point[0], m_street2Point[1]});
+  }
+  return markers;
+}
+
 void IntersectionDlg::DrawScreen(CDC* dc) {
   const CEKrMap* map = QueryMap();
   if (!HasAddressIndex()) {
@@ -262,21 +288,8 @@ void IntersectionDlg::DrawScreen(CDC* dc) {
   DrawMapPreview(dc);
   CEKrMapView* view = MapView();
   if (m_step == 4 && m_pContext) {
-    const LocatedPoint& at = m_pContext->m_pendingDestination.Location;
-    if (m_street2Id < 0) {
-      if (m_street1Id >= 0) {
-        m_street.Draw(dc, view, at.longitude, at.latitude);
-      } else if (m_cityId >= 0) {
-        m_citySymbol.Draw(dc, view, at.longitude, at.latitude);
-      }
-    } else if (m_crossingResult == kStreetsCross) {
-      m_cross.Draw(dc, view, at.longitude, at.latitude);
-    } else if (m_crossingResult == kStreetsWithin25m || m_crossingResult == kStreetsWithin100m) {
-      m_uncross.Draw(dc, view, at.longitude, at.latitude);
-    } else {
-      if (m_streetPointKnown[0]) m_pin.Draw(dc, view, m_street1Point[0], m_street1Point[1]);
-      if (m_streetPointKnown[1]) m_pin.Draw(dc, view, m_street2Point[0], m_street2Point[1]);
-    }
+    for (const IntersectionMarker& marker : MapMarkers())
+      marker.symbol->Draw(dc, view, marker.longitude, marker.latitude);
     m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
   }
   DrawCenteredTextBox(AddressText(), m_textRect, dc, kAddressFill, kAddressText, DT_CENTER | DT_SINGLELINE | DT_VCENTER,

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/name_list_box.h"
 #include "controls/notify_edit.h"
@@ -20,6 +21,14 @@
 #include "screens/frame/screen_frame.h"
 
 class MarkedCollections;
+
+// A picture the map step shows (and hands to the map cursor screen).
+struct IntersectionMarker {
+  ScreenSymbol* symbol;
+  const WCHAR* key;  // the symbol's element key
+  double longitude;
+  double latitude;
+};
 
 // The screen's own commands (the shared ones are in screen_ids.h).
 constexpr UINT kCmdIntersectionShow = 1803;
@@ -64,6 +73,10 @@ class IntersectionDlg : public ScreenFrame {
 
   // Whether the query map has an address index (cities and streets).
   bool HasAddressIndex() const;
+  // The markers of the map step, without the car's FLAG: CITY or STREET at
+  // the destination; with two streets CROSS or UNCROSS there, or a PIN at each
+  // street's point where no crossing was found.
+  std::vector<IntersectionMarker> MapMarkers();
   // The text of the address box.
   CString AddressText() const;
   // Turns the current choice into the pending destination; false when refused.

@@ -73,7 +73,7 @@ class ScreenTest : public controls::test::ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ascii_ = TownMap();
+    ascii_ = MapUnderTest();
     written_ = fixture::WriteMapFiles(ascii_.description, u"\\Maps\\Town");
     ASSERT_TRUE(map_.OpenForQuery(written_.mapPath.c_str(), written_.tabPath.c_str()));
     const std::u16string graph =
@@ -93,6 +93,8 @@ class ScreenTest : public controls::test::ControlsTest {
     ControlsTest::TearDown();
   }
 
+  // The map of the suite; the town unless a suite draws its own.
+  virtual fixture::AsciiMap MapUnderTest() const { return TownMap(); }
   DotPoint Place(char c) const { return ascii_.places.at(c); }
   int Link(Road road) const { return written_.files.linkOfRoad[road]; }
   fixture::GeoPoint Degrees(DotPoint p) const { return fixture::DotsToDegrees(ascii_.description, p.x, p.y); }
