@@ -251,5 +251,27 @@ TEST_F(IntersectionTest, AsChooserOfASearchCentreItEndsWithPoiListOrCancel) {
   }
 }
 
+// A map without an address index: HOME and the message, nothing else.
+class IntersectionWithoutIndexTest : public ScreenTest {
+ protected:
+  fixture::AsciiMap MapUnderTest() const override { return fixture::MapFromAscii("a---b\n", {{"ab"}}, 20); }
+};
+
+TEST_F(IntersectionWithoutIndexTest, OnlyHomeAndTheMessage) {
+  IntersectionDlg screen;
+  screen.m_pContext = &context_;
+  ScreenRunner::Run(screen, {[&] {
+                               EXPECT_FALSE(screen.HasAddressIndex());
+                               EXPECT_TRUE(screen.m_btnHome.IsWindowVisible());
+                               EXPECT_EQ(screen.m_btnShow.m_hWnd, nullptr);
+                               EXPECT_EQ(screen.m_cityList.m_hWnd, nullptr);
+                               EXPECT_FALSE(screen.KillTimer(kIntersectionTimer)) << "no timer";
+                               screen.UpdateWindow();
+                               EXPECT_GT(CountInk(screen, 0xE3D3C9, RECT{0, 0, 240, 100}), 1000) << "the message box";
+                               ui::TapWindow(&screen.m_btnHome);
+                             }});
+  EXPECT_EQ(screen.m_navigate, 0);
+}
+
 }  // namespace
 }  // namespace quen::screens::test
