@@ -37,7 +37,13 @@ class ScreenSteps : public CWnd {
   std::vector<std::function<void()>> m_steps;
 };
 
-using IntersectionWindowTest = AddressTownTest;
+class IntersectionWindowTest : public AddressTownTest {
+ protected:
+  void TearDown() override {
+    if (IsInputPanelVisible()) ShowInputPanel(false, nullptr);  // the next test starts without it
+    AddressTownTest::TearDown();
+  }
+};
 
 TEST_F(IntersectionWindowTest, TheChosenCrossingBecomesTheRouteAndThePreviousDestination) {
   NavDlg& w = Window();

@@ -69,6 +69,10 @@ class IntersectionTest : public ScreenTest {
     ASSERT_FALSE(HasFailure());
     context_.m_pendingDestination.Status = u"";
   }
+  void TearDown() override {
+    if (IsInputPanelVisible()) ShowInputPanel(false, nullptr);  // the next suite starts without it
+    ScreenTest::TearDown();
+  }
   // Steps from the city list to the second street (typed into the search
   // edit), ready for a commit.
   std::vector<std::function<void()>> ChooseStreets(IntersectionDlg& screen, const std::u16string& second) {
