@@ -293,6 +293,7 @@ void IntersectionDlg::ToAddressBook() {
   if (!AddPendingToAddressBook(*m_pContext, m_hWnd)) return;
   AddressBookDlg book;
   RunChildScreen(book, true);
+  if (m_navigate) TakeResult();
   CloseScreen();
 }
 
