@@ -17,7 +17,8 @@ namespace {
 // One city, SPRINGFIELD, 20 m a character, north up. MAIN STREET a-b; OAK
 // AVENUE c-d crosses it; NEAR LANE e-f ends 20 m and CLOSE ROAD g-h 60 m
 // short of it; LOOP i-j-k-l crosses it twice; FAR END m-n lies 140 m away;
-// GHOST ROW has no links. BERGDORF has no streets.
+// GHOST ROW has no links. TANNDORF has no streets. Names are in the map's
+// order (sorted), as the lists' typed prefixes expect.
 //
 //            g      m--n
 //            |
@@ -29,8 +30,8 @@ namespace {
 //  a-|----------|-|----b
 //    |          | |
 //    d          j-k
-enum Street { kMain = 1, kOak, kNear, kClose, kLoop, kFar, kGhost };
-enum Road { kRoadAB, kRoadCD, kRoadEF, kRoadGH, kRoadLoop, kRoadMN };
+enum Street { kClose = 1, kFar, kGhost, kLoop, kMain, kNear, kOak };
+enum Road { kRoadAB, kRoadCD, kRoadEF, kRoadGH, kRoadLoop, kRoadMN, kNoRoad };
 
 fixture::AsciiMap CrossingsMap() {
   fixture::AsciiMap m = fixture::MapFromAscii(
@@ -47,15 +48,18 @@ fixture::AsciiMap CrossingsMap() {
       "  d          j-k     \n",
       {{"ab"}, {"cd"}, {"ef"}, {"gh"}, {"ijkl"}, {"mn"}}, 20);
   fixture::AddressDescription& a = m.description.address;
-  a.cities = {{"SPRINGFIELD", std::nullopt}, {"BERGDORF", std::nullopt}};
+  a.cities = {{"SPRINGFIELD", std::nullopt}, {"TANNDORF", std::nullopt}};
   a.zips = {{"12345", std::nullopt}};
   const fixture::StreetAreas springfield{1, 1, 1, 1};
-  const char* names[] = {"MAIN STREET", "OAK AVENUE", "NEAR LANE", "CLOSE ROAD", "LOOP", "FAR END", "GHOST ROW"};
-  for (int s = kMain; s <= kGhost; ++s) {
+  const std::pair<const char*, Road> streets[] = {{"CLOSE ROAD", kRoadGH}, {"FAR END", kRoadMN},
+                                                  {"GHOST ROW", kNoRoad},  {"LOOP", kRoadLoop},
+                                                  {"MAIN STREET", kRoadAB}, {"NEAR LANE", kRoadEF},
+                                                  {"OAK AVENUE", kRoadCD}};
+  for (const auto& [name, road] : streets) {
     fixture::StreetDescription street;
-    street.name = names[s - 1];
+    street.name = name;
     street.areas = springfield;
-    if (s != kGhost) street.links = {fixture::StreetLinkOn(s - 1)};
+    if (road != kNoRoad) street.links = {fixture::StreetLinkOn(road)};
     a.streets.push_back(street);
   }
   return m;
@@ -196,6 +200,35 @@ TEST_F(IntersectionTest, TheSameStreetTwiceIsRefusedAndTheCrossingNamesBothStree
     EXPECT_GT(view_->m_collections[2].m_count, 0);
   });
   ScreenRunner::Run(screen, steps);
+}
+
+TEST_F(IntersectionTest, TypingJumpsSearchNarrowsAndTheStepsButtonWidensAgain) {
+  IntersectionDlg screen;
+  screen.m_pContext = &context_;
+  ScreenRunner::Run(screen, {[&] {
+                               if (!IsInputPanelVisible()) ShowInputPanel(true, screen.m_hWnd);
+                             },
+                             [&] { ui::TypeText(u"tan"); },
+                             [&] {
+                               EXPECT_EQ(screen.m_cityId, 2);
+                               EXPECT_FALSE(screen.m_btnStreet1.m_bEnabled) << "TANNDORF has no streets";
+                               EXPECT_EQ(screen.AddressText(), u"TANNDORF");
+                               ui::TypeText(u"\b\b\bRING");
+                               ui::TapWindow(&screen.m_btnSearch);
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_cityList.m_nCount, 1) << "only SPRINGFIELD holds RING";
+                               EXPECT_EQ(screen.m_cityId, 1);
+                               EXPECT_TRUE(screen.m_btnSearch.m_bFocusFrame);
+                               EXPECT_TRUE(screen.m_btnStreet1.m_bEnabled);
+                               ui::TapWindow(&screen.m_btnCity);
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_cityList.m_nCount, 2);
+                               EXPECT_EQ(screen.m_cityId, 1) << "the chosen city stays";
+                               EXPECT_FALSE(screen.m_btnSearch.m_bFocusFrame);
+                               EXPECT_TRUE(screen.m_btnCity.m_bFocusFrame);
+                             }});
 }
 
 TEST_F(IntersectionTest, NavigateTakesWhatTheMapShowsAsFound) {
