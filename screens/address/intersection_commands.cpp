@@ -52,12 +52,6 @@ void IntersectionDlg::ApplyPanelState(bool shown) {
   InvalidateRect(nullptr, FALSE);
 }
 
-void IntersectionDlg::GoToStep(int32_t step, bool panelShown) {
-  if (m_step >= 1 && m_step <= 3 && step == 4) StorePanelState();
-  m_step = step;
-  ApplyPanelState(panelShown);
-}
-
 // A filtered list shows all its items again, keeping the chosen one.
 bool IntersectionDlg::RemoveFilter(CNameListBox& list, int32_t& chosen) {
   if (!list.m_bFiltered) return false;
@@ -138,7 +132,9 @@ void IntersectionDlg::Street2Command() {
 
 void IntersectionDlg::ShowCommand() {
   if (!CommitStep()) return;
-  GoToStep(4, false);
+  if (m_step != 4) StorePanelState();
+  m_step = 4;
+  ApplyPanelState(false);
 }
 
 void IntersectionDlg::SearchActiveList() {

@@ -105,7 +105,6 @@ class IntersectionDlg : public ScreenFrame {
   // Leaving a list step keeps the panel's state for the way back.
   void StorePanelState();
   void ApplyPanelState(bool shown);
-  void GoToStep(int32_t step, bool panelShown);
   void CommitTwoStreets(CEKrMap& map, MarkedCollections& first, MarkedCollections& second);
   void FitBothStreets(CEKrMap& map, const MarkedCollections& first, const MarkedCollections& second);
   void LocatePending(double longitude, double latitude);
