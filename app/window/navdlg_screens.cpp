@@ -14,6 +14,7 @@
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
 #include "screens/address/intersection_dlg.h"
+#include "screens/contacts/contacts_dlg.h"
 #include "screens/map/locate_dlg.h"
 
 namespace {
@@ -195,7 +196,8 @@ void NavDlg::OpenPreviousHistoryScreen() {
 }
 
 void NavDlg::OpenContactsScreen() {
-  // ContactsDlg: RunDestinationScreen(screen, 0).
+  ContactsDlg screen(this);
+  RunDestinationScreen(screen, 0);
 }
 
 void NavDlg::OpenSettingsScreen() {
