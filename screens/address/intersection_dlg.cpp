@@ -169,9 +169,7 @@ void IntersectionDlg::SetStreetButtons() {
 
 void IntersectionDlg::ClearSearchQuietly() {
   if (!m_search.m_hWnd || m_search.GetWindowTextLength() == 0) return;
-  m_search.m_bNotify = false;
-  m_search.SetWindowText(u"");
-  m_search.m_bNotify = true;
+  m_search.SetTextQuietly(CString());
 }
 
 void IntersectionDlg::TakeFocus() {
