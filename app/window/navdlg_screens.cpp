@@ -15,6 +15,7 @@
 #include "navigation/maneuver_list.h"
 #include "navigation/road_graph.h"
 #include "screens/address/address_screens.h"
+#include "screens/address/intersection_dlg.h"
 #include "screens/contacts/contacts_dlg.h"
 #include "screens/map/locate_dlg.h"
 #include "screens/poi/poi_dlg.h"
@@ -214,7 +215,8 @@ void NavDlg::OpenStreetZipScreen() {
 }
 
 void NavDlg::OpenIntersectionScreen() {
-  // IntersectionDlg: RunDestinationScreen(screen, 1).
+  IntersectionDlg screen(this);
+  RunDestinationScreen(screen, 1);
 }
 
 void NavDlg::OpenMapCursorScreen() {

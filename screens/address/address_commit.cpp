@@ -109,7 +109,10 @@ bool AddressSearchDlg::CommitStreet() {
   DestinationRecord& pending = m_pContext->m_pendingDestination;
   m_pContext->LocatePoint(pending.Location, longitude, latitude, true, false);
   TellWhenNotPlaced(pending);
-  if (collection) ShowStreetHighlight(*collection);
+  if (collection) {
+    StyleStreetHighlight(*collection, kStreetHighlightRed);
+    ShowStreetHighlight(*collection);
+  }
   return true;
 }
 

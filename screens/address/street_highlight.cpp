@@ -5,23 +5,17 @@
 #include "map/marked_collections.h"
 #include "platform/gdi/gdi.h"
 
-namespace {
-constexpr COLORREF kOutline = 0xFFFFFF;
-constexpr COLORREF kBody = 0x0000FF;
-}  // namespace
-
-void StyleStreetHighlight(MarkedCollections& collection) {
+void StyleStreetHighlight(MarkedCollections& collection, COLORREF body, int32_t outlineWidth, int32_t bodyWidth) {
   ObjectStyle& style = collection.m_style;
   std::memset(&style, 0, sizeof style);
   style.subPass[0] = 1;
   style.subPass[1] = 1;
   style.subPass[2] = 0;
-  style.pens[0] = MapLogPen{PS_SOLID, POINT{3, 0}, kOutline};
-  style.pens[1] = MapLogPen{PS_SOLID, POINT{1, 0}, kBody};
+  style.pens[0] = MapLogPen{PS_SOLID, POINT{outlineWidth, 0}, kStreetHighlightOutline};
+  style.pens[1] = MapLogPen{PS_SOLID, POINT{bodyWidth, 0}, body};
 }
 
 void ShowStreetHighlight(MarkedCollections& collection) {
-  StyleStreetHighlight(collection);
   if (collection.m_count > 0) collection.m_changed = 1;
   collection.m_visible = 1;
 }

@@ -1,7 +1,5 @@
-// How the address screens show a chosen street on their map: the street's
-// links in the map view's street collection (collection 1), drawn as a white
-// line 3 px wide with a red line 1 px wide on top. Shared by every screen that
-// marks a street (the address searches and the street intersection).
+// The look of a chosen street on the address screens' map: a white outline
+// with a coloured line on top, drawn by the map view's marked collections.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +7,20 @@
 #include "platform/base/types.h"
 
 class MarkedCollections;
-class CEKrMapView;
 
-// The map view's collection of the chosen street.
+// The map view's collection of the chosen street (the intersection screen's
+// first street; its second is collection 2).
 constexpr int kStreetCollection = 1;
 
-// The highlight style of the street collection.
-void StyleStreetHighlight(MarkedCollections& collection);
+// The street's pass-2 colours: the first (or only) street red, a second street blue.
+constexpr COLORREF kStreetHighlightRed = 0x0000FF;
+constexpr COLORREF kStreetHighlightBlue = 0xFF0000;
+constexpr COLORREF kStreetHighlightOutline = 0xFFFFFF;
 
-// After the street's links went into the collection: the style, marked
-// changed when it holds links, and made visible.
+// The collection's whole style: passes 1 and 2 on, pass 3 off; pass 1 a solid
+// white pen `outlineWidth` wide, pass 2 a solid `body` pen `bodyWidth` wide.
+void StyleStreetHighlight(MarkedCollections& collection, COLORREF body, int32_t outlineWidth = 3,
+                          int32_t bodyWidth = 1);
+
+// After its links were marked: redrawn when it holds any, and shown.
 void ShowStreetHighlight(MarkedCollections& collection);

@@ -73,7 +73,7 @@ class ScreenTest : public controls::test::ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    OpenTown(TownMap(), u"\\Maps\\Town");
+    OpenTown(MapUnderTest(), u"\\Maps\\Town");
     context_.m_pOwnerWnd = &owner;  // the main window's place
     CentreOn(Place('a'), Place('b'));
   }
@@ -98,6 +98,8 @@ class ScreenTest : public controls::test::ControlsTest {
     ControlsTest::TearDown();
   }
 
+  // The map of the suite; the town unless a suite draws its own.
+  virtual fixture::AsciiMap MapUnderTest() const { return TownMap(); }
   DotPoint Place(char c) const { return ascii_.places.at(c); }
   int Link(Road road) const { return written_.files.linkOfRoad[road]; }
   fixture::GeoPoint Degrees(DotPoint p) const { return fixture::DotsToDegrees(ascii_.description, p.x, p.y); }
