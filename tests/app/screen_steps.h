@@ -1,0 +1,69 @@
+// Steps run inside the modal loop of the screen that the window opens next:
+// one posted message a step, so that what a step's taps post is handled
+// before the next step runs. A screen still open after the last step is
+// closed with WM_CLOSE, as the window's opener would. Made before the command
+// that opens the screen.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/window/navdlg.h"
+#include "platform/ui/message_loop.h"
+
+namespace quen::windowtest {
+
+class ScreenSteps : public CWnd {
+ public:
+  using Step = std::function<void(CDialog& screen)>;
+
+  ScreenSteps(NavDlg& window, std::vector<Step> steps) : m_window(window), m_steps(std::move(steps)) {
+    CreateEx(0, nullptr, u"screen steps", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    PostMessage(kStep);
+  }
+  ~ScreenSteps() override { DestroyWindow(); }
+  ScreenSteps(const ScreenSteps&) = delete;
+  ScreenSteps& operator=(const ScreenSteps&) = delete;
+
+  size_t done = 0;             // steps run
+  bool closedBySteps = false;  // the screen outlived the steps and was closed here
+
+ private:
+  static constexpr UINT kStep = WM_APP + 43;
+  static constexpr UINT_PTR kLookAgain = 1;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && wParam == kLookAgain) {
+      KillTimer(kLookAgain);
+      message = kStep;
+    }
+    if (message != kStep) return CWnd::WindowProc(message, wParam, lParam);
+    quen::ui::PumpMessages();
+    CDialog* screen = m_window.m_pOpenDialog;
+    // Not open yet (the command is still on its way): look again once the
+    // screen's loop waits, which moves the test's clock.
+    if (!screen && done == 0) SetTimer(kLookAgain, 50);
+    // No screen, or one already on its way out: nothing more to do.
+    if (!screen || !screen->m_hWnd || !screen->ContinueModal()) return 0;
+    if (done < m_steps.size()) {
+      m_steps[done++](*screen);
+      PostMessage(kStep);
+    } else {
+      closedBySteps = true;
+      screen->SendMessage(WM_CLOSE);
+    }
+    return 0;
+  }
+
+  NavDlg& m_window;
+  std::vector<Step> m_steps;
+};
+
+// The screen of a step as its own class (null when it is another).
+template <class Screen>
+Screen* As(CDialog& screen) {
+  return dynamic_cast<Screen*>(&screen);
+}
+
+}  // namespace quen::windowtest
