@@ -60,8 +60,12 @@ void NavDlg::BeginScreenRun(ScreenRun& run, ScreenFrame& screen) {
 
 bool NavDlg::RunScreen(ScreenRun& run, ScreenFrame& screen) {
   ScreenRun* outer = m_pScreenRun;
+  // The settings screen runs with the navigation timer on, so the arrival's
+  // screen may open over it: the settings screen is the open one again after.
+  CDialog* outerScreen = m_pOpenDialog;
   m_pScreenRun = &run;
   const bool navigate = screen.RunModal(m_pOpenDialog);
+  m_pOpenDialog = outerScreen;
   m_pScreenRun = outer;
   GiveViewBack(run);
   return navigate && !run.closedByHost;

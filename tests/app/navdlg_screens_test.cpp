@@ -20,7 +20,9 @@
 #include "screens/gps/track_dlg.h"
 #include "screens/map/map_cursor_dlg.h"
 #include "screens/settings/settings_dlg.h"
+#include "screens/map/locate_dlg.h"
 #include "tests/app/api_test_support.h"
+#include "tests/app/route_test_support.h"
 #include "tests/app/screen_steps.h"
 #include "tests/support/com_values.h"
 
@@ -312,6 +314,30 @@ TEST_F(ScreensTest, SettingsAppliedByHomeAreStoredAndTakenOtherwiseLeftAsTheyWer
     // Applied values take the modes' way: the map turned back north.
     EXPECT_EQ(View().m_rotation, c.home ? 0.0 : 30.0);
   }
+}
+
+// The navigation goes on under the settings screen: an arrival shows its
+// screen over it, and the settings screen is the open one again afterwards.
+TEST_F(ScreensTest, AnArrivalUnderTheSettingsScreenLeavesItTheOpenScreen) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  ASSERT_TRUE(SetRoute(w, At('a'), At('d')));
+  View().m_carMode = 1;
+  ASSERT_TRUE(PlayTrackToNearD(w, device_));
+  bool arrivalShown = false;
+  CDialog* openAfter = nullptr;
+  ScreenSteps steps(w, {[&](CDialog& settings) {
+    ASSERT_NE(As<SettingsDlg>(settings), nullptr);
+    ScreenSteps arrival(w, {[&](CDialog& s) { arrivalShown = As<LocateDlg>(s) != nullptr; }});
+    for (int i = 0; i < 12 && w.m_navContext.m_pRouteItems; ++i) Tick();
+    EXPECT_EQ(w.m_navContext.m_pRouteItems, nullptr) << "arrived";
+    openAfter = w.m_pOpenDialog;
+    EXPECT_EQ(openAfter, &settings);
+  }});
+  Command(kCmdSettings);
+  EXPECT_TRUE(arrivalShown);
+  EXPECT_TRUE(steps.closedBySteps) << "the settings screen outlived the arrival";
+  EXPECT_EQ(w.m_pOpenDialog, nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // one posted message a step, so that what a step's taps post is handled
 // before the next step runs. A screen still open after the last step is
 // closed with WM_CLOSE, as the window's opener would. Made before the command
-// that opens the screen.
+// that opens the screen; a screen already open then is not theirs.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,8 @@ class ScreenSteps : public CWnd {
  public:
   using Step = std::function<void(CDialog& screen)>;
 
-  ScreenSteps(NavDlg& window, std::vector<Step> steps) : m_window(window), m_steps(std::move(steps)) {
+  ScreenSteps(NavDlg& window, std::vector<Step> steps)
+      : m_window(window), m_steps(std::move(steps)), m_already(window.m_pOpenDialog) {
     CreateEx(0, nullptr, u"screen steps", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
     PostMessage(kStep);
   }
@@ -34,16 +35,15 @@ class ScreenSteps : public CWnd {
   static constexpr UINT_PTR kLookAgain = 1;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_TIMER && wParam == kLookAgain) {
-      KillTimer(kLookAgain);
-      message = kStep;
-    }
+    if (message == WM_TIMER && wParam == kLookAgain) message = kStep;
     if (message != kStep) return CWnd::WindowProc(message, wParam, lParam);
     quen::ui::PumpMessages();
     CDialog* screen = m_window.m_pOpenDialog;
+    if (screen == m_already) screen = nullptr;  // the one under it
     // Not open yet (the command is still on its way): look again once the
     // screen's loop waits, which moves the test's clock.
-    if (!screen && done == 0) SetTimer(kLookAgain, 50);
+    if (!screen && done == 0 && !m_looking) m_looking = SetTimer(kLookAgain, 50) != 0;
+    if (screen && m_looking) m_looking = !KillTimer(kLookAgain);
     // No screen, or one already on its way out: nothing more to do.
     if (!screen || !screen->m_hWnd || !screen->ContinueModal()) return 0;
     if (done < m_steps.size()) {
@@ -58,6 +58,8 @@ class ScreenSteps : public CWnd {
 
   NavDlg& m_window;
   std::vector<Step> m_steps;
+  CDialog* m_already;  // the screen open when the steps were made
+  bool m_looking = false;
 };
 
 // The screen of a step as its own class (null when it is another).
