@@ -14,6 +14,7 @@
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
 #include "screens/book/address_book_dlg.h"
+#include "screens/contacts/contacts_dlg.h"
 #include "screens/gps/gps_status_dlg.h"
 #include "screens/gps/track_dlg.h"
 #include "screens/map/locate_dlg.h"
@@ -216,7 +217,8 @@ void NavDlg::OpenPreviousHistoryScreen() {
 }
 
 void NavDlg::OpenContactsScreen() {
-  // ContactsDlg: RunDestinationScreen(screen, 0).
+  ContactsDlg screen(this);
+  RunDestinationScreen(screen, 0);
 }
 
 // The screens below work on the live context or none: no copy, no view given back.

@@ -178,6 +178,7 @@ TEST_F(CommandsTest, EachCommandReachesItsAction) {
       {kCmdToggle, [&] { w.m_barButtons[kBarToggle]->m_nToggleState = 0; }, [&] { EXPECT_EQ(w.m_view3D, 0); }},
       // The screens not built yet: the prelude and tail, the timer re-armed.
       {kCmdStreetCity, [] {}, [&] { EXPECT_TRUE(w.KillTimer(kNavigationTimer)); }},
+      // The contacts screen on a device without contacts: told, closed at once.
       {kCmdContacts, [] {}, [&] { EXPECT_TRUE(w.KillTimer(kNavigationTimer)); }},
       {1999, [] {}, [] {}},
       {kCmdExit, [] {},
