@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr COLORREF kBackground = 0xC00000;
 constexpr COLORREF kCursorFill = 0x400000;
 constexpr COLORREF kDriven = 0xFFFFFF;
 constexpr COLORREF kPassed = 0x00FF00;
@@ -30,7 +29,7 @@ void CManeuverListWnd::OnPaint() {
 void CManeuverListWnd::DrawList(CDC* dc) {
   if (!dc || !m_pCanvas || !m_pCanvas->pDC) return;
   CDC& canvas = *m_pCanvas->pDC;
-  canvas.FillSolidRect(&m_rcClient, kBackground);
+  canvas.FillSolidRect(&m_rcClient, kManeuverListBackground);
   const int oldMode = canvas.SetBkMode(TRANSPARENT);
   {
     quen::RouteLockGuard lock;  // the main window replaces the list under this lock
@@ -47,7 +46,7 @@ void CManeuverListWnd::DrawList(CDC* dc) {
         const RECT distance{pictogram.right + 2, top, pictogram.right + 2 + m_nDistanceWidth, bottom};
         const RECT street{distance.right + 2, top, m_rcClient.right - 2, bottom};
         const COLORREF colour = drivenRow < 0 ? kAhead : r == drivenRow ? kDriven : r > drivenRow ? kPassed : kAhead;
-        const COLORREF fill = i == m_nCursorRow ? kCursorFill : kBackground;
+        const COLORREF fill = i == m_nCursorRow ? kCursorFill : kManeuverListBackground;
         DrawManeuverItem(&canvas, *m_pManeuverList, n - 1 - r, 0, fill, colour, colour, colour, pictogram, distance,
                          street, m_bMetric, nullptr);
       }

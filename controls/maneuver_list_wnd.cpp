@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr COLORREF kBackground = 0xC00000;
-
 RECT AtLeastFour(RECT r) {
   if (r.right < r.left + 4) r.right = r.left + 4;
   if (r.bottom < r.top + 4) r.bottom = r.top + 4;
@@ -48,7 +46,7 @@ BOOL CManeuverListWnd::Create(CWnd* parent, const RECT& rect, UINT id, int notif
   GetClientRect(&m_rcClient);
   if (!m_pCanvas) m_pCanvas = new Canvas{};
   CreateWindowCanvas(m_pCanvas, m_hWnd, m_rcClient.right - m_rcClient.left, m_rcClient.bottom - m_rcClient.top,
-                     kBackground);
+                     kManeuverListBackground);
   LayOut();
   m_nCursorRow = m_nCurrent = m_nTop = -1;
   m_nNotifyMsg = notifyMessage;

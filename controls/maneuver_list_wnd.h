@@ -28,6 +28,8 @@ constexpr uint16_t kManeuverListShow = 1803;
 constexpr uint32_t kManeuverListHold = 2000;
 // A "not found" coordinate of the points handed to the main window.
 constexpr double kManeuverPointNone = 1e10;
+// The list's fill, behind its rows and in its canvas.
+constexpr COLORREF kManeuverListBackground = 0xC00000;
 
 class CManeuverListWnd : public CWnd {
  public:

@@ -13,10 +13,14 @@ BOOL CNotifyEdit::Create(CWnd* parent, uint32_t notifyMessage, UINT id, bool mul
   const RECT rect{m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight};
   if (!CEdit::Create(style, rect, parent, id)) return FALSE;
   SetApplicationFont(m_hWnd);
-  m_bNotify = false;
-  SetWindowText(u"");
-  m_bNotify = true;
+  SetTextQuietly(CString());
   return TRUE;
+}
+
+void CNotifyEdit::SetTextQuietly(const CString& text) {
+  m_bNotify = false;
+  SetWindowText(text);
+  m_bNotify = true;
 }
 
 BOOL CNotifyEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -15,6 +15,8 @@ class CNotifyEdit : public CEdit {
   // Creates the field at (m_nX, m_nY) with m_nWidth x m_nHeight, one line or
   // several, with the application font and an empty text (reported to nobody).
   BOOL Create(CWnd* parent, uint32_t notifyMessage, UINT id, bool multiLine);
+  // The owner's own change of the text: not reported.
+  void SetTextQuietly(const CString& text);
 
   // 0 while the owner changes the text itself: the change is not reported.
   bool m_bNotify = true;

@@ -58,6 +58,22 @@ BOOL DrawTransparentImage(CDC* dest, int x, int y, int width, int height, CDC* s
                           heightSource, transparent);
 }
 
+SIZE BitmapSize(const CBitmap& bitmap) {
+  BITMAP info{};
+  if (!bitmap.m_hObject || !bitmap.GetBitmap(&info)) return SIZE{0, 0};
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+void DrawTransparentBitmap(CDC* dc, CBitmap& bitmap, int x, int y) {
+  const SIZE size = BitmapSize(bitmap);
+  if (size.cx == 0) return;
+  CDC memory;
+  memory.CreateCompatibleDC(dc);
+  CBitmap* old = memory.SelectObject(&bitmap);
+  DrawTransparentImage(dc, x, y, size.cx, size.cy, &memory, 0, 0, size.cx, size.cy, memory.GetPixel(0, 0));
+  memory.SelectObject(old);
+}
+
 void DrawRectOutline(CDC* dc, const RECT& r) {
   const POINT points[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
   dc->Polyline(points, 5);

@@ -18,6 +18,13 @@ constexpr int kApplicationFontKind = 1;
 BOOL DrawTransparentImage(CDC* dest, int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                           int widthSource, int heightSource, COLORREF transparent);
 
+// The bitmap's width and height; 0 x 0 without one.
+SIZE BitmapSize(const CBitmap& bitmap);
+
+// The bitmap with its top left at (x, y), leaving out the pixels of its pixel
+// (0, 0)'s colour. Nothing without a bitmap.
+void DrawTransparentBitmap(CDC* dc, CBitmap& bitmap, int x, int y);
+
 // The rectangle's outline through its four corners (right and bottom included)
 // with the current pen.
 void DrawRectOutline(CDC* dc, const RECT& rect);

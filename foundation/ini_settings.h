@@ -129,6 +129,9 @@ class IniSettings {
   static void GetWindowsFolder(CString& path);
   static void GetInterfaceFolder(CString& path);
   static void GetWavFolder(CString& path);
+  // The folder of map `name` in the installation folder, else in the first map
+  // folder that has it; empty when none has or the name is no plain folder name.
+  static CString GetMapFolder(const CString& name);
   // The current map's folder followed by `suffix`, or empty when the map exists
   // in no root (the installation folder first, then the map folders).
   static void GetPathInMapFolder(CString& path, const WCHAR* suffix);

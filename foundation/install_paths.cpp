@@ -181,24 +181,25 @@ void IniSettings::GetWavFolder(CString& path) {
   path = Installation().commonFolder + u"\\WAV";
 }
 
+CString IniSettings::GetMapFolder(const CString& name) {
+  EnsureIniLoaded();
+  if (!quen::IsPlainFolderName(name)) return CString();
+  const quen::InstallState& s = Installation();
+  const CString tail = CString(u"\\") + name;
+  if (DirectoryExists(s.installFolder + tail)) return s.installFolder + tail;
+  for (int i = 0; i < s.mapFolderCount; ++i)
+    if (DirectoryExists(s.mapFolders[i] + tail)) return s.mapFolders[i] + tail;
+  return CString();
+}
+
 void IniSettings::GetPathInMapFolder(CString& path, const WCHAR* suffix) {
   CString name;
   GetCurrentMapName(name);
   path.Empty();
-  // The name comes from the settings file: only a plain folder name is a map.
-  if (!quen::IsPlainFolderName(name) || name.CompareNoCase(u"COMMON") == 0) return;
-  const quen::InstallState& s = Installation();
-  const CString tail = CString(u"\\") + name;
-  if (DirectoryExists(s.installFolder + tail)) {
-    path = s.installFolder + tail + suffix;
-    return;
-  }
-  for (int i = 0; i < s.mapFolderCount; ++i) {
-    if (DirectoryExists(s.mapFolders[i] + tail)) {
-      path = s.mapFolders[i] + tail + suffix;
-      return;
-    }
-  }
+  // The name comes from the settings file: "COMMON" is no map.
+  if (name.CompareNoCase(u"COMMON") == 0) return;
+  const CString folder = GetMapFolder(name);
+  if (!folder.IsEmpty()) path = folder + suffix;
 }
 
 void IniSettings::GetCurrentMapFolder(CString& path) { GetPathInMapFolder(path, u""); }

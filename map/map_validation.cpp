@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "map/drawing_pages.h"
 #include "map/map_format.h"
+#include "map/pages_by_code.h"
 #include "map/projection.h"
 #include "map/road_block.h"
 
@@ -134,9 +134,7 @@ bool PagesSound(const BYTE* map, size_t size) {
 bool LinkRangesSound(const BYTE* map, const BYTE* tab) {
   const auto* h = reinterpret_cast<const MapHeader*>(map);
   const auto* pages = reinterpret_cast<const MapPage*>(map + h->pagesOffset + kBlockTextSize);
-  std::unordered_map<uint32_t, const MapPage*> linkPages;
-  for (uint32_t i = 0; i < h->pageCount; ++i)
-    if (pages[i].pageClass == kPageClassLink) linkPages[pages[i].code] = &pages[i];  // the last one wins
+  const auto linkPages = PagesByCode(pages, h->pageCount, kPageClassLink, false);
   const BYTE* directory = tab + offsetof(TabHeader, directory);
   auto word = [directory](uint32_t entry, uint32_t i = 0) { return LoadU32(directory + (entry - 0x100) + 4 * i); };
   const uint32_t count = word(kTabLinkPageCodes, 1);
@@ -146,8 +144,8 @@ bool LinkRangesSound(const BYTE* map, const BYTE* tab) {
     if (first == 0 || last > 0x7FFFFFFF || last + 1 < first) return false;
     const auto found = linkPages.find(LoadU32(tab + word(kTabLinkPageCodes) + 4ull * i));
     if (found == linkPages.end() || found->second->flags == 0) continue;  // no road page: nothing to look up
-    const BYTE* data = map + h->pagesOffset + found->second->objectDataOffset;
-    const int32_t links = static_cast<int32_t>(LoadU32(data + 8 + 32ull * LoadU32(data)));  // the end word
+    const RoadPageView road = GetRoadPage(map + h->pagesOffset, *found->second);
+    const int32_t links = BlockFirstLink(road, road.blockCount);  // the end word, checked with the pages
     if (static_cast<int64_t>(last - first + 1) > std::max(links, 0)) return false;
   }
   return true;

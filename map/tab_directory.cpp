@@ -2,10 +2,10 @@
 // that the system reads made addresses, and the page lists built from it.
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 #include "map/ekr_map.h"
 #include "map/map_messages.h"
+#include "map/pages_by_code.h"
 
 void CEKrMap::CopyTabDirectory() {
   const BYTE* base = reinterpret_cast<const BYTE*>(m_pTab);
@@ -80,11 +80,7 @@ bool CEKrMap::BuildPageList(const TabArray& codes, uint8_t pageClass, bool needP
   list = static_cast<const MapPage**>(std::calloc(codes.Count, sizeof(MapPage*)));
   if (!list) return false;
   // One pass over the pages, not one per code: both counts come from the files.
-  std::unordered_map<DWORD, const MapPage*> byCode;
-  for (DWORD p = 0; p < m_pHeader->pageCount; ++p) {
-    const MapPage& page = m_pPages[p];
-    if (page.pageClass == pageClass && (!needPointType || page.objectType == kObjectPoints)) byCode[page.code] = &page;
-  }
+  const auto byCode = quen::PagesByCode(m_pPages, m_pHeader->pageCount, pageClass, needPointType);
   for (DWORD i = 0; i < codes.Count; ++i) {
     const auto at = byCode.find(quen::LoadU32(codes.Data + 4 * i));
     const MapPage* found = at == byCode.end() ? nullptr : at->second;

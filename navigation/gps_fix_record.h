@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 1)
 struct GPSFixRecord {
@@ -25,6 +26,9 @@ struct GPSFixRecord {
   uint8_t reserved[13];  // never set by the receiver
 };
 #pragma pack(pop)
+
+// Whether the fix came from NMEA sentences (tagged "TXT").
+inline bool IsNmeaFix(const GPSFixRecord& fix) { return std::memcmp(fix.protocolTag, "TXT", 3) == 0; }
 
 static_assert(sizeof(GPSFixRecord) == 152, "GPSFixRecord is 152 bytes");
 static_assert(offsetof(GPSFixRecord, quality) == 48);

@@ -45,7 +45,7 @@ LONG ManeuverId(int type) {
 // The protocol a fix's date and time are written in: its own tag says so (a
 // track played back may come from the other protocol than the receiver's).
 int FixProtocol(const GPSFixRecord& fix, int receiverProtocol) {
-  if (std::memcmp(fix.protocolTag, "TXT", 3) == 0) return GPS_PROTOCOL_NMEA;
+  if (IsNmeaFix(fix)) return GPS_PROTOCOL_NMEA;
   if (std::memcmp(fix.protocolTag, "BNR", 3) == 0) return GPS_PROTOCOL_SIRF;
   return receiverProtocol;
 }

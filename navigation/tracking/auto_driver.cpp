@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "foundation/gps_time.h"
@@ -216,7 +215,7 @@ bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int
     m_pMapData->DegToDot(m_fix.longitude, m_fix.latitude, dx, dy);
     int protocol = 2;
     int date = m_fix.dateOrWeek;
-    if (std::memcmp(m_fix.protocolTag, "TXT", 3) != 0) {
+    if (!IsNmeaFix(m_fix)) {
       date &= 0xFFFF;
       protocol = 1;
     }

@@ -194,9 +194,7 @@ void AddressBookDlg::RepaintTitle() {
 
 void AddressBookDlg::ClearSearchQuietly() {
   if (!m_search.m_hWnd || m_search.GetWindowTextLength() == 0) return;
-  m_search.m_bNotify = false;
-  m_search.SetWindowText(u"");
-  m_search.m_bNotify = true;
+  m_search.SetTextQuietly(CString());
 }
 
 // ---- Selection ------------------------------------------------------------------------

@@ -16,12 +16,6 @@ constexpr int kRowPitch = 27;
 constexpr int kRowHeight = 25;
 constexpr const WCHAR* kRowKeys[6] = {u"IDS_COMMONMSG18", u"IDS_COMMONMSG17", u"IDS_COMMONMSG14",
                                       u"IDS_COMMONMSG15", u"IDS_COMMONMSG16", u"IDS_COMMONMSG12"};
-
-void SetQuietly(CNotifyEdit& edit, const CString& text) {
-  edit.m_bNotify = false;
-  edit.SetWindowText(text);
-  edit.m_bNotify = true;
-}
 }  // namespace
 
 AddressEntryDlg::AddressEntryDlg(CWnd* parent)
@@ -39,8 +33,8 @@ void AddressEntryDlg::CreateControls() {
   m_nameEdit.Create(this, kMsgIntersectionFirst, kCtlFirstField, false);
   m_commentEdit.Create(this, kMsgIntersectionSecond, kCtlSecondField, false);
   if (m_pEntry) {
-    SetQuietly(m_nameEdit, m_pEntry->Name);
-    SetQuietly(m_commentEdit, m_pEntry->Comment);
+    m_nameEdit.SetTextQuietly(m_pEntry->Name);
+    m_commentEdit.SetTextQuietly(m_pEntry->Comment);
   }
 }
 

@@ -2,8 +2,6 @@
 // texts, status line and sky view, and the port settings screen.
 #include "screens/gps/gps_status_dlg.h"
 
-#include <cstring>
-
 #include "foundation/drawing_helpers.h"
 #include "foundation/gps_time.h"
 #include "foundation/interface/interface_data.h"
@@ -69,7 +67,7 @@ void RyGpsDlg::ComposeStatusLine(const GPSFixRecord& record) {
   m_statusFill = kErrorFill;
   if (m_pGps->m_trackMode == 1) {
     m_statusText.Format(u"%s %s - %s", GetStdMsgParms(u"IDS_GPSDLG_MSG1"), m_pGps->m_trackName.GetString(),
-                        std::memcmp(record.protocolTag, "TXT", 3) == 0 ? u"NMEA" : u"SiRF");
+                        IsNmeaFix(record) ? u"NMEA" : u"SiRF");
     m_statusFill = kPlaybackFill;
     return;
   }

@@ -1,8 +1,6 @@
 // The GPS status screen's texts and sky-view channels of a fix record.
 #include "screens/gps/gps_status_texts.h"
 
-#include <cstring>
-
 #include "foundation/gps_time.h"
 #include "foundation/std_messages.h"
 
@@ -15,13 +13,11 @@ constexpr double kLowestAltitude = -30000.0;
 constexpr int kLowestLevel = 28;
 constexpr int kHighestLevel = 50;
 
-bool IsNmeaRecord(const GPSFixRecord& record) { return std::memcmp(record.protocolTag, "TXT", 3) == 0; }
-
 }  // namespace
 
 int StatusDateProtocol(const GPSFixRecord& record, bool playback, int sensorProtocol) {
   if (!playback) return sensorProtocol;
-  return IsNmeaRecord(record) ? GPS_PROTOCOL_NMEA : GPS_PROTOCOL_SIRF;
+  return IsNmeaFix(record) ? GPS_PROTOCOL_NMEA : GPS_PROTOCOL_SIRF;
 }
 
 GpsStatusTexts ComposeGpsStatusTexts(const GPSFixRecord& record, bool metric, int protocol) {

@@ -21,7 +21,6 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kFoundFill = 0xC00000;
 constexpr COLORREF kNotFoundFill = 0x0000FF;
 constexpr DWORD kResultHold = 2400;
-constexpr int kStoredPortNameLength = 6;
 
 CString Candidate(int index) {
   CString name;
@@ -31,23 +30,6 @@ CString Candidate(int index) {
     name = u"GPS1:";
   return name;
 }
-
-int ParseRate(const CString& text) {
-  int value = 0;
-  for (int i = 0; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9' && value < 10000000; ++i)
-    value = value * 10 + (text[i] - u'0');
-  return value;
-}
-
-// The wait cursor for the length of one command.
-class WaitCursor {
- public:
-  WaitCursor() : m_previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(m_previous); }
-
- private:
-  HCURSOR m_previous;
-};
 
 }  // namespace
 
@@ -196,16 +178,27 @@ CString SetGpsDlg::SelectedText(const CComboBox& combo) const {
   return text;
 }
 
+// The baud combo lists the rates of the table in its order.
+int SetGpsDlg::ChosenBaudRate() const {
+  const int selection = m_baudCombo.GetCurSel();
+  return selection >= 0 && selection < kGpsBaudCount ? kGpsBaudRates[selection] : 0;
+}
+
 int SetGpsDlg::ChosenProtocol() const {
   return m_protocolCombo.GetCurSel() == 1 ? GPS_PROTOCOL_NMEA : GPS_PROTOCOL_SIRF;
 }
 
-bool SetGpsDlg::ApplyAndDetect(bool searchMode) {
+// Returns whether the port changed.
+bool SetGpsDlg::TakePortAndRate() {
   const CString port = SelectedText(m_portCombo);
   const bool portChanged = port != m_pGps->m_portName;
   m_pGps->m_portName = port;
-  m_pGps->m_baudRate = static_cast<uint16_t>(ParseRate(SelectedText(m_baudCombo)));
-  const int found = m_pGps->DetectProtocol(portChanged);
+  m_pGps->m_baudRate = static_cast<uint16_t>(ChosenBaudRate());
+  return portChanged;
+}
+
+bool SetGpsDlg::ApplyAndDetect(bool searchMode) {
+  const int found = m_pGps->DetectProtocol(TakePortAndRate());
   if (found == GPS_PROTOCOL_DETECT) {
     // (While searching, "S/N" stays on the index the search started on.)
     m_pGps->m_protocol = static_cast<uint16_t>(ChosenProtocol());
@@ -239,10 +232,7 @@ void SetGpsDlg::Cancel() {
 }
 
 void SetGpsDlg::Save() {
-  const CString port = SelectedText(m_portCombo);
-  const bool portChanged = port != m_pGps->m_portName;
-  m_pGps->m_portName = port;
-  m_pGps->m_baudRate = static_cast<uint16_t>(ParseRate(SelectedText(m_baudCombo)));
+  const bool portChanged = TakePortAndRate();
   m_pGps->m_protocol = static_cast<uint16_t>(ChosenProtocol());
   m_pGps->Restart(portChanged);
   CloseScreen();
@@ -314,7 +304,7 @@ bool SetGpsDlg::OnScreenCommand(UINT command) {
     if (command == kCmdCancel) CloseScreen();
     return true;
   }
-  WaitCursor wait;
+  CWaitCursor wait;
   // Only CANCEL answers while the search runs.
   if (m_search.active && command != kCmdCancel) return true;
   switch (command) {
@@ -347,7 +337,7 @@ LRESULT SetGpsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // What the receiver holds now is what its next start uses.
 void SetGpsDlg::OnScreenDestroy() {
   if (!m_pGps) return;
-  IniSettings::SetGPSPortName(m_pGps->m_portName.Left(kStoredPortNameLength));
+  IniSettings::SetGPSPortName(m_pGps->m_portName);
   IniSettings::SetGPSBaudRate(m_pGps->m_baudRate);
   IniSettings::SetGPSProtocol(m_pGps->m_protocol);
   IniSettings::FlushIni();

@@ -83,7 +83,9 @@ class SetGpsDlg : public ScreenFrame {
 
   int ScanPorts();
   void FillPortList(const CString& name);
+  bool TakePortAndRate();
   bool ApplyAndDetect(bool searchMode);
+  int ChosenBaudRate() const;
   int ChosenProtocol() const;
   CString SelectedText(const CComboBox& combo) const;
   void ShowResult(bool success);

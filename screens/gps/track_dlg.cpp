@@ -22,13 +22,6 @@ constexpr DWORD kSliderStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | TBS_NOTICKS |
 constexpr uint8_t kTrackListMode = 2;
 const WCHAR* const kDamagedMark = u" (damaged)";
 
-CString InFolder(const CString& folder, const CString& name) {
-  CString path = folder;
-  path += u"\\";
-  path += name;
-  return path;
-}
-
 uint64_t TrackSize(HANDLE file) {
   DWORD high = 0;
   const DWORD low = GetFileSize(file, &high);
@@ -159,22 +152,14 @@ void KrSimDlg::DrawScreen(CDC* dc) {
     text = m_mode == 1 ? 0xFF0000 : 0x0000FF;
   }
   DrawCenteredTextBox(m_statusText, m_statusBox, dc, kStatusFill, text, DT_SINGLELINE, true);
-  CDC memory;
-  memory.CreateCompatibleDC(dc);
   const RECT& r = m_clientRect;
   struct {
     CBitmap* picture;
     int x, buttonHeight;
   } pictures[] = {{&m_playPicture, r.left + m_btnPlay.m_nWidth, m_btnPlay.m_nHeight},
                   {&m_recordPicture, (r.left + r.right + m_btnRecord.m_nWidth) / 2, m_btnRecord.m_nHeight}};
-  for (auto& p : pictures) {
-    BITMAP info{};
-    if (!p.picture->m_hObject || !p.picture->GetBitmap(&info)) continue;
-    CBitmap* old = memory.SelectObject(p.picture);
-    DrawTransparentImage(dc, p.x, r.bottom - (p.buttonHeight + info.bmHeight) / 2, info.bmWidth, info.bmHeight, &memory,
-                         0, 0, info.bmWidth, info.bmHeight, memory.GetPixel(0, 0));
-    memory.SelectObject(old);
-  }
+  for (auto& p : pictures)
+    DrawTransparentBitmap(dc, *p.picture, p.x, r.bottom - (p.buttonHeight + BitmapSize(*p.picture).cy) / 2);
 }
 
 // The running track's picture blinks: a repaint of its place on every other tick.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/folder_search.h"
 #include "navigation/gps_fix_record.h"
 #include "platform/fs/files.h"
 
@@ -11,16 +12,14 @@ namespace {
 constexpr uint64_t kRecord = sizeof(GPSFixRecord);
 constexpr int kTrackNumbers = 10000;
 
+}  // namespace
+
 CString InFolder(const CString& folder, const CString& name) {
   CString path = folder;
   path += u"\\";
   path += name;
   return path;
 }
-
-bool Exists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
-
-}  // namespace
 
 std::vector<TrackFile> ListTrackFiles(const CString& folder, const CString& skip) {
   std::vector<TrackFile> tracks;
@@ -54,7 +53,7 @@ CString NextTrackName(const CString& lastName) {
 CString FreeTrackName(const CString& folder, const CString& lastName) {
   CString name = NextTrackName(lastName);
   for (int i = 0; i < kTrackNumbers; ++i) {
-    if (!Exists(InFolder(folder, name))) return name;
+    if (!PathExists(InFolder(folder, name))) return name;
     name = NextTrackName(name);
   }
   return CString();

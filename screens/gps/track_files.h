@@ -15,6 +15,9 @@ struct TrackFile {
   bool damaged = false;
 };
 
+// The path of `name` in `folder`.
+CString InFolder(const CString& folder, const CString& name);
+
 // The tracks ("G*.DAT") of `folder`, sorted by name ignoring case; `skip` (a
 // track being recorded) is left out.
 std::vector<TrackFile> ListTrackFiles(const CString& folder, const CString& skip);

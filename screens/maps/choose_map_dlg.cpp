@@ -29,19 +29,9 @@ ChooseMapDlg::ChooseMapDlg(CWnd* parent)
     : ScreenFrame(parent),
       m_noticeShown(1),
       m_result(0),
-      m_lines{},
       m_listRect{0, 0, 0, 0},
       m_currentRect{0, 0, 0, 0},
       m_selectedRect{0, 0, 0, 0} {}
-
-ChooseMapDlg::~ChooseMapDlg() { FreeLines(); }
-
-void ChooseMapDlg::FreeLines() {
-  for (CString*& line : m_lines) {
-    delete line;
-    line = nullptr;
-  }
-}
 
 void ChooseMapDlg::CreateControls() {
   MakeTextButton(m_btnCancel, u"CANCEL", kCmdCancel);
@@ -65,21 +55,30 @@ void ChooseMapDlg::CreateControls() {
 }
 
 void ChooseMapDlg::FillList() {
-  FreeLines();
+  m_lines.clear();
   std::vector<CString> names, titles;
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, kMaxListedMaps);
   m_mapList.RemoveAll();
   m_currentName.Empty();
   m_currentLine.Empty();
-  if (count == 0) return;
-  m_currentName = names[0];
-  m_currentLine = MapLine(u"IDS_CHOOSEMAPDLG_CAP1", names[0], titles[0]);
-  for (int i = 1; i < count; ++i) {
-    m_lines[i] = new CString(MapLine(u"IDS_COMMONMSG20", names[i], titles[i]));
-    m_mapList.AddString(i, names[i], true);
+  if (count > 0) {
+    m_currentName = names[0];
+    m_currentLine = MapLine(u"IDS_CHOOSEMAPDLG_CAP1", names[0], titles[0]);
+    m_lines.resize(count);
+    for (int i = 1; i < count; ++i) {
+      m_lines[i] = MapLine(u"IDS_COMMONMSG20", names[i], titles[i]);
+      m_mapList.AddString(i, names[i], true);
+    }
+    m_mapList.SelectIndex(0);  // the selected box follows the list's notice
   }
-  m_mapList.SelectIndex(0);
+  m_currentBox.SetWindowText(m_currentLine);
+}
+
+// The line of installed map `value`, null for none.
+const CString* ChooseMapDlg::LineOf(int32_t value) const {
+  if (value <= 0 || value >= static_cast<int32_t>(m_lines.size()) || m_lines[value].IsEmpty()) return nullptr;
+  return &m_lines[value];
 }
 
 void ChooseMapDlg::LayoutControls() {
@@ -104,15 +103,7 @@ void ChooseMapDlg::LayoutControls() {
 void ChooseMapDlg::OnPaint() {
   ScreenFrame::OnPaint();
   if (m_state != 2) return;
-  ShowBoxTexts();
   ShowNoticeOnce();
-}
-
-void ChooseMapDlg::ShowBoxTexts() {
-  m_currentBox.SetWindowText(m_currentLine);
-  int32_t value = -1;
-  if (m_mapList.GetSelectedValue(value) && value > 0 && value < kMaxListedMaps && m_lines[value])
-    m_selectedBox.SetWindowText(*m_lines[value]);
 }
 
 void ChooseMapDlg::ShowNoticeOnce() {
@@ -128,7 +119,7 @@ void ChooseMapDlg::OnListNotice() {
   int32_t value = -1;
   m_mapList.GetSelectedValue(value);
   m_mapList.GetSelectedText(m_selectedName);
-  if (value > 0 && value < kMaxListedMaps && m_lines[value]) m_selectedBox.SetWindowText(*m_lines[value]);
+  if (const CString* line = LineOf(value)) m_selectedBox.SetWindowText(*line);
   m_selectedBox.InvalidateRect(nullptr, TRUE);
 }
 
@@ -183,4 +174,4 @@ void ChooseMapDlg::DeleteSelectedMap() {
   FillList();
 }
 
-void ChooseMapDlg::OnScreenDestroy() { FreeLines(); }
+void ChooseMapDlg::OnScreenDestroy() { m_lines.clear(); }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/color_edit.h"
 #include "controls/name_list_box.h"
@@ -28,7 +29,6 @@ constexpr WCHAR kFirstRunMapName[] = u"Your First TKW";
 class ChooseMapDlg : public ScreenFrame {
  public:
   explicit ChooseMapDlg(CWnd* parent = nullptr);
-  ~ChooseMapDlg() override;
 
   uint8_t m_noticeShown;  // cleared by the opener after a failed start-up
   uint8_t m_result;       // 1: m_chosenName is the current map now
@@ -40,7 +40,7 @@ class ChooseMapDlg : public ScreenFrame {
   CNameListBox m_mapList;
   CColorEdit m_currentBox;
   CColorEdit m_selectedBox;
-  CString* m_lines[kMaxListedMaps];  // slot i: the line of installed map i (i >= 1)
+  std::vector<CString> m_lines;  // slot i: the line of installed map i (i >= 1)
   CString m_currentLine;
   CString m_currentName;
   CString m_selectedName;
@@ -59,9 +59,8 @@ class ChooseMapDlg : public ScreenFrame {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void FreeLines();
+  const CString* LineOf(int32_t value) const;
   void OnListNotice();
-  void ShowBoxTexts();
   void ShowNoticeOnce();
   void DeleteSelectedMap();
   void OnPaint() override;

@@ -7,15 +7,9 @@
 
 CString FindMapFolder(const CString& name) {
   if (!quen::IsPlainFolderName(name)) return CString();
-  CString install;
-  IniSettings::GetInstallFolder(install);
-  const CString tail = CString(u"\\") + name;
-  if (DirectoryExists(install + tail)) return install + tail;
   CString roots[kMaxMapFolders];
-  const int count = IniSettings::GetMapsFolders(roots);
-  for (int i = 0; i < count; ++i)
-    if (DirectoryExists(roots[i] + tail)) return roots[i] + tail;
-  return CString();
+  IniSettings::GetMapsFolders(roots);  // cards may have come or gone since the start
+  return IniSettings::GetMapFolder(name);
 }
 
 bool MayRemoveMapFolder(const CString& name, const CString& folder, const CString& current) {

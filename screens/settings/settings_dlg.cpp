@@ -45,23 +45,6 @@ constexpr ChoicePage kChoicePages[] = {
 constexpr int kFirstChoicePage = 2;
 constexpr int kLastPage = 7;
 
-SIZE BitmapSize(const CBitmap& bitmap) {
-  BITMAP info{};
-  if (!bitmap.m_hObject || !bitmap.GetBitmap(&info)) return SIZE{0, 0};
-  return SIZE{info.bmWidth, info.bmHeight};
-}
-
-// The picture with its pixel (0, 0) left out, its top left at (x, y).
-void DrawPicture(CDC* dc, CBitmap& bitmap, int x, int y) {
-  const SIZE size = BitmapSize(bitmap);
-  if (size.cx == 0) return;
-  CDC memory;
-  memory.CreateCompatibleDC(dc);
-  CBitmap* old = memory.SelectObject(&bitmap);
-  DrawTransparentImage(dc, x, y, size.cx, size.cy, &memory, 0, 0, size.cx, size.cy, memory.GetPixel(0, 0));
-  memory.SelectObject(old);
-}
-
 int MeasureHeight(CDC* dc, const CString& text, LONG left, LONG right) {
   RECT r{left, 0, right, 0};
   dc->DrawText(text, &r, kMeasure);
@@ -142,6 +125,11 @@ void SettingsDlg::LayoutControls() {
 }
 
 void SettingsDlg::BuildListCanvas() {
+  // The shown page's entry is found again by its place in the new list.
+  size_t current = m_items.size();
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].get() == m_currentItem) current = i;
+  m_currentItem = nullptr;
   m_items.clear();
   if (m_pListCanvas) {
     ReleaseCanvas(m_pListCanvas);
@@ -185,6 +173,7 @@ void SettingsDlg::BuildListCanvas() {
     m_items.push_back(std::move(item));
   }
   ReleaseCanvas(&measuring);
+  if (current < m_items.size()) m_currentItem = m_items[current].get();
 
   int bottom = 0;
   if (!m_items.empty()) bottom = m_items.back()->y + m_items.back()->height + size;
@@ -214,7 +203,7 @@ void SettingsDlg::DrawListItems(CDC* dc) {
     } else if (item->kind == u'L' || item->kind == u'R') {
       const LONG left = item->kind == u'L' ? r.left : w, right = item->kind == u'L' ? w : r.right;
       const SIZE icon = BitmapSize(item->icon);
-      DrawPicture(dc, item->icon, left + (right - left - icon.cx) / 2, item->y + 5);
+      DrawTransparentBitmap(dc, item->icon, left + (right - left - icon.cx) / 2, item->y + 5);
       RECT box{left + 1, item->y + kPictureBand, right - 1, item->y + item->height - 1};
       dc->FillSolidRect(&box, kListFill);
       dc->SetTextColor(kBlack);
@@ -288,10 +277,11 @@ void SettingsDlg::DrawTwoChoicePage(CDC* dc) {
   const int band = (r.bottom - r.top) - m_btnHome.m_nHeight - t;
   for (int side = 0; side < 2; ++side) {
     RECT choice{r.left + side * w, r.top + t, r.left + side * w + w, r.top + t + band};
-    CBitmap picture;
-    LoadSetIconsBitmap(picture, side == 0 ? page.leftPicture : page.rightPicture);
+    // Loaded at the page's first paint; a failed load is tried (and told) again at the next.
+    CBitmap& picture = m_choicePictures[side];
+    if (!picture.m_hObject) LoadSetIconsBitmap(picture, side == 0 ? page.leftPicture : page.rightPicture);
     const SIZE size = BitmapSize(picture);
-    DrawPicture(dc, picture, choice.left + (w - size.cx) / 2, choice.top + 5);
+    DrawTransparentBitmap(dc, picture, choice.left + (w - size.cx) / 2, choice.top + 5);
     dc->DrawEdge(&choice, EDGE_RAISED, BF_RECT);
     const RECT inner{choice.left + 5, choice.top + 5, choice.right - 5, choice.bottom - 5};
     RECT textBox{inner.left + 5, inner.top + size.cy + 5, inner.right - 5, inner.bottom};
@@ -319,7 +309,7 @@ void SettingsDlg::DrawVoicePromptPage(CDC* dc) {
     RECT row{r.left, r.top + size + i * h, r.right, r.top + size + i * h + h + 2};
     dc->DrawEdge(&row, EDGE_RAISED, BF_RECT);
     CBitmap& radio = flags[i] ? m_radioOn : m_radioOff;
-    DrawPicture(dc, radio, r.right - BitmapSize(radio).cx - 2, row.top);
+    DrawTransparentBitmap(dc, radio, r.right - BitmapSize(radio).cx - 2, row.top);
     DrawCenteredText(dc, row, *texts[i], true, kApplicationFontKind);
   }
 }
@@ -352,6 +342,7 @@ void SettingsDlg::OnListTap(int x, int y) {
                         (item.kind == u'R' && x > w && x < m_clientRect.right);
     if (!inHalf || at <= item.y || at >= item.y + item.height) continue;
     m_page = item.page;
+    for (CBitmap& picture : m_choicePictures) picture.DeleteObject();
     Layout();
     m_currentItem = i < m_items.size() ? m_items[i].get() : nullptr;
     InvalidateRect(nullptr, FALSE);

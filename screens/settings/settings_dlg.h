@@ -89,6 +89,7 @@ class SettingsDlg : public ScreenFrame {
   bool m_badPageTold;
   CBitmap m_radioOn;
   CBitmap m_radioOff;
+  CBitmap m_choicePictures[2];  // the two-choice page's, left and right
   CString m_overSpeedText;
   CString m_recalcText;
 };

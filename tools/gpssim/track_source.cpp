@@ -19,7 +19,7 @@ constexpr double kLongestGap = 60.0;
 double RecordTime(const GPSFixRecord& r) {
   if (!(r.time > 0.0f)) return kNoTime;
   const double time = r.time;
-  if (std::memcmp(r.protocolTag, "TXT", 3) == 0) {
+  if (IsNmeaFix(r)) {
     // ddmmyy and hhmmss x 1000 + milliseconds.
     const int date = r.dateOrWeek;
     const int day = date / 10000, month = date / 100 % 100, year = 2000 + date % 100;
