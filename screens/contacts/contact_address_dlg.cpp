@@ -10,12 +10,6 @@
 namespace {
 constexpr COLORREF kChoiceFill = 0xE3D3C9;  // RGB(201, 211, 227)
 constexpr int kMarkRaise = 10;              // the radio mark stands this far above its panel
-
-SIZE BitmapSize(const CBitmap& bitmap) {
-  BITMAP info{};
-  if (!bitmap.m_hObject || !bitmap.GetBitmap(&info)) return SIZE{0, 0};
-  return SIZE{info.bmWidth, info.bmHeight};
-}
 }  // namespace
 
 ContactAddressDlg::ContactAddressDlg(CWnd* parent)
