@@ -156,7 +156,9 @@ class NavDlg : public CDialog {
   void OpenAddressBookScreen();
   void OpenPreviousHistoryScreen();
   void OpenContactsScreen();
-  void OpenSettingsScreen();
+  // True when the user applied the screen's values (HOME); any other way out
+  // leaves the modes and the stored settings as they were.
+  bool OpenSettingsScreen();
   void OpenTrackScreen();
   void OpenGpsStatusScreen();
   // SWITCH_MAP: the choose-map screen and the map switch; true when the
@@ -415,6 +417,9 @@ class NavDlg : public CDialog {
   // The screen protocol's parts (navdlg_screens.cpp).
   void BeginScreenRun(ScreenRun& run, ScreenFrame& screen);
   bool RunScreen(ScreenRun& run, ScreenFrame& screen);
+  // RunDestinationScreen after BeginScreenRun, for an opener that gives the
+  // screen inputs that depend on the copy.
+  bool FinishDestinationScreen(ScreenRun& run, ScreenFrame& screen, int addToHistory);
   void GiveViewBack(ScreenRun& run);
   void TakeRouteFromCopy(ScreenRun& run, int addToHistory);
   // Queues one voice file of m_wavFolder ("\\name.wav").

@@ -60,8 +60,17 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
         ApplyApiSettings(*record);
         return 0;
       }
-      OpenSettingsScreen();
-      if (::IsWindow(m_hWnd) && !m_initFailed) OnModesChanged();
+      // The screen runs on the live context with the navigation timer on.
+      // Applied values take the modes' path; closed otherwise, nothing changed
+      // and the window is only redrawn.
+      {
+        const bool applied = OpenSettingsScreen();
+        if (!::IsWindow(m_hWnd) || m_initFailed) return 0;
+        if (applied)
+          OnModesChanged();
+        else
+          RefreshScreen();
+      }
       return 0;
     case kCmdManeuverList:
       ShowManeuverList();

@@ -16,12 +16,17 @@
 #include "navigation/road_graph.h"
 #include "screens/address/address_screens.h"
 #include "screens/address/intersection_dlg.h"
+#include "screens/book/address_book_dlg.h"
 #include "screens/contacts/contacts_dlg.h"
+#include "screens/gps/gps_status_dlg.h"
+#include "screens/gps/track_dlg.h"
 #include "screens/map/locate_dlg.h"
+#include "screens/map/map_cursor_dlg.h"
 #include "screens/poi/poi_dlg.h"
 #include "screens/route/maneuver_map_dlg.h"
 #include "screens/route/previous_history_dlg.h"
 #include "screens/route/show_route_dlg.h"
+#include "screens/settings/settings_dlg.h"
 
 namespace {
 
@@ -63,8 +68,12 @@ void NavDlg::BeginScreenRun(ScreenRun& run, ScreenFrame& screen) {
 
 bool NavDlg::RunScreen(ScreenRun& run, ScreenFrame& screen) {
   ScreenRun* outer = m_pScreenRun;
+  // The settings screen runs with the navigation timer on, so the arrival's
+  // screen may open over it: the settings screen is the open one again after.
+  CDialog* outerScreen = m_pOpenDialog;
   m_pScreenRun = &run;
   const bool navigate = screen.RunModal(m_pOpenDialog);
+  m_pOpenDialog = outerScreen;
   m_pScreenRun = outer;
   GiveViewBack(run);
   return navigate && !run.closedByHost;
@@ -122,6 +131,10 @@ void NavDlg::TakeRouteFromCopy(ScreenRun& run, int addToHistory) {
 bool NavDlg::RunDestinationScreen(ScreenFrame& screen, int addToHistory) {
   ScreenRun run;
   BeginScreenRun(run, screen);
+  return FinishDestinationScreen(run, screen, addToHistory);
+}
+
+bool NavDlg::FinishDestinationScreen(ScreenRun& run, ScreenFrame& screen, int addToHistory) {
   const bool navigate = RunScreen(run, screen);
   // A window destroyed or reloading meanwhile keeps what it has.
   if (!::IsWindow(m_hWnd) || m_initFailed || run.closedByHost) return navigate;
@@ -191,9 +204,6 @@ void NavDlg::OpenManeuverMapScreen() {
   }
 }
 
-// The screens below are built by their own work; each comment says what its
-// opener gives it. Until then the command runs only its prelude and tail.
-
 void NavDlg::OpenStreetCityScreen() {
   StreetCityDlg screen(this);
   RunDestinationScreen(screen, 1);
@@ -220,11 +230,19 @@ void NavDlg::OpenIntersectionScreen() {
 }
 
 void NavDlg::OpenMapCursorScreen() {
-  // MapCursorDlg: RunDestinationScreen(screen, 1); when m_apiPointPending it is
-  // cleared and the screen gets m_apiDescription as its label with the label
-  // shown, and the copy's pending destination is located at (m_apiLon,
-  // m_apiLat) with the Status rule of BeginScreenRun.
-  m_apiPointPending = 0;
+  ScreenRun run;
+  MapCursorDlg screen(this);
+  BeginScreenRun(run, screen);
+  // The host's point is shown once: the next opening starts at the map centre.
+  if (m_apiPointPending) {
+    m_apiPointPending = 0;
+    screen.m_labelText = m_apiDescription;
+    screen.m_labelShown = true;
+    DestinationRecord& pending = run.copy.m_pendingDestination;
+    run.copy.LocatePoint(pending.Location, m_apiLon, m_apiLat, false, false);
+    if (!pending.Location.found) pending.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+  }
+  FinishDestinationScreen(run, screen, 1);
 }
 
 void NavDlg::OpenPoiScreen() {
@@ -234,7 +252,9 @@ void NavDlg::OpenPoiScreen() {
 }
 
 void NavDlg::OpenAddressBookScreen() {
-  // AddressBookDlg with m_sortByName 1: RunDestinationScreen(screen, 0).
+  AddressBookDlg screen(this);
+  screen.m_sortByName = 1;
+  RunDestinationScreen(screen, 0);
 }
 
 void NavDlg::OpenPreviousHistoryScreen() {
@@ -247,17 +267,30 @@ void NavDlg::OpenContactsScreen() {
   RunDestinationScreen(screen, 0);
 }
 
-void NavDlg::OpenSettingsScreen() {
-  // SettingsDlg on the live context, run as m_pOpenDialog; timer 670 runs on.
+// The screens below work on the live context or none: no copy, no view given back.
+
+bool NavDlg::OpenSettingsScreen() {
+  SettingsDlg screen(this);
+  screen.m_pContext = &m_navContext;
+  screen.RunModal(m_pOpenDialog);
+  return screen.m_applied;
 }
 
 void NavDlg::OpenTrackScreen() {
-  // KrSimDlg on the live context with the current map folder and
-  // m_timerPeriod; m_timerPeriod is read back after it.
+  KrSimDlg screen(this);
+  screen.m_pContext = &m_navContext;
+  IniSettings::GetCurrentMapFolder(screen.m_mapFolder);
+  screen.m_navigationPeriod = m_timerPeriod;
+  screen.RunModal(m_pOpenDialog);
+  // A playback's speed is the navigation timer's period from now on.
+  if (screen.m_navigationPeriod > 0) m_timerPeriod = screen.m_navigationPeriod;
 }
 
 void NavDlg::OpenGpsStatusScreen() {
-  // RyGpsDlg with m_metric (1 for the metric unit flag 0) and the receiver.
+  RyGpsDlg screen(this);
+  screen.m_pGps = Receiver();
+  screen.m_metric = m_pMapView && m_pMapView->m_miles == 0 ? 1 : 0;
+  screen.RunModal(m_pOpenDialog);
 }
 
 bool NavDlg::SwitchMapCommand() {

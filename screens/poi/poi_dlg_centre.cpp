@@ -6,6 +6,7 @@
 #include "map/ekr_map.h"
 #include "navigation/context/navigation_context.h"
 #include "screens/address/address_screens.h"
+#include "screens/address/intersection_dlg.h"
 #include "screens/book/address_book_dlg.h"
 #include "screens/map/map_cursor_dlg.h"
 #include "screens/poi/poi_dlg.h"
@@ -61,8 +62,7 @@ bool PoiDlg::RunCentreChooser(ScreenFrame& chooser, uint8_t& asSearchCentre, DWO
   return accepted;
 }
 
-// The address screens as choosers. The intersection screen is not wired as a
-// chooser here: no centre is chosen, and the panel's mark goes back.
+// The address screens and the street intersection as choosers.
 bool PoiDlg::ChooseCentreByAddress(int32_t centreMode, DWORD& x, DWORD& y) {
   switch (centreMode) {
     case kCentreCityStreet: {
@@ -79,6 +79,10 @@ bool PoiDlg::ChooseCentreByAddress(int32_t centreMode, DWORD& x, DWORD& y) {
     }
     case kCentreStreetZip: {
       StreetZipDlg screen;
+      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
+    }
+    case kCentreIntersection: {
+      IntersectionDlg screen;
       return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
     }
     default:

@@ -5,6 +5,7 @@
 
 #include "navigation/tracking/auto_driver.h"
 #include "tests/app/address_town_support.h"
+#include "tests/app/screen_steps.h"
 
 namespace quen::windowtest {
 namespace {
@@ -142,6 +143,7 @@ TEST_F(AddressTownTest, DesiredPositionWithinTheMapIsShown) {
     const double centreLon = View().m_centreLon;
     LONG result = 1;
     Bstr text(u"Meeting point");
+    ScreenSteps closeTheCursor(Window(), {});
     ASSERT_EQ(quen2_->ShowDesiredPosition(c.longitude, c.latitude, text, &result), S_OK);
     EXPECT_EQ(result, c.result);
     if (c.result == kQuenDone) {
@@ -157,6 +159,7 @@ TEST_F(AddressTownTest, DesiredPositionWithinTheMapIsShown) {
   const fixture::GeoPoint b = At('b');
   Bstr longText(std::u16string(100000, u'x'));
   Var result;
+  ScreenSteps closeTheCursor(Window(), {});
   quen_->ShowDesiredPosition(b.longitude, b.latitude, longText, &result);
   EXPECT_EQ(result.lVal, kQuenDone);
   EXPECT_LE(Window().m_apiDescription.GetLength(), 255);

@@ -1,12 +1,15 @@
 // Steps of the window's tests that run while the window has a screen open:
 // from the message loop, later (inside the modal loop of the screen that the
-// next command opens), or once the window has a screen open.
+// next command opens), once the window has a screen open, or as a list of
+// steps each run from its own posted message (ScreenSteps).
 #pragma once
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/window/navdlg.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/window.h"
 
 namespace quen::windowtest {
@@ -56,5 +59,59 @@ class WhenScreenOpen : public CWnd {
   NavDlg& m_window;
   std::function<void()> m_step;
 };
+
+class ScreenSteps : public CWnd {
+ public:
+  using Step = std::function<void(CDialog& screen)>;
+
+  ScreenSteps(NavDlg& window, std::vector<Step> steps)
+      : m_window(window), m_steps(std::move(steps)), m_already(window.m_pOpenDialog) {
+    CreateEx(0, nullptr, u"screen steps", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    PostMessage(kStep);
+  }
+  ~ScreenSteps() override { DestroyWindow(); }
+  ScreenSteps(const ScreenSteps&) = delete;
+  ScreenSteps& operator=(const ScreenSteps&) = delete;
+
+  size_t done = 0;             // steps run
+  bool closedBySteps = false;  // the screen outlived the steps and was closed here
+
+ private:
+  static constexpr UINT kStep = WM_APP + 43;
+  static constexpr UINT_PTR kLookAgain = 1;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && wParam == kLookAgain) message = kStep;
+    if (message != kStep) return CWnd::WindowProc(message, wParam, lParam);
+    quen::ui::PumpMessages();
+    CDialog* screen = m_window.m_pOpenDialog;
+    if (screen == m_already) screen = nullptr;  // the one under it
+    // Not open yet (the command is still on its way): look again once the
+    // screen's loop waits, which moves the test's clock.
+    if (!screen && done == 0 && !m_looking) m_looking = SetTimer(kLookAgain, 50) != 0;
+    if (screen && m_looking) m_looking = !KillTimer(kLookAgain);
+    // No screen, or one already on its way out: nothing more to do.
+    if (!screen || !screen->m_hWnd || !screen->ContinueModal()) return 0;
+    if (done < m_steps.size()) {
+      m_steps[done++](*screen);
+      PostMessage(kStep);
+    } else {
+      closedBySteps = true;
+      screen->SendMessage(WM_CLOSE);
+    }
+    return 0;
+  }
+
+  NavDlg& m_window;
+  std::vector<Step> m_steps;
+  CDialog* m_already;  // the screen open when the steps were made
+  bool m_looking = false;
+};
+
+// The screen of a step as its own class (null when it is another).
+template <class Screen>
+Screen* As(CDialog& screen) {
+  return dynamic_cast<Screen*>(&screen);
+}
 
 }  // namespace quen::windowtest
