@@ -56,7 +56,7 @@ RouteMap WriteRouteMap(IQuen2* quen, QUENAPIPOINT a, QUENAPIPOINT b, const std::
     QUENAPIIMAGEREQUEST request{centre, pixels, pixels, IMAGE_PNG, metres / pixels};
     QUENAPIIMAGEDATA image{};
     quen->GetMapImage(&request, &image, &map.error);
-    png = TakeBytes(image.Image);
+    png = quen::com::TakeVector<BYTE>(image.Image);
     map.pixels = pixels;
     map.scale = image.Scale;
     if (map.error != kQuenFailed) break;
