@@ -56,6 +56,11 @@ void MarkedCollections::Clear() {
   m_maxX = m_maxY = kEmptyMax;
 }
 
+void MarkedCollections::Show() {
+  if (m_count > 0 && !m_visible) m_changed = 1;
+  m_visible = 1;
+}
+
 void MarkedCollections::SetDefaultStyle() {
   std::memset(&m_style, 0, sizeof m_style);
   m_style.shape = 6;

@@ -21,6 +21,8 @@ class MarkedCollections {
   // the arrays are freed; the fixed buffer is kept.
   void Clear();
   void SetDefaultStyle();
+  // Makes the collection visible: redrawn when it had been hidden with entries.
+  void Show();
   // Appends object `index` of `page` of the map with `header`. Boxes drawing
   // pages' points and lines; road links are boxed by their callers.
   void AddObject(const MapHeader* header, int32_t index, const MapPage* page);

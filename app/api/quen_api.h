@@ -172,4 +172,8 @@ class QuenApi {
   void SetViewState(LONG view3D2D);
   void GetQuenloSettings(QUENAPIMAINSETTINGS& settings);
   void SetQuenloSettings(const QUENAPIMAINSETTINGS& settings);
+
+ private:
+  // CalculateRouteToPoint after its window check and the open screen closed.
+  void RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult);
 };

@@ -202,11 +202,9 @@ void QuenApi::GetManeuverInfo(ApiManeuvers& maneuvers) {
   maneuvers = ApiManeuvers{};
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
-  const CManeuverListWnd* control = m_pMainWnd->m_pManeuverListCtrl;
-  if (!control || !control->m_pManeuverList) return;
   CCriticalSection& routeLock = m_pMainWnd->m_routeLock;
   routeLock.Lock();
-  const ManeuverList& list = *control->m_pManeuverList;
+  const ManeuverList& list = m_pMainWnd->m_maneuverList;
   // A route without manoeuvres answers as none: count 0, no arrays.
   if (list.count > 0) {
     maneuvers.Count = list.count;

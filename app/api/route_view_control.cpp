@@ -16,23 +16,14 @@
 using quen::api::BoundedText;
 using quen::api::kMaxDescriptionText;
 
-namespace {
-
-// Every setting of the record is a switch: 0 or 1.
-bool SettingsInRange(const QUENAPIMAINSETTINGS& s) {
-  for (LONG v : {s.CarManual, s.DayNight, s.AutoZoom, s.HeadingUpNorth, s.QuickestShortest, s.KilometersMiles,
-                 s.OverSpeedLimitPrompt, s.RecalculationPrompt}) {
-    if (v != 0 && v != 1) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CString& description,
                                     LONG& commandResult) {
   if (!CheckStartedWindow(commandResult)) return;
   CloseChildDialog();
+  RouteToPoint(longitude, latitude, description, commandResult);
+}
+
+void QuenApi::RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult) {
   NavDlg& window = *m_pMainWnd;
   CEKrMapView& view = *window.m_pMapView;
   // Everything is placed in a copy, so that a request that fails leaves the
@@ -57,16 +48,15 @@ void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CSt
   window.KillTimer(kNavigationTimer);
   RouteSummary summary{};
   RouteSearchError error = 0;
-  RouteItem* items = nullptr;
-  view.ReleaseMapBuffers();
-  try {
-    items = FindPath(*window.m_pRoadGraph, copy.m_pendingStart.position, destination.Location.position, summary,
-                     copy.m_routeType, &error, &view, window.m_pMapData);
-  } catch (...) {
-    items = nullptr;
-    error = kRouteNoScratchMemory;
-  }
-  view.ReloadMapBuffers(window.GetSafeHwnd());
+  RouteItem* items = window.SearchWithMapBuffersReleased([&]() -> RouteItem* {
+    try {
+      return FindPath(*window.m_pRoadGraph, copy.m_pendingStart.position, destination.Location.position, summary,
+                      copy.m_routeType, &error, &view, window.m_pMapData);
+    } catch (...) {
+      error = kRouteNoScratchMemory;
+      return nullptr;
+    }
+  });
   if (!items || summary.count < 1) {
     std::free(items);
     // Only a search that found no way is "no route"; anything else (memory,
@@ -79,19 +69,10 @@ void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CSt
   copy.m_routeRequested = 1;
   copy.m_routeStart = copy.m_pendingStart;
   copy.m_routeDestination = destination;
-  // The old route goes (its manoeuvre list under the route lock); the copy
-  // shared its items and takes the new ones.
-  MarkedCollections& route = view.m_collections[0];
-  window.m_navContext.FreeRouteItems(window.m_maneuverList);
-  route.Clear();
-  window.ResetManeuverListSelection();
   summary.startPercent = copy.m_routeStart.position.percent;
   summary.destinationPercent = copy.m_routeDestination.Location.position.percent;
-  copy.m_pRouteItems = items;
-  copy.m_routeSummary = summary;
-  view.MarkRouteLinks(summary.startPercent, summary.destinationPercent, summary, items, route);
-  if (route.m_count > 0 && !route.m_visible) route.m_changed = 1;
-  route.m_visible = 1;
+  // The old route goes; the copy shared its items and takes the new ones.
+  window.InstallRoute(copy, items, summary);
   window.SetNewRoute(&copy, 1);
   window.LayoutMapArea();
   commandResult = kQuenDone;
@@ -112,7 +93,7 @@ void QuenApi::CalculateRouteToAddress(const ApiAddressTexts& address, const CStr
     commandResult = kQuenNotFound;
     return;
   }
-  CalculateRouteToPoint(longitude, latitude, description, commandResult);
+  RouteToPoint(longitude, latitude, description, commandResult);
 }
 
 void QuenApi::CalculateRouteToStreetIntersection(const CString& description, LONG cityId, LONG street1Id,
@@ -196,11 +177,10 @@ void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
   CloseChildDialog();
-  // A record with a value outside its switch is refused whole: nothing changes.
-  if (!SettingsInRange(settings)) return;
   const ApiSettingsRecord record{settings.CarManual,        settings.DayNight,
                                  settings.AutoZoom,         settings.HeadingUpNorth,
                                  settings.QuickestShortest, settings.KilometersMiles,
                                  settings.OverSpeedLimitPrompt, settings.RecalculationPrompt};
+  // The window refuses a record with a value outside its switch whole: nothing changes.
   m_pMainWnd->ExecuteCommand(kCmdSettings, &record);
 }

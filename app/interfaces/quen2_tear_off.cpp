@@ -68,18 +68,14 @@ HRESULT Quen2TearOff::CalculateRouteToCoordinates(DOUBLE Longitude, DOUBLE Latit
                                                   LONG* CommandResult) {
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
-  if (m_owner->api().CheckStartedWindow(*CommandResult)) {
-    m_owner->api().CalculateRouteToPoint(Longitude, Latitude, TextOf(Description), *CommandResult);
-  }
+  m_owner->api().CalculateRouteToPoint(Longitude, Latitude, TextOf(Description), *CommandResult);
   return S_OK;
 }
 
 HRESULT Quen2TearOff::CalculateRouteToAddress(QUENAPIADDRESS* Address, BSTR Description, LONG* CommandResult) {
   if (AnyNull(Address, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
-  if (m_owner->api().CheckStartedWindow(*CommandResult)) {
-    m_owner->api().CalculateRouteToAddress(TextsOf(*Address), TextOf(Description), *CommandResult);
-  }
+  m_owner->api().CalculateRouteToAddress(TextsOf(*Address), TextOf(Description), *CommandResult);
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/projection.h"
 #include "navigation/road_graph.h"
 
 namespace {
@@ -12,7 +13,6 @@ constexpr double kOverSpeedFactor = 1.1;
 constexpr int kOverSpeedTicks = 5;
 constexpr DWORD kOverSpeedSpacingMs = 10000;
 
-constexpr double kMetreInLatitude = 8.99321605918731e-06;
 constexpr double kNearTolerance = 100.0;  // metres at 15 m/s or less
 constexpr double kFarExtra = 200.0;       // metres more at 25 m/s or more
 constexpr double kSlowSpeed = 15.0;
@@ -48,7 +48,7 @@ double OffRouteToleranceLat(double speed) {
   } else if (speed >= kSlowSpeed) {
     f = (speed - kSlowSpeed) / (kFastSpeed - kSlowSpeed);
   }
-  return (kNearTolerance + kFarExtra * f) * kMetreInLatitude;
+  return (kNearTolerance + kFarExtra * f) * quen::kDegreesPerMetre;
 }
 
 double OffRouteToleranceLon(double toleranceLat, double cosRefLat) {

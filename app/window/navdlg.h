@@ -114,8 +114,6 @@ class NavDlg : public CDialog {
   // --- Messages and keys (navdlg_window_proc.cpp, navdlg_keys.cpp) ---
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetView3D(bool set, BYTE value);
-  double TurnViewLeft(HeadingState& state);
-  double TurnViewRight(HeadingState& state);
   void FlushKeyMessages();
 
   // --- Timer and commands (navdlg_tick.cpp, navdlg_commands.cpp) ---
@@ -184,6 +182,13 @@ class NavDlg : public CDialog {
   // the route: back into the old route where it can, else searched afresh; no
   // route found keeps the old one.
   void RecalculateRoute();
+  // Runs a route search with the map's buffers given up meanwhile and reloaded
+  // for the window after it.
+  RouteItem* SearchWithMapBuffersReleased(const std::function<RouteItem*()>& search);
+  // The window's route items, manoeuvre list (under m_routeLock) and highlight
+  // go; `items` and `summary` go into `target` (the window's context, or the
+  // copy that replaces it next) and are marked and shown on the map.
+  void InstallRoute(NavigationContext& target, RouteItem* items, const RouteSummary& summary);
   // The saved route "\Path.DAT" of the current map: written at shutdown (none
   // without a route), read back at start-up and deleted, taken only when it
   // fits this map and road graph.
@@ -319,11 +324,8 @@ class NavDlg : public CDialog {
   BYTE m_offRouteTiming = 0;
   int m_lastOnRouteTick = 0;
   int m_offRouteCount = 0;
-  double m_cosRefLat = 1.0;
   double m_lastOnRouteLon = 0.0;
   double m_lastOnRouteLat = 0.0;
-  double m_offRouteTolLon = 0.0;
-  double m_offRouteTolLat = 0.0;
 
   // A point given by the API for the map cursor screen.
   BYTE m_apiPointPending = 0;

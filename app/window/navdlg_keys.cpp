@@ -12,35 +12,11 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kTurnStep = 0.17453292519943295;  // 10 degrees
 constexpr UINT kLastKeyMessage = 0x108;
 
 double Degrees(double radians) { return radians * 180.0 / M_PI; }
 
-// Writes the turned angle into the state as a manual turn: the automatic
-// heading waits, and the velocity terms follow the new angle.
-double SetTurnedAngle(HeadingState& state, double angle) {
-  state.computedHeading = state.shownHeading = angle;
-  state.northVelocity = state.speed * std::cos(angle);
-  state.eastVelocity = -state.speed * std::sin(angle);
-  state.freezeTick = GetTickCount();
-  return angle;
-}
-
 }  // namespace
-
-double NavDlg::TurnViewLeft(HeadingState& state) {
-  double angle = state.shownHeading + kTurnStep;
-  if (angle >= kTwoPi) angle -= kTwoPi;  // the angle stays in [0, 2 pi)
-  return SetTurnedAngle(state, angle);
-}
-
-double NavDlg::TurnViewRight(HeadingState& state) {
-  double angle = state.shownHeading - kTurnStep;
-  if (angle < 0) angle += kTwoPi;
-  return SetTurnedAngle(state, angle);
-}
 
 void NavDlg::FlushKeyMessages() {
   MSG msg;
@@ -79,7 +55,7 @@ void NavDlg::OnKeyDownMessage(UINT key, LPARAM lParam) {
     if (key == VK_LEFT || key == VK_RIGHT) {
       if (m_pAutoDriver && m_pAutoDriver->m_headingUp) {
         HeadingState& state = m_pAutoDriver->m_heading;
-        view.m_rotation = Degrees(key == VK_LEFT ? TurnViewLeft(state) : TurnViewRight(state));
+        view.m_rotation = Degrees(key == VK_LEFT ? state.TurnViewLeft() : state.TurnViewRight());
         DrawMap(m_pWindowDC, true);
       }
     } else {
@@ -163,8 +139,6 @@ void NavDlg::SetView3D(bool set, BYTE value) {
       }
     }
   }
-  LayoutMapArea();
-  ShowBarButtons(SW_SHOW);
   LayoutStatusRow();
   RefreshScreen();
 }

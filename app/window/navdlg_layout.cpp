@@ -13,9 +13,6 @@
 
 namespace {
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
 int BitmapWidth(CBitmap* bitmap) {
   BITMAP info{};
   if (!bitmap || !bitmap->GetSafeHandle() || !bitmap->GetBitmap(&info)) return 0;
@@ -41,7 +38,7 @@ void NavDlg::LayoutStatusRow() {
     CClientDC dc(this);
     m_gpsBoxRect = MeasureGpsText(&dc);
   }
-  const int tw = Width(m_gpsBoxRect), pw = BitmapWidth(m_pPlayBitmap);
+  const int tw = RectWidth(m_gpsBoxRect), pw = BitmapWidth(m_pPlayBitmap);
   const int S = GetSizeUnit(), R = m_clientRect.right, B = m_clientRect.bottom, L = m_clientRect.left;
   if (!m_view3D) {
     // The row just above the bar.
@@ -78,11 +75,16 @@ void NavDlg::LayoutMapArea() {
   }
 
   if (!m_pMapCanvas) m_pMapCanvas = new Canvas{};
-  ReleaseCanvas(m_pMapCanvas);
-  CreateWindowCanvas(m_pMapCanvas, m_hWnd, Width(m_mapRect), Height(m_mapRect), kBarFill);
+  const int width = RectWidth(m_mapRect), height = RectHeight(m_mapRect);
+  // The map's drawings leave parts of the canvas untouched: one of the same
+  // size is cleared as a new one would be.
+  if (m_pMapCanvas->pDC && m_pMapCanvas->width == width && m_pMapCanvas->height == height)
+    m_pMapCanvas->pDC->FillSolidRect(0, 0, width, height, kBarFill);
+  else
+    CreateWindowCanvas(m_pMapCanvas, m_hWnd, width, height, kBarFill);
 
   auto& viewport = m_pMapView->m_viewport;
-  viewport = {0, 0, Width(m_mapRect), Height(m_mapRect) + m_viewExtraHeight};
+  viewport = {0, 0, width, height + m_viewExtraHeight};
   NorthArrow& arrow = m_pMapView->m_northArrow;
   arrow.centreX = viewport.x + arrow.length / 2;
   arrow.centreY = viewport.y + arrow.length / 2;
@@ -92,7 +94,7 @@ void NavDlg::LayoutMapArea() {
   RepositionManeuverList();
 }
 
-int NavDlg::HeadingUpExtraHeight() const { return std::min(Height(m_mapRect) / 2, Width(m_mapRect) / 2); }
+int NavDlg::HeadingUpExtraHeight() const { return std::min(RectHeight(m_mapRect) / 2, RectWidth(m_mapRect) / 2); }
 
 void NavDlg::RefreshScreen() {
   if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);

@@ -3,7 +3,6 @@
 // then the view's settings. A map switch opens a new map the same way.
 #include <algorithm>
 
-#include "app/window/guidance_rules.h"
 #include "app/window/navdlg.h"
 #include "foundation/folder_search.h"
 #include "foundation/work_area.h"
@@ -62,11 +61,9 @@ bool NavDlg::OpenMapObjects(CDC* dc, const std::function<void(int)>& progress) {
   view.m_dayColours = IniSettings::GetDayNight() ? 1 : 0;
   double longitude = 0.0, latitude = 0.0;
   IniSettings::GetLastMapCenter(longitude, latitude);
-  double west = 0.0, south = 0.0, east = 0.0, north = 0.0, degPerDot = 0.0, centreLon = 0.0, centreLat = 0.0;
-  m_pMapData->GetMapLimits(west, south, east, north, degPerDot, m_cosRefLat, centreLon, centreLat);
-  // The off-route tolerance of a standing car (100 m) until the car moves.
-  m_offRouteTolLat = OffRouteToleranceLat(0.0);
-  m_offRouteTolLon = OffRouteToleranceLon(m_offRouteTolLat, m_cosRefLat);
+  double west = 0.0, south = 0.0, east = 0.0, north = 0.0, degPerDot = 0.0, cosRefLat = 0.0, centreLon = 0.0,
+         centreLat = 0.0;
+  m_pMapData->GetMapLimits(west, south, east, north, degPerDot, cosRefLat, centreLon, centreLat);
   if (longitude < west || longitude > east || latitude < south || latitude > north) {
     longitude = centreLon;
     latitude = centreLat;

@@ -88,8 +88,8 @@ void NavDlg::DrawManeuverPanel(CDC* dc) {
                      metric, &m_lastDrawnDistance);
     m_routeLock.Unlock();
   }
-  dc->BitBlt(m_panelRect.left, m_panelRect.top, m_panelRect.right - m_panelRect.left,
-             m_panelRect.bottom - m_panelRect.top, canvas, 0, 0, SRCCOPY);
+  dc->BitBlt(m_panelRect.left, m_panelRect.top, RectWidth(m_panelRect), RectHeight(m_panelRect), canvas, 0, 0,
+             SRCCOPY);
 }
 
 void NavDlg::DrawStatusLine(CDC* dc) {

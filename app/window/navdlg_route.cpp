@@ -29,12 +29,6 @@ CString SavedRoutePath() {
   return folder + kSavedRouteFileName;
 }
 
-// Shows the route's lines on the map, redrawn when they had been hidden.
-void ShowRouteCollection(MarkedCollections& route) {
-  if (route.m_count > 0 && !route.m_visible) route.m_changed = 1;
-  route.m_visible = 1;
-}
-
 }  // namespace
 
 void NavDlg::ResetGuidance() {
@@ -106,22 +100,20 @@ void NavDlg::RecalculateRoute() {
   RouteSearchError error = 0;
   RouteItem* items = nullptr;
   int32_t nearest = -1;
-  const HWND window = m_hWnd;
   if (view.FindNearestMarkedLink(view.m_centreLon, view.m_centreLat, view.m_collections[0], nearest) &&
       nearest >= 0) {
-    view.ReleaseMapBuffers();
-    m_statusText = GetStdMsgParms(u"IDS_NAVDLG_MSG5");
-    items = RejoinPath(graph, start.position, summary, c.m_pRouteItems, c.m_routeSummary, nearest, kRejoinBackOff,
-                       c.m_routeType, &error, &view, m_pMapData);
-    view.ReloadMapBuffers(window);
+    items = SearchWithMapBuffersReleased([&] {
+      m_statusText = GetStdMsgParms(u"IDS_NAVDLG_MSG5");
+      return RejoinPath(graph, start.position, summary, c.m_pRouteItems, c.m_routeSummary, nearest, kRejoinBackOff,
+                        c.m_routeType, &error, &view, m_pMapData);
+    });
   }
   if (!items) {
     // The search of the graph's own format (the packed one for format 13).
     error = 0;
     summary = RouteSummary{};
-    view.ReleaseMapBuffers();
-    items = FindPath(graph, start.position, destination, summary, c.m_routeType, &error, &view, m_pMapData);
-    view.ReloadMapBuffers(window);
+    items = SearchWithMapBuffersReleased(
+        [&] { return FindPath(graph, start.position, destination, summary, c.m_routeType, &error, &view, m_pMapData); });
   }
   if (!items || summary.count < 1) {
     std::free(items);
@@ -133,16 +125,27 @@ void NavDlg::RecalculateRoute() {
   MarkedCollections& route = view.m_collections[0];
   if (route.m_count > 0 && route.m_visible) route.m_changed = 1;
   route.m_visible = 0;
-  c.FreeRouteItems(m_maneuverList);
-  route.Clear();
-  ResetManeuverListSelection();
-  c.m_pRouteItems = items;
-  c.m_routeSummary = summary;
-
+  InstallRoute(c, items, summary);
   SetNewRoute(nullptr, 1);
   LayoutMapArea();
-  view.MarkRouteLinks(start.position.percent, destination.percent, c.m_routeSummary, c.m_pRouteItems, route);
-  ShowRouteCollection(route);
+}
+
+RouteItem* NavDlg::SearchWithMapBuffersReleased(const std::function<RouteItem*()>& search) {
+  m_pMapView->ReleaseMapBuffers();
+  RouteItem* items = search();
+  m_pMapView->ReloadMapBuffers(m_hWnd);
+  return items;
+}
+
+void NavDlg::InstallRoute(NavigationContext& target, RouteItem* items, const RouteSummary& summary) {
+  MarkedCollections& route = m_pMapView->m_collections[0];
+  m_navContext.FreeRouteItems(m_maneuverList);
+  route.Clear();
+  ResetManeuverListSelection();
+  target.m_pRouteItems = items;
+  target.m_routeSummary = summary;
+  m_pMapView->MarkRouteLinks(summary.startPercent, summary.destinationPercent, summary, items, route);
+  route.Show();
 }
 
 // --- The saved route ---------------------------------------------------------------
@@ -208,10 +211,7 @@ void NavDlg::RestoreLastPathForMap() {
     if (DefineManeuvers(*m_pRoadGraph, items, c.m_routeSummary, m_pMapView, m_pMapData, 0) != 0) {
       ReportApplicationError(kErrorManeuverRebuild, u"Fatal problem during Maneuver List rebuild!",
                              u"RestoreLastPathForMap Error:", true);
-      for (int i = 0; i < n; ++i) {
-        std::free(items[i].pJunction);
-        items[i].pJunction = nullptr;
-      }
+      c.FreeJunctionPictures();
     } else {
       RebuildManeuverList();
     }
@@ -220,7 +220,7 @@ void NavDlg::RestoreLastPathForMap() {
   MarkedCollections& route = m_pMapView->m_collections[0];
   m_pMapView->MarkRouteLinks(c.m_routeStart.position.percent, c.m_routeDestination.Location.position.percent,
                              c.m_routeSummary, items, route);
-  ShowRouteCollection(route);
+  route.Show();
   m_pMapView->m_view3D.m_reload = 1;
   m_pMapView->m_centreLon = saved.centreLongitude;
   m_pMapView->m_centreLat = saved.centreLatitude;

@@ -34,7 +34,7 @@ RouteItem* DuplicateRouteItems(const NavigationContext& c) {
 ScreenRun::~ScreenRun() {
   // Whatever the copy still holds is its own (the window took nothing, or it
   // took the array and the copy forgot it).
-  for (int i = 0; copy.m_pRouteItems && i < copy.m_routeSummary.count; ++i) std::free(copy.m_pRouteItems[i].pJunction);
+  copy.FreeJunctionPictures();
   std::free(copy.m_pRouteItems);
 }
 

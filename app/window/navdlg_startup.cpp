@@ -90,8 +90,7 @@ int NavDlg::Initialize() {
 
   LayoutManeuverPanel();
   m_pPanelCanvas = new Canvas{};
-  CreateWindowCanvas(m_pPanelCanvas, m_hWnd, m_panelRect.right - m_panelRect.left,
-                     m_panelRect.bottom - m_panelRect.top, kBarFill);
+  CreateWindowCanvas(m_pPanelCanvas, m_hWnd, RectWidth(m_panelRect), RectHeight(m_panelRect), kBarFill);
   progress.Step(90);
 
   CreateManeuverListControl();

@@ -83,10 +83,8 @@ void NavDlg::DriveTick(DWORD now) {
   if (m_pAutoDriver && m_pAutoDriver->m_headingUp) {
     // The car is drawn in the lower part of the map, as the layout places it.
     m_viewExtraHeight = HeadingUpExtraHeight();
-    m_pMapView->m_viewport.height = m_mapRect.bottom - m_mapRect.top + m_viewExtraHeight;
+    m_pMapView->m_viewport.height = RectHeight(m_mapRect) + m_viewExtraHeight;
   }
-  m_offRouteTolLat = OffRouteToleranceLat(m_speed);
-  m_offRouteTolLon = OffRouteToleranceLon(m_offRouteTolLat, m_cosRefLat);
 
   if (!m_onRoad) {
     DrawMap(m_pWindowDC, false);
@@ -191,8 +189,10 @@ void NavDlg::LeaveRouteWhenGone(DWORD now) {
     m_lastOnRouteTick = static_cast<int>(now);
     m_offRouteTiming = 1;
   }
-  const bool away = std::fabs(m_pMapView->m_centreLon - m_lastOnRouteLon) > m_offRouteTolLon ||
-                    std::fabs(m_pMapView->m_centreLat - m_lastOnRouteLat) > m_offRouteTolLat;
+  const double toleranceLat = OffRouteToleranceLat(m_speed);
+  const double toleranceLon = OffRouteToleranceLon(toleranceLat, m_pMapData ? m_pMapData->m_cosRefLat : 1.0);
+  const bool away = std::fabs(m_pMapView->m_centreLon - m_lastOnRouteLon) > toleranceLon ||
+                    std::fabs(m_pMapView->m_centreLat - m_lastOnRouteLat) > toleranceLat;
   const DWORD delay = m_speed < kFastDrivingSpeed ? kOffRouteDelayMs : kOffRouteDelayFastMs;
   if (m_offRouteCount <= kOffRouteTicks || !away || TicksSince(m_lastOnRouteTick, now) <= delay) return;
 

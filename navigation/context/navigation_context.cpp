@@ -169,10 +169,17 @@ void NavigationContext::EmptyManeuverList(ManeuverList& maneuvers) {
 void NavigationContext::FreeRouteItems(ManeuverList& maneuvers) {
   EmptyManeuverList(maneuvers);
   // Pictures that no list took over still belong to the items.
-  for (int i = 0; m_pRouteItems && i < m_routeSummary.count; ++i) std::free(m_pRouteItems[i].pJunction);
+  FreeJunctionPictures();
   std::free(m_pRouteItems);
   m_pRouteItems = nullptr;
   m_routeSummary.count = 0;
+}
+
+void NavigationContext::FreeJunctionPictures() {
+  for (int i = 0; m_pRouteItems && i < m_routeSummary.count; ++i) {
+    std::free(m_pRouteItems[i].pJunction);
+    m_pRouteItems[i].pJunction = nullptr;
+  }
 }
 
 void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
@@ -218,11 +225,9 @@ void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
     m_routeStart.position.direction = m_pRouteItems[m_routeSummary.count - 1].direction;
     m_routeDestination.Location.position.direction = m_pRouteItems[0].direction;
     MarkedCollections& route = m_pMapView->m_collections[0];
-    const uint8_t wasVisible = route.m_visible;
     m_pMapView->MarkRouteLinks(m_routeSummary.startPercent, m_routeSummary.destinationPercent, m_routeSummary,
                                m_pRouteItems, route);
-    if (route.m_count > 0 && !wasVisible) route.m_changed = 1;
-    route.m_visible = 1;
+    route.Show();
     return;
   }
   if (!failed && error <= -1 && error >= -18) {

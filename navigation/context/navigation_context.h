@@ -96,6 +96,9 @@ class NavigationContext {
   void EmptyManeuverList(ManeuverList& maneuvers);
   // The same, then the route items with their own pictures: no route is left.
   void FreeRouteItems(ManeuverList& maneuvers);
+  // Frees the pictures the route items still hold; the items stay. No list
+  // is touched, so no lock is taken.
+  void FreeJunctionPictures();
 
   // --- Fields ----------------------------------------------------------------------------
   SavedView m_savedViews[2];  // 0 the older, 1 the newer

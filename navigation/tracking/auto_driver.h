@@ -38,6 +38,10 @@ struct HeadingState {
   // switches between 2-D and 3-D. The heading is wrapped once into range.
   void Set(double east, double north, double speed, double heading);
   void Get(double& east, double& north, double& speed, double& heading) const;
+  // The main window's manual turns of the heading-up view by 10 degrees: the
+  // automatic heading waits and the velocity follows. The new angle.
+  double TurnViewLeft();
+  double TurnViewRight();
 };
 
 // Scale values of the automatic zoom (CEKrMapView::SetScale snaps them).

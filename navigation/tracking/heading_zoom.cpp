@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTurnStep = 0.17453292519943295;  // 10 degrees
 constexpr double kMovingSpeed = 6.0;  // m/s: below it the heading holds
 constexpr double kDeadBand = 0.13;    // rad
 constexpr uint32_t kFreezeMilliseconds = 4000;
@@ -30,6 +31,16 @@ uint32_t Between(uint32_t scale, double v, double split, uint32_t lower, uint32_
   return v < split ? lower : upper;
 }
 
+// Writes the turned angle into the state as a manual turn: the automatic
+// heading waits, and the velocity terms follow the new angle.
+double SetTurnedAngle(HeadingState& state, double angle) {
+  state.computedHeading = state.shownHeading = angle;
+  state.northVelocity = state.speed * std::cos(angle);
+  state.eastVelocity = -state.speed * std::sin(angle);
+  state.freezeTick = GetTickCount();
+  return angle;
+}
+
 }  // namespace
 
 void HeadingState::Set(double east, double north, double newSpeed, double heading) {
@@ -44,6 +55,18 @@ void HeadingState::Get(double& east, double& north, double& outSpeed, double& he
   north = northVelocity;
   outSpeed = speed;
   heading = WrapOnce(shownHeading);
+}
+
+double HeadingState::TurnViewLeft() {
+  double angle = shownHeading + kTurnStep;
+  if (angle >= kTwoPi) angle -= kTwoPi;  // the angle stays in [0, 2 pi)
+  return SetTurnedAngle(*this, angle);
+}
+
+double HeadingState::TurnViewRight() {
+  double angle = shownHeading - kTurnStep;
+  if (angle < 0) angle += kTwoPi;
+  return SetTurnedAngle(*this, angle);
 }
 
 void UpdateHeadingAndZoom(HeadingState& state, double ve, double vn, double& degrees, uint32_t& scale) {
