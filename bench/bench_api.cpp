@@ -14,7 +14,6 @@
 #include "app/window/navdlg.h"
 #include "bench/bench_sample_device.h"
 #include "bench/run_then_release.h"
-#include "platform/base/textconv.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "map/map_view.h"
@@ -43,17 +42,7 @@ const Address kAddresses[] = {
     {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase", "Triesenberg", "Bergstrasse"},
 };
 
-class Bstr {
- public:
-  explicit Bstr(const char* utf8) : m_value(quen::com::AllocBstr(quen::Utf8ToUtf16(utf8))) {}
-  ~Bstr() { SysFreeString(m_value); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return m_value; }  // NOLINT: passed as the argument it stands for
-
- private:
-  BSTR m_value;
-};
+using quen::com::Bstr;
 
 // An automation object with its window on one map of the device.
 class Window {

@@ -25,27 +25,21 @@
 #include <string>
 
 #include "host/demo/drive.h"
-#include "tools/fixture/installation.h"
 #include "tools/fixture/voice_set.h"
 #include "tools/osm/sample_device.h"
 
 namespace {
 
 struct MonacoDevice {
-  quen::fixture::TemporaryDevice device;
+  quen::osm::TemporarySampleDevice device{{std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"},
+                                          QUEN_SOURCE_DIR};
   double mappedBytes = 0;
 
   MonacoDevice() {
-    quen::osm::SampleDeviceOptions o;
-    o.root = device.root();
-    o.extracts = {std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"};
-    o.sourceDir = QUEN_SOURCE_DIR;
-    o.voice = false;
-    quen::osm::LayOutSampleDevice(o);
     quen::fixture::WriteSilentVoiceSet(std::filesystem::path(QUEN_SOURCE_DIR) / "data/voice/en/prompts.txt",
                                        std::u16string(quen::osm::kSampleInstallFolder) + u"\\COMMON\\WAV", 600);
     for (const char* file : {"WCE_A.MAP", "WCE_A.TAB", "WCE_A.DAT", "WCE_A.POI"})
-      mappedBytes += static_cast<double>(std::filesystem::file_size(device.root() / "Maps" / "Monaco" / file));
+      mappedBytes += static_cast<double>(std::filesystem::file_size(device.Root() / "Maps" / "Monaco" / file));
     malloc_trim(0);  // what the map builder freed goes back before memory is measured
   }
 };
@@ -73,13 +67,13 @@ void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 void BM_DemoDrive(benchmark::State& state) {
   static MonacoDevice* device = new MonacoDevice;
   quen::demo::DriveOptions options;
-  options.device = device->device.root();
+  options.device = device->device.Root();
   options.module = QUEN_MODULE;
   options.gpsSimulator = QUEN_GPS_SIMULATOR;
   options.map = "Monaco";
   options.speed = static_cast<double>(state.range(0));
   options.simulatorInProcess = state.range(1) != 0;
-  options.pictures = device->device.root() / "pictures";
+  options.pictures = device->device.Root() / "pictures";
   quen::demo::DriveReport report;
   double cpu = 0, simulatorCpu = 0, peak = 0;
   for (auto _ : state) {

@@ -1,6 +1,6 @@
 // Map images as a host asks for them: the map of Monaco, built from the
 // OpenStreetMap extract, drawn at 480 x 640 into a top-down 16-bit 5-6-5
-// bitmap, its rows turned bottom-up, converted to 24-bit RGB and encoded.
+// bitmap, converted to 24-bit RGB from the top row down and encoded.
 //
 // BM_PngSettings: each candidate PNG setting on the three images (2, 16 and
 //   128 metres per pixel) together: time, size against libpng's own choice.
@@ -81,8 +81,8 @@ void Render(CEKrMapView& view, double scale) {
   }
 }
 
-// The rendered view drawn into a top-down 5-6-5 bitmap, its rows turned
-// bottom-up in place and converted into `image`.
+// The rendered view drawn into a top-down 5-6-5 bitmap and converted into
+// `image` as the map image is: by the bitmap's padded rows, from the top.
 bool Capture(CEKrMapView& view, Image* image) {
   void* bits = nullptr;
   HBITMAP dib = CreateTopDownRgb565Dib(kWidth, kHeight, &bits);
@@ -92,10 +92,12 @@ bool Capture(CEKrMapView& view, Image* image) {
   view.DrawView(CDC::FromHandle(dc), 0, 1);
   SelectObject(dc, old);
   DeleteDC(dc);
-  const size_t stride = (size_t{kWidth} * 2 + 3) & ~size_t{3};
-  quen::imaging::FlipRows(bits, stride, kHeight);
-  const bool ok = image->Create(kWidth, kHeight) &&
-                  image->ImportMasked(bits, stride, stride * kHeight, 16, 0xF800, 0x07E0, 0x001F, true);
+  DIBSECTION section{};
+  const bool described = GetObject(dib, sizeof section, &section) >= static_cast<int>(sizeof section);
+  const size_t stride = static_cast<size_t>(section.dsBm.bmWidthBytes);
+  const bool ok = described && image->Create(kWidth, kHeight) &&
+                  image->ImportMasked(bits, stride, stride * kHeight, 16, kRgb565RedMask, kRgb565GreenMask,
+                                      kRgb565BlueMask, false);
   DeleteObject(dib);
   return ok;
 }
@@ -244,7 +246,8 @@ void BM_ConvertRows(benchmark::State& state) {
   Image image;
   image.Create(kWidth, kHeight);
   for (auto _ : state) {
-    image.ImportMasked(rows.data(), kWidth * 2, rows.size() * 2, 16, 0xF800, 0x07E0, 0x001F, true);
+    image.ImportMasked(rows.data(), kWidth * 2, rows.size() * 2, 16, kRgb565RedMask, kRgb565GreenMask, kRgb565BlueMask,
+                       false);
   }
 }
 BENCHMARK(BM_ConvertRows)->Unit(benchmark::kMillisecond);

@@ -15,4 +15,13 @@ inline double DegreesPerDotLongitude(double referenceLatitude, double dotSize) {
   return DegreesPerDotLatitude(dotSize) / std::cos(referenceLatitude * kRadiansPerDegree);
 }
 
+// Metres between two positions in degrees, on the plane that touches the
+// sphere between them: close enough over the few kilometres of a map.
+inline double FlatDistanceMetres(double lon1, double lat1, double lon2, double lat2) {
+  const double k = 1.0 / kDegreesPerMetre;
+  const double dy = (lat2 - lat1) * k;
+  const double dx = (lon2 - lon1) * k * std::cos((lat1 + lat2) / 2 * kRadiansPerDegree);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
 }  // namespace quen

@@ -6,20 +6,16 @@
 
 #include "navigation/gps_number.h"
 #include "navigation/gps_sensor.h"
+#include "platform/base/textconv.h"
 
 namespace {
+
+using quen::HexDigit;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 constexpr int kTalkerLength = 2;  // "GP", "GN"...
 constexpr int kTypeHeader = 6;    // "GPRMC,", "GNGGA,"
 constexpr int kGgaAltitudeField = 9;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Cuts the next field off `cursor`: the field ends at the next comma (which
 // becomes a terminator) or, when `lastMayEnd`, at the text's terminator. False

@@ -4,16 +4,7 @@
 
 namespace quen::demo {
 
-Bstr::Bstr(const std::string& utf8) : m_text(quen::com::AllocBstr(quen::Utf8ToUtf16(utf8))) {}
-
-std::string Text(BSTR text) { return text ? quen::Utf16ToUtf8(quen::com::BstrView(text)) : std::string(); }
-
-std::string TakeText(BSTR& text) {
-  std::string utf8 = Text(text);
-  SysFreeString(text);
-  text = nullptr;
-  return utf8;
-}
+std::string TakeText(BSTR& text) { return quen::Utf16ToUtf8(quen::com::TakeBstr(text)); }
 
 std::string AddressText::Describe() const {
   std::string s = street;
@@ -31,7 +22,8 @@ AddressRecord::AddressRecord(const AddressText& text) {
 }
 
 AddressText AddressRecord::Text() const {
-  return {demo::Text(m_record.City), demo::Text(m_record.Street), demo::Text(m_record.House), demo::Text(m_record.Zip)};
+  using quen::com::BstrUtf8;
+  return {BstrUtf8(m_record.City), BstrUtf8(m_record.Street), BstrUtf8(m_record.House), BstrUtf8(m_record.Zip)};
 }
 
 void AddressRecord::Clear() {
@@ -39,39 +31,6 @@ void AddressRecord::Clear() {
     SysFreeString(*field);
     *field = nullptr;
   }
-}
-
-namespace {
-
-template <typename Element, typename Convert>
-auto TakeArray(SAFEARRAY*& array, Convert convert) {
-  std::vector<decltype(convert(std::declval<Element>()))> out;
-  if (!array) return out;
-  LONG lower = 0, upper = -1;
-  void* data = nullptr;
-  if (SafeArrayGetLBound(array, 1, &lower) == S_OK && SafeArrayGetUBound(array, 1, &upper) == S_OK &&
-      SafeArrayAccessData(array, &data) == S_OK) {
-    const Element* elements = static_cast<const Element*>(data);
-    for (LONG i = 0; i <= upper - lower; ++i) out.push_back(convert(elements[i]));
-    SafeArrayUnaccessData(array);
-  }
-  SafeArrayDestroy(array);
-  array = nullptr;
-  return out;
-}
-
-}  // namespace
-
-std::vector<LONG> TakeLongs(SAFEARRAY*& array) {
-  return TakeArray<LONG>(array, [](LONG v) { return v; });
-}
-
-std::vector<std::string> TakeTexts(SAFEARRAY*& array) {
-  return TakeArray<BSTR>(array, [](BSTR v) { return Text(v); });
-}
-
-std::vector<BYTE> TakeBytes(SAFEARRAY*& array) {
-  return TakeArray<BYTE>(array, [](BYTE v) { return v; });
 }
 
 RouteFigures GetRouteFigures(IQuen2* quen) {
@@ -89,9 +48,9 @@ Maneuvers GetManeuvers(IQuen2* quen) {
   Maneuvers m;
   quen->GetManeuverInfo(&info);
   m.count = info.Count;
-  m.ids = TakeLongs(info.ManeuverID);
-  m.streets = TakeTexts(info.StreetName);
-  m.distances = TakeLongs(info.Distance);
+  m.ids = quen::com::TakeVector<LONG>(info.ManeuverID);
+  m.streets = quen::com::TakeVector<std::string>(info.StreetName);
+  m.distances = quen::com::TakeVector<LONG>(info.Distance);
   return m;
 }
 

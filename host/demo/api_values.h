@@ -1,29 +1,20 @@
 // The host's side of the module's records: strings it hands in, and the
-// strings and arrays it is handed, which are the host's to free.
+// strings and arrays it is handed, which are the host's to free (arrays:
+// quen::com::TakeVector).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/interfaces/quendll.h"
+#include "platform/com/bstr.h"
+#include "platform/com/safearray.h"
 
 namespace quen::demo {
 
-// A BSTR the host owns for one call.
-class Bstr {
- public:
-  explicit Bstr(const std::string& utf8);
-  ~Bstr() { SysFreeString(m_text); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return m_text; }
+using quen::com::Bstr;
 
- private:
-  BSTR m_text;
-};
-
-std::string Text(BSTR text);  // UTF-8; empty for null
-// Takes a BSTR handed out by the module: its text, and the BSTR freed.
+// Takes a BSTR handed out by the module: its text in UTF-8, and the BSTR freed.
 std::string TakeText(BSTR& text);
 
 // An address in the host's words.
@@ -48,11 +39,6 @@ class AddressRecord {
  private:
   QUENAPIADDRESS m_record{};
 };
-
-// The elements of a SAFEARRAY handed out by the module, which is then destroyed.
-std::vector<LONG> TakeLongs(SAFEARRAY*& array);
-std::vector<std::string> TakeTexts(SAFEARRAY*& array);
-std::vector<BYTE> TakeBytes(SAFEARRAY*& array);
 
 // The figures of the current route (its texts are left out).
 struct RouteFigures {

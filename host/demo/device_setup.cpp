@@ -35,13 +35,10 @@ std::optional<std::filesystem::path> InstallFile(const std::u16string& name) {
   return quen::fs::ResolveDevicePath(path);
 }
 
-std::optional<std::filesystem::path> SettingsFile() { return InstallFile(u"Quenlo.ini"); }
-
 bool ReadSettings(IniData& data, std::string& error) {
-  const auto file = SettingsFile();
-  std::ifstream in(file ? *file : std::filesystem::path(), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!file || bytes.size() != sizeof(IniData)) {
+  const std::u16string path = InstallPath(u"Quenlo.ini");
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !quen::fs::ReadWholeFile(path, bytes) || bytes.size() != sizeof(IniData)) {
     error = "no settings file of the installation (lay the device out with quensample)";
     return false;
   }

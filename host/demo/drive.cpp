@@ -248,8 +248,8 @@ bool Drive::FindTrip() {
   LONG result = 0;
   m_quen->GetArrayOfCitiesID(&cities, &result);
   m_quen->GetArrayOfStreetsID(&streets, &result);
-  TakeLongs(cities.IDArray);
-  TakeLongs(streets.IDArray);
+  quen::com::TakeVector<LONG>(cities.IDArray);
+  quen::com::TakeVector<LONG>(streets.IDArray);
   m_log.Print("map", m_report.map + (legend.empty() ? "" : " (" + legend + ")") + ": " +
                          std::to_string(cities.Count) + " cities, " + std::to_string(streets.Count) + " streets");
 

@@ -33,6 +33,6 @@ HRESULT DriveEvents::QueryInterface(REFIID riid, void** object) {
   return S_OK;
 }
 
-void DriveEvents::OnSwapMap(BSTR map) { Call(m_handlers.swapped, Text(map)); }
+void DriveEvents::OnSwapMap(BSTR map) { Call(m_handlers.swapped, quen::com::BstrUtf8(map)); }
 
 }  // namespace quen::demo

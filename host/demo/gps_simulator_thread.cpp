@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "tools/gpssim/route_drive.h"
-#include "tools/gpssim/route_plan.h"
 
 namespace quen::demo {
 
@@ -18,12 +17,15 @@ bool GpsSimulatorThread::Start(const SimulatorRequest& r, LineHandler onLine, st
   request.toLatitude = r.to.Latitude;
   request.detourAfter = r.detourAfter;
   request.detourSeconds = r.detourSeconds;
-  gpssim::RoutePath path;
-  if (!gpssim::PlanRoute(request, path, error)) return false;
-  char line[96];
-  std::snprintf(line, sizeof line, "route of %.0f m%s", gpssim::PathLength(path.route),
-                path.detourStart >= 0 ? ", with a detour off it" : "");
-  if (m_onLine) m_onLine(line);
+  gpssim::DriveOptions drive;
+  drive.startUtc = static_cast<double>(std::time(nullptr));
+  drive.seed = r.seed;
+  gpssim::Protocol protocol = gpssim::Protocol::kNmea;
+  gpssim::ParseProtocol(r.protocol, protocol);
+  std::string summary;
+  std::unique_ptr<gpssim::ChunkSource> source = gpssim::RouteChunks(request, drive, protocol, summary, error);
+  if (!source) return false;
+  if (m_onLine) m_onLine(summary);
 
   m_terminal = std::make_unique<gpssim::PseudoTerminal>();
   if (!m_terminal->ok()) {
@@ -32,12 +34,6 @@ bool GpsSimulatorThread::Start(const SimulatorRequest& r, LineHandler onLine, st
   }
   if (!r.link.empty() && !m_terminal->Link(r.link.string(), error)) return false;
   m_path = m_terminal->slavePath();
-  gpssim::DriveOptions drive;
-  drive.startUtc = static_cast<double>(std::time(nullptr));
-  drive.seed = r.seed;
-  const gpssim::Protocol protocol = r.protocol == "sirf" ? gpssim::Protocol::kSirf : gpssim::Protocol::kNmea;
-  auto source = std::make_unique<gpssim::EpochChunks>(
-      std::make_unique<gpssim::RouteDrive>(std::move(path), drive), protocol);
   // The clock goes at the drive's speed: the stream at its own pace on it.
   m_stream = std::make_unique<gpssim::StreamThread>(m_terminal->master(), std::move(source), 1.0, m_clock);
   return true;

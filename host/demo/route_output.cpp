@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "host/demo/trip.h"
+#include "platform/imaging/imaging.h"
 
 namespace quen::demo {
 
@@ -56,15 +56,13 @@ RouteMap WriteRouteMap(IQuen2* quen, QUENAPIPOINT a, QUENAPIPOINT b, const std::
     QUENAPIIMAGEREQUEST request{centre, pixels, pixels, IMAGE_PNG, metres / pixels};
     QUENAPIIMAGEDATA image{};
     quen->GetMapImage(&request, &image, &map.error);
-    png = TakeBytes(image.Image);
+    png = quen::com::TakeVector<BYTE>(image.Image);
     map.pixels = pixels;
     map.scale = image.Scale;
     if (map.error != kQuenFailed) break;
   }
   if (map.error != kQuenDone || png.empty()) return map;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  map.written = static_cast<bool>(out);
+  map.written = quen::imaging::WriteImageFile(file, png);
   return map;
 }
 

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "platform/base/textconv.h"
 #include "platform/gdi/gdi.h"
@@ -47,10 +46,7 @@ quen::imaging::Image CaptureScreenImage() {
 
 bool WritePng(const quen::imaging::Image& image, const std::filesystem::path& file) {
   std::vector<uint8_t> png;
-  if (image.empty() || !quen::imaging::EncodePng(image, &png)) return false;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(out);
+  return !image.empty() && quen::imaging::EncodePng(image, &png) && quen::imaging::WriteImageFile(file, png);
 }
 
 bool Screenshots::Add(double at, const std::string& label, quen::imaging::Image image) {

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "map/projection.h"
+
 namespace quen::demo {
 
 namespace {
-
-constexpr double kEarthRadius = 6371000.0;
-constexpr double kPi = 3.14159265358979323846;
 
 struct KnownMapTrip {
   const char* map;
@@ -21,15 +20,10 @@ const KnownMapTrip kKnownTrips[] = {
     {"Liechtenstein", {{"Vadz", "Aeulestrasse", "", ""}, {"Schaan", "Zollstrasse", "14", ""}}},
 };
 
-std::vector<LONG> Ids(SAFEARRAY*& array) { return TakeLongs(array); }
-
 }  // namespace
 
 double DistanceMetres(const QUENAPIPOINT& a, const QUENAPIPOINT& b) {
-  const double toRad = kPi / 180.0;
-  const double dLat = (b.Latitude - a.Latitude) * toRad;
-  const double dLon = (b.Longitude - a.Longitude) * toRad * std::cos((a.Latitude + b.Latitude) / 2 * toRad);
-  return kEarthRadius * std::hypot(dLat, dLon);
+  return FlatDistanceMetres(a.Longitude, a.Latitude, b.Longitude, b.Latitude);
 }
 
 bool FindPlace(IQuen2* quen, const AddressText& address, Place& place, std::string& error) {
@@ -59,14 +53,14 @@ bool ChooseTrip(IQuen2* quen, double metres, Trip& trip, std::string& error) {
   QUENAPIIDARRAY cities{};
   LONG result = 0;
   quen->GetArrayOfCitiesID(&cities, &result);
-  const std::vector<LONG> cityIds = Ids(cities.IDArray);
+  const std::vector<LONG> cityIds = quen::com::TakeVector<LONG>(cities.IDArray);
   // One street of each of the first cities, where the search finds it.
   std::vector<Place> places;
   for (LONG city : cityIds) {
     if (places.size() >= 24) break;
     QUENAPIIDARRAY streets{};
     quen->GetArrayOfStreetsIDForCity(city, &streets, &result);
-    const std::vector<LONG> streetIds = Ids(streets.IDArray);
+    const std::vector<LONG> streetIds = quen::com::TakeVector<LONG>(streets.IDArray);
     if (streetIds.empty()) continue;
     BSTR cityName = nullptr, streetName = nullptr;
     quen->GetCityNameFromID(city, &cityName, &result);

@@ -18,6 +18,19 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 std::u16string Utf8ToUtf16(std::string_view text);
+// Whether `text` is shaped as UTF-8: each lead byte followed by as many
+// continuation bytes as it announces, no two-byte form of an ASCII character.
+// Code points are not checked (Utf8ToUtf16 replaces surrogates and values past
+// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// The value of a hexadecimal digit of either case; -1 for any other character.
+constexpr int HexDigit(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  return -1;
+}
 
 // 8-bit code page text <-> UTF-16.
 WCHAR AnsiCharToWide(unsigned char c);

@@ -74,4 +74,15 @@ BSTR AllocBstr(std::u16string_view text) {
   return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+std::string BstrUtf8(BSTR text) { return Utf16ToUtf8(BstrView(text)); }
+
+std::u16string TakeBstr(BSTR& text) {
+  std::u16string value(BstrView(text));
+  SysFreeString(text);
+  text = nullptr;
+  return value;
+}
+
+Bstr::Bstr(std::string_view utf8) : m_text(AllocBstr(Utf8ToUtf16(utf8))) {}
+
 }  // namespace quen::com

@@ -39,5 +39,23 @@ BSTR AllocBstr(std::u16string_view text);
 inline std::u16string_view BstrView(BSTR text) {
   return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view();
 }
+// The text of a BSTR in UTF-8 (empty for null).
+std::string BstrUtf8(BSTR text);
+// Takes a BSTR handed over by a call: its text, the BSTR freed and set to null.
+std::u16string TakeBstr(BSTR& text);
+
+// A BSTR its holder owns, as the argument of a call.
+class Bstr {
+ public:
+  explicit Bstr(std::u16string_view text) : m_text(AllocBstr(text)) {}
+  explicit Bstr(std::string_view utf8);
+  ~Bstr() { SysFreeString(m_text); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  operator BSTR() const { return m_text; }  // NOLINT: passed as the argument it stands for
+
+ private:
+  BSTR m_text;
+};
 
 }  // namespace quen::com

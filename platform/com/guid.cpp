@@ -1,17 +1,12 @@
 #include "platform/com/guid.h"
 
+#include "platform/base/textconv.h"
+
 namespace quen::com {
 
 namespace {
 
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 void AppendHex(std::u16string& out, uint64_t value, int digits) {
   for (int i = digits - 1; i >= 0; --i) out += kHex[(value >> (4 * i)) & 0xF];
@@ -21,7 +16,7 @@ void AppendHex(std::u16string& out, uint64_t value, int digits) {
 bool ReadHex(std::u16string_view text, size_t pos, int digits, uint64_t& value) {
   value = 0;
   for (int i = 0; i < digits; ++i) {
-    int v = HexValue(text[pos + i]);
+    int v = HexDigit(text[pos + i]);
     if (v < 0) return false;
     value = (value << 4) | static_cast<uint64_t>(v);
   }

@@ -6,6 +6,10 @@
 // VT_DISPATCH; the array owns BSTRs, VARIANT contents and interface references.
 #pragma once
 
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "platform/base/types.h"
 #include "platform/com/hresult.h"
 #include "platform/com/variant.h"
@@ -65,4 +69,35 @@ namespace quen::com {
 constexpr size_t kMaxSafeArrayBytes = size_t{1} << 31;
 // Size of one element of type `vt`, or 0 when arrays cannot hold it.
 ULONG SafeArrayElementSize(VARTYPE vt);
+
+// The elements of a one-dimensional array handed over by a call (none for
+// null), the array then destroyed and set to null. The texts of a
+// SAFEARRAY(BSTR) come as std::u16string, or as std::string in UTF-8.
+template <class T>
+std::vector<T> TakeVector(SAFEARRAY*& array) {
+  static_assert(!std::is_same_v<T, BSTR>, "the BSTRs go with the array: take their texts");
+  constexpr bool kTexts = std::is_same_v<T, std::u16string> || std::is_same_v<T, std::string>;
+  using Element = std::conditional_t<kTexts, BSTR, T>;
+  std::vector<T> values;
+  if (!array) return values;
+  LONG lower = 0, upper = -1;
+  void* data = nullptr;
+  if (SafeArrayGetLBound(array, 1, &lower) == S_OK && SafeArrayGetUBound(array, 1, &upper) == S_OK &&
+      SafeArrayAccessData(array, &data) == S_OK) {
+    const Element* elements = static_cast<const Element*>(data);
+    for (LONG i = 0; i <= upper - lower; ++i) {
+      if constexpr (std::is_same_v<T, std::string>) {
+        values.push_back(BstrUtf8(elements[i]));
+      } else if constexpr (kTexts) {
+        values.emplace_back(BstrView(elements[i]));
+      } else {
+        values.push_back(elements[i]);
+      }
+    }
+    SafeArrayUnaccessData(array);
+  }
+  SafeArrayDestroy(array);
+  array = nullptr;
+  return values;
+}
 }  // namespace quen::com

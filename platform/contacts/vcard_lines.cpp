@@ -1,17 +1,9 @@
 #include "platform/contacts/vcard_lines.h"
 
-#include <algorithm>
+#include "platform/contacts/vcard_text.h"
 
 namespace quen::contacts {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return std::search(text.begin(), text.end(), word.begin(), word.end(),
-                     [&](char a, char b) { return upper(a) == b; }) != text.end();
-}
 
 // Finds the end of a property's name and parameters (the first colon outside
 // quotes) as the pieces of a line come in, and whether they ask for

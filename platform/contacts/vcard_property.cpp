@@ -1,31 +1,10 @@
 #include "platform/contacts/vcard_property.h"
 
 #include "platform/base/textconv.h"
+#include "platform/contacts/vcard_text.h"
 
 namespace quen::contacts {
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // Splits at `separator` outside double quotes.
 std::vector<std::string_view> SplitOutsideQuotes(std::string_view s, char separator) {
@@ -80,27 +59,6 @@ void TakeParameter(std::string_view parameter, VCardProperty& property) {
   }
 }
 
-bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || (extra == 1 && b < 0xC2)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string DecodeQuotedPrintable(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -149,7 +107,7 @@ std::u16string DecodeValue(const VCardProperty& property) {
   std::string bytes = property.quotedPrintable ? DecodeQuotedPrintable(property.value) : std::string(property.value);
   const std::string& charset = property.charset;
   bool eightBit = charset == "ISO-8859-1" || charset == "LATIN1" || charset == "WINDOWS-1252" || charset == "CP1252";
-  if (eightBit || !IsUtf8(bytes)) return AnsiToUtf16(bytes);
+  if (eightBit || !IsValidUtf8(bytes)) return AnsiToUtf16(bytes);
   return Utf8ToUtf16(bytes);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/contacts/vcard_lines.h"
 #include "platform/contacts/vcard_property.h"
+#include "platform/contacts/vcard_text.h"
 
 namespace quen::contacts {
 namespace {
@@ -18,12 +19,7 @@ bool HasType(const VCardProperty& property, std::string_view type) {
 // BEGIN:VCARD or END:VCARD, as `name` says.
 bool IsCardMark(const VCardProperty& property, std::string_view name) {
   if (property.name != name) return false;
-  std::string_view v = property.value;
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-  return v.size() == 5 && std::equal(v.begin(), v.end(), "VCARD", [](char a, char b) {
-           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-         });
+  return EqualsNoCase(Trim(property.value), "VCARD");
 }
 
 // The home, work and other address as a card's ADR properties come (the rule is

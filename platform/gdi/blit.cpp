@@ -43,6 +43,27 @@ struct Transfer {
   COLORREF key = 0;
 };
 
+// Each channel's share of the 16-bit value in a masked 16-bit format, for the
+// copies of 32-bit pictures into it. The last format's table is kept: the map
+// is drawn into the same 5-6-5 DIB section again and again.
+struct NarrowTable {
+  uint32_t masks[3] = {0, 0, 0};  // no channel: every share 0, as the table starts
+  uint16_t share[3][256] = {};
+};
+
+const NarrowTable& NarrowTableFor(const PixelFormat& format) {
+  thread_local NarrowTable table;
+  if (table.masks[0] == format.mask(0) && table.masks[1] == format.mask(1) && table.masks[2] == format.mask(2))
+    return table;
+  for (uint32_t v = 0; v < 256; ++v) {
+    table.share[0][v] = static_cast<uint16_t>(format.FromColor(RGB(v, 0, 0)));
+    table.share[1][v] = static_cast<uint16_t>(format.FromColor(RGB(0, v, 0)));
+    table.share[2][v] = static_cast<uint16_t>(format.FromColor(RGB(0, 0, v)));
+  }
+  for (int i = 0; i < 3; ++i) table.masks[i] = format.mask(i);
+  return table;
+}
+
 // Copies the source pixels that the transfer reads, when source and destination
 // share memory, so that overlapping blocks copy as if through a buffer.
 struct SourceCopy {
@@ -93,14 +114,7 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
   // section): each channel's share of the 16-bit value comes from a table.
   const bool narrowCopy =
       plainCopy && src->format.kind() == FormatKind::Bgrx32 && ds.format.kind() == FormatKind::Masked16;
-  uint16_t narrow[3][256];
-  if (narrowCopy) {
-    for (uint32_t v = 0; v < 256; ++v) {
-      narrow[0][v] = static_cast<uint16_t>(ds.format.FromColor(RGB(v, 0, 0)));
-      narrow[1][v] = static_cast<uint16_t>(ds.format.FromColor(RGB(0, v, 0)));
-      narrow[2][v] = static_cast<uint16_t>(ds.format.FromColor(RGB(0, 0, v)));
-    }
-  }
+  const NarrowTable* narrow = narrowCopy ? &NarrowTableFor(ds.format) : nullptr;
 
   auto sourceX = [&](int64_t d) {  // d: offset in the destination rectangle
     if (flipX) d = t.dw - 1 - d;
@@ -130,7 +144,7 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
         }
         for (int64_t i = 0; i < b - a; ++i, from += 4, to += 2) {
           // Blue, green, red in the bytes of a 32-bit pixel.
-          const uint16_t v = narrow[0][from[2]] | narrow[1][from[1]] | narrow[2][from[0]];
+          const uint16_t v = narrow->share[0][from[2]] | narrow->share[1][from[1]] | narrow->share[2][from[0]];
           std::memcpy(to, &v, 2);
         }
         continue;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
 
 #include "platform/imaging/imaging.h"
@@ -120,6 +121,12 @@ bool EncodeToHeap(const Image& image, ImageFormat format, uint8_t** buffer, size
   *buffer = heap;
   *size = bytes.size();
   return true;
+}
+
+bool WriteImageFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
 }
 
 }  // namespace quen::imaging

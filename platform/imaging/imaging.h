@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace quen::imaging {
@@ -80,6 +81,9 @@ bool Encode(const Image& image, ImageFormat format, std::vector<uint8_t>* out,
 // on failure the buffer is null and the size 0.
 bool EncodeToHeap(const Image& image, ImageFormat format, uint8_t** buffer, size_t* size,
                   int jpegQuality = kDefaultJpegQuality);
+
+// An encoded image as the whole host file `file`; false when it cannot be written.
+bool WriteImageFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 
 // Decoders (PNG and JPEG of any common kind; BMP of 24 bits without compression).
 bool DecodePng(const uint8_t* data, size_t size, Image* image);

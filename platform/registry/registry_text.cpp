@@ -125,13 +125,6 @@ namespace {
 
 // ---- reading ----
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing past U+10FFFF.
 bool DecodeUtf8(std::string_view s, size_t& pos, char32_t& cp) {
   unsigned char b = static_cast<unsigned char>(s[pos]);

@@ -37,17 +37,20 @@ Loaded LoadOnce() {
   return loaded;
 }
 
+Loaded* g_loaded = nullptr;
+
 }  // namespace
 
 const Library* Load(std::string* error) {
   static std::once_flag once;
-  static Loaded* loaded = nullptr;
-  std::call_once(once, [] { loaded = new Loaded(LoadOnce()); });
-  if (!loaded->ok) {
-    if (error) *error = loaded->error;
+  std::call_once(once, [] { g_loaded = new Loaded(LoadOnce()); });
+  if (!g_loaded->ok) {
+    if (error) *error = g_loaded->error;
     return nullptr;
   }
-  return &loaded->library;
+  return &g_loaded->library;
 }
+
+const Library& Sdl() { return g_loaded->library; }
 
 }  // namespace quen::sdl

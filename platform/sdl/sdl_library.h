@@ -52,5 +52,7 @@ struct Library {
 // process's life. Null, with the reason in `error`, when it cannot be loaded
 // or lacks a function.
 const Library* Load(std::string* error = nullptr);
+// The library that Load gave: only after a successful Load.
+const Library& Sdl();
 
 }  // namespace quen::sdl

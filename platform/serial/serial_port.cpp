@@ -348,6 +348,23 @@ bool IsPseudoTerminal(dev_t device) {
   return m >= 136 && m <= 143;
 }
 
+// Opens the terminal device that the port table gives `portName` (`mode`:
+// O_RDONLY, O_WRONLY or O_RDWR), its status in `st`; the error (fd -1) when the
+// name is unknown, the device does not open or is no terminal.
+DWORD OpenPortDevice(const WCHAR* portName, int mode, int& fd, struct stat& st) {
+  fd = -1;
+  std::string device;
+  if (!LookupPortDevice(portName, device)) return ERROR_FILE_NOT_FOUND;
+  const int opened = open(device.c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) return ErrorFromErrno(errno, ERROR_FILE_NOT_FOUND);
+  if (fstat(opened, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(opened)) {
+    close(opened);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  fd = opened;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 }  // namespace quen::serial
 
@@ -355,18 +372,12 @@ using quen::serial::PortOf;
 
 bool ProbeSerialPort(const WCHAR* portName) {
   using namespace quen::serial;
-  std::string device;
-  if (!portName || !LookupPortDevice(portName, device)) return false;
-  const int fd = open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  int fd = -1;
   struct stat st {};
-  bool usable = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && isatty(fd);
+  if (!portName || OpenPortDevice(portName, O_RDONLY, fd, st) != ERROR_SUCCESS) return false;
   close(fd);
-  if (usable) {
-    std::lock_guard<std::mutex> guard(g_openLock);
-    usable = g_openDevices.count(st.st_rdev) == 0;
-  }
-  return usable;
+  std::lock_guard<std::mutex> guard(g_openLock);
+  return g_openDevices.count(st.st_rdev) == 0;
 }
 
 HANDLE CreateSerialPortW(const WCHAR* portName, DWORD access, DWORD share, DWORD disposition) {
@@ -375,23 +386,13 @@ HANDLE CreateSerialPortW(const WCHAR* portName, DWORD access, DWORD share, DWORD
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string device;
-  if (!LookupPortDevice(portName, device)) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  int mode = (access & GENERIC_READ) && (access & GENERIC_WRITE) ? O_RDWR
-             : (access & GENERIC_WRITE)                          ? O_WRONLY
-                                                                 : O_RDONLY;
-  int fd = open(device.c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    SetLastError(ErrorFromErrno(errno, ERROR_FILE_NOT_FOUND));
-    return INVALID_HANDLE_VALUE;
-  }
+  const int mode = (access & GENERIC_READ) && (access & GENERIC_WRITE) ? O_RDWR
+                   : (access & GENERIC_WRITE)                          ? O_WRONLY
+                                                                       : O_RDONLY;
+  int fd = -1;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(fd)) {
-    close(fd);
-    SetLastError(ERROR_FILE_NOT_FOUND);
+  if (const DWORD error = OpenPortDevice(portName, mode, fd, st); error != ERROR_SUCCESS) {
+    SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
   {

@@ -8,8 +8,7 @@ namespace quen::sound {
 namespace {
 
 // Loaded by MakeSdlSink before a sink exists.
-const quen::sdl::Library* g_library = nullptr;
-const quen::sdl::Library& Sdl() { return *g_library; }
+using quen::sdl::Sdl;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -83,7 +82,7 @@ class SdlSink : public Sink {
 }  // namespace
 
 std::unique_ptr<Sink> MakeSdlSink() {
-  if (!(g_library = quen::sdl::Load())) return nullptr;
+  if (!quen::sdl::Load()) return nullptr;
   if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto sink = std::make_unique<SdlSink>();
   // A device must really open, else the silent output stands in.

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/gdi/surface.h"
@@ -133,10 +132,7 @@ bool CaptureScreen(quen::imaging::Image* image) {
 bool SaveScreenPng(const std::string& path) {
   quen::imaging::Image image;
   std::vector<uint8_t> png;
-  if (!CaptureScreen(&image) || !quen::imaging::EncodePng(image, &png)) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(out);
+  return CaptureScreen(&image) && quen::imaging::EncodePng(image, &png) && quen::imaging::WriteImageFile(path, png);
 }
 
 void SetScreenSize(int width, int height) {

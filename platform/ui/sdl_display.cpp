@@ -21,8 +21,7 @@
 namespace {
 
 // Loaded by UseSdlDisplay before anything here runs.
-const quen::sdl::Library* g_library = nullptr;
-const quen::sdl::Library& Sdl() { return *g_library; }
+using quen::sdl::Sdl;
 
 constexpr unsigned kPollMs = 10;      // how often a waiting loop looks at SDL's events
 constexpr Uint32 kPresentMs = 30;     // at most this often the screen is shown anew
@@ -182,7 +181,7 @@ namespace quen::ui {
 
 bool UseSdlDisplay(std::string* error) {
   if (g_sdl) return true;
-  if (!(g_library = quen::sdl::Load(error))) return false;
+  if (!quen::sdl::Load(error)) return false;
   auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + ": " + Sdl().GetError();
     Close();

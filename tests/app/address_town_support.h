@@ -60,9 +60,9 @@ inline fixture::WindowDeviceOptions AddressTownDevice() {
   return o;
 }
 
-using quen::test::Bstr;
+using quen::com::Bstr;
+using quen::com::BstrUtf8;
 using quen::test::IdsOf;
-using quen::test::Utf8;
 using quen::test::Var;
 
 // Degrees of a place of the drawing, and of a point `east` and `north` metres

@@ -104,12 +104,12 @@ TEST_F(AddressTownTest, NamesOfIds) {
     EXPECT_EQ(result.lVal, kQuenDone);
     ASSERT_EQ(name.vt, VT_BSTR);
     EXPECT_NE(name.bstrVal, nullptr) << "a string, empty or not";
-    EXPECT_EQ(Utf8(name.bstrVal), c.name);
+    EXPECT_EQ(BstrUtf8(name.bstrVal), c.name);
   }
   BSTR name = nullptr;
   LONG result = 1;
   quen2_->GetCityNameFromID(kBergdorf, &name, &result);
-  EXPECT_EQ(Utf8(name), "BERGDORF");
+  EXPECT_EQ(BstrUtf8(name), "BERGDORF");
   SysFreeString(name);
 }
 
@@ -162,9 +162,9 @@ TEST_F(AddressTownTest, AddressesGeocodeAndComeBack) {
     quen_->GetReverseGeoCoding(x.dblVal, y.dblVal, &cityBack, &streetBack, &houseBack, &zipBack, &back);
     EXPECT_EQ(back.lVal, kQuenDone);
     if (c.streetBack) {
-      EXPECT_EQ(Utf8(streetBack.bstrVal), c.streetBack);
+      EXPECT_EQ(BstrUtf8(streetBack.bstrVal), c.streetBack);
     }
-    EXPECT_EQ(Utf8(cityBack.bstrVal), c.cityBack);
+    EXPECT_EQ(BstrUtf8(cityBack.bstrVal), c.cityBack);
   }
 }
 
@@ -223,10 +223,10 @@ TEST_F(AddressTownTest, ReverseGeocodingGivesTheSideOfTheStreet) {
     LONG result = 1;
     ASSERT_EQ(quen2_->GetReverseGeoCoding(&position, &address, &result), S_OK);
     EXPECT_EQ(result, kQuenDone);
-    EXPECT_EQ(Utf8(address.City), c.city);
-    EXPECT_EQ(Utf8(address.Street), c.street);
-    EXPECT_EQ(Utf8(address.House), c.house);
-    EXPECT_EQ(Utf8(address.Zip), c.zip);
+    EXPECT_EQ(BstrUtf8(address.City), c.city);
+    EXPECT_EQ(BstrUtf8(address.Street), c.street);
+    EXPECT_EQ(BstrUtf8(address.House), c.house);
+    EXPECT_EQ(BstrUtf8(address.Zip), c.zip);
     for (BSTR s : {address.City, address.Street, address.House, address.Zip}) SysFreeString(s);
   }
 }
@@ -248,7 +248,7 @@ TEST_F(AddressTownTest, ReverseGeocodingRefusesPointsOutsideTheMap) {
     for (const Var* text : {&city, &street, &house, &zip}) {
       ASSERT_EQ(text->vt, VT_BSTR);
       EXPECT_NE(text->bstrVal, nullptr);
-      EXPECT_EQ(Utf8(text->bstrVal), "");
+      EXPECT_EQ(BstrUtf8(text->bstrVal), "");
     }
   }
 }

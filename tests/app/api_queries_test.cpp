@@ -39,13 +39,14 @@ TEST_F(ApiTest, MapsListAndTheCurrentMap) {
   QUENAPIMAPLIST maps{};
   Quen2().GetMapsList(&maps);
   EXPECT_EQ(maps.Count, 3);
-  EXPECT_EQ(TakeTexts(maps.MapName), Texts({u"Town", u"alpha", u"Beta"})) << "the current map first, then by name";
-  EXPECT_EQ(TakeTexts(maps.MapLegend), Texts({u"Town of tests", u"Alpha map", u""}));
+  EXPECT_EQ(TakeVector<std::u16string>(maps.MapName), Texts({u"Town", u"alpha", u"Beta"}))
+      << "the current map first, then by name";
+  EXPECT_EQ(TakeVector<std::u16string>(maps.MapLegend), Texts({u"Town of tests", u"Alpha map", u""}));
 
   QUENAPIMAPINFO info{};
   Quen2().GetCurrentMapInfo(&info);
-  EXPECT_EQ(TakeText(info.MapName), u"Town");
-  EXPECT_EQ(TakeText(info.MapLegend), u"Town of tests");
+  EXPECT_EQ(TakeBstr(info.MapName), u"Town");
+  EXPECT_EQ(TakeBstr(info.MapLegend), u"Town of tests");
   const fixture::MapDescription& d = device_.ascii.description;
   EXPECT_NEAR(info.MinLongitude, d.west, 1e-9);
   EXPECT_NEAR(info.MaxLongitude, d.east, 1e-9);
@@ -175,10 +176,10 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
   Quen2().GetRouteInfo(&route);
   EXPECT_EQ(route.IsPath, VARIANT_FALSE);
   EXPECT_NE(route.Name, nullptr) << "without a route the texts are empty, not missing";
-  EXPECT_EQ(TakeText(route.Name), u"");
+  EXPECT_EQ(TakeBstr(route.Name), u"");
   for (BSTR text : {route.Comment, route.DestinationAddress.City, route.DestinationAddress.Street,
                     route.DestinationAddress.Zip, route.DestinationAddress.House}) {
-    EXPECT_EQ(TakeText(text), u"");
+    EXPECT_EQ(TakeBstr(text), u"");
   }
   EXPECT_EQ(route.TimeInSec, 0);
   EXPECT_EQ(route.DistanceInMeters, 0);
@@ -199,12 +200,12 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
   ASSERT_TRUE(SetRoute(Window(), At('a'), At('d'), home));
   Quen2().GetRouteInfo(&route);
   EXPECT_EQ(route.IsPath, VARIANT_TRUE);
-  EXPECT_EQ(TakeText(route.Name), u"Home");
-  EXPECT_EQ(TakeText(route.Comment), u"blue door");
-  EXPECT_EQ(TakeText(route.DestinationAddress.City), u"Town");
-  EXPECT_EQ(TakeText(route.DestinationAddress.Street), u"Side Street");
-  EXPECT_EQ(TakeText(route.DestinationAddress.Zip), u"98000");
-  EXPECT_EQ(TakeText(route.DestinationAddress.House), u"7");
+  EXPECT_EQ(TakeBstr(route.Name), u"Home");
+  EXPECT_EQ(TakeBstr(route.Comment), u"blue door");
+  EXPECT_EQ(TakeBstr(route.DestinationAddress.City), u"Town");
+  EXPECT_EQ(TakeBstr(route.DestinationAddress.Street), u"Side Street");
+  EXPECT_EQ(TakeBstr(route.DestinationAddress.Zip), u"98000");
+  EXPECT_EQ(TakeBstr(route.DestinationAddress.House), u"7");
   const fixture::GeoPoint a = At('a'), d = At('d');
   EXPECT_NEAR(route.StartLongitude, a.longitude, 1e-9);
   EXPECT_NEAR(route.StartLatitude, a.latitude, 1e-9);
@@ -214,9 +215,9 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
 
   Quen2().GetManeuverInfo(&maneuvers);
   ASSERT_EQ(maneuvers.Count, 3);
-  EXPECT_EQ(Take<LONG>(maneuvers.ManeuverID), std::vector<LONG>({1, 3, 8})) << "start, turn right, destination";
-  EXPECT_EQ(TakeTexts(maneuvers.StreetName), Texts({u"Main Street", u"", u"Side Street"}));
-  EXPECT_EQ(Take<LONG>(maneuvers.Distance), std::vector<LONG>({6, 160, 60})) << "entry 0: leaving eastwards";
+  EXPECT_EQ(TakeVector<LONG>(maneuvers.ManeuverID), std::vector<LONG>({1, 3, 8})) << "start, turn right, destination";
+  EXPECT_EQ(TakeVector<std::u16string>(maneuvers.StreetName), Texts({u"Main Street", u"", u"Side Street"}));
+  EXPECT_EQ(TakeVector<LONG>(maneuvers.Distance), std::vector<LONG>({6, 160, 60})) << "entry 0: leaving eastwards";
 
   // The same through IQuen's variants.
   VARIANT count, ids, names, distances;
@@ -272,9 +273,9 @@ TEST_F(ApiTest, RoundaboutExitCountsInItsCode) {
   ASSERT_TRUE(SetRoute(Window(), At('S'), At('W')));
   QUENAPIMANEUVERINFO maneuvers{};
   Quen2().GetManeuverInfo(&maneuvers);
-  EXPECT_EQ(Take<LONG>(maneuvers.ManeuverID), std::vector<LONG>({1, 12, 8}));
-  Take<BSTR>(maneuvers.StreetName);
-  Take<LONG>(maneuvers.Distance);
+  EXPECT_EQ(TakeVector<LONG>(maneuvers.ManeuverID), std::vector<LONG>({1, 12, 8}));
+  TakeVector<std::u16string>(maneuvers.StreetName);
+  TakeVector<LONG>(maneuvers.Distance);
 }
 
 TEST_F(ApiTest, PointsOfInterestWithAndWithoutAFile) {
@@ -289,12 +290,12 @@ TEST_F(ApiTest, PointsOfInterestWithAndWithoutAFile) {
     Quen2().GetPoiKeyInfo(&keys);
     EXPECT_EQ(keys.Count, poi ? 1 : 0);
     EXPECT_NE(keys.Code, nullptr) << "arrays also when there is nothing";
-    EXPECT_EQ(Take<LONG>(keys.Code), poi ? std::vector<LONG>{1} : std::vector<LONG>{});
-    EXPECT_EQ(Take<LONG>(keys.SubCode), poi ? std::vector<LONG>{0} : std::vector<LONG>{});
-    EXPECT_EQ(Take<LONG>(keys.SubFood), poi ? std::vector<LONG>{0} : std::vector<LONG>{});
-    EXPECT_EQ(TakeTexts(keys.CodeName), poi ? Texts{u"Fuel"} : Texts{});
-    EXPECT_EQ(TakeTexts(keys.SubCodeName), poi ? Texts{u""} : Texts{});
-    EXPECT_EQ(TakeTexts(keys.SubFoodName), poi ? Texts{u""} : Texts{});
+    EXPECT_EQ(TakeVector<LONG>(keys.Code), poi ? std::vector<LONG>{1} : std::vector<LONG>{});
+    EXPECT_EQ(TakeVector<LONG>(keys.SubCode), poi ? std::vector<LONG>{0} : std::vector<LONG>{});
+    EXPECT_EQ(TakeVector<LONG>(keys.SubFood), poi ? std::vector<LONG>{0} : std::vector<LONG>{});
+    EXPECT_EQ(TakeVector<std::u16string>(keys.CodeName), poi ? Texts{u"Fuel"} : Texts{});
+    EXPECT_EQ(TakeVector<std::u16string>(keys.SubCodeName), poi ? Texts{u""} : Texts{});
+    EXPECT_EQ(TakeVector<std::u16string>(keys.SubFoodName), poi ? Texts{u""} : Texts{});
 
     // The station stands at the drawing's first place, a.
     struct Ask {
@@ -315,15 +316,15 @@ TEST_F(ApiTest, PointsOfInterestWithAndWithoutAFile) {
       Quen2().GetPoiListForKey(&request, &list);
       const LONG expected = poi ? ask.found : 0;
       EXPECT_EQ(list.Count, expected);
-      const std::vector<double> longitudes = Take<double>(list.Longitude);
+      const std::vector<double> longitudes = TakeVector<double>(list.Longitude);
       EXPECT_EQ(longitudes.size(), static_cast<size_t>(expected)) << "an array of count elements, also of none";
       if (expected == 1) {
         EXPECT_NEAR(longitudes[0], At('a').longitude, 1e-6);
       }
-      Take<double>(list.Latitude);
-      EXPECT_EQ(TakeTexts(list.Name), expected == 1 ? Texts{u"Station"} : Texts{});
+      TakeVector<double>(list.Latitude);
+      EXPECT_EQ(TakeVector<std::u16string>(list.Name), expected == 1 ? Texts{u"Station"} : Texts{});
       for (SAFEARRAY* texts : {list.Address, list.House, list.Street, list.City, list.Phone})
-        EXPECT_EQ(TakeTexts(texts).size(), static_cast<size_t>(expected));
+        EXPECT_EQ(TakeVector<std::u16string>(texts).size(), static_cast<size_t>(expected));
     }
   }
 }
@@ -333,9 +334,9 @@ TEST_F(ApiTest, AddressBookReadAndExtended) {
   QUENAPIADDRESSBOOKDATA book{};
   Quen2().GetAddressBookList(&book);
   EXPECT_EQ(book.Count, 0);
-  EXPECT_TRUE(Take<double>(book.Longitude).empty());
-  Take<double>(book.Latitude);
-  TakeTexts(book.ItemName);
+  EXPECT_TRUE(TakeVector<double>(book.Longitude).empty());
+  TakeVector<double>(book.Latitude);
+  TakeVector<std::u16string>(book.ItemName);
 
   QUENAPIPOINT first{7.41, 43.71}, second{7.45, 43.75};
   BSTR office = SysAllocString(u"Office");
@@ -349,9 +350,9 @@ TEST_F(ApiTest, AddressBookReadAndExtended) {
 
   Quen2().GetAddressBookList(&book);
   EXPECT_EQ(book.Count, 2);
-  EXPECT_EQ(Take<double>(book.Longitude), std::vector<double>({7.41, 7.45}));
-  EXPECT_EQ(Take<double>(book.Latitude), std::vector<double>({43.71, 43.75}));
-  EXPECT_EQ(TakeTexts(book.ItemName), Texts({u"Office", u""}));
+  EXPECT_EQ(TakeVector<double>(book.Longitude), std::vector<double>({7.41, 7.45}));
+  EXPECT_EQ(TakeVector<double>(book.Latitude), std::vector<double>({43.71, 43.75}));
+  EXPECT_EQ(TakeVector<std::u16string>(book.ItemName), Texts({u"Office", u""}));
 
   // The entry holds its coordinates only: no road position.
   int count = 0;
@@ -390,13 +391,13 @@ TEST_F(ApiTest, FullAddressBookDropsItsOldestEntry) {
   QUENAPIADDRESSBOOKDATA book{};
   Quen2().GetAddressBookList(&book);
   EXPECT_EQ(book.Count, kAddressBookSlots);
-  const Texts names = TakeTexts(book.ItemName);
+  const Texts names = TakeVector<std::u16string>(book.ItemName);
   ASSERT_EQ(names.size(), static_cast<size_t>(kAddressBookSlots));
   EXPECT_EQ(names.front(), u"Entry 1");
   EXPECT_EQ(names.back(), u"Newest");
-  const std::vector<double> longitudes = Take<double>(book.Longitude);
+  const std::vector<double> longitudes = TakeVector<double>(book.Longitude);
   EXPECT_EQ(longitudes.back(), 7.43);
-  Take<double>(book.Latitude);
+  TakeVector<double>(book.Latitude);
 }
 
 }  // namespace

@@ -14,33 +14,8 @@
 
 namespace quen::windowtest {
 
-// The values of a typed SAFEARRAY (null: none), which is destroyed.
-template <class T>
-std::vector<T> Take(SAFEARRAY* array) {
-  std::vector<T> values;
-  if (!array) return values;
-  const T* data = static_cast<const T*>(array->pvData);
-  values.assign(data, data + array->rgsabound[0].cElements);
-  SafeArrayDestroy(array);
-  return values;
-}
-
-// A BSTR's text, the BSTR freed.
-inline std::u16string TakeText(BSTR text) {
-  std::u16string value(quen::com::BstrView(text));
-  SysFreeString(text);
-  return value;
-}
-
-// The texts of a SAFEARRAY(BSTR), destroyed with them.
-inline std::vector<std::u16string> TakeTexts(SAFEARRAY* array) {
-  std::vector<std::u16string> texts;
-  if (!array) return texts;
-  const BSTR* data = static_cast<const BSTR*>(array->pvData);
-  for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i) texts.emplace_back(quen::com::BstrView(data[i]));
-  SafeArrayDestroy(array);
-  return texts;
-}
+using quen::com::TakeBstr;
+using quen::com::TakeVector;
 
 class ApiTest : public WindowTest {
  protected:

@@ -60,7 +60,7 @@ class MapImageTest : public ApiTest {
     data = QUENAPIIMAGEDATA{};
     code = 1;
     EXPECT_EQ(Quen2().GetMapImage(&request, &data, &code), S_OK);
-    return Take<BYTE>(data.Image);
+    return TakeVector<BYTE>(data.Image);
   }
   QUENAPIIMAGEREQUEST Request(LONG width, LONG height, IMAGE_TYPE type, double scale = 1.0, char centre = 'b') {
     const fixture::GeoPoint p = At(centre);

@@ -27,7 +27,7 @@ namespace {
 
 using quen::osm::TemporarySampleDevice;
 
-using quen::test::Bstr;
+using quen::com::Bstr;
 using quen::test::IdsOf;
 using quen::test::Var;
 

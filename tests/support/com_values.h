@@ -1,5 +1,6 @@
 // Automation values in tests that call the module as a host does: a VARIANT
-// and a BSTR argument that free themselves, and the elements of an IQuen array.
+// that frees itself, and the elements of an IQuen array (BSTR arguments:
+// quen::com::Bstr).
 #pragma once
 
 #include <string>
@@ -21,18 +22,6 @@ struct Var : VARIANT {
   // The text of a VT_BSTR ("?" for any other type).
   std::string Text() const { return vt == VT_BSTR ? Utf16ToUtf8(com::BstrView(bstrVal)) : "?"; }
 };
-
-struct Bstr {
-  explicit Bstr(std::u16string_view text) : value(com::AllocBstr(text)) {}
-  explicit Bstr(const std::string& utf8) : Bstr(std::u16string_view(Utf8ToUtf16(utf8))) {}
-  ~Bstr() { SysFreeString(value); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return value; }  // NOLINT: passed as the argument it stands for
-  BSTR value;
-};
-
-inline std::string Utf8(BSTR text) { return Utf16ToUtf8(com::BstrView(text)); }
 
 // The LONG elements of an IQuen id array (VT_ARRAY | VT_VARIANT of VT_I4);
 // -999 for an element of another type.

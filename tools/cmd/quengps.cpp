@@ -150,8 +150,7 @@ bool ParseArguments(int argc, char** argv, Options& o) {
       }
     } else if (arg == "--protocol") {
       if (!value(i, v)) return false;
-      if (v != "nmea" && v != "sirf") return Fail("--protocol: nmea or sirf");
-      o.protocol = v == "sirf" ? Protocol::kSirf : Protocol::kNmea;
+      if (!ParseProtocol(v, o.protocol)) return Fail("--protocol: nmea or sirf");
       o.protocolGiven = true;
     } else if (arg == "--seed") {
       double seed = 0;
@@ -218,15 +217,15 @@ std::unique_ptr<ChunkSource> MakeSource(const Options& o) {
       request.criterion = o.shortest ? 1 : 0;
       request.detourAfter = o.detourAfter;
       request.detourSeconds = o.detourSeconds;
-      RoutePath path;
-      if (!PlanRoute(request, path, error)) return Fail(error), nullptr;
-      std::fprintf(stderr, "quengps: route of %.0f m%s\n", PathLength(path.route),
-                   path.detourStart >= 0 ? ", with a detour off it" : "");
       DriveOptions drive;
       drive.rate = o.rate;
       drive.startUtc = start;
       drive.seed = o.seed;
-      return std::make_unique<EpochChunks>(std::make_unique<RouteDrive>(std::move(path), drive), o.protocol);
+      std::string summary;
+      std::unique_ptr<ChunkSource> source = RouteChunks(request, drive, o.protocol, summary, error);
+      if (!source) return Fail(error), nullptr;
+      std::fprintf(stderr, "quengps: %s\n", summary.c_str());
+      return source;
     }
     case Options::Source::kReplay: {
       if (!ReadFile(o.path, bytes)) return nullptr;

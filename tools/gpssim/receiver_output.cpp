@@ -181,6 +181,12 @@ std::vector<uint8_t> SirfFrames(const Epoch& e) {
   return out;
 }
 
+bool ParseProtocol(const std::string& name, Protocol& protocol) {
+  if (name != "nmea" && name != "sirf") return false;
+  protocol = name == "sirf" ? Protocol::kSirf : Protocol::kNmea;
+  return true;
+}
+
 std::vector<uint8_t> EncodeEpoch(const Epoch& epoch, Protocol protocol) {
   if (protocol == Protocol::kSirf) return SirfFrames(epoch);
   const std::string text = NmeaSentences(epoch);

@@ -12,6 +12,9 @@ namespace quen::gpssim {
 
 enum class Protocol { kNmea, kSirf };
 
+// "nmea" or "sirf"; false (and `protocol` unchanged) for any other name.
+bool ParseProtocol(const std::string& name, Protocol& protocol);
+
 // "$" + body + "*" + checksum (two upper-case hexadecimal digits) + CR LF.
 std::string NmeaSentence(const std::string& body);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace quen::gpssim {
 namespace {
@@ -74,6 +75,17 @@ bool RouteDrive::Next(Epoch& epoch) {
   ++epochs_;
   next_ = travelled_ + speed * dt;
   return true;
+}
+
+std::unique_ptr<ChunkSource> RouteChunks(const RouteRequest& request, const DriveOptions& drive, Protocol protocol,
+                                         std::string& summary, std::string& error) {
+  RoutePath path;
+  if (!PlanRoute(request, path, error)) return nullptr;
+  char line[96];
+  std::snprintf(line, sizeof line, "route of %.0f m%s", PathLength(path.route),
+                path.detourStart >= 0 ? ", with a detour off it" : "");
+  summary = line;
+  return std::make_unique<EpochChunks>(std::make_unique<RouteDrive>(std::move(path), drive), protocol);
 }
 
 }  // namespace quen::gpssim

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "tools/gpssim/local_frame.h"
 #include "tools/gpssim/receiver_noise.h"
@@ -44,5 +46,11 @@ class RouteDrive : public EpochSource {
   int standing_ = 0;
   double course_ = 0.0;
 };
+
+// The car driving the route that `request` plans, as chunks in `protocol`, and
+// in `summary` the route's length ("route of 1234 m", and whether it has a
+// detour); null with `error` set when the route cannot be planned.
+std::unique_ptr<ChunkSource> RouteChunks(const RouteRequest& request, const DriveOptions& drive, Protocol protocol,
+                                         std::string& summary, std::string& error);
 
 }  // namespace quen::gpssim

@@ -59,12 +59,7 @@ MapFrame FrameAround(const OsmData& data) {
   return f;
 }
 
-double Distance(LonLat a, LonLat b) {
-  const double k = 1.0 / kDegreesPerMetre;
-  const double dy = (b.lat - a.lat) * k;
-  const double dx = (b.lon - a.lon) * k * std::cos((a.lat + b.lat) / 2 * kRadiansPerDegree);
-  return std::sqrt(dx * dx + dy * dy);
-}
+double Distance(LonLat a, LonLat b) { return FlatDistanceMetres(a.lon, a.lat, b.lon, b.lat); }
 
 bool AtExtractEdge(const std::vector<LonLat>& held, LonLat p) {
   if (held.size() < 3) return true;

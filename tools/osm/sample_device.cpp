@@ -16,7 +16,6 @@
 #include "platform/fs/files.h"
 #include "platform/registry/registry.h"
 #include "tools/fixture/installation.h"
-#include "tools/skin/skin_writer.h"
 
 extern char** environ;
 
@@ -81,14 +80,8 @@ void LayOutInstallationFolder(const SampleDeviceOptions& o) {
   fixture::Installation inst;
   inst.folder = kSampleInstallFolder;
   if (!fixture::LayOutInstallation(inst)) throw std::runtime_error("cannot lay out the installation folder");
+  fixture::LayOutInterfaceFiles(o.sourceDir, kSampleInstallFolder);
   const std::u16string common = std::u16string(kSampleInstallFolder) + u"\\COMMON";
-  const std::filesystem::path messages = o.sourceDir / "data" / "QuenloMSG.Inf";
-  if (!fixture::CopyIntoDevice(messages, common + u"\\INTERFACE\\QuenloMSG.Inf"))
-    throw std::runtime_error("cannot copy " + messages.string());
-  skin::WriteInterfaceSkin(skin::SampleSkinDescription(o.sourceDir), common + u"\\INTERFACE");
-  const std::filesystem::path help = o.sourceDir / "data" / "quenlo.htm";
-  if (!fixture::CopyIntoDevice(help, std::u16string(kSampleInstallFolder) + u"\\quenlo.htm"))
-    throw std::runtime_error("cannot copy " + help.string());
   if (o.voice) {
     Log(o, "voice set: " + Resolve(common + u"\\WAV").string());
     const std::string script = (o.sourceDir / "scripts" / "make-voice").string();
@@ -108,14 +101,12 @@ void WriteSettings(const SampleDeviceOptions& o, const SampleDevice& device) {
     for (const SampleMapEntry& m : device.maps)
       if (m.error.empty() && Utf8ToUtf16(m.name) == name) return;
   }
-  IniData data = fixture::DefaultSettings();
   std::u16string first;
   for (const SampleMapEntry& m : device.maps)
     if (m.error.empty() && first.empty()) first = Utf8ToUtf16(m.name);
-  std::copy(first.begin(), first.begin() + static_cast<long>(std::min<size_t>(first.size(), 255)), data.MapName);
-  data.KilometersMiles = 0;  // the sample maps are European
-  data.CenterLongitude = data.CenterLatitude = 360.0;  // start at the map's own centre
-  if (!fixture::WriteSettingsFile(data, kSampleInstallFolder)) throw std::runtime_error("cannot write Quenlo.ini");
+  // In kilometres: the sample maps are European.
+  if (!fixture::WriteSettingsFile(fixture::SettingsForMap(first), kSampleInstallFolder))
+    throw std::runtime_error("cannot write Quenlo.ini");
   Log(o, "settings: " + Resolve(path).string());
 }
 
@@ -164,32 +155,18 @@ SampleDevice LayOutSampleDevice(const SampleDeviceOptions& o) {
 
 TemporarySampleDevice::TemporarySampleDevice(const std::vector<std::filesystem::path>& extracts,
                                              const std::filesystem::path& sourceDir) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quen-sample-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  m_root = pattern;
+  if (m_temporary.root().empty()) throw std::runtime_error("cannot make a temporary folder");
   SampleDeviceOptions o;
-  o.root = m_root;
+  o.root = m_temporary.root();
   o.sourceDir = sourceDir;
   o.voice = false;
   o.extracts = extracts;
   m_device = LayOutSampleDevice(o);
 }
 
-TemporarySampleDevice::~TemporarySampleDevice() {
-  quen::ResetSettingsState();
-  quen::fs::SetDeviceRoot({});
-  std::error_code ignored;
-  std::filesystem::remove_all(m_root, ignored);
-}
-
 void TemporarySampleDevice::Choose(const std::string& map) {
   quen::ResetSettingsState();
-  IniData settings = fixture::DefaultSettings();
-  const std::u16string name = Utf8ToUtf16(map);
-  std::copy_n(name.begin(), std::min<size_t>(name.size(), 255), settings.MapName);
-  settings.KilometersMiles = 0;
-  settings.CenterLongitude = settings.CenterLatitude = 360.0;
-  fixture::WriteSettingsFile(settings, kSampleInstallFolder);
+  fixture::WriteSettingsFile(fixture::SettingsForMap(Utf8ToUtf16(map)), kSampleInstallFolder);
 }
 
 }  // namespace quen::osm

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/fixture/installation.h"
 #include "tools/osm/sample_map.h"
 
 namespace quen::osm {
@@ -53,7 +54,6 @@ SampleDevice LayOutSampleDevice(const SampleDeviceOptions& options);
 class TemporarySampleDevice {
  public:
   TemporarySampleDevice(const std::vector<std::filesystem::path>& extracts, const std::filesystem::path& sourceDir);
-  ~TemporarySampleDevice();
   TemporarySampleDevice(const TemporarySampleDevice&) = delete;
   TemporarySampleDevice& operator=(const TemporarySampleDevice&) = delete;
 
@@ -61,9 +61,10 @@ class TemporarySampleDevice {
   // so that the next window starts on it at its own centre.
   void Choose(const std::string& map);
   const SampleDevice& Device() const { return m_device; }
+  const std::filesystem::path& Root() const { return m_temporary.root(); }
 
  private:
-  std::filesystem::path m_root;
+  fixture::TemporaryDevice m_temporary;
   SampleDevice m_device;
 };
 
