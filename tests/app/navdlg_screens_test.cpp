@@ -29,7 +29,7 @@
 namespace quen::windowtest {
 namespace {
 
-using quen::test::Bstr;
+using quen::com::Bstr;
 
 class ScreensTest : public ApiTest {
  protected:

@@ -7,6 +7,7 @@
 // double tap on one; and a map without a points-of-interest file.
 #include "screens/poi/poi_dlg.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "foundation/work_area.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
+#include "screens/address/address_screens.h"
+#include "screens/address/intersection_dlg.h"
 #include "screens/book/address_book_dlg.h"
 #include "screens/book/info_text_dlg.h"
 #include "screens/map/map_cursor_dlg.h"
@@ -409,6 +412,47 @@ TEST_F(PoiScreenTest, TheCentreComesFromTheAddressBookOrTheMapCursor) {
          EXPECT_EQ(screen.m_list.ItemText(0).ToUtf8(), "BRAVO FUEL") << "around the cursor at b";
        }});
   EXPECT_EQ(screen.m_navigate, 0);
+}
+
+// Each address screen opens as a chooser of the centre; given up, the mark
+// goes back and the panel stays.
+TEST_F(PoiScreenTest, EachAddressScreenIsOfferedAsAChooserOfTheCentre) {
+  Load(Town());
+  struct Case {
+    int32_t mode;
+    std::function<uint8_t*(CDialog*)> chooserFlag;  // null when the child is another screen
+  } cases[] = {
+      {kCentreCityStreet, [](CDialog* d) { auto* s = dynamic_cast<CityStreetDlg*>(d); return s ? &s->m_asSearchCentre : nullptr; }},
+      {kCentreZipStreet, [](CDialog* d) { auto* s = dynamic_cast<ZipStreetDlg*>(d); return s ? &s->m_asSearchCentre : nullptr; }},
+      {kCentreStreetCity, [](CDialog* d) { auto* s = dynamic_cast<StreetCityDlg*>(d); return s ? &s->m_asSearchCentre : nullptr; }},
+      {kCentreStreetZip, [](CDialog* d) { auto* s = dynamic_cast<StreetZipDlg*>(d); return s ? &s->m_asSearchCentre : nullptr; }},
+      {kCentreIntersection, [](CDialog* d) { auto* s = dynamic_cast<IntersectionDlg*>(d); return s ? &s->m_asSearchCentre : nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PoiDlg screen;
+    Open(screen);
+    ScreenRunner::Run(screen, {[&] {
+                                 Choose(screen, u"Fuel");
+                                 Tap(screen.m_btnSettings);
+                               },
+                               [&] {
+                                 ScreenRunner::NextStepInside();
+                                 Press(screen.m_panel, c.mode);
+                               },
+                               [&] {
+                                 uint8_t* flag = c.chooserFlag(screen.m_pChildScreen);
+                                 ASSERT_NE(flag, nullptr) << "the mode's own screen";
+                                 EXPECT_EQ(*flag, 1);
+                                 Accept(*static_cast<ScreenFrame*>(screen.m_pChildScreen), kCmdCancel);
+                               },
+                               [] {},  // the chooser closes
+                               [&] {
+                                 EXPECT_EQ(screen.m_pChildScreen, nullptr);
+                                 EXPECT_EQ(screen.m_panel.m_centreMode, kCentreCurrentLocation) << "the mark goes back";
+                                 EXPECT_EQ(screen.m_mode, PoiDlg::kPanelMode);
+                               }});
+  }
 }
 
 TEST_F(PoiScreenTest, TheMapShowsTheResultsAndADoubleTapTakesOne) {
