@@ -115,6 +115,8 @@ class PoiDlg : public ScreenFrame {
   void ChooseCentre();
   bool RunCentreChooser(ScreenFrame& chooser, uint8_t& asSearchCentre, DWORD& x, DWORD& y);
   bool ChooseCentreByAddress(int32_t centreMode, DWORD& x, DWORD& y);
+  template <class Screen>
+  bool RunAddressChooser(DWORD& x, DWORD& y);
   // poi_dlg.cpp
   void DrawResultIcons(CDC* dc);
   CBitmap* SelectedCategoryIcon() const;

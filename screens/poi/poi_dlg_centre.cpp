@@ -63,28 +63,24 @@ bool PoiDlg::RunCentreChooser(ScreenFrame& chooser, uint8_t& asSearchCentre, DWO
 }
 
 // The address screens and the street intersection as choosers.
+template <class Screen>
+bool PoiDlg::RunAddressChooser(DWORD& x, DWORD& y) {
+  Screen screen;
+  return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
+}
+
 bool PoiDlg::ChooseCentreByAddress(int32_t centreMode, DWORD& x, DWORD& y) {
   switch (centreMode) {
-    case kCentreCityStreet: {
-      CityStreetDlg screen;
-      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
-    }
-    case kCentreZipStreet: {
-      ZipStreetDlg screen;
-      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
-    }
-    case kCentreStreetCity: {
-      StreetCityDlg screen;
-      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
-    }
-    case kCentreStreetZip: {
-      StreetZipDlg screen;
-      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
-    }
-    case kCentreIntersection: {
-      IntersectionDlg screen;
-      return RunCentreChooser(screen, screen.m_asSearchCentre, x, y);
-    }
+    case kCentreCityStreet:
+      return RunAddressChooser<CityStreetDlg>(x, y);
+    case kCentreZipStreet:
+      return RunAddressChooser<ZipStreetDlg>(x, y);
+    case kCentreStreetCity:
+      return RunAddressChooser<StreetCityDlg>(x, y);
+    case kCentreStreetZip:
+      return RunAddressChooser<StreetZipDlg>(x, y);
+    case kCentreIntersection:
+      return RunAddressChooser<IntersectionDlg>(x, y);
     default:
       return false;
   }
