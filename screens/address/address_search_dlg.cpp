@@ -103,7 +103,7 @@ void AddressSearchDlg::CreateControls() {
   MakeTextButton(m_btnStreet, u"STREET", kCmdStreet);
   MakeTextButton(m_btnArea, m_kind.zips ? u"ZIP_CODE" : u"CITY", areaCommand);
   MakeTextButton(m_btnHouse, u"HOUSE", kCmdHouse);
-  MakeTextButton(m_btnShow, u"SHOW", kCmdShowAddress);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShow);
   MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
   MakeTextButton(m_btnPoiList, u"POI_LIST", kCmdPoiList);
   MakeTextButton(m_btnCancel, u"CANCEL", kCmdCancel);
@@ -460,7 +460,7 @@ bool AddressSearchDlg::OnScreenCommand(UINT command) {
       case kCmdHouse:
         GoToHouseStep();
         break;
-      case kCmdShowAddress:
+      case kCmdShow:
         GoToMapStep();
         break;
       case kCmdSearch:

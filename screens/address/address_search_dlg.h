@@ -40,13 +40,9 @@ class CEKrMap;
 class MarkedCollections;
 
 // The commands of the address screens' own buttons.
-constexpr UINT kCmdOpenMapCursor = 1717;
-constexpr UINT kCmdShowAddress = 1803;
-constexpr UINT kCmdCity = 1804;
 constexpr UINT kCmdStreet = 1805;
 constexpr UINT kCmdHouse = 1806;
 constexpr UINT kCmdZipCode = 1819;
-constexpr UINT kCmdSearch = 1826;
 
 // What makes one address screen of the design.
 struct AddressScreenKind {

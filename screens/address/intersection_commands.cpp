@@ -317,7 +317,7 @@ void IntersectionDlg::OpenMapCursor() {
 bool IntersectionDlg::OnScreenCommand(UINT command) {
   if (!HasAddressIndex() || !m_pContext) return false;  // HOME alone, handled by the frame
   switch (command) {
-    case kCmdIntersectionCity:
+    case kCmdCity:
       CityCommand();
       return true;
     case kCmdIntersectionStreet1:
@@ -326,10 +326,10 @@ bool IntersectionDlg::OnScreenCommand(UINT command) {
     case kCmdIntersectionStreet2:
       Street2Command();
       return true;
-    case kCmdIntersectionShow:
+    case kCmdShow:
       ShowCommand();
       return true;
-    case kCmdIntersectionSearch:
+    case kCmdSearch:
       SearchActiveList();
       return true;
     case kCmdItem:
@@ -338,7 +338,7 @@ bool IntersectionDlg::OnScreenCommand(UINT command) {
     case kCmdToAddressBook:
       if (CommitStep()) ToAddressBook();
       return true;
-    case kCmdIntersectionMapCursor:
+    case kCmdOpenMapCursor:
       if (CommitStep()) OpenMapCursor();
       return true;
     case kCmdNavigate:

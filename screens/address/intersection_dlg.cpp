@@ -70,16 +70,16 @@ void IntersectionDlg::CreateControls() {
     m_timerId = 0;  // only HOME and the message: nothing to tick
     return;
   }
-  MakeTextButton(m_btnCity, u"CITY", kCmdIntersectionCity);
+  MakeTextButton(m_btnCity, u"CITY", kCmdCity);
   MakeTextButton(m_btnStreet1, u"STREET_1", kCmdIntersectionStreet1);
   MakeTextButton(m_btnStreet2, u"STREET_2", kCmdIntersectionStreet2);
-  MakeTextButton(m_btnShow, u"SHOW", kCmdIntersectionShow);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShow);
   MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
   MakeTextButton(m_btnPoiList, u"POI_LIST", kCmdPoiList);
   MakeTextButton(m_btnCancel, u"CANCEL", kCmdCancel);
-  MakeImageButton(m_btnSearch, u"SEARCH", kCmdIntersectionSearch);
+  MakeImageButton(m_btnSearch, u"SEARCH", kCmdSearch);
   MakeImageButton(m_btnItem, u"ITEM", kCmdItem);
-  MakeImageButton(m_btnMapCursor, u"MAPCUR", kCmdIntersectionMapCursor);
+  MakeImageButton(m_btnMapCursor, u"MAPCUR", kCmdOpenMapCursor);
   MakeImageButton(m_btnToAddr, u"TOADDR", kCmdToAddressBook);
   MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
   MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);

@@ -31,12 +31,8 @@ struct IntersectionMarker {
 };
 
 // The screen's own commands (the shared ones are in screen_ids.h).
-constexpr UINT kCmdIntersectionShow = 1803;
-constexpr UINT kCmdIntersectionCity = 1804;
 constexpr UINT kCmdIntersectionStreet1 = 1807;
 constexpr UINT kCmdIntersectionStreet2 = 1808;
-constexpr UINT kCmdIntersectionSearch = 1826;
-constexpr UINT kCmdIntersectionMapCursor = 1717;
 
 class IntersectionDlg : public ScreenFrame {
  public:

@@ -106,7 +106,7 @@ void AddressBookDlg::CreateControls() {
   MakeTextButton(m_btnList, u"LIST", kCmdList);
   MakeTextButton(m_btnEdit, u"EDIT", kCmdEdit);
   MakeTextButton(m_btnDelete, u"DELETE", kCmdDelete);
-  MakeTextButton(m_btnShow, u"SHOW", kCmdShowEntry);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShow);
   MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
   MakeTextButton(m_btnHome, u"HOME", kCmdHome);
   MakeTextButton(m_btnPoiList, u"POI_LIST", kCmdPoiList);
@@ -288,7 +288,7 @@ bool AddressBookDlg::OnScreenCommand(UINT command) {
         CloseScreen();
       }
       return true;
-    case kCmdShowEntry:
+    case kCmdShow:
       if (ConfirmSelection()) {
         if (m_mode == 1) m_inputPanelState = IsInputPanelVisible() ? 1 : 0;
         m_mode = 2;

@@ -22,11 +22,8 @@ class DestinationRecord;
 class NavigationContext;
 
 constexpr UINT kCmdSort = 1718;
-constexpr UINT kCmdShowEntry = 1803;
 constexpr UINT kCmdList = 1813;
 constexpr UINT kCmdEdit = 1814;
-constexpr UINT kCmdDelete = 1815;
-constexpr UINT kCmdSave = 1816;
 
 // An entry's row text: its Name, else its address parts joined by ", ", else
 // its coordinates after the text of `positionKey`.

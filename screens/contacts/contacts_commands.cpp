@@ -234,7 +234,7 @@ bool ContactsDlg::OnScreenCommand(UINT command) {
     case kCmdContactsAddresses:
       OnAddresses();
       return true;
-    case kCmdContactsShow:
+    case kCmdShow:
       LocateChosenAddress();
       EnterMode(4);
       return true;
@@ -247,7 +247,7 @@ bool ContactsDlg::OnScreenCommand(UINT command) {
     case kCmdToAddressBook:
       OnToAddressBook();
       return true;
-    case kCmdContactsSearch:
+    case kCmdSearch:
       OnSearch();
       return true;
     default:

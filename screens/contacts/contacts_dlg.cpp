@@ -37,14 +37,14 @@ ContactsDlg::~ContactsDlg() { std::free(m_candidates); }
 void ContactsDlg::CreateControls() {
   MakeTextButton(m_btnContacts, u"CONTACTS", kCmdContactsList);
   MakeTextButton(m_btnAddresses, u"ADDRESSES", kCmdContactsAddresses);
-  MakeTextButton(m_btnShow, u"SHOW", kCmdContactsShow);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShow);
   MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
   MakeTextButton(m_btnHome, u"HOME", kCmdHome);
   MakeImageButton(m_btnItem, u"ITEM", kCmdItem);
   MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
   MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);
   MakeImageButton(m_btnToAddr, u"TOADDR", kCmdToAddressBook);
-  MakeImageButton(m_btnSearch, u"SEARCH", kCmdContactsSearch);
+  MakeImageButton(m_btnSearch, u"SEARCH", kCmdSearch);
   m_search.Create(this, kMsgSearchEdit, kCtlSearchEdit, true);
   m_contactList.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgContactsNames, kNameListStrings);
   m_candidateList.Create(this, RECT{0, 0, 128, 128}, kCtlContactsList, kMsgContactsList, kNameListStrings);

@@ -26,10 +26,8 @@
 struct AddressCandidate;
 class DestinationRecord;
 
-constexpr UINT kCmdContactsSearch = 1826;
 constexpr UINT kCmdContactsList = 1828;
 constexpr UINT kCmdContactsAddresses = 1829;
-constexpr UINT kCmdContactsShow = 1803;
 // At most this many candidates of an address are listed.
 constexpr int kMaxContactCandidates = 5;
 

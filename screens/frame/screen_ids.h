@@ -66,6 +66,13 @@ constexpr UINT kCmdNavigate = 1802;
 constexpr UINT kCmdCancel = 1811;
 constexpr UINT kCmdPoiList = 1824;
 constexpr UINT kCmdHome = 1833;
+// Buttons that several screens carry, each under its key's one command.
+constexpr UINT kCmdOpenMapCursor = 1717;  // MAPCUR (the window's MAP_CURSOR is 1869)
+constexpr UINT kCmdShow = 1803;
+constexpr UINT kCmdCity = 1804;
+constexpr UINT kCmdDelete = 1815;
+constexpr UINT kCmdSave = 1816;
+constexpr UINT kCmdSearch = 1826;
 
 // Colours (COLORREF, blue in the high byte).
 constexpr COLORREF kScreenFill = 0xC00000;      // canvas and background

@@ -20,7 +20,6 @@ class GPSSensor;
 constexpr UINT kCtlGpsPortCombo = 701;
 constexpr UINT kCtlGpsProtocolCombo = 702;
 constexpr UINT kCtlGpsBaudCombo = 703;
-constexpr UINT kCmdSave = 1816;
 constexpr UINT kCmdCheck = 1827;
 constexpr UINT kCmdAutoSearch = 1923;
 constexpr UINT kCmdHotRestart = 1925;

@@ -62,7 +62,7 @@ void KrSimDlg::CreateControls() {
   m_slider.SetPageSize(10);
   m_slider.SetPos(0);
   MakeTextButton(m_btnHome, u"HOME", kCmdHome);
-  MakeTextButton(m_btnDelete, u"DELETE", kCmdTrackDelete);
+  MakeTextButton(m_btnDelete, u"DELETE", kCmdDelete);
   MakeTextButton(m_btnPlay, u"PLAY", kCmdTrackPlay, kBtnStyleToggle);
   MakeTextButton(m_btnRecord, u"RECORD", kCmdTrackRecord, kBtnStyleToggle);
   GPSSensor* sensor = Sensor();
@@ -269,7 +269,7 @@ bool KrSimDlg::OnScreenCommand(UINT command) {
         Flash(u"IDS_SIMDLG_MSG5");
       }
       return true;
-    case kCmdTrackDelete:
+    case kCmdDelete:
       if (m_mode == 1) Flash(u"IDS_SIMDLG_MSG1");
       else if (m_mode == 2) Flash(u"IDS_SIMDLG_MSG5");
       else if (m_tracks.empty()) Flash(u"IDS_SIMDLG_MSG2");

@@ -22,7 +22,6 @@ class GPSSensor;
 
 constexpr UINT kCtlTrackSpeed = 201;
 constexpr UINT kCtlTrackSlider = 202;  // the list is 202 too: it reports by message 1226
-constexpr UINT kCmdTrackDelete = 1815;
 constexpr UINT kCmdTrackPlay = 1817;
 constexpr UINT kCmdTrackRecord = 1818;
 // The navigation period of each speed (1.0, 1.5, 2.0, 3.0).

@@ -29,7 +29,6 @@ constexpr UINT kCmdPanLeftDown = 1711;
 constexpr UINT kCmdPanLeftTop = 1712;
 constexpr UINT kCmdPanRightTop = 1713;
 constexpr UINT kCmdPanRightDown = 1714;
-constexpr UINT kCmdShow = 1803;
 
 // A picture that the opener wants on the map, with its hot spot.
 struct MapCursorIcon {

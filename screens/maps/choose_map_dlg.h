@@ -19,7 +19,6 @@
 #include "screens/frame/screen_frame.h"
 
 constexpr UINT kCmdSwitch = 1810;
-constexpr UINT kCmdDelete = 1815;
 constexpr UINT kCurrentMapBoxId = 444;
 constexpr UINT kSelectedMapBoxId = 445;
 constexpr int kMaxListedMaps = 128;

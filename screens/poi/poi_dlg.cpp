@@ -79,12 +79,12 @@ void PoiDlg::CreateControls() {
   MakeTextButton(m_btnPoiType, u"POI_TYPE", kCmdPoiType);
   MakeTextButton(m_btnSettings, u"SETTINGS_SHORT", kCmdPoiSettings);
   MakeTextButton(m_btnPoiList, u"POI_LIST", kCmdPoiList);
-  MakeTextButton(m_btnShow, u"SHOW", kCmdPoiShow);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShow);
   MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
-  MakeImageButton(m_btnSearch, u"SEARCH", kCmdPoiSearch);
+  MakeImageButton(m_btnSearch, u"SEARCH", kCmdSearch);
   MakeImageButton(m_btnItem, u"ITEM", kCmdItem);
   MakeImageButton(m_btnSort, u"POI", kCmdPoiSort, kBtnStyleToggle);
-  MakeImageButton(m_btnMapCursor, u"MAPCUR", kCmdPoiMapCursor);
+  MakeImageButton(m_btnMapCursor, u"MAPCUR", kCmdOpenMapCursor);
   MakeImageButton(m_btnToAddr, u"TOADDR", kCmdToAddressBook);
   MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
   MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);

@@ -27,12 +27,9 @@
 #include "screens/poi/poi_center_panel.h"
 
 // The screen's own commands.
-constexpr UINT kCmdPoiShow = 1803;
-constexpr UINT kCmdPoiMapCursor = 1717;
 constexpr UINT kCmdPoiSort = 1719;
 constexpr UINT kCmdPoiType = 1822;
 constexpr UINT kCmdPoiSettings = 1823;
-constexpr UINT kCmdPoiSearch = 1826;
 // The centre panel's notification and the tree's control id (the panel shares it).
 constexpr UINT kMsgPoiCentre = 1804;
 constexpr UINT kCtlPoiTree = 208;

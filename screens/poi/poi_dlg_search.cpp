@@ -236,7 +236,7 @@ bool PoiDlg::OnScreenCommand(UINT command) {
     case kCmdItem:
       if (CommitSelection(true)) ShowDetails(true);
       return true;
-    case kCmdPoiMapCursor:
+    case kCmdOpenMapCursor:
       if (CommitSelection(true)) OpenMapCursor();
       return true;
     case kCmdPoiSort:
@@ -245,7 +245,7 @@ bool PoiDlg::OnScreenCommand(UINT command) {
     case kCmdNavigate:
       if (CommitSelection(true) && !CloseWithDestination()) ShowDetails(false);
       return true;
-    case kCmdPoiShow:
+    case kCmdShow:
       if (CommitSelection(true)) ChangeMode(kMapMode);
       return true;
     case kCmdPoiType:
@@ -258,7 +258,7 @@ bool PoiDlg::OnScreenCommand(UINT command) {
     case kCmdPoiList:
       RunSearch();
       return true;
-    case kCmdPoiSearch:
+    case kCmdSearch:
       ApplySearchText();
       return true;
     default:

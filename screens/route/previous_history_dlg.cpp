@@ -37,7 +37,7 @@ void PreviousHistoryDlg::FreeEntries() {
 void PreviousHistoryDlg::CreateControls() {
   MakeTextButton(m_btnHome, u"HOME", kCmdHome);
   MakeTextButton(m_btnList, u"LIST", kCmdList);
-  MakeTextButton(m_btnShow, u"SHOW", kCmdShowEntry);
+  MakeTextButton(m_btnShow, u"SHOW", kCmdShow);
   MakeTextButton(m_btnNavigate, u"NAVIGATE", kCmdNavigate);
   MakeImageButton(m_btnItem, u"ITEM", kCmdItem);
   MakeImageButton(m_btnToAddress, u"TOADDR", kCmdToAddressBook);
@@ -164,7 +164,7 @@ bool PreviousHistoryDlg::OnScreenCommand(UINT command) {
         ShowPendingDetails(nullptr);
       }
       return true;
-    case kCmdShowEntry:
+    case kCmdShow:
       if (ConfirmSelection()) {
         m_mode = 2;
         Layout();

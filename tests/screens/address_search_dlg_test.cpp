@@ -253,7 +253,7 @@ TEST_F(AddressSearchTest, CommitsWithoutTheirChoiceAreRefused) {
                                 [&] {
                                   EXPECT_EQ(Refusal(streetZip), "IDS_STREETZIP_MSG2");
                                   EXPECT_EQ(streetZip.m_step, 1);
-                                  streetZip.SendMessage(WM_COMMAND, kCmdShowAddress, 0);
+                                  streetZip.SendMessage(WM_COMMAND, kCmdShow, 0);
                                 },
                                 [&] {
                                   EXPECT_EQ(Refusal(streetZip), "IDS_STREETZIP_MSG7");
