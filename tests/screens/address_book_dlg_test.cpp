@@ -58,18 +58,6 @@ class AddressBookTest : public ScreenTest {
     for (const DestinationRecord& r : entries) r.AppendFileForm(bytes, true);
     ASSERT_TRUE(fixture::WriteDeviceFile(kBookFile, std::string(bytes.begin(), bytes.end())));
   }
-  // The names in the file, oldest first.
-  static std::vector<std::string> BookNames() {
-    int count = 0;
-    DestinationRecord** book = LoadAddressBook(count);
-    std::vector<std::string> names;
-    for (int j = 0; book && j < count; ++j) {
-      if (book[j]) names.push_back(book[j]->Name.ToUtf8());
-      delete book[j];
-    }
-    std::free(book);
-    return names;
-  }
   // Five entries A..E along MAIN STREET.
   void WriteFive() {
     std::vector<DestinationRecord> entries;
@@ -131,7 +119,7 @@ TEST_F(AddressBookTest, FileOrderIsNumberedAndATypedNumberSelectsTheRowShown) {
                                Type(screen, u"9");
                              },
                              [&] { EXPECT_EQ(Selected(screen), "DELTA") << "no such row: unchanged"; }});
-  EXPECT_EQ(BookNames(), (std::vector<std::string>{"ALPHA", "CHARLIE", "DELTA"})) << "deletions saved on close";
+  EXPECT_EQ(AddressBookNames(), (std::vector<std::string>{"ALPHA", "CHARLIE", "DELTA"})) << "deletions saved on close";
 }
 
 TEST_F(AddressBookTest, NameOrderSortsAndJumpsByPrefix) {
@@ -155,7 +143,7 @@ TEST_F(AddressBookTest, NameOrderSortsAndJumpsByPrefix) {
                                EXPECT_EQ(Row(screen, 0), "ZULU");
                                EXPECT_EQ(Selected(screen), "MIKE") << "the selection stays";
                              }});
-  EXPECT_EQ(BookNames(), (std::vector<std::string>{"ZULU", "MIKE", "ALPHA"})) << "sorting leaves the file order";
+  EXPECT_EQ(AddressBookNames(), (std::vector<std::string>{"ZULU", "MIKE", "ALPHA"})) << "sorting leaves the file order";
 }
 
 TEST_F(AddressBookTest, NavigateTakesTheEntryAndMakesItTheNewest) {
@@ -170,7 +158,7 @@ TEST_F(AddressBookTest, NavigateTakesTheEntryAndMakesItTheNewest) {
   EXPECT_EQ(screen.m_navigate, 1);
   EXPECT_EQ(context_.m_pendingDestination.Name.ToUtf8(), "BRAVO");
   EXPECT_TRUE(context_.m_pendingDestination.Location.found);
-  EXPECT_EQ(BookNames(), (std::vector<std::string>{"ALPHA", "CHARLIE", "DELTA", "ECHO", "BRAVO"}));
+  EXPECT_EQ(AddressBookNames(), (std::vector<std::string>{"ALPHA", "CHARLIE", "DELTA", "ECHO", "BRAVO"}));
 }
 
 TEST_F(AddressBookTest, InAFullBookTheTakenEntryTradesPlacesWithTheNewest) {
@@ -189,7 +177,7 @@ TEST_F(AddressBookTest, InAFullBookTheTakenEntryTradesPlacesWithTheNewest) {
                       EXPECT_EQ(Selected(screen), "E0001");
                       quen::ui::TapWindow(&screen.m_btnNavigate);
                     }});
-  const std::vector<std::string> names = BookNames();
+  const std::vector<std::string> names = AddressBookNames();
   ASSERT_EQ(names.size(), static_cast<size_t>(kAddressBookSlots));
   EXPECT_EQ(names[1], "E4095");
   EXPECT_EQ(names.back(), "E0001");
@@ -207,7 +195,7 @@ TEST_F(AddressBookTest, DeleteAnsweredNoChangesNothing) {
   const auto boxes = quen::ui::RecordedMessageBoxes();
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, u"Delete the selected entry from the address book?");
-  EXPECT_EQ(BookNames().size(), 5u);
+  EXPECT_EQ(AddressBookNames().size(), 5u);
 }
 
 TEST_F(AddressBookTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
@@ -250,7 +238,7 @@ TEST_F(AddressBookTest, EditSavesTheNewNameInCapitalsAndCancelKeepsTheOld) {
                                  quen::ui::TypeText(u"new place");
                                  quen::ui::TapWindow(c.save ? &editor->m_btnSave : &editor->m_btnCancel);
                                }});
-    EXPECT_EQ(BookNames(), std::vector<std::string>{c.name});
+    EXPECT_EQ(AddressBookNames(), std::vector<std::string>{c.name});
   }
 }
 
@@ -275,7 +263,7 @@ TEST_F(AddressBookTest, AnEntryNeverLocatedIsKeptAndExplainedWhenTaken) {
                              [&] { EXPECT_TRUE(screen.ContinueModal()); }});
   EXPECT_EQ(shown.ToUtf8().rfind("Address book\r\n\r\nNo road was found near the destination.\r\n", 0), 0u);
   EXPECT_EQ(screen.m_navigate, 0);
-  EXPECT_EQ(BookNames(), (std::vector<std::string>{"HOME", "NOWHERE"})) << "kept on save";
+  EXPECT_EQ(AddressBookNames(), (std::vector<std::string>{"HOME", "NOWHERE"})) << "kept on save";
 }
 
 TEST_F(AddressBookTest, AsSearchCentreItTakesTheEntryOrCancels) {
@@ -360,7 +348,7 @@ TEST_F(AddressBookTest, ToAddrOfTheMapCursorOpensTheBookOnTheNewEntry) {
                                                  }});
   EXPECT_TRUE(closed) << "the cursor closes after the book";
   EXPECT_EQ(cursor.m_navigate, 0);
-  EXPECT_EQ(BookNames().size(), 6u);
+  EXPECT_EQ(AddressBookNames().size(), 6u);
 }
 
 }  // namespace

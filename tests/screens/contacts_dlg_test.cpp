@@ -66,17 +66,6 @@ class ContactsTest : public ScreenTest {
     screen.m_search.SetFocus();
     quen::ui::TypeText(text);
   }
-  static std::vector<std::string> BookNames() {
-    int count = 0;
-    DestinationRecord** book = LoadAddressBook(count);
-    std::vector<std::string> names;
-    for (int j = 0; book && j < count; ++j) {
-      if (book[j]) names.push_back(book[j]->Name.ToUtf8());
-      delete book[j];
-    }
-    std::free(book);
-    return names;
-  }
 };
 
 TEST(ContactTexts, DisplayNameJoinsThePartsAndDropsTheirTrailingBlanks) {
@@ -352,7 +341,7 @@ TEST_F(ContactsTest, ToAddressBookAddsTheLocatedAddressAndClosesAfterTheBook) {
                                                  }});
   EXPECT_TRUE(closed);
   EXPECT_EQ(screen.m_navigate, 0);
-  EXPECT_EQ(BookNames(), std::vector<std::string>{"Ann Home"});
+  EXPECT_EQ(AddressBookNames(), std::vector<std::string>{"Ann Home"});
   EXPECT_EQ(context_.m_pendingDestination.Zip.ToUtf8(), "12345");
   EXPECT_TRUE(context_.m_pendingDestination.Location.found);
 }
@@ -373,7 +362,7 @@ TEST_F(ContactsTest, WithoutALocatedPointNothingGoesIntoTheBook) {
                                EXPECT_EQ(screen.m_pChildScreen, nullptr);
                              }});
   EXPECT_EQ(screen.m_navigate, 0);
-  EXPECT_TRUE(BookNames().empty()) << "no entry at the map centre";
+  EXPECT_TRUE(AddressBookNames().empty()) << "no entry at the map centre";
   EXPECT_EQ(context_.m_pendingDestination.Location.longitude, lon);
 }
 

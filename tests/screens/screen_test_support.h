@@ -11,12 +11,14 @@
 //                                  e
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/destination_lists.h"
 #include "map/map_view.h"
 #include "navigation/context/navigation_context.h"
 #include "navigation/road_graph.h"
@@ -67,6 +69,19 @@ inline fixture::AsciiMap TownMap() {
   a.streets[3].areas = {kBergdorf, 0, 0, 0};
   a.alternativeNames = {{kElm, {2, 3, 4}}};
   return m;
+}
+
+// The names in the address book file, oldest first.
+inline std::vector<std::string> AddressBookNames() {
+  int count = 0;
+  DestinationRecord** book = LoadAddressBook(count);
+  std::vector<std::string> names;
+  for (int j = 0; book && j < count; ++j) {
+    if (book[j]) names.push_back(book[j]->Name.ToUtf8());
+    delete book[j];
+  }
+  std::free(book);
+  return names;
 }
 
 class ScreenTest : public controls::test::ControlsTest {
