@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/name_list_box.h"
+#include "foundation/drawing_helpers.h"
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/packed_table.h"
 #include "map/ekr_map.h"
@@ -82,11 +83,11 @@ void CNameListBox::OnPaint() {
     if (column) {
       RECT r{1, top, w, bottom};
       dc.SetTextColor(kBlack);
-      dc.DrawText(front, &r, DT_SINGLELINE);
+      DrawFittedText(&dc, front, &r, DT_SINGLELINE);
     }
     RECT r{column ? w + 1 : 1, top, m_nListWidth, bottom};
     dc.SetTextColor(i == m_nCursorRow ? kWhite : kBlack);
-    dc.DrawText(text, &r, DT_SINGLELINE);
+    DrawFittedText(&dc, text, &r, DT_SINGLELINE);
   }
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);

@@ -1,6 +1,7 @@
 #include "foundation/drawing_helpers.h"
 
 #include "foundation/interface/interface_fonts.h"
+#include "foundation/text_fit.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_loop.h"
@@ -83,6 +84,8 @@ void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreH
   if (!dc || !text) return;
   KindFont font(dc, FontOfKind(fontKind));
   RECT t = Inset(rect, 2, 0, 2, 0);
+  const FittedText fitted(dc, CString(text), t, true);
+  text = fitted.Text().GetString();
   dc->DrawText(text, -1, &t, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
   const int height = t.bottom - t.top;
   if (height < rect.bottom - rect.top) {
@@ -96,6 +99,12 @@ void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreH
     t = Inset(rect, 2, 0, 2, 0);
   }
   dc->DrawText(text, -1, &t, DT_WORDBREAK | DT_CENTER);
+}
+
+int DrawFittedText(CDC* dc, const CString& text, RECT* rect, UINT format) {
+  if (!dc || !rect) return 0;
+  const FittedText fitted(dc, text, *rect, (format & DT_WORDBREAK) != 0);
+  return dc->DrawText(fitted.Text(), rect, format);
 }
 
 int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measureOnly, COLORREF fill,
@@ -125,6 +134,8 @@ void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF 
   if (!dc || !text) return;
   KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
   const RECT box = Inset(rect, 0, 0, 1, 1);
+  const FittedText fitted(dc, CString(text), Inset(rect, 2, 1, 2, 1), false);
+  text = fitted.Text().GetString();
   RECT measured{0, 0, 0, 0};
   dc->DrawText(text, -1, &measured, format | DT_CALCRECT);
   const int g = measured.bottom - measured.top;

@@ -29,11 +29,17 @@ void DrawTransparentBitmap(CDC* dc, CBitmap& bitmap, int x, int y);
 // with the current pen.
 void DrawRectOutline(CDC* dc, const RECT& rect);
 
-// Word-wrapped text, 2 pixels in from the left and right, centred vertically
-// when it fits (else from the top, running past the bottom). With
+// Word-wrapped text, 2 pixels in from the left and right, centred vertically.
+// A text too big for the rectangle is shrunk to fit, on one line before it
+// wraps, and cut with "..." only when the smallest size does not fit. With
 // `centreHorizontally` a text narrower than the rectangle is centred in its full
 // width; without it the text starts at the left inset.
 void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreHorizontally, int fontKind);
+
+// DrawText of `text` in `rect` with `format` (one line, or word-wrapped with
+// DT_WORDBREAK), in the DC's font shrunk to fit the rectangle when the text is
+// too big for it, cut with "..." only when the smallest size does not fit.
+int DrawFittedText(CDC* dc, const CString& text, RECT* rect, UINT format);
 
 // A box filled with `fill`, framed one pixel in `frameColor` (its last row and
 // column left as they were) with the text word-wrapped inside, 2 pixels in.
@@ -44,7 +50,7 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
 
 // A box filled with `fill` and outlined with the current pen (its last row and
 // column left as they were), the text vertically centred, 2 pixels in from the
-// left and right, drawn with `format`. With `useApplicationFont` the
+// left and right, drawn with `format`, shrunk or cut to fit as above. With `useApplicationFont` the
 // application font, else the DC's.
 void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
                          bool useApplicationFont);

@@ -45,6 +45,8 @@ NorthArrow::NorthArrow()
     : points{},
       pen(PS_SOLID, 1, RGB(0, 0, 0)),
       brush(RGB(0, 0, 0)),
+      nightPen(PS_SOLID, 1, RGB(240, 240, 240)),
+      nightBrush(RGB(240, 240, 240)),
       length(36),
       halfWidth(8),
       centreX(20),

@@ -23,12 +23,15 @@
 // The north arrow painted over the map.
 struct NorthArrow {
   NorthArrow();
-  // Filled north half and outlined south half, turned by the view's rotation.
-  void Draw(CDC* dc, int32_t cos128, int32_t sin128);
+  // Filled north half and outlined south half, turned by the view's rotation;
+  // black on the day colours, light on the dark night map.
+  void Draw(CDC* dc, int32_t cos128, int32_t sin128, bool night = false);
 
   POINT points[3];
   CPen pen;
   CBrush brush;
+  CPen nightPen;
+  CBrush nightBrush;
   int32_t length;
   int32_t halfWidth;
   int32_t centreX;
@@ -104,6 +107,9 @@ class CEKrMapView : public CEKrMap {
   // Paints the canvas under the viewport, the north arrow, the position symbol
   // (car symbol `carSymbol` nonzero: 232, else 233) and the scale bar.
   void DrawView(CDC* dc, int bottomOffset, int carSymbol);
+  // The same for a picture of the map elsewhere: the position symbol where
+  // (longitude, latitude) falls, left out when that is outside the viewport.
+  void DrawViewWithSymbolAt(CDC* dc, int carSymbol, double longitude, double latitude);
 
   // --- Renderer (the passes and their helpers; public for the 3-D view and tests) ---
   // Moves the scroll offsets so that the centre shows in the viewport; false when
@@ -214,7 +220,8 @@ class CEKrMapView : public CEKrMap {
   void DeleteLabels();
   void NewLabels();
   void DrawScaleBar(CDC* dc, int bottomOffset);
-  void DrawPositionSymbol(CDC* dc, int carSymbol);
+  void DrawPositionSymbol(CDC* dc, int carSymbol, POINT at);
+  void DrawViewCanvas(CDC* dc, int bottomOffset);
   bool Ready() const;  // open, with canvas and points buffer
   POINT* ScreenPoints() { return reinterpret_cast<POINT*>(m_pPoints); }
   int32_t ScreenCapacity() const;

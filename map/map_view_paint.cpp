@@ -6,13 +6,13 @@
 #include "map/map_view.h"
 #include "map/symbol_bitmaps.h"
 
-void NorthArrow::Draw(CDC* dc, int32_t cos128, int32_t sin128) {
+void NorthArrow::Draw(CDC* dc, int32_t cos128, int32_t sin128, bool night) {
   const int32_t L = length, W = halfWidth, x0 = centreX, y0 = centreY;
   points[0] = POINT{x0 - ((cos128 * W) >> 8), y0 - ((sin128 * W) >> 8)};
   points[2] = POINT{x0 + ((cos128 * W) >> 8), y0 + ((sin128 * W) >> 8)};
   points[1] = POINT{x0 + ((sin128 * L) >> 8), y0 - ((cos128 * L) >> 8)};
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush* oldBrush = dc->SelectObject(&brush);
+  CPen* oldPen = dc->SelectObject(night ? &nightPen : &pen);
+  CBrush* oldBrush = dc->SelectObject(night ? &nightBrush : &brush);
   dc->Polygon(points, 3);
   points[1] = POINT{x0 - ((sin128 * L) >> 8), y0 + ((cos128 * L) >> 8)};
   dc->Polyline(points, 3);
@@ -33,19 +33,34 @@ void CEKrMapView::LoadViewResources() {
   }
 }
 
-void CEKrMapView::DrawView(CDC* dc, int bottomOffset, int carSymbol) {
-  if (!dc || !m_active || m_renderState != 1 || !m_pCanvasDC) return;
+void CEKrMapView::DrawViewCanvas(CDC* dc, int bottomOffset) {
   const auto& v = m_viewport;
   dc->BitBlt(v.x, v.y, v.width - 5, v.height - bottomOffset, m_pCanvasDC, m_scrollX, m_scrollY, SRCCOPY);
-  if (m_showNorthArrow) m_northArrow.Draw(dc, m_cos128, m_sin128);
-  DrawPositionSymbol(dc, carSymbol);
+  if (m_showNorthArrow) m_northArrow.Draw(dc, m_cos128, m_sin128, m_dayColours != 1);
+}
+
+void CEKrMapView::DrawView(CDC* dc, int bottomOffset, int carSymbol) {
+  if (!dc || !m_active || m_renderState != 1 || !m_pCanvasDC) return;
+  DrawViewCanvas(dc, bottomOffset);
+  DrawPositionSymbol(dc, carSymbol, POINT{m_viewport.x + m_viewport.width / 2, m_viewport.y + m_viewport.height / 2});
   DrawScaleBar(dc, bottomOffset);
 }
 
-void CEKrMapView::DrawPositionSymbol(CDC* dc, int carSymbol) {
+void CEKrMapView::DrawViewWithSymbolAt(CDC* dc, int carSymbol, double longitude, double latitude) {
+  if (!dc || !m_active || m_renderState != 1 || !m_pCanvasDC) return;
+  DrawViewCanvas(dc, 0);
+  POINT at{};
+  const auto& v = m_viewport;
+  if (DegToScreen(longitude, latitude, at) && at.x >= v.x && at.x < v.x + v.width && at.y >= v.y &&
+      at.y < v.y + v.height) {
+    DrawPositionSymbol(dc, carSymbol, at);
+  }
+  DrawScaleBar(dc, 0);
+}
+
+void CEKrMapView::DrawPositionSymbol(CDC* dc, int carSymbol, POINT at) {
   const PositionSymbol& s = m_positionSymbols[m_carMode == 1 ? (carSymbol ? 1 : 2) : 0];
-  const int x = m_viewport.x + m_viewport.width / 2, y = m_viewport.y + m_viewport.height / 2;
-  s.DrawTransparent(dc, x - s.halfWidth, y - s.halfHeight);
+  s.DrawTransparent(dc, at.x - s.halfWidth, at.y - s.halfHeight);
 }
 
 namespace quen {

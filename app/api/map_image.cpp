@@ -64,8 +64,9 @@ uint32_t ScaleValueOf(double scale) {
 }
 
 // Copies the view (its viewport at the bitmap's top left) with its symbols
-// into the bitmap; false when no device context could be had.
-bool DrawViewInto(CEKrMapView& view, HBITMAP bitmap) {
+// into the bitmap, the position symbol where the window shows it (the centre
+// the view had before); false when no device context could be had.
+bool DrawViewInto(CEKrMapView& view, HBITMAP bitmap, double symbolLon, double symbolLat) {
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
@@ -73,7 +74,7 @@ bool DrawViewInto(CEKrMapView& view, HBITMAP bitmap) {
   HGDIOBJ old = SelectObject(memory, bitmap);
   CDC dc;
   dc.Attach(memory);
-  view.DrawView(&dc, 0, 1);
+  view.DrawViewWithSymbolAt(&dc, 1, symbolLon, symbolLat);
   dc.Detach();
   SelectObject(memory, old);
   DeleteDC(memory);
@@ -121,7 +122,7 @@ HBITMAP RenderMapImage(CEKrMapView& view, double longitude, double latitude, LON
   view.m_pCanvasDC->IntersectClipRect(x, y, x + width, y + height);
   HBITMAP bitmap = nullptr;
   if (RenderWhole(view)) bitmap = CreateTopDownRgb565Dib(width, height, nullptr);
-  if (bitmap && !DrawViewInto(view, bitmap)) {
+  if (bitmap && !DrawViewInto(view, bitmap, saved.longitude, saved.latitude)) {
     DeleteObject(bitmap);
     bitmap = nullptr;
   }

@@ -106,14 +106,18 @@ void DriveLog::OnSound(const quen::sound::PlaybackEvent& event) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const double now = Now();
   if (event.kind == quen::sound::PlaybackEvent::Stopped) {
-    if (!m_prompts.empty()) m_prompts.back().end = std::min(m_prompts.back().end, now);
+    if (!m_prompts.empty()) {
+      m_prompts.back().end = std::min(m_prompts.back().end, now);
+      m_prompts.back().cut = true;
+    }
     return;
   }
   const std::string path = event.path.ToUtf8();
   const size_t slash = path.find_last_of("\\/");
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-  if (m_prompts.size() == m_handedOver || now - m_prompts.back().end > kPromptGap || IsMessage(file) ||
+  if (m_prompts.size() == m_handedOver || m_prompts.back().cut || now - m_prompts.back().end > kPromptGap ||
+      IsMessage(file) ||
       IsMessage(m_prompts.back().files.back())) {
     Prompt prompt;
     prompt.number = static_cast<int>(m_prompts.size()) + 1;

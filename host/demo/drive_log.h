@@ -28,6 +28,7 @@ struct Prompt {
   double end = 0.0;   // when its last file ends
   std::vector<std::string> files;  // "t_l.wav", "200.wav", "meters.wav"
   std::string words;               // "turn left two hundred meters"
+  bool cut = false;                // a newer list cut it off: what follows is another prompt
   // A prompt that says a distance announces a manoeuvre ahead; one without
   // is said at the manoeuvre (or is a message: left the route, arrived).
   bool SaysDistance() const;

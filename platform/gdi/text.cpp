@@ -8,6 +8,7 @@
 #include "platform/gdi/detail/objects.h"
 #include "platform/gdi/detail/paint.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/text_record.h"
 
 using namespace quen::gdi::detail;
 
@@ -410,6 +411,15 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
       pos += advances[i - l.start];
     }
     DrawChars(*dc, *font, chars.data() + l.start, l.end - l.start, advances, devX, devY, extra);
+  }
+  if (!lines.empty() && quen::gdi::detail::TextRecorderSet()) {
+    const int64_t firstX = (format & DT_CENTER)  ? rect->left + (maxWidth - maxLine) / 2
+                           : (format & DT_RIGHT) ? static_cast<int64_t>(rect->right) - maxLine
+                                                 : rect->left;
+    const RECT ink{Clamp32(DevX(*dc, firstX)), Clamp32(DevY(*dc, top)), Clamp32(DevX(*dc, firstX + maxLine)),
+                   Clamp32(DevY(*dc, top + total))};
+    quen::gdi::detail::RecordDrawnText(quen::gdi::DrawnText{dc->bitmap.get(),
+                                                            std::u16string(text, length), clipRect, ink, format});
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
     return static_cast<int>(top - rect->top + total);

@@ -256,7 +256,9 @@ void AddressBookDlg::ShowPendingDetails() {
 }
 
 void AddressBookDlg::ShowEmptyBox() {
-  MessageBoxW(m_hWnd, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG4"), GetStdMsgParms(u"IDS_COMMONMSG13"), MB_ICONHAND);
+  // An empty book is news, not a failure: no error icon.
+  MessageBoxW(m_hWnd, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG4"), GetStdMsgParms(u"IDS_COMMONMSG13"),
+              MB_ICONINFORMATION);
 }
 
 // ---- Commands ---------------------------------------------------------------------------

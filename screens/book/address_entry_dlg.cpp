@@ -4,6 +4,7 @@
 
 #include "foundation/destination_record.h"
 #include "foundation/drawing_helpers.h"
+#include "foundation/text_fit.h"
 #include "foundation/interface/interface_data.h"
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/std_messages.h"
@@ -48,7 +49,10 @@ void AddressEntryDlg::LayoutControls() {
     m_labelWidth = dc->GetTextExtent(CString(GetStdMsgParms(u"IDS_COMMONMSG17"))).cx;
     if (old) dc->SelectObject(old);
   });
-  for (int i = 0; i < 6; ++i) m_labels[i].MoveWindow(L + 2, T + kRowPitch * i, m_labelWidth + 2, kRowHeight);
+  for (int i = 0; i < 6; ++i) {
+    m_labels[i].MoveWindow(L + 2, T + kRowPitch * i, m_labelWidth + 2, kRowHeight);
+    FitLabelFont(m_labels[i], m_labelFonts[i]);
+  }
   const LONG fieldLeft = L + m_labelWidth + 6;
   m_nameEdit.MoveWindow(fieldLeft, T, R - fieldLeft, kRowHeight);
   m_commentEdit.MoveWindow(fieldLeft, T + kRowPitch, R - fieldLeft, kRowHeight);

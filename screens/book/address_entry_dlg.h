@@ -21,6 +21,7 @@ class AddressEntryDlg : public ScreenFrame {
   UINT m_result;                // 1816 SAVE or 1811 CANCEL
 
   CStdButton m_btnSave, m_btnCancel;
+  CFont m_labelFonts[6];  // a label's font shrunk to its text, when it had to be
   CStatic m_labels[6];
   CNotifyEdit m_nameEdit, m_commentEdit;
   int32_t m_labelWidth;

@@ -102,12 +102,12 @@ void RyGpsDlg::DrawScreen(CDC* dc) {
   dc->DrawText(m_texts.satellites, &line, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
   const int half = width / 2;
   RECT left{3, u + 3, half, u + lh + 3}, right{half + 3, u + 3, r.right, u + lh + 3};
-  dc->DrawText(m_texts.latitude, &left, DT_LEFT | DT_SINGLELINE);
-  dc->DrawText(m_texts.longitude, &right, DT_LEFT | DT_SINGLELINE);
+  DrawFittedText(dc, m_texts.latitude, &left, DT_LEFT | DT_SINGLELINE);
+  DrawFittedText(dc, m_texts.longitude, &right, DT_LEFT | DT_SINGLELINE);
   left.top = right.top = u + 2 * lh + 3;
   left.bottom = right.bottom = u + 3 * lh + 3;
-  dc->DrawText(m_texts.altitude, &left, DT_LEFT | DT_SINGLELINE);
-  dc->DrawText(m_texts.speed, &right, DT_LEFT | DT_SINGLELINE);
+  DrawFittedText(dc, m_texts.altitude, &left, DT_LEFT | DT_SINGLELINE);
+  DrawFittedText(dc, m_texts.speed, &right, DT_LEFT | DT_SINGLELINE);
 
   ComposeStatusLine(record);
   m_statusRect = RECT{3, u + 3 * lh + 3, r.right, 2 * u + 3 * lh + 3};
@@ -120,8 +120,8 @@ void RyGpsDlg::DrawScreen(CDC* dc) {
   if (m_texts.dateShown) {
     dc->SetTextColor(kWhite);
     RECT date{3, m_dateRow.top, x, m_dateRow.bottom}, time{x, m_dateRow.top, r.right, m_dateRow.bottom};
-    dc->DrawText(m_texts.date, &date, DT_LEFT | DT_SINGLELINE);
-    dc->DrawText(m_texts.time, &time, DT_RIGHT | DT_SINGLELINE);
+    DrawFittedText(dc, m_texts.date, &date, DT_LEFT | DT_SINGLELINE);
+    DrawFittedText(dc, m_texts.time, &time, DT_RIGHT | DT_SINGLELINE);
   }
 
   m_sky = SkyChannels(record);

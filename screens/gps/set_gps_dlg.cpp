@@ -151,9 +151,9 @@ void SetGpsDlg::DrawScreen(CDC* dc) {
   const int x1 = r.left + (r.right - r.left) / 3, x2 = r.left + 2 * (r.right - r.left) / 3;
   RECT port{r.left, r.bottom - 6 * u, x1, r.bottom - 5 * u}, baud{x1, port.top, x2, port.bottom},
       protocol{x2, port.top, r.right, port.bottom};
-  dc->DrawText(CString(u"COM port"), &port, DT_CENTER);
-  dc->DrawText(CString(u"Baud rate"), &baud, DT_CENTER);
-  dc->DrawText(CString(u"Protocol"), &protocol, DT_CENTER);
+  DrawFittedText(dc, CString(u"COM port"), &port, DT_CENTER);
+  DrawFittedText(dc, CString(u"Baud rate"), &baud, DT_CENTER);
+  DrawFittedText(dc, CString(u"Protocol"), &protocol, DT_CENTER);
   if (m_search.active && !m_progressText.IsEmpty()) {
     RECT box = ResultBox();
     DrawTextBox(m_progressText, &box, DT_CENTER, dc, false, kFoundFill, kWhite, kWhite, kApplicationFontKind);

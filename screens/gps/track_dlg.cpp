@@ -3,6 +3,7 @@
 #include "screens/gps/track_dlg.h"
 
 #include "foundation/drawing_helpers.h"
+#include "foundation/text_fit.h"
 #include "foundation/interface/interface_data.h"
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/std_messages.h"
@@ -136,6 +137,8 @@ void KrSimDlg::LayoutControls() {
   m_speedBox.MoveWindow(r.left, r.top + size, q, 5 * size);
   m_positionLabel.MoveWindow(r.left + q + 2, 0, r.right - (r.left + q + 2), size);
   m_slider.MoveWindow(r.left + q + 2, size, r.right - (r.left + q + 2), size);
+  FitLabelFont(m_speedLabel, m_speedLabelFont);
+  FitLabelFont(m_positionLabel, m_positionLabelFont);
   PlaceBottomRight(m_btnHome);
   m_btnDelete.MoveTo(r.right - m_btnDelete.m_nWidth, r.bottom - bottomRows - 2);
   m_btnPlay.MoveTo(0, r.bottom - m_btnPlay.m_nHeight);
@@ -222,7 +225,9 @@ void KrSimDlg::StartRecording() {
   m_trackName = FreeTrackName(m_mapFolder, last);
   GPSSensor* sensor = Sensor();
   if (m_trackName.IsEmpty() || !sensor->OpenTrackForRecording(InFolder(m_mapFolder, m_trackName), m_trackName)) {
-    MessageBox(GetStdMsgParms(u"IDS_SIMDLG_MSG3"), GetStdMsgParms(u"IDS_COMMONMSG13"), MB_ICONHAND);
+    // The sensor refuses while its port is closed: that, not the file, is the cause to tell.
+    const char16_t* cause = sensor->m_state == 1 ? u"IDS_GPSDLG_ERR1" : u"IDS_SIMDLG_MSG3";
+    MessageBox(GetStdMsgParms(cause), GetStdMsgParms(u"IDS_COMMONMSG13"), MB_ICONHAND);
     Release(m_btnRecord);
     return;
   }

@@ -40,6 +40,7 @@ class KrSimDlg : public ScreenFrame {
   CString m_trackName;
   std::vector<TrackFile> m_tracks;  // in list order
   CNameListBox m_list;
+  CFont m_speedLabelFont, m_positionLabelFont;  // the labels' fonts shrunk to their texts
   CStatic m_speedLabel;
   CComboBox m_speedBox;
   CStatic m_positionLabel;

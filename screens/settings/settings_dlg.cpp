@@ -199,7 +199,7 @@ void SettingsDlg::DrawListItems(CDC* dc) {
       RECT box{r.left + 1, item->y, r.right - 1, item->y + item->height - 1};
       dc->FillSolidRect(&box, kHeaderFill);
       dc->SetTextColor(kWhite);
-      dc->DrawText(item->caption, &box, DT_CENTER | DT_WORDBREAK);
+      DrawFittedText(dc, item->caption, &box, DT_CENTER | DT_WORDBREAK);
     } else if (item->kind == u'L' || item->kind == u'R') {
       const LONG left = item->kind == u'L' ? r.left : w, right = item->kind == u'L' ? w : r.right;
       const SIZE icon = BitmapSize(item->icon);
@@ -207,7 +207,7 @@ void SettingsDlg::DrawListItems(CDC* dc) {
       RECT box{left + 1, item->y + kPictureBand, right - 1, item->y + item->height - 1};
       dc->FillSolidRect(&box, kListFill);
       dc->SetTextColor(kBlack);
-      dc->DrawText(item->caption, &box, DT_CENTER | DT_WORDBREAK);
+      DrawFittedText(dc, item->caption, &box, DT_CENTER | DT_WORDBREAK);
     }
   }
   dc->SetBkMode(oldMode);
@@ -285,7 +285,7 @@ void SettingsDlg::DrawTwoChoicePage(CDC* dc) {
     dc->DrawEdge(&choice, EDGE_RAISED, BF_RECT);
     const RECT inner{choice.left + 5, choice.top + 5, choice.right - 5, choice.bottom - 5};
     RECT textBox{inner.left + 5, inner.top + size.cy + 5, inner.right - 5, inner.bottom};
-    dc->DrawText(CString(GetStdMsgParms(side == 0 ? page.leftText : page.rightText)), &textBox, DT_WORDBREAK);
+    DrawFittedText(dc, CString(GetStdMsgParms(side == 0 ? page.leftText : page.rightText)), &textBox, DT_WORDBREAK);
     if ((value != 0) == (side == 1)) {
       const POINT frame[5] = {{inner.left, inner.top}, {inner.right, inner.top}, {inner.right, inner.bottom},
                               {inner.left, inner.bottom}, {inner.left, inner.top}};
@@ -301,7 +301,7 @@ void SettingsDlg::DrawVoicePromptPage(CDC* dc) {
   dc->FillSolidRect(&r, kListFill);
   dc->SetTextColor(kBlack);
   RECT title{r.left, r.top, r.right, r.top + size};
-  dc->DrawText(m_currentItem ? m_currentItem->caption : CString(), &title, DT_CENTER);
+  DrawFittedText(dc, m_currentItem ? m_currentItem->caption : CString(), &title, DT_CENTER);
   const int h = BitmapSize(m_radioOn).cy;
   const uint8_t flags[2] = {m_overSpeedPrompt, m_recalcPrompt};
   const CString* texts[2] = {&m_overSpeedText, &m_recalcText};
@@ -309,8 +309,11 @@ void SettingsDlg::DrawVoicePromptPage(CDC* dc) {
     RECT row{r.left, r.top + size + i * h, r.right, r.top + size + i * h + h + 2};
     dc->DrawEdge(&row, EDGE_RAISED, BF_RECT);
     CBitmap& radio = flags[i] ? m_radioOn : m_radioOff;
-    DrawTransparentBitmap(dc, radio, r.right - BitmapSize(radio).cx - 2, row.top);
-    DrawCenteredText(dc, row, *texts[i], true, kApplicationFontKind);
+    const LONG mark = r.right - BitmapSize(radio).cx - 2;
+    DrawTransparentBitmap(dc, radio, mark, row.top);
+    // The text keeps clear of the mark and of the raised edge.
+    const RECT text{row.left + 2, row.top + 2, mark - 2, row.bottom - 2};
+    DrawCenteredText(dc, text, *texts[i], true, kApplicationFontKind);
   }
 }
 

@@ -116,6 +116,13 @@ TEST_F(ApiRouteTest, RequestsGiveTheirCodeAndKeepTheOldRouteOnFailure) {
     ASSERT_NE(Route().m_pRouteItems, nullptr);
     EXPECT_EQ(Route().m_routeDestination.Source.ToUtf8(), "API:trip");
     EXPECT_EQ(NewestSource(), "API:trip") << "the destination enters the previous destinations";
+    // The route summary names the destination as the host did, not by its coordinates.
+    const DestinationRecord& named = Route().m_routeDestination;
+    EXPECT_EQ(named.Name.ToUtf8(), "trip");
+    if (std::string(c.name) == "address") {
+      EXPECT_EQ(named.City.ToUtf8(), "BERGDORF");
+      EXPECT_EQ(named.Street.ToUtf8(), "ELM ROAD");
+    }
     const fixture::GeoPoint target = At(c.target);
     const LocatedPoint& end = Route().m_routeDestination.Location;
     EXPECT_LT(Metres(end.lineLongitude, end.lineLatitude, target.longitude, target.latitude), 100.0);

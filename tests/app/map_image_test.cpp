@@ -151,6 +151,42 @@ TEST_F(MapImageTest, EachTypeDecodesToTheTown) {
     EXPECT_TRUE(Near(PixelAt(fromJpeg, x, y), PixelAt(fromBmp, x, y), 12)) << x << ", " << y;
 }
 
+// The position symbol stands where the window shows it (the view's centre),
+// not at the image's centre: an image elsewhere differs from one without the
+// symbol only around that place.
+TEST_F(MapImageTest, ThePositionSymbolIsWhereTheWindowShowsIt) {
+  ASSERT_EQ(Start(), kQuenDone);
+  const int w = 201, h = 161;
+  const fixture::GeoPoint b = At('b');
+  auto imageWithViewAt = [&](double eastMetres) {
+    View().m_centreLon = b.longitude + eastMetres / (111319.49 * std::cos(b.latitude * M_PI / 180.0));
+    View().m_centreLat = b.latitude;
+    QUENAPIIMAGEDATA data{};
+    LONG code = 1;
+    const std::vector<BYTE> png = Ask(Request(w, h, IMAGE_PNG), data, code);
+    Image image;
+    EXPECT_EQ(code, kQuenDone);
+    EXPECT_TRUE(quen::imaging::DecodePng(png.data(), png.size(), &image));
+    return image;
+  };
+  const Image without = imageWithViewAt(5000.0);  // the symbol's place is far outside the image
+  for (const double east : {0.0, 50.0}) {
+    SCOPED_TRACE(east);
+    const Image with = imageWithViewAt(east);
+    ASSERT_EQ(with.width(), w);
+    int differing = 0, astray = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (std::memcmp(with.Row(y) + 3 * x, without.Row(y) + 3 * x, 3) == 0) continue;
+        ++differing;
+        if (std::abs(x - (w / 2 + static_cast<int>(east))) > 20 || std::abs(y - h / 2) > 20) ++astray;
+      }
+    }
+    EXPECT_GT(differing, 10) << "the symbol is drawn";
+    EXPECT_EQ(astray, 0) << "and nowhere else";
+  }
+}
+
 // Any size the canvas holds gives a whole image of that size.
 TEST_F(MapImageTest, SizesUpToTheCanvas) {
   ASSERT_EQ(Start(), kQuenDone);

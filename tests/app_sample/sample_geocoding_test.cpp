@@ -20,6 +20,7 @@
 #include "platform/ui/messagebox.h"
 #include "tests/app/address_screen_steps.h"
 #include "tests/support/com_values.h"
+#include "tests/app_sample/sample_device_once.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/osm/sample_device.h"
 
@@ -33,16 +34,7 @@ using quen::test::Var;
 
 class SampleGeocodingTest : public ::testing::TestWithParam<const char*> {
  protected:
-  static void SetUpTestSuite() {
-    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
-    device_ = new TemporarySampleDevice({data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
-    // The receiver's port leads nowhere.
-    quen::test::MapPort(u"COM1:", "/nonexistent/quen-no-port");
-  }
-  static void TearDownTestSuite() {
-    delete device_;
-    device_ = nullptr;
-  }
+  static void SetUpTestSuite() { device_ = &quen::test::SampleDeviceOnce(); }
   void SetUp() override {
     device_->Choose(GetParam());
     ASSERT_EQ(CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&quen_)), S_OK);

@@ -51,6 +51,23 @@ TEST_F(DriveLogTest, FilesPlayedOneAfterTheOtherAreOnePromptAndMessagesStandAlon
   EXPECT_TRUE(last[0].Has("T_R.wav"));
 }
 
+TEST_F(DriveLogTest, AListCutOffByTheNextIsAPromptOfItsOwn) {
+  Play("circle.wav", 600);
+  Play("third.wav", 500);
+  Play("exit.wav", 300);
+  log_.OnSound({quen::sound::PlaybackEvent::Started, CString(u"\\Velmora\\WAV\\200.wav"), 500});
+  clock_.Advance(200);
+  log_.OnSound({quen::sound::PlaybackEvent::Stopped, CString(u"\\Velmora\\WAV\\200.wav"), 0});
+  Play("circle.wav", 600);
+  Play("third.wav", 500);
+  Play("exit.wav", 300);
+  clock_.Advance(1000);
+  const std::vector<Prompt> prompts = log_.TakeFinishedPrompts(true);
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0].files, std::vector<std::string>({"circle.wav", "third.wav", "exit.wav", "200.wav"}));
+  EXPECT_EQ(prompts[1].files, std::vector<std::string>({"circle.wav", "third.wav", "exit.wav"}));
+}
+
 TEST_F(DriveLogTest, LinesWaitForThePromptPlayingAndComeOutInTimeOrder) {
   Play("t_l.wav", 300);
   log_.Print("route", "recalculated");

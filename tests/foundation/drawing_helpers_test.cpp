@@ -9,6 +9,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
+#include "tests/support/text_layout_check.h"
 #include "tests/platform/ui_test_util.h"
 
 namespace {
@@ -77,16 +78,42 @@ TEST(DrawingHelpers, TextWithoutCentringStartsAtTheLeftInset) {
   EXPECT_LE(ink.left, 24);
 }
 
-TEST(DrawingHelpers, TextTallerThanItsRectangleRunsFromTheTop) {
-  Surface s(120, 200);
-  const RECT r{10, 20, 110, 30};
-  DrawCenteredText(&s.dc, r, u"one two three four five six seven eight", true, kApplicationFontKind);
-  const RECT ink = s.Ink();
-  EXPECT_GE(ink.top, r.top);
-  EXPECT_LT(ink.top, r.top + s.LineHeight());
-  EXPECT_EQ(ink.bottom, r.bottom) << "cut at the bottom";
-  EXPECT_GE(ink.left, r.left + 2);
-  EXPECT_LE(ink.right, r.right - 2);
+// A text too big for its rectangle is shrunk (on one line before it wraps) and
+// cut with "..." only as the last resort; its lines never reach past the rectangle.
+TEST(DrawingHelpers, TextTooBigForItsRectangleIsShrunkThenCut) {
+  struct Case {
+    const char16_t* text;
+    RECT r;
+    const char* drawn;  // as drawn: whole, or cut
+    int lines;
+  } cases[] = {
+      {u"3.3 km", {10, 20, 50, 60}, "3.3 km", 1},
+      {u"one two three four five six seven eight", {10, 20, 110, 50}, "one two three four five six seven eight", 2},
+      {u"Avenue de la Princesse Alice", {10, 20, 60, 30}, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.text).ToUtf8());
+    Surface s(160, 100);
+    RECT natural{0, 0, 1000, 0};
+    s.dc.DrawText(c.text, -1, &natural, DT_CALCRECT | DT_SINGLELINE);
+    ASSERT_GT(natural.right, c.r.right - c.r.left - 4) << "the text is wider than the rectangle";
+    quen::test::TextLayoutRecorder recorder;
+    DrawCenteredText(&s.dc, c.r, c.text, true, kApplicationFontKind);
+    EXPECT_TRUE(recorder.Faults().empty()) << recorder.Faults().front();
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    const quen::gdi::DrawnText& drawn = recorder.Texts()[0];
+    const std::string text = CString(drawn.text.c_str()).ToUtf8();
+    if (c.drawn) {
+      EXPECT_EQ(text, c.drawn);
+    } else {
+      EXPECT_EQ(text.substr(text.size() - 3), "...");
+    }
+    EXPECT_GE(drawn.ink.left, c.r.left + 2);
+    EXPECT_LE(drawn.ink.right, c.r.right - 2);
+    EXPECT_GE(drawn.ink.top, c.r.top);
+    EXPECT_LE(drawn.ink.bottom, c.r.bottom);
+    EXPECT_LT(drawn.ink.bottom - drawn.ink.top, c.lines * s.LineHeight()) << "on " << c.lines << " smaller lines";
+  }
 }
 
 TEST(DrawingHelpers, MeasuringATextBoxDrawsNothingAndGivesTheHeightPlusFour) {

@@ -324,19 +324,24 @@ TEST_F(MapViewTest, BlockNumbersDoNotWrapOnALargeMap) {
   EXPECT_EQ(count, 1);
 }
 
+// Black on the day map; light on the dark night map, where black would not show.
 TEST_F(MapViewTest, NorthArrowTurnsWithTheMap) {
   Load(TownMap());
   view_->m_rotation = 90;
-  RenderAll();
-  Canvas screen{};
-  ASSERT_TRUE(CreateCanvas(&screen, nullptr, 200, 200, RGB(255, 255, 255)));
-  view_->m_viewport = {0, 0, 200, 200};
-  view_->DrawView(screen.pDC, 0, 1);
-  // The filled north half points right of the centre (20, 20), the outlined
-  // south half left of it.
-  EXPECT_EQ(screen.pDC->GetPixel(30, 20), RGB(0, 0, 0));
-  EXPECT_EQ(screen.pDC->GetPixel(10, 20), kDayBackground);
-  ReleaseCanvas(&screen);
+  for (const uint8_t day : {1, 0}) {
+    SCOPED_TRACE(day);
+    view_->m_dayColours = day;
+    RenderAll();
+    Canvas screen{};
+    ASSERT_TRUE(CreateCanvas(&screen, nullptr, 200, 200, RGB(255, 255, 255)));
+    view_->m_viewport = {0, 0, 200, 200};
+    view_->DrawView(screen.pDC, 0, 1);
+    // The filled north half points right of the centre (20, 20), the outlined
+    // south half left of it.
+    EXPECT_EQ(screen.pDC->GetPixel(30, 20), day ? RGB(0, 0, 0) : RGB(240, 240, 240));
+    if (day) EXPECT_EQ(screen.pDC->GetPixel(10, 20), kDayBackground);
+    ReleaseCanvas(&screen);
+  }
 }
 
 TEST_F(MapViewTest, PaintingShowsTheCanvasUnderTheViewport) {

@@ -45,6 +45,28 @@ TEST_F(SoundQueueTest, ANewListCutsTheCurrentFileAtOnce) {
   EXPECT_EQ(log[2].tick, log[0].tick);  // without waiting for the long file
 }
 
+// A roundabout prompt cut off at its distance by the prompt at the roundabout:
+// the rest of the first list never plays, neither before nor after the second.
+TEST_F(SoundQueueTest, ACutListNeverMergesIntoTheNextOne) {
+  for (const char* name : {"circle.wav", "third.wav", "exit.wav", "200.wav", "meters.wav", "end.wav"})
+    WriteWav(name, 300);
+  HoldAtStartOf("\\200.wav");
+  Play({"circle.wav", "third.wav", "exit.wav", "200.wav", "meters.wav"});
+  ASSERT_TRUE(WaitUntilHeld());
+  Play({"circle.wav", "third.wav", "exit.wav"});
+  Release();
+  ASSERT_TRUE(WaitForStarts(7));
+  Play({"end.wav"});
+  ASSERT_TRUE(WaitForStarts(8));
+  EXPECT_EQ(StartedPaths(), Paths({"\\circle.wav", "\\third.wav", "\\exit.wav", "\\200.wav", "\\circle.wav",
+                                   "\\third.wav", "\\exit.wav", "\\end.wav"}));
+  // The distance is cut off before the second list begins.
+  const auto log = Log();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_FALSE(log[4].started);
+  EXPECT_EQ(log[4].path, "\\200.wav");
+}
+
 TEST_F(SoundQueueTest, TheSameListWithin2000MsIsIgnoredAfterTheThreadTookIt) {
   WriteWav("a.wav", 100);
   WriteWav("b.wav", 100);

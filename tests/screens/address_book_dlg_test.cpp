@@ -300,7 +300,10 @@ TEST_F(AddressBookTest, AnEmptyBookRefusesWithItsMessage) {
                              [&] { EXPECT_EQ(screen.m_mode, 1); }});
   const auto boxes = quen::ui::RecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 4u);
-  for (const auto& box : boxes) EXPECT_EQ(box.text, u"The address book is empty.");
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.text, u"The address book is empty.");
+    EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+  }
   EXPECT_EQ(screen.m_navigate, 0);
 }
 

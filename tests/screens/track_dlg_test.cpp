@@ -110,6 +110,19 @@ TEST_F(TrackTest, RecordInAnEmptyFolderStartsTheFirstTrack) {
   EXPECT_EQ(screen.m_navigationPeriod, 400);
 }
 
+TEST_F(TrackTest, RecordWithThePortClosedSaysSo) {
+  Sensor()->m_state = 1;
+  KrSimDlg screen;
+  Open(screen);
+  quen::ui::ClearRecordedMessageBoxes();
+  ScreenRunner::Run(screen, {[&] { quen::ui::TapWindow(&screen.m_btnRecord); }, [] {}});
+  const auto boxes = quen::ui::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"The GPS port is closed");
+  EXPECT_EQ(Sensor()->m_trackMode, 0);
+  EXPECT_FALSE(Exists(u"GPSr0001.DAT"));
+}
+
 TEST_F(TrackTest, PlaybackAtEachSpeedStartsAtTheChosenPercentage) {
   WriteTrack(u"GPSr0001.DAT", 7);
   for (int speed = 0; speed < 4; ++speed) {

@@ -1,0 +1,48 @@
+// A text made to fit its box: drawn in the DC's own font when it fits, else in
+// that font shrunk step by step, first on one line, then word-wrapped; only
+// when the smallest size still does not fit is the text cut with "...". The
+// boxes of the screens are made for their texts, so that cutting stays the
+// last resort for names longer than any box.
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/base/types.h"
+#include "platform/gdi/cdc.h"
+
+class FittedText {
+ public:
+  // Fits `text` into `box` (its width and height) on the DC; `wrap` allows
+  // word-wrapping onto more lines. The chosen font stays selected into the DC
+  // for this object's life.
+  FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap);
+  ~FittedText();
+  FittedText(const FittedText&) = delete;
+  FittedText& operator=(const FittedText&) = delete;
+
+  // The text to draw: as given, or cut with "..." as a last resort.
+  const CString& Text() const { return m_text; }
+  // Whether it needs more than one line (draw it with DT_WORDBREAK).
+  bool Wrapped() const { return m_wrapped; }
+  // The shrunk font's description; false when the DC's own font is kept.
+  bool ShrunkFont(LOGFONTW* font) const;
+
+ private:
+  bool Fits(const CString& text, bool wrap) const;
+  bool UseHeight(LONG height);
+  void CutToFit(bool wrap, bool ownLines);
+
+  CDC* m_dc;
+  CString m_text;
+  LONG m_width, m_height;
+  LOGFONTW m_logFont{};
+  CFont m_font;
+  HGDIOBJ m_original = nullptr;
+  bool m_wrapped = false;
+};
+
+class CWnd;
+
+// A label (static control) in the application font, shrunk so that its text
+// fits the label; `font` holds the shrunk font while the label uses it. A text
+// that fits keeps the application font.
+void FitLabelFont(CWnd& label, CFont& font);

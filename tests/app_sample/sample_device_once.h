@@ -1,0 +1,24 @@
+// The sample device with its real maps (Monaco, Liechtenstein), built once for
+// every test of this program; the receiver's port leads nowhere.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "tests/support/pseudo_terminal.h"
+#include "tools/osm/sample_device.h"
+
+namespace quen::test {
+
+inline quen::osm::TemporarySampleDevice& SampleDeviceOnce() {
+  static std::unique_ptr<quen::osm::TemporarySampleDevice> device;
+  if (!device) {
+    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
+    device = std::make_unique<quen::osm::TemporarySampleDevice>(
+        std::vector<std::filesystem::path>{data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
+    MapPort(u"COM1:", "/nonexistent/quen-no-port");
+  }
+  return *device;
+}
+
+}  // namespace quen::test
