@@ -134,7 +134,9 @@ void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF 
   if (!dc || !text) return;
   KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
   const RECT box = Inset(rect, 0, 0, 1, 1);
-  const FittedText fitted(dc, CString(text), Inset(rect, 2, 1, 2, 1), false);
+  // Only the width is fitted: the line is centred on the box whatever its height.
+  constexpr LONG kAnyHeight = 1 << 20;
+  const FittedText fitted(dc, CString(text), RECT{rect.left + 2, 0, rect.right - 2, kAnyHeight}, false);
   text = fitted.Text().GetString();
   RECT measured{0, 0, 0, 0};
   dc->DrawText(text, -1, &measured, format | DT_CALCRECT);

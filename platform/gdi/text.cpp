@@ -418,8 +418,9 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
                                                  : rect->left;
     const RECT ink{Clamp32(DevX(*dc, firstX)), Clamp32(DevY(*dc, top)), Clamp32(DevX(*dc, firstX + maxLine)),
                    Clamp32(DevY(*dc, top + total))};
-    quen::gdi::detail::RecordDrawnText(quen::gdi::DrawnText{dc->bitmap.get(),
-                                                            std::u16string(text, length), clipRect, ink, format});
+    const SIZE surfaceSize{dc->bitmap->surface.width, dc->bitmap->surface.height};
+    quen::gdi::detail::RecordDrawnText(quen::gdi::DrawnText{dc->bitmap.get(), std::u16string(text, length), clipRect,
+                                                            ink, format, surfaceSize});
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
     return static_cast<int>(top - rect->top + total);

@@ -17,6 +17,7 @@ struct DrawnText {
   RECT box;   // the rectangle DrawText was given, in the surface's pixels
   RECT ink;   // what its lines cover (line height by line width), likewise
   UINT format;
+  SIZE surfaceSize;  // a text reaching beyond the surface is cut there
 };
 
 // Called on the drawing thread for each text drawn; an empty function stops it.

@@ -2,6 +2,8 @@
 // boxes, SAVE and CANCEL.
 #include "screens/book/address_entry_dlg.h"
 
+#include <algorithm>
+
 #include "foundation/destination_record.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/text_fit.h"
@@ -46,7 +48,10 @@ void AddressEntryDlg::LayoutControls() {
   PlaceBottomRight(m_btnCancel);
   WithWindowDC(m_hWnd, [&](CDC* dc) {
     CFont* old = GetApplicationFont() ? dc->SelectObject(GetApplicationFont()) : nullptr;
-    m_labelWidth = dc->GetTextExtent(CString(GetStdMsgParms(u"IDS_COMMONMSG17"))).cx;
+    // The label column is as wide as its widest label, so that none is cut.
+    m_labelWidth = 0;
+    for (const WCHAR* key : kRowKeys)
+      m_labelWidth = std::max<int32_t>(m_labelWidth, dc->GetTextExtent(CString(GetStdMsgParms(key))).cx);
     if (old) dc->SelectObject(old);
   });
   for (int i = 0; i < 6; ++i) {

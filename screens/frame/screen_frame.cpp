@@ -88,12 +88,17 @@ void ScreenFrame::Layout() {
   GetClientRectAndWorkArea(&m_clientRect, m_hWnd);
   const LONG width = m_clientRect.right - m_clientRect.left, height = m_clientRect.bottom - m_clientRect.top;
   m_panStep = std::min(width, height) / 4 + 1;
-  ReleaseScreenCanvas();
-  m_pCanvas = new Canvas{};
-  CreateWindowCanvas(m_pCanvas, m_hWnd, width, height, kScreenFill);
+  RemakeCanvas();
   LayoutControls();
   m_lastInputTick = GetTickCount();
   statics.layingOut = false;
+}
+
+void ScreenFrame::RemakeCanvas() {
+  ReleaseScreenCanvas();
+  m_pCanvas = new Canvas{};
+  CreateWindowCanvas(m_pCanvas, m_hWnd, m_clientRect.right - m_clientRect.left, m_clientRect.bottom - m_clientRect.top,
+                     kScreenFill);
 }
 
 void ScreenFrame::ReleaseScreenCanvas() {

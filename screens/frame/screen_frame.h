@@ -122,6 +122,9 @@ class ScreenFrame : public CDialog {
   void CloseScreen();  // posts WM_CLOSE to itself
   // Guarded layout (a layout that causes a nested WM_SIZE does nothing more).
   void Layout();
+  // The canvas made anew at the size of m_clientRect (a layout that changes the
+  // client area itself, as a scroll bar shown or hidden does).
+  void RemakeCanvas();
   // A skinned button of the element key that sends `command` (style 9 push,
   // 10 toggle), at (0, 0) until the layout moves it.
   void MakeTextButton(CStdButton& button, const WCHAR* key, uint16_t command, uint32_t style = kBtnStyleOrdinary,

@@ -106,15 +106,19 @@ void SettingsDlg::CreateControls() {
   m_recalcText = GetStdMsgParms(u"IDC_VOICE_ROUTE_RECALC");
 }
 
-void SettingsDlg::ShowScrollBarFor(bool listPage) {
-  if (listPage == m_scrollBarShown) return;
+bool SettingsDlg::ShowScrollBarFor(bool listPage) {
+  if (listPage == m_scrollBarShown) return false;
   m_scrollBarShown = listPage;
   ShowScrollBar(SB_VERT, listPage);
+  return true;
 }
 
 void SettingsDlg::LayoutControls() {
-  ShowScrollBarFor(m_page == kListPage);
+  const bool barChanged = ShowScrollBarFor(m_page == kListPage);
   GetClientRectAndWorkArea(&m_clientRect, m_hWnd);
+  // The scroll bar took or gave back the client area's right edge: the canvas
+  // made for the old width would leave that edge undrawn.
+  if (barChanged) RemakeCanvas();
   BuildListCanvas();
   const int w = HalfWidth(), size = GetSizeUnit();
   m_btnHome.MoveWindow(m_clientRect.left + w, m_clientRect.bottom - size, w, size);
@@ -302,7 +306,7 @@ void SettingsDlg::DrawVoicePromptPage(CDC* dc) {
   dc->SetTextColor(kBlack);
   RECT title{r.left, r.top, r.right, r.top + size};
   DrawFittedText(dc, m_currentItem ? m_currentItem->caption : CString(), &title, DT_CENTER);
-  const int h = BitmapSize(m_radioOn).cy;
+  const int h = VoicePromptRowHeight();
   const uint8_t flags[2] = {m_overSpeedPrompt, m_recalcPrompt};
   const CString* texts[2] = {&m_overSpeedText, &m_recalcText};
   for (int i = 0; i < 2; ++i) {
@@ -317,14 +321,20 @@ void SettingsDlg::DrawVoicePromptPage(CDC* dc) {
   }
 }
 
+int SettingsDlg::VoicePromptRowHeight() const {
+  const int h = BitmapSize(m_radioOn).cy;
+  return h > 0 ? h : GetSizeUnit();
+}
+
 void SettingsDlg::OnPageTap(int x, int y) {
   const RECT& r = m_clientRect;
   if (m_page == kListPage) {
     OnListTap(x, y);
   } else if (m_page == 1) {
-    const int size = GetSizeUnit();
+    // The rows answer where they are drawn: as high as the mark's picture.
+    const int size = GetSizeUnit(), h = VoicePromptRowHeight();
     for (int i = 0; i < 2; ++i) {
-      if (x > r.left && x < r.right && y > r.top + size + i * size && y < r.top + 2 * size + i * size) {
+      if (x > r.left && x < r.right && y > r.top + size + i * h && y < r.top + size + (i + 1) * h) {
         uint8_t& flag = i == 0 ? m_overSpeedPrompt : m_recalcPrompt;
         flag = flag ? 0 : 1;
         InvalidateRect(nullptr, FALSE);

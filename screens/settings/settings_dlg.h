@@ -59,6 +59,8 @@ class SettingsDlg : public ScreenFrame {
   int32_t* PageValue(int page);
   // Where the list page's entry for `page` lies on the window (empty when none).
   RECT ListEntryRect(int page) const;
+  // The height of a voice-prompt row: its mark's picture's (the size unit without one).
+  int VoicePromptRowHeight() const;
 
  protected:
   void CreateControls() override;
@@ -81,7 +83,7 @@ class SettingsDlg : public ScreenFrame {
   void OnPageTap(int x, int y);
   void OnListTap(int x, int y);
   void ScrollTo(int position);
-  void ShowScrollBarFor(bool listPage);
+  bool ShowScrollBarFor(bool listPage);  // true when the bar was shown or hidden
   int HalfWidth() const { return (m_clientRect.right - m_clientRect.left) / 2; }
 
   Canvas* m_pListCanvas;

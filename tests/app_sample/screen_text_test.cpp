@@ -1,6 +1,7 @@
-// Every screen of the sample device, at both screen sizes, with a route set:
-// no text is cut off at its box or drawn over another. Set
-// QUEN_SCREEN_PICTURES to a folder to keep a picture of each screen.
+// Every screen of the sample device, at both screen sizes (the small one in
+// kilometres, the large one in miles), with a route set: no text is cut off at
+// its box or drawn over another. Set QUEN_SCREEN_PICTURES to a folder to keep
+// a picture of each screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,20 +14,60 @@
 #include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
 #include "map/map_view.h"
+#include "controls/maneuver_list_wnd.h"
 #include "platform/ui/display.h"
+#include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/messagebox.h"
 #include "tests/app/screen_steps.h"
 #include "tests/app_sample/sample_device_once.h"
+#include "foundation/destination_lists.h"
+#include "screens/book/address_book_dlg.h"
+#include "screens/gps/gps_status_dlg.h"
+#include "screens/poi/poi_dlg.h"
+#include "screens/settings/settings_dlg.h"
 #include "tests/support/text_layout_check.h"
 
 namespace {
 
+using quen::windowtest::As;
 using quen::windowtest::ScreenSteps;
 
 struct ScreenSize {
   int width, height;
+  bool miles;
 };
+
+// Runs `step` from the message loop once `ready` holds, looking every 20 ms:
+// inside the modal loop of a screen that a tap opens.
+class WhenReady : public CWnd {
+ public:
+  WhenReady(std::function<bool()> ready, std::function<void()> step) : m_ready(std::move(ready)), m_step(std::move(step)) {
+    CreateEx(0, nullptr, u"when ready", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    SetTimer(1, 20);
+  }
+  ~WhenReady() override { DestroyWindow(); }
+  bool ran = false;
+
+ private:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_TIMER || ran || !m_ready()) return CWnd::WindowProc(message, wParam, lParam);
+    ran = true;
+    KillTimer(1);
+    m_step();
+    return 0;
+  }
+  std::function<bool()> m_ready;
+  std::function<void()> m_step;
+};
+
+// A tap at the centre of a rectangle of a window's client area.
+void TapIn(const CWnd& window, const RECT& r) {
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::ClientToScreen(window.m_hWnd, &p);
+  quen::ui::Tap(p);
+  quen::ui::PumpMessages();
+}
 
 class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
  protected:
@@ -38,6 +79,7 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     LONG result = 1;
     quen_->CreateQuenloWindow(0, &result);
     ASSERT_EQ(result, kQuenDone);
+    Window().m_pMapView->m_miles = GetParam().miles ? 1 : 0;
   }
   void TearDown() override {
     if (quen_) quen_->Release();
@@ -51,11 +93,53 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
   void Look(const std::string& what) {
     quen::ui::PumpMessages();
     for (const std::string& fault : recorder_.Faults()) faults_.push_back(what + ": " + fault);
-    if (std::getenv("QUEN_DEBUG_TEXTS")) for (const auto& t : recorder_.Texts()) fprintf(stderr, "%s: %s\n", what.c_str(), quen::Utf16ToUtf8(t.text).c_str());
     if (const char* folder = std::getenv("QUEN_SCREEN_PICTURES")) {
       quen::ui::SaveScreenPng(std::string(folder) + "/" + std::to_string(GetParam().width) + "-" + what + ".png");
     }
     recorder_.Clear();
+  }
+
+  // The screens a screen opens, and its pages.
+  void LookFurther(CDialog& screen) {
+    if (auto* settings = As<SettingsDlg>(screen)) {
+      for (int page = 1; page <= 7; ++page) {
+        // Entries below the screen's edge are scrolled to first.
+        for (int i = 0; i < 10 && settings->ListEntryRect(page).bottom > settings->m_clientRect.bottom; ++i) {
+          settings->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+          quen::ui::PumpMessages();
+        }
+        TapIn(*settings, settings->ListEntryRect(page));
+        EXPECT_EQ(settings->m_page, page);
+        Look("settings-page-" + std::to_string(page));
+        quen::ui::TapWindow(&settings->m_btnBack);
+        quen::ui::PumpMessages();
+      }
+    } else if (auto* status = As<RyGpsDlg>(screen)) {
+      WhenReady port([&] { return status->m_pChildScreen && status->m_pChildScreen->m_state == 2; },
+                     [&] {
+                       Look("gps-port");
+                       status->m_pChildScreen->SendMessage(WM_CLOSE);
+                     });
+      quen::ui::TapWindow(&status->m_btnGpsSettings);
+      quen::ui::PumpMessages();
+      EXPECT_TRUE(port.ran) << "the GPS port screen";
+    } else if (auto* book = As<AddressBookDlg>(screen)) {
+      WhenReady editor([&] { return book->m_pChildScreen && book->m_pChildScreen->m_state == 2; },
+                       [&] {
+                         Look("address-entry");
+                         book->m_pChildScreen->SendMessage(WM_CLOSE);
+                       });
+      quen::ui::TapWindow(&book->m_btnEdit);
+      quen::ui::PumpMessages();
+      EXPECT_TRUE(editor.ran) << "the entry editor";
+    } else if (auto* poi = As<PoiDlg>(screen)) {
+      for (PoiTreeNode* top = poi->m_categories.nextSibling; top; top = top->nextSibling)
+        if (top->name == CString(u"Food and drink")) poi->m_tree.SelectItem(top->item);
+      quen::ui::TapWindow(&poi->m_btnPoiList);
+      quen::ui::PumpMessages();
+      EXPECT_GT(poi->m_list.m_nCount, 0) << "points of interest found";
+      Look("poi-list");
+    }
   }
 
   IQuen* quen_ = nullptr;
@@ -65,12 +149,21 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
 
 TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
   NavDlg& w = Window();
-  // A route from the map's centre to a place a little north-east of it.
+  // A route of some manoeuvres, from the map's centre to a place south-west of it.
   CEKrMapView& view = *w.m_pMapView;
   LONG result = 1;
-  static_cast<CQuen*>(quen_)->api().CalculateRouteToPoint(view.m_centreLon + 0.006, view.m_centreLat + 0.004,
+  static_cast<CQuen*>(quen_)->api().CalculateRouteToPoint(view.m_centreLon - 0.010, view.m_centreLat - 0.008,
                                                            u"Trip", result);
   ASSERT_EQ(result, kQuenDone);
+  // An address book entry with long texts.
+  DestinationRecord entry;
+  entry.Source = u"Test";
+  entry.Name = u"Restaurant of the Princess Grace Rose Garden";
+  entry.Street = u"Avenue des Papalins";
+  entry.City = u"Fontvieille";
+  NavigationContext place = w.m_navContext;
+  place.LocatePoint(entry.Location, view.m_centreLon, view.m_centreLat, false, false);
+  ASSERT_TRUE(AddToAddressBook(entry));
   recorder_.Clear();
   w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Look("map");
@@ -89,7 +182,10 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
   };
   for (const Screen& s : screens) {
     recorder_.Clear();
-    ScreenSteps steps(w, {[&](CDialog&) { Look(s.name); }});
+    ScreenSteps steps(w, {[&](CDialog& screen) {
+                        Look(s.name);
+                        LookFurther(screen);
+                      }});
     w.SendMessage(WM_COMMAND, s.command, 0);
     EXPECT_EQ(steps.done, 1u) << s.name;
   }
@@ -97,13 +193,20 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
   w.SendMessage(WM_COMMAND, kCmdManeuverList, 0);
   w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Look("maneuvers");
+  ASSERT_NE(w.m_pManeuverListCtrl, nullptr);
+  ScreenSteps maneuverMap(w, {[&](CDialog&) { Look("maneuver-map"); }});
+  CManeuverListWnd& list = *w.m_pManeuverListCtrl;
+  TapIn(list, RECT{0, list.m_nRowHeight, list.m_rcClient.right, 2 * list.m_nRowHeight});  // the second row
+  quen::ui::TapWindow(&list.m_btnShow);
+  quen::ui::PumpMessages();
+  EXPECT_EQ(maneuverMap.done, 1u) << "the manoeuvre map";
 
   std::string all;
   for (const std::string& f : faults_) all += f + "\n";
   EXPECT_TRUE(faults_.empty()) << all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenTextTest, ::testing::Values(ScreenSize{240, 320}, ScreenSize{480, 640}),
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenTextTest, ::testing::Values(ScreenSize{240, 320, false}, ScreenSize{480, 640, true}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -116,6 +116,25 @@ TEST(DrawingHelpers, TextTooBigForItsRectangleIsShrunkThenCut) {
   }
 }
 
+// The screens' check finds a text cut at its box, one beyond the picture and
+// two texts over one another, but not a text drawn again in its place.
+TEST(DrawingHelpers, TheTextCheckFindsCutAndOverlappingTexts) {
+  Surface s(100, 60);
+  quen::test::TextLayoutRecorder recorder;
+  RECT fits{0, 0, 100, 20}, again = fits, narrow{0, 20, 20, 40}, over{10, 0, 90, 20}, beyond{80, 40, 200, 60};
+  s.dc.DrawText(u"Go", -1, &fits, DT_SINGLELINE);
+  s.dc.DrawText(u"Go", -1, &again, DT_SINGLELINE);
+  EXPECT_TRUE(recorder.Faults().empty());
+  s.dc.DrawText(u"Northwest", -1, &narrow, DT_SINGLELINE);
+  s.dc.DrawText(u"Go", -1, &over, DT_SINGLELINE);
+  s.dc.DrawText(u"Gone", -1, &beyond, DT_SINGLELINE);
+  const std::vector<std::string> faults = recorder.Faults();
+  ASSERT_EQ(faults.size(), 3u);
+  EXPECT_EQ(faults[0].rfind("cut: \"Northwest\"", 0), 0u) << faults[0];
+  EXPECT_EQ(faults[1].rfind("over: \"Go\"", 0), 0u) << faults[1];
+  EXPECT_EQ(faults[2].rfind("cut by the picture's edge: \"Gone\"", 0), 0u) << faults[2];
+}
+
 TEST(DrawingHelpers, MeasuringATextBoxDrawsNothingAndGivesTheHeightPlusFour) {
   Surface s(200, 200);
   const int lh = s.LineHeight();

@@ -116,6 +116,9 @@ TEST_F(SettingsTest, TwoChoiceTapsAndVoicePromptRows) {
                              [&] { OpenPage(screen, 1); },
                              [&] {
                                EXPECT_EQ(screen.m_page, 1);
+                               // Without the list's scroll bar the picture is as wide as the screen.
+                               ASSERT_NE(screen.m_pCanvas, nullptr);
+                               EXPECT_EQ(screen.m_pCanvas->width, screen.m_clientRect.right - screen.m_clientRect.left);
                                TapAt(screen, POINT{screen.m_clientRect.right / 2, u + u / 2});
                              },
                              [&] { TapAt(screen, POINT{screen.m_clientRect.right / 2, 2 * u + u / 2}); },

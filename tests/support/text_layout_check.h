@@ -24,7 +24,8 @@ class TextLayoutRecorder {
   const std::vector<quen::gdi::DrawnText>& Texts() const { return m_texts; }
 
   // One line for each text whose lines reach past its box (unless drawn
-  // unclipped, where the box only places it) and each pair of texts on one
+  // unclipped, where the box only places it) or past the picture drawn on,
+  // and each pair of texts on one
   // picture whose lines cover the same pixels. A text drawn again in the same
   // place (a repaint) is no fault.
   std::vector<std::string> Faults() const {
@@ -36,7 +37,11 @@ class TextLayoutRecorder {
         return s->surface == t.surface && s->text == t.text && Same(s->ink, t.ink);
       });
       if (again) continue;
-      if (!(t.format & DT_NOCLIP) && !Inside(t.ink, t.box)) faults.push_back("cut: " + Describe(t));
+      if (!(t.format & DT_NOCLIP) && !Inside(t.ink, t.box)) {
+        faults.push_back("cut: " + Describe(t));
+      } else if (!Inside(t.ink, RECT{0, 0, t.surfaceSize.cx, t.surfaceSize.cy})) {
+        faults.push_back("cut by the picture's edge: " + Describe(t));
+      }
       for (const quen::gdi::DrawnText* s : seen) {
         if (s->surface == t.surface && Overlap(s->ink, t.ink))
           faults.push_back("over: " + Describe(t) + " on " + Describe(*s));
