@@ -1,5 +1,6 @@
 // The name list's rows: stripes, the black cursor row, the front column and
 // the street rows made from the map's name parts.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -62,6 +63,8 @@ void CNameListBox::OnPaint() {
   const bool streets = ModeIs(kNameListStreets);
   const bool column = m_bNumberColumn || m_bDistanceColumn || streets;
   const int32_t w = !column ? 0 : m_bDistanceColumn ? m_nColumnWidth * 3 / 2 : m_nColumnWidth;
+  RECT client{};
+  GetClientRect(&client);
   for (int32_t i = 0; i < m_nRows; ++i) {
     const LONG top = i * m_nRowHeight - 1, bottom = (i + 1) * m_nRowHeight;
     if (column) dc.FillSolidRect(0, top, w, bottom - top, kStripe);
@@ -85,7 +88,8 @@ void CNameListBox::OnPaint() {
       dc.SetTextColor(kBlack);
       DrawFittedText(&dc, front, &r, DT_SINGLELINE);
     }
-    RECT r{column ? w + 1 : 1, top, m_nListWidth, bottom};
+    // The text ends where the client area does, not under the border and scroll bar.
+    RECT r{column ? w + 1 : 1, top, std::min<LONG>(m_nListWidth, client.right), bottom};
     dc.SetTextColor(i == m_nCursorRow ? kWhite : kBlack);
     DrawFittedText(&dc, text, &r, DT_SINGLELINE);
   }

@@ -89,6 +89,7 @@ TEST_F(SettingsTest, TwoChoiceTapsAndVoicePromptRows) {
   SettingsDlg screen;
   screen.m_pContext = &context_;
   const int u = GetSizeUnit();
+  auto h = [&] { return screen.VoicePromptRowHeight(); };
   ScreenRunner::Run(screen, {[&] { OpenPage(screen, 3); },
                              [&] {
                                const RECT& r = screen.m_clientRect;
@@ -119,13 +120,14 @@ TEST_F(SettingsTest, TwoChoiceTapsAndVoicePromptRows) {
                                // Without the list's scroll bar the picture is as wide as the screen.
                                ASSERT_NE(screen.m_pCanvas, nullptr);
                                EXPECT_EQ(screen.m_pCanvas->width, screen.m_clientRect.right - screen.m_clientRect.left);
-                               TapAt(screen, POINT{screen.m_clientRect.right / 2, u + u / 2});
+                               // The rows answer where they are drawn, as high as their marks.
+                               TapAt(screen, POINT{screen.m_clientRect.right / 2, u + h() / 2});
                              },
-                             [&] { TapAt(screen, POINT{screen.m_clientRect.right / 2, 2 * u + u / 2}); },
+                             [&] { TapAt(screen, POINT{screen.m_clientRect.right / 2, u + h() + h() / 2}); },
                              [&] {
                                EXPECT_EQ(screen.m_overSpeedPrompt, 1);
                                EXPECT_EQ(screen.m_recalcPrompt, 1);
-                               TapAt(screen, POINT{screen.m_clientRect.right / 2, u + u / 2});
+                               TapAt(screen, POINT{screen.m_clientRect.right / 2, u + h() / 2});
                              },
                              [&] {
                                EXPECT_EQ(screen.m_overSpeedPrompt, 0);
