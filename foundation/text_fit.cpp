@@ -35,8 +35,9 @@ FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap)
   const LONG sign = original < 0 ? -1 : 1;
   const LONG smallest = std::min(size, std::max(kSmallestFontPixels, size / 2));
   m_original = current;
-  // One line, down to three quarters of the size.
-  const LONG oneLineSmallest = std::max(smallest, size * kOneLineShrinkPercent / 100);
+  // One line, down to three quarters of the size when the text may wrap, else
+  // down to the smallest.
+  const LONG oneLineSmallest = wrap ? std::max(smallest, size * kOneLineShrinkPercent / 100) : smallest;
   for (LONG h = size - 1; h >= oneLineSmallest && !ownLines; --h) {
     if (UseHeight(sign * h) && Fits(m_text, false)) return;
   }
@@ -72,7 +73,7 @@ bool FittedText::UseHeight(LONG height) {
 
 bool FittedText::Fits(const CString& text, bool wrap) const {
   RECT r{0, 0, m_width, 0};
-  m_dc->DrawText(text, &r, DT_CALCRECT | DT_NOPREFIX | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+  m_dc->DrawText(text, &r, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
   return r.right - r.left <= m_width && r.bottom - r.top <= m_height;
 }
 
