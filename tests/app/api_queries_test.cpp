@@ -324,7 +324,7 @@ TEST_F(ApiTest, PointsOfInterestWithAndWithoutAFile) {
         const LONG expected = poi ? ask.found : 0;
         EXPECT_EQ(list.Count, expected);
         const std::vector<double> longitudes = TakeVector<double>(list.Longitude);
-        EXPECT_EQ(longitudes.size(), static_cast<size_t>(expected)) << "an array of count elements, also of none";
+        ASSERT_EQ(longitudes.size(), static_cast<size_t>(expected)) << "an array of count elements, also of none";
         if (expected == 1) {
           EXPECT_NEAR(longitudes[0], At('a').longitude, 1e-6);
         }
