@@ -189,7 +189,7 @@ TEST_F(HostTest, DrivesQuenDll) {
             "result: I4 -7\n"
             "out 5: R8 2\n"
             "out 7: R8 0\n"
-            "out 8: ARRAY(UI1) null\n"  // no Flag 4 yet
+            "out 8: EMPTY\n"  // no image on an error
             "out 9: I4 0\n"
             "result: BOOL false\n");
   EXPECT_NE(calls.find("event 5 (I4 "), std::string::npos) << "OnCreateQuenloWindow with the window handle";
