@@ -19,6 +19,7 @@ void GPSSensor::ResetAssemblers() {
   m_nmea.length = 0;
   m_nmea.afterStar = -1;
   m_nmea.gsv.Reset();
+  m_nmea.used.Reset();
   m_sirf.state = quen::SirfAssembler::kWaiting;
   m_sirf.length = 0;
   m_sirf.index = 0;
@@ -27,6 +28,7 @@ void GPSSensor::ResetAssemblers() {
 void GPSSensor::ClearSlotsLocked() {
   std::memset(m_positionSlot, 0, sizeof m_positionSlot);
   std::memset(m_satelliteSlot, 0, sizeof m_satelliteSlot);
+  m_usedSatellites = -1;
   m_slotProtocol = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "navigation/gps_gsv_groups.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,7 @@ namespace {
 constexpr char kTalkers[][3] = {"GP", "GL", "GA", "GB", "BD", "GQ", "GN"};
 constexpr int kTalkerCount = sizeof kTalkers / sizeof kTalkers[0];
 constexpr int kFieldsStart = 10;  // "GPGSV,t,n,"
+constexpr int kChannels = 12;     // a fix record's channels
 
 int TalkerRank(const char talker[2]) {
   for (int i = 0; i < kTalkerCount; ++i) {
@@ -152,28 +154,23 @@ void GsvGroups::JoinedText(char* out, int size) const {
   int at = 0;
   out[0] = 0;
   if (n == 0) return;
-  if (n == 1) {
-    // One group stands as it came.
-    const GsvGroup& g = *groups[0];
-    if (!Append(out, size, at, "%d", static_cast<int>(g.inView))) return;
-    for (int k = 0; k < g.count; ++k) {
-      const GsvSatellite& s = g.satellites[k];
-      if (!Append(out, size, at, ",%d", static_cast<int>(s.prn))) return;
-      if (s.fields >= 2 && !Append(out, size, at, ",0")) return;
-      if (s.fields >= 3 && !Append(out, size, at, ",0")) return;
-      if (s.fields == 4 && !Append(out, size, at, ",%d", static_cast<int>(s.snr))) return;
-    }
-    return;
-  }
   int64_t inView = 0;
   for (int i = 0; i < n; ++i) inView += groups[i]->inView > 0 ? groups[i]->inView : 0;
   if (!Append(out, size, at, "%d", static_cast<int>(inView > 999 ? 999 : inView))) return;
-  int kept = 0;
-  for (int i = 0; i < n && kept < GsvGroup::kKept; ++i) {
+
+  // The satellites that may take a channel, in the order of the groups.
+  struct Candidate {
+    const GsvSatellite* satellite;
+    int order;
+    int level;
+  };
+  Candidate candidates[2 * kMaxGroups * GsvGroup::kKept];
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
     const GsvGroup& g = *groups[i];
-    for (int k = 0; k < g.count && kept < GsvGroup::kKept; ++k) {
+    for (int k = 0; k < g.count; ++k) {
       const GsvSatellite& s = g.satellites[k];
-      if (s.fields < 4) continue;
+      if (s.fields < 4) continue;  // cut short: no level to judge it by
       // A satellite heard on two signals counts once, with its first signal.
       bool seen = false;
       for (int e = 0; e < i && !seen; ++e) {
@@ -181,9 +178,23 @@ void GsvGroups::JoinedText(char* out, int size) const {
         for (int m = 0; m < groups[e]->count && !seen; ++m) seen = groups[e]->satellites[m].prn == s.prn;
       }
       if (seen) continue;
-      if (!Append(out, size, at, ",%d,0,0,%d", static_cast<int>(s.prn), static_cast<int>(s.snr))) return;
-      ++kept;
+      candidates[count] = Candidate{&s, count, s.snr > 0 ? s.snr : 0};
+      ++count;
     }
+  }
+  if (count > kChannels) {
+    // More than the channels: those with a signal first, strongest first, the
+    // earlier between equals; the chosen keep the order of the groups.
+    std::sort(candidates, candidates + count, [](const Candidate& a, const Candidate& b) {
+      return a.level != b.level ? a.level > b.level : a.order < b.order;
+    });
+    std::sort(candidates, candidates + kChannels,
+              [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
+    count = kChannels;
+  }
+  for (int i = 0; i < count; ++i) {
+    const GsvSatellite& s = *candidates[i].satellite;
+    if (!Append(out, size, at, ",%d,0,0,%d", static_cast<int>(s.prn), static_cast<int>(s.snr))) return;
   }
 }
 
