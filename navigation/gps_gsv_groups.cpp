@@ -1,7 +1,6 @@
 #include "navigation/gps_gsv_groups.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -37,12 +36,25 @@ int32_t FieldValue(const char* begin, const char* end) {
   return FieldToInt(field);
 }
 
-// Appends formatted text at `at`, never past `size`; false when it did not fit.
-template <typename... Args>
-bool Append(char* out, int size, int& at, const char* format, Args... args) {
-  const int n = std::snprintf(out + at, static_cast<size_t>(size - at), format, args...);
-  if (n < 0 || n >= size - at) return false;
+// Appends `prefix` and then `value` in decimal at `at`, never past `size`, and
+// terminates the text; false (and nothing appended) when they do not fit.
+bool Append(char* out, int size, int& at, const char* prefix, int32_t value) {
+  char text[24];
+  int n = 0;
+  for (; prefix[n]; ++n) text[n] = prefix[n];
+  char digits[11];
+  int d = 0;
+  uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[d++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (value < 0) text[n++] = '-';
+  while (d > 0) text[n++] = digits[--d];
+  if (n >= size - at) return false;
+  std::memcpy(out + at, text, static_cast<size_t>(n));
   at += n;
+  out[at] = 0;
   return true;
 }
 
@@ -156,7 +168,7 @@ void GsvGroups::JoinedText(char* out, int size) const {
   if (n == 0) return;
   int64_t inView = 0;
   for (int i = 0; i < n; ++i) inView += groups[i]->inView > 0 ? groups[i]->inView : 0;
-  if (!Append(out, size, at, "%d", static_cast<int>(inView > 999 ? 999 : inView))) return;
+  if (!Append(out, size, at, "", static_cast<int32_t>(inView > 999 ? 999 : inView))) return;
 
   // The satellites that may take a channel, in the order of the groups.
   struct Candidate {
@@ -194,7 +206,7 @@ void GsvGroups::JoinedText(char* out, int size) const {
   }
   for (int i = 0; i < count; ++i) {
     const GsvSatellite& s = *candidates[i].satellite;
-    if (!Append(out, size, at, ",%d,0,0,%d", static_cast<int>(s.prn), static_cast<int>(s.snr))) return;
+    if (!Append(out, size, at, ",", s.prn) || !Append(out, size, at, ",0,0,", s.snr)) return;
   }
 }
 

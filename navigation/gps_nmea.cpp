@@ -102,7 +102,7 @@ double NmeaCoordToDegrees(double value) {
 
 void GPSSensor::NmeaSentenceDone() {
   quen::NmeaAssembler& a = m_nmea;
-  m_lastDataTick = GetTickCount();
+  m_dataCompleted = true;
   if (a.afterStar < 0) return;
   const char* text = a.buffer;
   const int star = a.afterStar - 1;  // index of the '*'

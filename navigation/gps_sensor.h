@@ -146,7 +146,7 @@ class GPSSensor {
   void RunReader();
   void HandOffRawBytes(const BYTE* data, DWORD count);
   void CountDetectionMark(BYTE b);
-  void NmeaStep(BYTE b);
+  void NmeaBlock(const BYTE* data, DWORD count);
   void NmeaSentenceDone();
   void SirfStep(BYTE b);
   void SirfFrameDone();
@@ -178,6 +178,7 @@ class GPSSensor {
   int m_detectCounter = 0;
   BYTE m_detectPrevious = 0;
   uint16_t m_fedProtocol = 0;    // protocol of the last byte fed
+  bool m_dataCompleted = false;  // a sentence or frame ended in the block being fed
   uint16_t m_slotProtocol = 0;   // protocol whose assembler filled the slots (under m_dataLock)
 };
 
