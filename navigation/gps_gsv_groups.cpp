@@ -26,16 +26,6 @@ bool SameKey(const GsvGroup& g, const char talker[2], char signal) {
   return g.talker[0] == talker[0] && g.talker[1] == talker[1] && g.signal == signal;
 }
 
-// The integer a field begins with, as the C library reads it.
-int32_t FieldValue(const char* begin, const char* end) {
-  char field[32];
-  size_t n = static_cast<size_t>(end - begin);
-  if (n > sizeof field - 1) n = sizeof field - 1;
-  std::memcpy(field, begin, n);
-  field[n] = 0;
-  return FieldToInt(field);
-}
-
 // Appends `prefix` and then `value` in decimal at `at`, never past `size`, and
 // terminates the text; false (and nothing appended) when they do not fit.
 bool Append(char* out, int size, int& at, const char* prefix, int32_t value) {
@@ -105,14 +95,14 @@ bool GsvGroups::AddMessage(const char* text, int length) {
     m_assembling.talker[0] = text[0];
     m_assembling.talker[1] = text[1];
     m_assembling.signal = signal;
-    m_assembling.inView = number == 1 ? FieldValue(starts[0], ends[0]) : 0;
+    m_assembling.inView = number == 1 ? FieldToInt(starts[0], ends[0]) : 0;
     m_assemblingActive = true;
   }
   for (int f = 1; f <= satelliteFields && m_assembling.count < GsvGroup::kKept; f += 4) {
     GsvSatellite& s = m_assembling.satellites[m_assembling.count++];
     s.fields = static_cast<uint8_t>(satelliteFields - f + 1 >= 4 ? 4 : satelliteFields - f + 1);
-    s.prn = FieldValue(starts[f], ends[f]);
-    s.snr = s.fields == 4 ? FieldValue(starts[f + 3], ends[f + 3]) : 0;
+    s.prn = FieldToInt(starts[f], ends[f]);
+    s.snr = s.fields == 4 ? FieldToInt(starts[f + 3], ends[f + 3]) : 0;
   }
   if (number != total) return false;
   Complete();

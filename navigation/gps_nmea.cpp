@@ -46,12 +46,7 @@ bool GgaAltitude(const char* text, int star, float& altitude) {
     if (commas == kGgaAltitudeField - 1) {
       fieldStart = i + 1;
     } else if (commas == kGgaAltitudeField) {
-      char field[32];
-      int n = i - fieldStart;
-      if (n > 31) n = 31;
-      std::memcpy(field, text + fieldStart, n);
-      field[n] = 0;
-      altitude = static_cast<float>(quen::FieldToDouble(field));
+      altitude = static_cast<float>(quen::FieldToDouble(text + fieldStart, text + i));
       return true;
     }
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "foundation/packed_table.h"
@@ -48,6 +49,29 @@ int32_t FieldToInt(const char* field) {
   for (; n < kPlainDigits && IsDigit(digits[n]); ++n) value = value * 10 + (digits[n] - '0');
   if (n > 0 && n < kPlainDigits) return Clamped(negative ? -value : value);
   return Clamped(std::strtoll(field, nullptr, 10));
+}
+
+namespace {
+
+// The field [begin, end), terminated, in `out` of 32 characters.
+const char* Terminated(const char* begin, const char* end, char (&out)[32]) {
+  size_t n = static_cast<size_t>(end - begin);
+  if (n > sizeof out - 1) n = sizeof out - 1;
+  std::memcpy(out, begin, n);
+  out[n] = 0;
+  return out;
+}
+
+}  // namespace
+
+int32_t FieldToInt(const char* begin, const char* end) {
+  char field[32];
+  return FieldToInt(Terminated(begin, end, field));
+}
+
+double FieldToDouble(const char* begin, const char* end) {
+  char field[32];
+  return FieldToDouble(Terminated(begin, end, field));
 }
 
 int32_t ToInt32(double value) {

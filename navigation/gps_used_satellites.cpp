@@ -30,15 +30,6 @@ int SplitFields(const char* text, int length, const char** starts, const char** 
   return count;
 }
 
-int32_t FieldValue(const char* begin, const char* end) {
-  char field[32];
-  size_t n = static_cast<size_t>(end - begin);
-  if (n > sizeof field - 1) n = sizeof field - 1;
-  std::memcpy(field, begin, n);
-  field[n] = 0;
-  return FieldToInt(field);
-}
-
 }  // namespace
 
 void UsedSatellites::Reset() {
@@ -56,7 +47,7 @@ void UsedSatellites::AddGga(const char* text, int length) {
   if (fields <= kGgaSatellitesField) return;
   const char* begin = starts[kGgaSatellitesField - 1];
   const char* end = ends[kGgaSatellitesField - 1];
-  m_ggaCount = begin == end ? -1 : FieldValue(begin, end);
+  m_ggaCount = begin == end ? -1 : FieldToInt(begin, end);
   if (m_ggaCount < 0) m_ggaCount = -1;
 }
 
@@ -76,7 +67,7 @@ void UsedSatellites::AddGsa(const char* text, int length) {
   }
   for (int f = kGsaFirstPrnField; f < kGsaFirstPrnField + kGsaPrnFields; ++f) {
     if (starts[f - 1] == ends[f - 1]) continue;
-    const int32_t prn = FieldValue(starts[f - 1], ends[f - 1]);
+    const int32_t prn = FieldToInt(starts[f - 1], ends[f - 1]);
     if (prn <= 0) continue;
     bool listed = false;
     for (int i = 0; i < m_listedCount && !listed; ++i) {
