@@ -60,7 +60,8 @@ std::vector<size_t> NmeaEpochEnds(const std::vector<uint8_t>& s) {
   size_t lineStart = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '\n') continue;
-    if (i - lineStart > 6 && s[lineStart] == '$' && std::memcmp(&s[lineStart + 3], "RMC", 3) == 0) ends.push_back(i + 1);
+    const bool rmc = i - lineStart > 6 && s[lineStart] == '$' && std::memcmp(&s[lineStart + 3], "RMC", 3) == 0;
+    if (rmc) ends.push_back(i + 1);
     lineStart = i + 1;
   }
   return ends;

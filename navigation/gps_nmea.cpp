@@ -194,7 +194,7 @@ void GPSSensor::ParseRMC() {
   // standstill or with a weak fix) is no course to the north: the last course
   // stays, and before any the velocity says nothing of a direction.
   if (field[0] != '\0') m_lastCourse = quen::FieldToDouble(field) * 0.017453292519943295;
-  if (m_lastCourse == m_lastCourse) {
+  if (!std::isnan(m_lastCourse)) {
     m_velocityEast = m_speed * std::sin(m_lastCourse);
     m_velocityNorth = m_speed * std::cos(m_lastCourse);
   } else {

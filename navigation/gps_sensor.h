@@ -35,7 +35,7 @@ struct NmeaAssembler {
   int length = 0;
   int afterStar = -1;  // index just after '*', -1 when none yet
   GsvGroups gsv;       // satellites in view, joined from the GSV groups
-  UsedSatellites used; // satellites in the fix, from GGA and GSA
+  UsedSatellites used;  // satellites in the fix, from GGA and GSA
   char buffer[2048];   // the sentence after its '$'
 };
 
@@ -177,7 +177,7 @@ class GPSSensor {
   quen::SirfAssembler m_sirf;
   int m_detectCounter = 0;
   BYTE m_detectPrevious = 0;
-  uint16_t m_fedProtocol = 0;    // protocol of the last byte fed
+  uint16_t m_fedProtocol = 0;    // protocol of the last block fed
   bool m_dataCompleted = false;  // a sentence or frame ended in the block being fed
   uint16_t m_slotProtocol = 0;   // protocol whose assembler filled the slots (under m_dataLock)
 };
