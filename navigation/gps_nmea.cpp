@@ -1,5 +1,6 @@
-// NMEA: the setup sentences sent to the receiver, the sentence assembler of the
-// reader thread, and the parsing of the stored RMC and GSV texts.
+// NMEA: the setup sentences sent to the receiver, the completed sentences of the
+// reader thread (RMC and GSV stored, GGA's altitude and the satellites in use of
+// GGA and GSA taken at once), and the parsing of the stored RMC and GSV texts.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
