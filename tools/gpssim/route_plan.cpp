@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <tuple>
@@ -300,8 +301,10 @@ bool PlanRoute(const RouteRequest& request, RoutePath& path, std::string& error)
       }
     }
     if (detourAt == pieces.size()) {
-      return fail("no junction with a side road that leads " + std::to_string(static_cast<int>(kDetourReach)) +
-                  " m off the route after " + std::to_string(request.detourAfter) + " s of driving");
+      char text[128];
+      std::snprintf(text, sizeof text, "no junction with a side road that leads %.0f m off the route after %g s of driving",
+                    kDetourReach, request.detourAfter);
+      return fail(text);
     }
   }
   for (size_t j = 0; j < pieces.size(); ++j) {
