@@ -302,8 +302,9 @@ bool PlanRoute(const RouteRequest& request, RoutePath& path, std::string& error)
     }
     if (detourAt == pieces.size()) {
       char text[128];
-      std::snprintf(text, sizeof text, "no junction with a side road that leads %.0f m off the route after %g s of driving",
-                    kDetourReach, request.detourAfter);
+      std::snprintf(text, sizeof text,
+                    "no junction with a side road that leads %.0f m off the route after %g s of driving", kDetourReach,
+                    request.detourAfter);
       return fail(text);
     }
   }
