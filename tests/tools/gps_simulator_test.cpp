@@ -249,32 +249,51 @@ TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
   EXPECT_EQ(epochs.back().speed, 0.0);
 }
 
+// A fixture map in a map folder of its own device, and requests on it from a
+// point beside one place to a point beside another, leaving the route at the
+// first junction.
+class DetourMap {
+ public:
+  DetourMap(const char* drawing, const std::vector<fixture::AsciiRoad>& roads, int scale)
+      : ascii_(fixture::MapFromAscii(drawing, roads, scale)) {
+    const fixture::WrittenMap written = fixture::WriteMapFiles(ascii_.description, kFolder);
+    fixture::WriteGraphFile(fixture::GraphFromMap(ascii_.description, written.files), {}, kFolder);
+  }
+  bool ok() const { return device_.ok(); }
+  RouteRequest Request(char from, double fromDx, char to, double toDx) const {
+    RouteRequest r;
+    r.mapFolder = kFolder;
+    const fixture::GeoPoint a = At(from, fromDx), b = At(to, toDx);
+    r.fromLongitude = a.longitude;
+    r.fromLatitude = a.latitude;
+    r.toLongitude = b.longitude;
+    r.toLatitude = b.latitude;
+    r.detourAfter = 0.0;
+    return r;
+  }
+
+ private:
+  static constexpr char16_t kFolder[] = u"\\Maps\\Side";
+  fixture::GeoPoint At(char place, double dx) const {
+    const DotPoint p = ascii_.places.at(place);
+    return fixture::DotsToDegrees(ascii_.description, p.x + dx, p.y);
+  }
+  GpsDevice device_{u"COM4:", 4800, 2};
+  fixture::AsciiMap ascii_;
+};
+
 // A side road of several links is followed past its first junction for the
 // time asked, away and back, up to its dead end at the most.
 TEST(SimulatedDetour, FollowsTheSideRoadForTheTimeAsked) {
-  GpsDevice device(u"COM4:", 4800, 2);
-  ASSERT_TRUE(device.ok());
-  const fixture::AsciiMap ascii = fixture::MapFromAscii(
+  const DetourMap map(
       "a-----------b-----------c\n"
       "            |\n"
       "            d\n"
       "            |\n"
       "            e-----f",
       {{"ab"}, {"bc"}, {"bd"}, {"de"}, {"ef"}}, 40);
-  const fixture::WrittenMap written = fixture::WriteMapFiles(ascii.description, u"\\Maps\\Side");
-  fixture::WriteGraphFile(fixture::GraphFromMap(ascii.description, written.files), {}, u"\\Maps\\Side");
-  auto degrees = [&](char place, double dx) {
-    const DotPoint p = ascii.places.at(place);
-    return fixture::DotsToDegrees(ascii.description, p.x + dx, p.y);
-  };
-  RouteRequest request;
-  request.mapFolder = u"\\Maps\\Side";
-  const fixture::GeoPoint from = degrees('a', 20), to = degrees('c', -20);
-  request.fromLongitude = from.longitude;
-  request.fromLatitude = from.latitude;
-  request.toLongitude = to.longitude;
-  request.toLatitude = to.latitude;
-  request.detourAfter = 0.0;
+  ASSERT_TRUE(map.ok());
+  RouteRequest request = map.Request('a', 20, 'c', -20);
   request.detourSeconds = 30.0;
   RoutePath path;
   std::string error;
@@ -288,36 +307,21 @@ TEST(SimulatedDetour, FollowsTheSideRoadForTheTimeAsked) {
 // leaves at the next junction whose side road leads 50 m or more away, and
 // without one the plan says that none was found.
 TEST(SimulatedDetour, TakesTheCarOffTheRoute) {
-  GpsDevice device(u"COM4:", 4800, 2);
-  ASSERT_TRUE(device.ok());
-  const fixture::AsciiMap ascii = fixture::MapFromAscii(
+  const DetourMap map(
       "a-----b-----e-----c\n"
       "      |     |\n"
       "      d     |\n"
       "            |\n"
       "            f",
       {{"ab"}, {"be"}, {"ec"}, {"bd"}, {"ef"}}, 20);  // b-d is 40 m, e-f 80 m
-  const fixture::WrittenMap written = fixture::WriteMapFiles(ascii.description, u"\\Maps\\Off");
-  fixture::WriteGraphFile(fixture::GraphFromMap(ascii.description, written.files), {}, u"\\Maps\\Off");
-  auto at = [&](char place, double dx) {
-    const DotPoint p = ascii.places.at(place);
-    return fixture::DotsToDegrees(ascii.description, p.x + dx, p.y);
-  };
-  RouteRequest request;
-  request.mapFolder = u"\\Maps\\Off";
-  const fixture::GeoPoint from = at('a', 10);
-  request.fromLongitude = from.longitude;
-  request.fromLatitude = from.latitude;
-  request.detourAfter = 0.0;
+  ASSERT_TRUE(map.ok());
   struct Case {
     char before;  // the destination lies just before this place
     bool found;
   } cases[] = {{'c', true}, {'e', false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
-    const fixture::GeoPoint to = at(c.before, -10);
-    request.toLongitude = to.longitude;
-    request.toLatitude = to.latitude;
+    const RouteRequest request = map.Request('a', 10, c.before, -10);
     RoutePath path;
     std::string error;
     ASSERT_EQ(PlanRoute(request, path, error), c.found) << error;
