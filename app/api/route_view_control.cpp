@@ -189,6 +189,7 @@ void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
                                  settings.AutoZoom,         settings.HeadingUpNorth,
                                  settings.QuickestShortest, settings.KilometersMiles,
                                  settings.OverSpeedLimitPrompt, settings.RecalculationPrompt};
-  // The window refuses a record with a value outside its switch whole: nothing changes.
+  // Hosts pass true as -1: the switches take anything but 1 as off, the car
+  // mode, route type and units keep the value as given.
   m_pMainWnd->ExecuteCommand(kCmdSettings, &record);
 }

@@ -549,10 +549,11 @@ HRESULT CQuen::GetMapImage(DOUBLE Longitude, DOUBLE Latitude, LONG Width, LONG H
   PutR8(MapCos, image.MapCos);
   const bool made = *ErrorCode == kQuenDone;
   const bool variants = (m_flag & kVariantByteArrays) != 0;
-  PutArray(pImage, VT_ARRAY | (variants ? VT_VARIANT : VT_UI1),
-           !made      ? nullptr
-           : variants ? VariantArrayOf(image.Image)
-                      : quen::app::TypedArrayOf(image.Image));
+  // On any error the image stays empty.
+  VariantInit(pImage);
+  if (made)
+    PutArray(pImage, VT_ARRAY | (variants ? VT_VARIANT : VT_UI1),
+             variants ? VariantArrayOf(image.Image) : quen::app::TypedArrayOf(image.Image));
   PutI4(ImageSize, made ? static_cast<LONG>(image.Image.size()) : 0);
   return S_OK;
 }

@@ -183,6 +183,7 @@ void NavDlg::OpenManeuverMapScreen() {
   CManeuverListWnd* list = m_pManeuverListCtrl;
   if (!m_pMapView || !list || m_pOpenDialog || m_initFailed) return;
   const bool timerKilled = KillTimer(kNavigationTimer);
+  ++m_tickHolds;
   {
     ScreenRun run;
     run.keepScale = run.centreOnStart = true;
@@ -197,6 +198,7 @@ void NavDlg::OpenManeuverMapScreen() {
     screen.m_idleClose = m_pMapView->m_carMode == 1 ? 1 : 0;
     RunScreen(run, screen);
   }
+  --m_tickHolds;
   if (!::IsWindow(m_hWnd) || m_initFailed) return;
   if (timerKilled) {
     OnTimer(kNavigationTimer);

@@ -4,6 +4,7 @@
 // last OnCreateQuenloWindow.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ class QuenEventLog final : public _IQuenEvents2 {
   }
   void OnCloseMainQuenloWindow() override { events.push_back("close"); }
   void OnQuenloError(LONG value) override { events.push_back("error " + std::to_string(value)); }
-  void OnYouHaveArrived() override { events.push_back("arrived"); }
+  void OnYouHaveArrived() override {
+    events.push_back("arrived");
+    if (onArrived) onArrived();
+  }
   void OnCreateQuenloWindow(HWND window) override {
     created = window;
     events.push_back("create");
@@ -33,6 +37,7 @@ class QuenEventLog final : public _IQuenEvents2 {
   void OnSwapMap(BSTR) override { events.push_back("swap"); }
 
   std::vector<std::string> events;
+  std::function<void()> onArrived;  // a host's handler, run inside the event
   std::vector<BYTE> bytes;
   HWND created = nullptr;
 };
