@@ -37,27 +37,36 @@ class Later : public CWnd {
   std::function<void()> m_step;
 };
 
-// Runs a function once the window has a screen open, looking on a timer (the
-// test clock moves while a modal loop waits).
-class WhenScreenOpen : public CWnd {
+// Runs a function from the message loop once `ready` holds, looking on a timer
+// every `period` ms (the test clock moves while a modal loop waits): inside the
+// modal loop of a screen that a command or a tap opens.
+class WhenReady : public CWnd {
  public:
-  WhenScreenOpen(NavDlg& window, std::function<void()> step) : m_window(window), m_step(std::move(step)) {
-    CreateEx(0, nullptr, u"when open", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
-    SetTimer(1, 100);
+  WhenReady(std::function<bool()> ready, std::function<void()> step, UINT period = 20)
+      : m_ready(std::move(ready)), m_step(std::move(step)) {
+    CreateEx(0, nullptr, u"when ready", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    SetTimer(1, period);
   }
-  ~WhenScreenOpen() override { DestroyWindow(); }
+  ~WhenReady() override { DestroyWindow(); }
   bool ran = false;
 
  private:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message != WM_TIMER || ran || !m_window.m_pOpenDialog) return CWnd::WindowProc(message, wParam, lParam);
+    if (message != WM_TIMER || ran || !m_ready()) return CWnd::WindowProc(message, wParam, lParam);
     ran = true;
     KillTimer(1);
     m_step();
     return 0;
   }
-  NavDlg& m_window;
+  std::function<bool()> m_ready;
   std::function<void()> m_step;
+};
+
+// Runs a function once the window has a screen open.
+class WhenScreenOpen : public WhenReady {
+ public:
+  WhenScreenOpen(NavDlg& window, std::function<void()> step)
+      : WhenReady([&window] { return window.m_pOpenDialog != nullptr; }, std::move(step), 100) {}
 };
 
 class ScreenSteps : public CWnd {

@@ -34,33 +34,11 @@ namespace {
 
 using quen::windowtest::As;
 using quen::windowtest::ScreenSteps;
+using quen::windowtest::WhenReady;
 
 struct ScreenSize {
   int width, height;
   bool miles;
-};
-
-// Runs `step` from the message loop once `ready` holds, looking every 20 ms:
-// inside the modal loop of a screen that a tap opens.
-class WhenReady : public CWnd {
- public:
-  WhenReady(std::function<bool()> ready, std::function<void()> step) : m_ready(std::move(ready)), m_step(std::move(step)) {
-    CreateEx(0, nullptr, u"when ready", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
-    SetTimer(1, 20);
-  }
-  ~WhenReady() override { DestroyWindow(); }
-  bool ran = false;
-
- private:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message != WM_TIMER || ran || !m_ready()) return CWnd::WindowProc(message, wParam, lParam);
-    ran = true;
-    KillTimer(1);
-    m_step();
-    return 0;
-  }
-  std::function<bool()> m_ready;
-  std::function<void()> m_step;
 };
 
 // A tap at the centre of a rectangle of a window's client area.
@@ -101,6 +79,18 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     recorder_.Clear();
   }
 
+  // The screen that a tap on `opener` opens over `parent`, looked at and closed.
+  void LookAtChild(ScreenFrame& parent, CStdButton& opener, const std::string& name) {
+    WhenReady child([&] { return parent.m_pChildScreen && parent.m_pChildScreen->m_state == 2; },
+                    [&] {
+                      Look(name);
+                      parent.m_pChildScreen->SendMessage(WM_CLOSE);
+                    });
+    quen::ui::TapWindow(&opener);
+    quen::ui::PumpMessages();
+    EXPECT_TRUE(child.ran) << name;
+  }
+
   // The screens a screen opens, and its pages.
   void LookFurther(CDialog& screen, const std::string& name) {
     // The list screens' map, with its title.
@@ -125,23 +115,9 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
         quen::ui::PumpMessages();
       }
     } else if (auto* status = As<RyGpsDlg>(screen)) {
-      WhenReady port([&] { return status->m_pChildScreen && status->m_pChildScreen->m_state == 2; },
-                     [&] {
-                       Look("gps-port");
-                       status->m_pChildScreen->SendMessage(WM_CLOSE);
-                     });
-      quen::ui::TapWindow(&status->m_btnGpsSettings);
-      quen::ui::PumpMessages();
-      EXPECT_TRUE(port.ran) << "the GPS port screen";
+      LookAtChild(*status, status->m_btnGpsSettings, "gps-port");
     } else if (auto* book = As<AddressBookDlg>(screen)) {
-      WhenReady editor([&] { return book->m_pChildScreen && book->m_pChildScreen->m_state == 2; },
-                       [&] {
-                         Look("address-entry");
-                         book->m_pChildScreen->SendMessage(WM_CLOSE);
-                       });
-      quen::ui::TapWindow(&book->m_btnEdit);
-      quen::ui::PumpMessages();
-      EXPECT_TRUE(editor.ran) << "the entry editor";
+      LookAtChild(*book, book->m_btnEdit, "address-entry");
       showMap(book->m_btnShow);
     } else if (auto* poi = As<PoiDlg>(screen)) {
       for (PoiTreeNode* top = poi->m_categories.nextSibling; top; top = top->nextSibling)
