@@ -14,6 +14,7 @@
 #include "platform/com/object.h"
 #include "platform/com/proxy.h"
 #include "platform/ui/message_loop.h"
+#include "tests/platform/ui_test_util.h"
 
 namespace {
 
@@ -106,21 +107,6 @@ class ComApartmentTest : public ::testing::Test {
     CoUninitialize();
   }
 
-  // Runs `work` on a worker thread while this thread runs its message loop.
-  static void WhileLoopRuns(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      work();
-      done = true;
-    });
-    MSG msg;
-    while (!done) {
-      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) quen::ui::HandleMessage(&msg);
-      std::this_thread::yield();
-    }
-    worker.join();
-  }
-
   quen::com::ModuleCount module_;
   ICounter* counter_ = nullptr;
 };
@@ -162,7 +148,7 @@ TEST_F(ComApartmentTest, MarshalledCallsRunOnTheObjectsThread) {
   ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_ICounter, counter_, &stream), S_OK);
   TotalSink sink;
   LONG byVtable = 0, byName = 0;
-  WhileLoopRuns([&] {
+  quen::ui::test::HandleMessagesWhile([&] {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
     ICounter* proxy = nullptr;
     ASSERT_EQ(CoGetInterfaceAndReleaseStream(stream, IID_ICounter, reinterpret_cast<void**>(&proxy)), S_OK);
@@ -208,7 +194,7 @@ TEST_F(ComApartmentTest, OnItsOwnThreadTheStreamGivesTheObjectItself) {
   // An interface without a registered proxy cannot cross.
   ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_ICounter, counter_, &stream), S_OK);
   HRESULT crossed = S_OK;
-  WhileLoopRuns([&] {
+  quen::ui::test::HandleMessagesWhile([&] {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IUnknown* none = nullptr;
     crossed = CoGetInterfaceAndReleaseStream(stream, IID_IStream, reinterpret_cast<void**>(&none));
