@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "foundation/heap.h"
+#include "foundation/name_order.h"
 #include "foundation/name_score.h"
+#include "map/street_words.h"
 #include "platform/base/textconv.h"
 
 int CompareAddressCandidates(const AddressCandidate& a, const AddressCandidate& b) {
@@ -69,14 +71,16 @@ int BitCount(uint64_t v) {
   return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
+// Names and queries are compared upper-cased and with their accents folded
+// as the name lists order them ("Äulestrasse" as AULESTRASSE).
 CString TrimUpper(const WCHAR* text) {
   CString s(text);
   s.Trim();
-  s.MakeUpper();
-  return s;
+  return CString(FoldedName(s.str()));
 }
 
-// An upper-cased name assembled in a fixed buffer (no allocation per name).
+// An upper-cased, folded name assembled in a fixed buffer (no allocation per
+// plain-ASCII name).
 class NameText {
  public:
   void Clear() { m_length = 0; }
@@ -90,7 +94,8 @@ class NameText {
         m_length = start;
         CString wide;
         AnsiToString(text, wide);
-        for (int k = 0; k < wide.GetLength() && m_length < kNameChars; ++k) m_chars[m_length++] = ToUpperW(wide[k]);
+        const std::u16string folded = FoldedName(wide.str());
+        for (size_t k = 0; k < folded.size() && m_length < kNameChars; ++k) m_chars[m_length++] = folded[k];
         break;
       }
       m_chars[m_length++] = static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
@@ -392,6 +397,11 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   }
   const quen::ScoreQuery rest(restText);
   const bool split = house != 0 && !rest.Empty();
+  // A street matches only when its distinctive part (without "STREET", "RUE"
+  // and the like) matches the query's too, a little more strictly than the
+  // whole name: a street-type word in common does not find another street.
+  const quen::ScoreQuery streetCore(quen::DistinctiveStreetName(street.Text()).c_str());
+  const quen::ScoreQuery restCore(quen::DistinctiveStreetName(rest.Text()).c_str());
 
   uint64_t capacity = 0;
   for (int a = 0; a < n; ++a)
@@ -413,7 +423,13 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
       if (s == 0) continue;
       quen::StreetSearchName(*this, s, useNameParts, name);
       if (name.Length() == 0) continue;
-      const int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
+      std::u16string core;  // the name's distinctive part, made when first needed
+      auto coreMatches = [&](const quen::ScoreQuery& query) {
+        if (core.empty()) core = quen::DistinctiveStreetName({name.Chars(), static_cast<size_t>(name.Length())});
+        return query.Score(core.data(), static_cast<int>(core.size()), quen::kDistinctiveDivisor) != 0;
+      };
+      int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
+      if (q1 != 0 && !coreMatches(streetCore)) q1 = 0;
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
       double bonus = quen::kHouseBonus;
       if (split) {
@@ -422,7 +438,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
           found[kept++].score = area.score + quen::Squared(q1);
         }
         const int q2 = rest.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
-        if (q2 == 0) continue;
+        if (q2 == 0 || !coreMatches(restCore)) continue;
         e.score = area.score + quen::Squared(q2);
         bonus = quen::kSplitHouseBonus;
       } else {
@@ -442,12 +458,12 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
         if (isCity) {
           e.zip = other;
           GetZipName(static_cast<DWORD>(other), otherName);
-          otherName.MakeUpper();
+          otherName = CString(FoldedName(otherName.str()));
           otherScore = static_cast<int>(FuzzyMatchScore(otherName, ZT) / quen::kZipDivisor);
         } else {
           e.city = other;
           GetCityName(static_cast<DWORD>(other), otherName);
-          otherName.MakeUpper();
+          otherName = CString(FoldedName(otherName.str()));
           otherScore = static_cast<int>(FuzzyMatchScore(otherName, CT) / quen::kCityDivisor);
         }
         e.score += quen::Squared(otherScore) + static_cast<int32_t>(bonus * bonus);
