@@ -71,13 +71,16 @@ int BitCount(uint64_t v) {
   return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
-// Names and queries are compared upper-cased and with their accents folded
-// as the name lists order them ("Äulestrasse" as AULESTRASSE).
 CString TrimUpper(const WCHAR* text) {
   CString s(text);
   s.Trim();
-  return CString(FoldedName(s.str()));
+  s.MakeUpper();
+  return s;
 }
+
+// Names and queries are compared upper-cased and with their accents folded
+// as the name lists order them ("Äulestrasse" as AULESTRASSE).
+CString Folded(const WCHAR* text) { return CString(FoldedName(TrimUpper(text).str())); }
 
 // An upper-cased, folded name assembled in a fixed buffer (no allocation per
 // plain-ASCII name).
@@ -260,7 +263,7 @@ int ScoreQuery::Score(const WCHAR* t, int length, double divisor, bool containme
 void CEKrMap::SearchZips(const WCHAR* text, AddressCandidate*& candidates, int& count, int limit) {
   candidates = nullptr;
   count = 0;
-  const quen::ScoreQuery query(text);
+  const quen::ScoreQuery query(quen::Folded(text));
   if (query.Empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_zipCount);
   if (!candidates) return;
@@ -281,7 +284,7 @@ void CEKrMap::SearchCities(const WCHAR* text, AddressCandidate*& candidates, int
                            double aliasWeight, int limit) {
   candidates = nullptr;
   count = 0;
-  const quen::ScoreQuery query(text);
+  const quen::ScoreQuery query(quen::Folded(text));
   if (query.Empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_cityCount);
   if (!candidates) return;
@@ -327,7 +330,7 @@ void CEKrMap::SearchStreets(const WCHAR* text, AddressCandidate*& candidates, in
                             int limit) {
   candidates = nullptr;
   count = 0;
-  const quen::ScoreQuery query(text);
+  const quen::ScoreQuery query(quen::Folded(text));
   if (query.Empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_streetCount);
   if (!candidates) return;
@@ -362,8 +365,8 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   std::free(zips);
   if (!areas) return;
 
-  const CString CT = quen::TrimUpper(cityText), ZT = quen::TrimUpper(zipText);
-  const quen::ScoreQuery street(streetText);
+  const CString CT = quen::Folded(cityText), ZT = quen::Folded(zipText);
+  const quen::ScoreQuery street(quen::Folded(streetText));
   if (street.Empty()) {
     count = n;
     if (cityCount > 0 && zipCount > 0) {
@@ -429,7 +432,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
         return query.Score(core.data(), static_cast<int>(core.size()), quen::kDistinctiveDivisor) != 0;
       };
       int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
-      if (q1 != 0 && !coreMatches(streetCore)) q1 = 0;
+      if (q1 != 0 && !coreMatches(split ? restCore : streetCore)) q1 = 0;
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
       double bonus = quen::kHouseBonus;
       if (split) {
