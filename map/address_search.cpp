@@ -403,8 +403,11 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   // A street matches only when its distinctive part (without "STREET", "RUE"
   // and the like) matches the query's too, a little more strictly than the
   // whole name: a street-type word in common does not find another street.
-  const quen::ScoreQuery streetCore(quen::DistinctiveStreetName(street.Text()).c_str());
-  const quen::ScoreQuery restCore(quen::DistinctiveStreetName(rest.Text()).c_str());
+  // The query's part is read strictly and leniently (a misspelt short type
+  // word); either may match.
+  const CString& coreText = split ? restText : ST;
+  const quen::ScoreQuery core(quen::DistinctiveStreetName(coreText.str()).c_str());
+  const quen::ScoreQuery lenientCore(quen::DistinctiveStreetName(coreText.str(), true).c_str());
 
   uint64_t capacity = 0;
   for (int a = 0; a < n; ++a)
@@ -426,13 +429,16 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
       if (s == 0) continue;
       quen::StreetSearchName(*this, s, useNameParts, name);
       if (name.Length() == 0) continue;
-      std::u16string core;  // the name's distinctive part, made when first needed
-      auto coreMatches = [&](const quen::ScoreQuery& query) {
-        if (core.empty()) core = quen::DistinctiveStreetName({name.Chars(), static_cast<size_t>(name.Length())});
-        return query.Score(core.data(), static_cast<int>(core.size()), quen::kDistinctiveDivisor) != 0;
+      std::u16string nameCore;  // the name's distinctive part, made when first needed
+      auto coreMatches = [&]() {
+        if (nameCore.empty())
+          nameCore = quen::DistinctiveStreetName({name.Chars(), static_cast<size_t>(name.Length())});
+        const auto n = static_cast<int>(nameCore.size());
+        return core.Score(nameCore.data(), n, quen::kDistinctiveDivisor) != 0 ||
+               lenientCore.Score(nameCore.data(), n, quen::kDistinctiveDivisor) != 0;
       };
       int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
-      if (q1 != 0 && !coreMatches(split ? restCore : streetCore)) q1 = 0;
+      if (q1 != 0 && !coreMatches()) q1 = 0;
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
       double bonus = quen::kHouseBonus;
       if (split) {
@@ -441,7 +447,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
           found[kept++].score = area.score + quen::Squared(q1);
         }
         const int q2 = rest.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
-        if (q2 == 0 || !coreMatches(restCore)) continue;
+        if (q2 == 0 || !coreMatches()) continue;
         e.score = area.score + quen::Squared(q2);
         bonus = quen::kSplitHouseBonus;
       } else {

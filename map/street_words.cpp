@@ -28,8 +28,10 @@ constexpr std::u16string_view kTypeEndings[] = {u"STRASSE", u"GASSE", u"WEG", u"
 // A compound keeps at least this many letters before its ending.
 constexpr size_t kShortestStem = 2;
 // Words of this length and more are recognised with one letter missing,
-// wrong or added ("STRET", "BOULEVAR", "STRASE").
+// wrong or added ("STRET", "BOULEVAR", "STRASE"); with a lenient reading, of
+// the shorter length ("RAOD").
 constexpr size_t kForgivenLength = 6;
+constexpr size_t kLenientLength = 4;
 
 size_t CommonSubsequence(std::u16string_view a, std::u16string_view b) {
   std::vector<size_t> row(b.size() + 1, 0);
@@ -45,14 +47,15 @@ size_t CommonSubsequence(std::u16string_view a, std::u16string_view b) {
 }
 
 // The word is `type`, or near it when `type` is long enough.
-bool IsWord(std::u16string_view word, std::u16string_view type) {
+bool IsWord(std::u16string_view word, std::u16string_view type, size_t forgivenLength = kForgivenLength) {
   if (word == type) return true;
-  if (type.size() < kForgivenLength || word.size() + 1 < type.size() || word.size() > type.size() + 1) return false;
+  if (type.size() < forgivenLength || word.size() + 1 < type.size() || word.size() > type.size() + 1) return false;
   return CommonSubsequence(word, type) + 1 >= std::max(word.size(), type.size());
 }
 
-bool TypeWord(std::u16string_view word) {
-  return std::any_of(std::begin(kTypeWords), std::end(kTypeWords), [&](auto t) { return IsWord(word, t); });
+bool TypeWord(std::u16string_view word, size_t forgivenLength) {
+  return std::any_of(std::begin(kTypeWords), std::end(kTypeWords),
+                     [&](auto t) { return IsWord(word, t, forgivenLength); });
 }
 
 bool JoiningWord(std::u16string_view word) {
@@ -78,7 +81,7 @@ bool Separator(char16_t c) { return c == u' ' || c == u'-' || c == u'.' || c == 
 
 }  // namespace
 
-std::u16string DistinctiveStreetName(std::u16string_view upper) {
+std::u16string DistinctiveStreetName(std::u16string_view upper, bool lenient) {
   std::u16string out;
   size_t i = 0;
   while (i < upper.size()) {
@@ -87,7 +90,7 @@ std::u16string DistinctiveStreetName(std::u16string_view upper) {
     while (j < upper.size() && !Separator(upper[j])) ++j;
     const std::u16string_view word = upper.substr(i, j - i);
     i = j;
-    if (word.empty() || TypeWord(word) || JoiningWord(word)) continue;
+    if (word.empty() || TypeWord(word, lenient ? kLenientLength : kForgivenLength) || JoiningWord(word)) continue;
     if (!out.empty()) out += u' ';
     out += Stem(word);
   }

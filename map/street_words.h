@@ -11,7 +11,9 @@ namespace quen {
 
 // The distinctive words of an upper-cased street name, joined by blanks:
 // "RUE DE LA PAIX" -> "PAIX", "KIRCHSTRASSE" -> "KIRCH", "N MAIN ST" -> "N MAIN".
-// The whole name when nothing else is left ("AVENUE" -> "AVENUE").
-std::u16string DistinctiveStreetName(std::u16string_view upper);
+// The whole name when nothing else is left ("AVENUE" -> "AVENUE"). Type words
+// of six letters and more are recognised with one letter wrong ("STRET");
+// read leniently, those of four letters and more too ("ELM RAOD" -> "ELM").
+std::u16string DistinctiveStreetName(std::u16string_view upper, bool lenient = false);
 
 }  // namespace quen

@@ -28,4 +28,8 @@ TEST(StreetWordsTest, KeepsTheDistinctivePartOfAName) {
   };
   for (const auto& [name, core] : cases)
     EXPECT_EQ(quen::DistinctiveStreetName(name), core) << quen::Utf16ToUtf8(name);
+  // Read leniently, shorter type words are forgiven a wrong letter too.
+  EXPECT_EQ(quen::DistinctiveStreetName(u"ELM RAOD"), u"ELM RAOD");
+  EXPECT_EQ(quen::DistinctiveStreetName(u"ELM RAOD", true), u"ELM");
+  EXPECT_EQ(quen::DistinctiveStreetName(u"ELM", true), u"ELM");
 }

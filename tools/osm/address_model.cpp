@@ -57,8 +57,6 @@ std::string Trimmed(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-std::u16string Key(const std::string& name) { return StreetKey(name); }
-
 // The lists' order of two names as the map writes them.
 bool MapTextBefore(const std::string& a, const std::string& b) {
   return CompareNames(AnsiToUtf16(ToMapText(a)), AnsiToUtf16(ToMapText(b))) < 0;
@@ -197,7 +195,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   std::vector<City> cities;
   std::map<std::u16string, size_t> cityByName;
   for (const Boundary& b : data.boundaries) {
-    if (b.adminLevel != kCityAdminLevel || b.name.empty() || cityByName.count(Key(b.name))) continue;
+    if (b.adminLevel != kCityAdminLevel || b.name.empty() || cityByName.count(StreetKey(b.name))) continue;
     City c;
     c.name = b.name;
     c.area.emplace();
@@ -205,13 +203,13 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (r.size() >= 4) c.area->Add(r);
     if (c.area->rings.empty()) continue;
     c.at = c.area->Centre();
-    cityByName[Key(c.name)] = cities.size();
+    cityByName[StreetKey(c.name)] = cities.size();
     cities.push_back(std::move(c));
   }
   std::vector<char> placeCity;  // by city: a town or village node stands for it
   for (const Place& p : data.places) {
     const bool town = IsTown(p.kind);
-    auto known = cityByName.find(Key(p.name));
+    auto known = cityByName.find(StreetKey(p.name));
     if (known != cityByName.end()) {
       City& c = cities[known->second];
       if (town && !c.hasPoint) {
@@ -228,7 +226,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     if (!town || !frame.Contains(p.at)) continue;
     if (std::any_of(cities.begin(), cities.end(), [&](const City& c) { return c.area && c.area->Contains(p.at); }))
       continue;
-    cityByName[Key(p.name)] = cities.size();
+    cityByName[StreetKey(p.name)] = cities.size();
     cities.push_back(City{p.name, std::nullopt, p.at, true, p.kind, p.population, p.capital});
   }
   placeCity.assign(cities.size(), 0);
@@ -242,7 +240,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       const AddressPoint& a = data.addresses[i];
       const std::string name = Trimmed(a.city);
       if (name.empty() || !frame.Contains(a.at)) continue;
-      auto [it, added] = cityByName.emplace(Key(name), cities.size());
+      auto [it, added] = cityByName.emplace(StreetKey(name), cities.size());
       if (added) {
         cities.push_back(City{name, std::nullopt, a.at, false});
         placeCity.push_back(0);
@@ -277,7 +275,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   }
   std::vector<uint32_t> placeZip(cities.size(), 0);
   for (const Place& p : data.places) {
-    auto it = cityByName.find(Key(p.name));
+    auto it = cityByName.find(StreetKey(p.name));
     const uint32_t z = zipOf(p.postcode);
     if (it != cityByName.end() && z != 0) placeZip[it->second] = z;
   }
@@ -298,7 +296,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const DotPoint& m = link.dots[link.dots.size() / 2];
     linkMiddle[l] = frame.ToDegrees(m.x, m.y);
     if (link.name.empty()) continue;
-    auto [it, added] = streetByKey.emplace(Key(link.name), model.streets.size());
+    auto [it, added] = streetByKey.emplace(StreetKey(link.name), model.streets.size());
     if (added) {
       model.streets.push_back(StreetEntry{Trimmed(link.name), {}});
       linksOfStreet.emplace_back();
@@ -316,7 +314,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const AddressPoint& a = data.addresses[i];
     const uint32_t number = LeadingNumber(a.houseNumber);
     const bool counted = !a.houseNumber.empty() && !a.street.empty();
-    auto street = streetByKey.find(Key(a.street));
+    auto street = streetByKey.find(StreetKey(a.street));
     if (street == streetByKey.end() || !frame.Contains(a.at)) {
       if (counted) ++model.unplacedAddresses;
       continue;

@@ -3,7 +3,9 @@
 // (addr:postcode), streets (the names of the links) placed in the city and zip
 // of their addresses, and house-number ranges on the two sides of each link,
 // from the addresses of nodes and buildings projected onto the nearest link of
-// their street.
+// their street. Every list in the order the name lists search (one city or
+// street however its name is spelt); the unnamed links carry the city and zip
+// they lie in too.
 #pragma once
 
 #include <cstdint>
