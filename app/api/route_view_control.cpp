@@ -138,12 +138,15 @@ void QuenApi::ShowDesiredPosition(double longitude, double latitude, const CStri
     commandResult = kQuenOutsideMap;
     return;
   }
-  window.m_navContext.LocatePoint(window.m_navContext.m_pendingStart, longitude, latitude, true, false);
+  // Showing a point moves neither the car nor the start: the screen opens
+  // centred on the point, and gives the view back to where it was.
   window.m_apiLon = longitude;
   window.m_apiLat = latitude;
   window.m_apiDescription = BoundedText(description, kMaxDescriptionText);
   window.m_apiPointPending = 1;
+  window.m_apiPointShown = 1;
   ::SendMessageW(window.GetSafeHwnd(), WM_COMMAND, kCmdMapCursor, 0);
+  window.m_apiPointShown = 0;
   commandResult = kQuenDone;
 }
 

@@ -334,8 +334,10 @@ class NavDlg : public CDialog {
   double m_lastOnRouteLon = 0.0;
   double m_lastOnRouteLat = 0.0;
 
-  // A point given by the API for the map cursor screen.
+  // A point given by the API for the map cursor screen; shown (ShowDesiredPosition):
+  // the screen opens centred on it.
   BYTE m_apiPointPending = 0;
+  BYTE m_apiPointShown = 0;
   double m_apiLon = 0.0;
   double m_apiLat = 0.0;
   CString m_apiDescription;

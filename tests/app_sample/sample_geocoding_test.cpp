@@ -99,6 +99,27 @@ TEST_P(SampleGeocodingTest, StreetsComeBackWhereTheyAreFound) {
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
+// A street the map does not have is not found, whatever street of the same
+// kind it has; a misspelt one is.
+TEST_P(SampleGeocodingTest, AnAbsentStreetIsNotFound) {
+  const bool monaco = std::string(GetParam()) == "Monaco";
+  const struct {
+    const char* city;
+    const char* street;
+    LONG result;
+  } cases[] = {
+      {monaco ? "Monaco" : "Vaduz", monaco ? "Rue de la Paix" : "Hauptstrasse", kQuenNotFound},
+      {monaco ? "Monaco" : "Vaduz", "Main Street", kQuenNotFound},
+      {monaco ? "Monacco" : "Vadutz", monaco ? "Rue Grimaldy" : "Aulestrase", kQuenDone},
+  };
+  for (const auto& c : cases) {
+    Bstr cityText(c.city), streetText(c.street);
+    Var x, y, found;
+    quen_->GetCoordinatesFromAddress(cityText, streetText, nullptr, nullptr, &x, &y, &found);
+    EXPECT_EQ(found.lVal, c.result) << c.street;
+  }
+}
+
 // The city screen on the real map: the main town, its street with the most
 // house numbers, the lowest of them, NAVIGATE: the window routes there.
 TEST_P(SampleGeocodingTest, TheCityScreenNavigatesToAHouseOfTheMainTown) {

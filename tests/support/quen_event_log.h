@@ -1,7 +1,8 @@
 // An event sink of _IQuenEvents2 for tests, kept by the test (its reference
 // count does not own it): the events in order as words ("create", "close",
 // "error -11", "data"), the port bytes received and the window handle of the
-// last OnCreateQuenloWindow.
+// last OnCreateQuenloWindow, after which `onCreate` runs when set (a host's
+// handler of the event).
 #pragma once
 
 #include <functional>
@@ -33,6 +34,7 @@ class QuenEventLog final : public _IQuenEvents2 {
   void OnCreateQuenloWindow(HWND window) override {
     created = window;
     events.push_back("create");
+    if (onCreate) onCreate();
   }
   void OnSwapMap(BSTR) override { events.push_back("swap"); }
 
@@ -40,6 +42,7 @@ class QuenEventLog final : public _IQuenEvents2 {
   std::function<void()> onArrived;  // a host's handler, run inside the event
   std::vector<BYTE> bytes;
   HWND created = nullptr;
+  std::function<void()> onCreate;
 };
 
 // Advises the sink to the object's _IQuenEvents2 connection point.

@@ -11,6 +11,7 @@
 #include "tools/osm/area_model.h"
 #include "tools/osm/default_centre.h"
 #include "tools/osm/graph_from_network.h"
+#include "tools/osm/house_cuts.h"
 #include "tools/osm/map_frame.h"
 #include "tools/osm/osm_description.h"
 #include "tools/osm/road_network.h"
@@ -38,7 +39,8 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   };
   const OsmData data = ReadExtract(extract, progress);
   const MapFrame frame = FrameAround(data);
-  const RoadNetwork network = BuildRoadNetwork(data, frame);
+  RoadNetwork network = BuildRoadNetwork(data, frame);
+  CutLinksAtHouses(data, frame, network);
   step("road network");
   const AddressModel address = BuildAddresses(data, frame, network);
   step("addresses");
