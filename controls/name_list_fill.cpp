@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "controls/name_list_box.h"
+#include "foundation/name_order.h"
 #include "foundation/packed_table.h"
 #include "map/ekr_map.h"
 
@@ -232,10 +233,8 @@ bool CNameListBox::ApplyFilter(const WCHAR* text) {
 
 namespace {
 
-// <0, 0, >0: the first characters of `item` against `prefix`, case ignored.
-int ComparePrefix(const CString& item, const CString& prefix) {
-  return item.Left(prefix.GetLength()).CompareNoCase(prefix);
-}
+// <0, 0, >0: the first characters of `item` against `prefix` in the lists' order.
+int ComparePrefix(const CString& item, const CString& prefix) { return CompareNamePrefix(item.str(), prefix.str()); }
 
 }  // namespace
 

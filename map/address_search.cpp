@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "foundation/heap.h"
+#include "foundation/name_order.h"
 #include "foundation/name_score.h"
+#include "map/street_words.h"
 #include "platform/base/textconv.h"
 
 int CompareAddressCandidates(const AddressCandidate& a, const AddressCandidate& b) {
@@ -76,7 +78,12 @@ CString TrimUpper(const WCHAR* text) {
   return s;
 }
 
-// An upper-cased name assembled in a fixed buffer (no allocation per name).
+// Names and queries are compared upper-cased and with their accents folded
+// as the name lists order them ("Äulestrasse" as AULESTRASSE).
+CString Folded(const WCHAR* text) { return CString(FoldedName(TrimUpper(text).str())); }
+
+// An upper-cased, folded name assembled in a fixed buffer (no allocation per
+// plain-ASCII name).
 class NameText {
  public:
   void Clear() { m_length = 0; }
@@ -90,7 +97,8 @@ class NameText {
         m_length = start;
         CString wide;
         AnsiToString(text, wide);
-        for (int k = 0; k < wide.GetLength() && m_length < kNameChars; ++k) m_chars[m_length++] = ToUpperW(wide[k]);
+        const std::u16string folded = FoldedName(wide.str());
+        for (size_t k = 0; k < folded.size() && m_length < kNameChars; ++k) m_chars[m_length++] = folded[k];
         break;
       }
       m_chars[m_length++] = static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
@@ -255,7 +263,7 @@ int ScoreQuery::Score(const WCHAR* t, int length, double divisor, bool containme
 void CEKrMap::SearchZips(const WCHAR* text, AddressCandidate*& candidates, int& count, int limit) {
   candidates = nullptr;
   count = 0;
-  const quen::ScoreQuery query(text);
+  const quen::ScoreQuery query(quen::Folded(text));
   if (query.Empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_zipCount);
   if (!candidates) return;
@@ -276,7 +284,7 @@ void CEKrMap::SearchCities(const WCHAR* text, AddressCandidate*& candidates, int
                            double aliasWeight, int limit) {
   candidates = nullptr;
   count = 0;
-  const quen::ScoreQuery query(text);
+  const quen::ScoreQuery query(quen::Folded(text));
   if (query.Empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_cityCount);
   if (!candidates) return;
@@ -322,7 +330,7 @@ void CEKrMap::SearchStreets(const WCHAR* text, AddressCandidate*& candidates, in
                             int limit) {
   candidates = nullptr;
   count = 0;
-  const quen::ScoreQuery query(text);
+  const quen::ScoreQuery query(quen::Folded(text));
   if (query.Empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_streetCount);
   if (!candidates) return;
@@ -357,8 +365,8 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   std::free(zips);
   if (!areas) return;
 
-  const CString CT = quen::TrimUpper(cityText), ZT = quen::TrimUpper(zipText);
-  const quen::ScoreQuery street(streetText);
+  const CString CT = quen::Folded(cityText), ZT = quen::Folded(zipText);
+  const quen::ScoreQuery street(quen::Folded(streetText));
   if (street.Empty()) {
     count = n;
     if (cityCount > 0 && zipCount > 0) {
@@ -392,6 +400,14 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   }
   const quen::ScoreQuery rest(restText);
   const bool split = house != 0 && !rest.Empty();
+  // A street matches only when its distinctive part (without "STREET", "RUE"
+  // and the like) matches the query's too, a little more strictly than the
+  // whole name: a street-type word in common does not find another street.
+  // The query's part is read strictly and leniently (a misspelt short type
+  // word); either may match.
+  const CString& coreText = split ? restText : ST;
+  const quen::ScoreQuery core(quen::DistinctiveStreetName(coreText.str()).c_str());
+  const quen::ScoreQuery lenientCore(quen::DistinctiveStreetName(coreText.str(), true).c_str());
 
   uint64_t capacity = 0;
   for (int a = 0; a < n; ++a)
@@ -413,7 +429,16 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
       if (s == 0) continue;
       quen::StreetSearchName(*this, s, useNameParts, name);
       if (name.Length() == 0) continue;
-      const int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
+      std::u16string nameCore;  // the name's distinctive part, made when first needed
+      auto coreMatches = [&]() {
+        if (nameCore.empty())
+          nameCore = quen::DistinctiveStreetName({name.Chars(), static_cast<size_t>(name.Length())});
+        const auto n = static_cast<int>(nameCore.size());
+        return core.Score(nameCore.data(), n, quen::kDistinctiveDivisor) != 0 ||
+               lenientCore.Score(nameCore.data(), n, quen::kDistinctiveDivisor) != 0;
+      };
+      int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
+      if (q1 != 0 && !coreMatches()) q1 = 0;
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
       double bonus = quen::kHouseBonus;
       if (split) {
@@ -422,7 +447,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
           found[kept++].score = area.score + quen::Squared(q1);
         }
         const int q2 = rest.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
-        if (q2 == 0) continue;
+        if (q2 == 0 || !coreMatches()) continue;
         e.score = area.score + quen::Squared(q2);
         bonus = quen::kSplitHouseBonus;
       } else {
@@ -442,12 +467,12 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
         if (isCity) {
           e.zip = other;
           GetZipName(static_cast<DWORD>(other), otherName);
-          otherName.MakeUpper();
+          otherName = CString(FoldedName(otherName.str()));
           otherScore = static_cast<int>(FuzzyMatchScore(otherName, ZT) / quen::kZipDivisor);
         } else {
           e.city = other;
           GetCityName(static_cast<DWORD>(other), otherName);
-          otherName.MakeUpper();
+          otherName = CString(FoldedName(otherName.str()));
           otherScore = static_cast<int>(FuzzyMatchScore(otherName, CT) / quen::kCityDivisor);
         }
         e.score += quen::Squared(otherScore) + static_cast<int32_t>(bonus * bonus);

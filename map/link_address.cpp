@@ -2,6 +2,7 @@
 
 #include "map/address_index.h"
 #include "map/map_view.h"
+#include "map/nearest_link.h"
 
 namespace {
 
@@ -21,6 +22,24 @@ void GetAddressForLink(CEKrMap* map, int32_t link, int32_t side, int32_t percent
   int32_t index = 0;
   if (const MapPage* page = PageOfLink(map, link, index))
     map->GetAddressAtLinkPoint(page, index, side, percent, city, zip, street, street2, street3, house);
+}
+
+bool GetAddressAtPosition(CEKrMap* map, double longitude, double latitude, CString& city, CString& zip,
+                          CString& street, CString& house) {
+  for (CString* s : {&city, &zip, &street, &house}) s->Empty();
+  int32_t link = -1, percent = 0, side = 0;
+  double lineLongitude = 0.0, lineLatitude = 0.0;
+  if (!map || !FindNearestLinkNumber(*map, longitude, latitude, link, percent, side, lineLongitude, lineLatitude, true))
+    return false;
+  CString street2, street3;
+  GetAddressForLink(map, link, side, percent, city, zip, street, street2, street3, house);
+  if (!street.IsEmpty() || !FindNearestNamedLinkNumber(*map, longitude, latitude, kNamedStreetReach, link, percent, side))
+    return true;
+  CString namedCity, namedZip;
+  GetAddressForLink(map, link, side, percent, namedCity, namedZip, street, street2, street3, house);
+  if (!namedCity.IsEmpty()) city = namedCity;
+  if (!namedZip.IsEmpty()) zip = namedZip;
+  return true;
 }
 
 void GetAddressRangesForLink(CEKrMap* map, int32_t link, CString& city1, CString& city2, CString& zip1,

@@ -21,6 +21,15 @@ class CEKrMapView;
 void GetAddressForLink(CEKrMap* map, int32_t link, int32_t side, int32_t percent, CString& city, CString& zip,
                        CString& street, CString& street2, CString& street3, CString& house);
 
+// The address of a position (reverse geocoding): that of the nearest road
+// link at the point nearest to the position; when that link has no name (a
+// service road, a driveway), the nearest named street's within
+// kNamedStreetReach metres, with the first link's city and zip where the
+// street's are empty. False when no link is found (the texts stay empty).
+inline constexpr double kNamedStreetReach = 50.0;
+bool GetAddressAtPosition(CEKrMap* map, double longitude, double latitude, CString& city, CString& zip,
+                          CString& street, CString& house);
+
 // The link's cities and zip codes on both sides, its names and the house-number
 // ranges of each side that has numbers ("%d"); all empty for an unknown link.
 void GetAddressRangesForLink(CEKrMap* map, int32_t link, CString& city1, CString& city2, CString& zip1,

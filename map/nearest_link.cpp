@@ -40,6 +40,7 @@ void ScanLinks(CEKrMap& map, const MapPage* page, const quen::RoadBlockView& b, 
   int64_t h = static_cast<int64_t>(s.xMax) - static_cast<int64_t>(x);
   for (int32_t a = first; a < end; ++a) {
     if (!quen::LinkMayMeetBox(b, a, ox, oy, s.xMin, s.xMax, s.yMin, s.yMax)) continue;
+    if (s.accept && !s.accept(s.pageFirstLine + b.firstLink + a)) continue;
     const int32_t n = quen::DecodeLink(b, a, ox, oy, map.m_pPoints, capacity);
     for (int32_t k = 1; k < n; ++k) {
       const DotPoint p = map.m_pPoints[k - 1], q = map.m_pPoints[k];
@@ -90,6 +91,10 @@ void SearchPass(CEKrMap& map, double x, double y, bool roadPagesOnly, NearestLin
     const MapPage* page = map.m_pLinkPages[k];
     if (!page || page->flags == 0) continue;
     if (roadPagesOnly && !(page->flags & kRoadPageFlag)) continue;
+    if (s.accept) {
+      if (!map.SetCurrentLinkPageInTable(page)) continue;
+      s.pageFirstLine = map.m_cachedFirst;
+    }
     const quen::RoadPageView view = quen::GetRoadPage(map.PagesBlock(), *page);
     for (uint32_t blk = 0; blk < view.blockCount; ++blk) {
       const quen::RoadBlockView b = quen::GetRoadBlock(view, blk);
@@ -206,4 +211,28 @@ bool FindNearestLinkNumber(CEKrMap& map, double longitude, double latitude, int3
     return false;
   if (map.SetCurrentLinkPageInTable(page)) line = map.m_cachedFirst + index;
   return line >= 0;
+}
+
+bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude, double reach, int32_t& line,
+                                int32_t& percent, int32_t& side) {
+  line = -1;
+  if (!map.m_isOpen || !map.m_pHeader || !map.m_pPoints) return false;
+  DWORD qx = 0, qy = 0;
+  if (!map.DegToDot(longitude, latitude, qx, qy)) return false;
+  const int64_t r = std::max<int64_t>(1, Dots(reach, map.m_pHeader->dotSize));
+  NearestLinkState s;
+  CString name;
+  s.accept = [&](int64_t l) {
+    map.GetRoadNameForLink(static_cast<int32_t>(l), name, nullptr, 0);
+    return !name.IsEmpty();
+  };
+  SetBox(map, s, qx, qy, r);
+  s.bestDistance = static_cast<double>(r);
+  SearchPass(map, qx, qy, true, s);
+  if (!s.found || !map.SetCurrentLinkPageInTable(s.page)) return false;
+  line = map.m_cachedFirst + s.index;
+  side = s.side;
+  percent = 100;
+  map.FindPercentToEnd(s.page, s.index, s.nearestX, s.nearestY, percent);
+  return true;
 }

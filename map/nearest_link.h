@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "map/ekr_map.h"
 #include "map/road_block.h"
@@ -16,6 +17,9 @@ struct NearestLinkState {
   const MapPage* page = nullptr;  // the best link's page and index in it
   int32_t index = -1;
   int32_t side = 0;  // -1 the query lies left of the link's direction, 1 right
+  // When set, only the links whose graph line number it accepts count.
+  std::function<bool(int64_t line)> accept;
+  int64_t pageFirstLine = 0;  // the scanned page's first line, for `accept`
 };
 
 // The scans of links [first, end) of a road block (indexes in the block) for
@@ -40,3 +44,8 @@ void FindNearestOnLinksTwoPoint(CEKrMap& map, const MapPage* page, const quen::R
 // the link-page table.
 bool FindNearestLinkNumber(CEKrMap& map, double longitude, double latitude, int32_t& line, int32_t& percent,
                            int32_t& side, double& lineLongitude, double& lineLatitude, bool roadPagesOnly);
+
+// The nearest link with a name within `reach` metres of a position, as
+// FindNearestLinkNumber gives it; false when no named link lies that near.
+bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude, double reach, int32_t& line,
+                                int32_t& percent, int32_t& side);

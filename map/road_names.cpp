@@ -78,11 +78,10 @@ void CEKrMap::GetRoadNameForLink(int32_t link, CString& name, const RouteItem* i
       return;
     }
   }
-  if (quen::IdValue(m_linkNameId, number) == 0) {
-    if (items) name = NextNamedLine(*this, items, itemIndex);
-    return;
-  }
+  // A link without a name (name id 0, or a street with an empty name that
+  // only holds the link's areas) is told by the next named line.
   name = LinkName(*this, number);
+  if (name.IsEmpty() && items) name = NextNamedLine(*this, items, itemIndex);
 }
 
 void CEKrMap::GetLinkCityZip(int32_t link, CString* city, CString* zip) {

@@ -11,7 +11,6 @@
 #include "map/link_address.h"
 #include "map/map_view.h"
 #include "map/marked_collections.h"
-#include "map/nearest_link.h"
 
 using quen::api::GetMapBounds;
 using quen::api::InsideMap;
@@ -130,13 +129,9 @@ void QuenApi::GetReverseGeoCoding(double longitude, double latitude, std::option
     commandResult = kQuenOutsideMap;
     return;
   }
-  CEKrMap& map = *m_pMainWnd->m_pMapData;
-  int32_t link = -1, percent = 0, side = 0;
-  double lineLongitude = 0.0, lineLatitude = 0.0;
-  if (!FindNearestLinkNumber(map, longitude, latitude, link, percent, side, lineLongitude, lineLatitude, true)) return;
-  CString street2, street3;
-  GetAddressForLink(&map, link, side, percent, address->City, address->Zip, address->Street, street2, street3,
-                    address->House);
+  if (!GetAddressAtPosition(m_pMainWnd->m_pMapData, longitude, latitude, address->City, address->Zip,
+                            address->Street, address->House))
+    return;
   commandResult = kQuenDone;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "foundation/name_order.h"
 #include "foundation/std_messages.h"
 #include "map/ekr_map.h"
 #include "map/poi/ekr_poi.h"
@@ -57,7 +58,7 @@ void SortByKeyValues(int32_t* keys, CString** lines, int32_t* values, int32_t co
 
 void SortByNames(CString** lines, int32_t* values, int32_t count) {
   QuickSort(
-      0, count - 1, [lines](int32_t a, int32_t b) { return lines[a]->CompareNoCase(*lines[b]) < 0; },
+      0, count - 1, [lines](int32_t a, int32_t b) { return CompareNames(lines[a]->str(), lines[b]->str()) < 0; },
       [&](int32_t a, int32_t b) {
         std::swap(lines[a], lines[b]);
         std::swap(values[a], values[b]);

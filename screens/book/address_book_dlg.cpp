@@ -12,6 +12,7 @@
 #include "foundation/destination_lists.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/interface/interface_data.h"
+#include "foundation/name_order.h"
 #include "foundation/std_messages.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
@@ -95,7 +96,7 @@ void AddressBookDlg::FillList() {
     if (m_entries[j]) rows.emplace_back(AddressBookEntryText(*m_entries[j]), j);
   if (m_sortByName)
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
+                     [](const auto& a, const auto& b) { return CompareNames(a.first.str(), b.first.str()) < 0; });
   for (const auto& [text, slot] : rows) m_list.AddString(slot, text, true);
   if (visible) m_list.ShowWindow(SW_SHOW);
   m_list.m_bLetterJump = m_sortByName != 0;

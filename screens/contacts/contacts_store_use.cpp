@@ -2,6 +2,7 @@
 // names once, sorting them into the list, and the current contact's addresses.
 #include <algorithm>
 
+#include "foundation/name_order.h"
 #include "platform/ui/cursor.h"
 #include "screens/contacts/contacts_dlg.h"
 
@@ -55,7 +56,7 @@ void ContactsDlg::SortAndFillContacts() {
   m_contactList.ShowWindow(SW_HIDE);
   m_contactList.RemoveAll();
   std::stable_sort(m_contacts.begin(), m_contacts.end(),
-                   [](const ContactEntry& a, const ContactEntry& b) { return a.name.CompareNoCase(b.name) < 0; });
+                   [](const ContactEntry& a, const ContactEntry& b) { return CompareNames(a.name.str(), b.name.str()) < 0; });
   for (size_t i = 0; i < m_contacts.size(); ++i)
     m_contactList.AddString(static_cast<int32_t>(i), m_contacts[i].name, true);
   if (m_contactList.m_hWnd) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/folder_search.h"
+#include "foundation/name_order.h"
 #include "navigation/gps_fix_record.h"
 #include "platform/fs/files.h"
 
@@ -37,7 +38,7 @@ std::vector<TrackFile> ListTrackFiles(const CString& folder, const CString& skip
   } while (FindNextFileW(find, &data));
   FindClose(find);
   std::sort(tracks.begin(), tracks.end(),
-            [](const TrackFile& a, const TrackFile& b) { return a.name.CompareNoCase(b.name) < 0; });
+            [](const TrackFile& a, const TrackFile& b) { return CompareNames(a.name.str(), b.name.str()) < 0; });
   return tracks;
 }
 

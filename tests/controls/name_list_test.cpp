@@ -110,6 +110,22 @@ TEST_F(NameListTest, APrefixFindsTheFirstItemThatStartsWithIt) {
   EXPECT_EQ(SelectedText(), u"CHUR");
 }
 
+// Accented names sort with their plain letters (Ä with A, ß as SS), and a
+// prefix typed without the accents, in any case, finds them.
+TEST_F(NameListTest, APrefixWithoutAccentsFindsAccentedItems) {
+  Make(4);
+  Fill({u"Aarstrasse", u"\u00c4ulestrasse", u"Austrasse", u"\u00c8ze", u"Grossau", u"Gro\u00dfweg", u"Zollstrasse"});
+  const struct {
+    const char16_t* prefix;
+    int32_t index;
+  } cases[] = {{u"AUL", 1}, {u"\u00e4ul", 1}, {u"aus", 2}, {u"EZE", 3}, {u"GROSSW", 5}, {u"GROSSA", 4}, {u"Z", 6},
+               {u"E", 3},   {u"AX", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.prefix).ToUtf8());
+    EXPECT_EQ(list.FindPrefix(c.prefix), c.index);
+  }
+}
+
 TEST_F(NameListTest, HeldKeysAccelerateAndStopAtBothEnds) {
   Make(5);
   FillNumbered(100);

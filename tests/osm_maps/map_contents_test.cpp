@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "map/map_view.h"
@@ -57,7 +59,7 @@ TEST(BuiltMaps, StylesNameOnlyPagesTheMapHas) {
     for (const auto& p : d.pointPages) codes.insert(p.code);
     for (const auto& p : d.linePages) codes.insert(p.code);
     for (const auto& p : d.areaPages) codes.insert(p.code);
-    ASSERT_EQ(d.scales.size(), static_cast<size_t>(kScaleCount));
+    ASSERT_EQ(d.scales.size(), ZoomScales(d.dotSize).size());
     for (const auto& scale : d.scales)
       for (const auto& layer : scale.layers) EXPECT_TRUE(codes.count(layer.pageCode)) << name << " " << layer.pageCode;
     int boxes = 0;
@@ -125,18 +127,29 @@ TEST(BuiltMaps, AStreetNameIsDrawnAboutOncePerStretch) {
   }
 }
 
-// Every city whose dot a scale draws gets its name drawn: the city names are
-// placed first, so only another city's name can take a name's place; none does.
+// Every city whose dot a zoom draws gets its name drawn there: the city names
+// are placed first, so only another city's name can take a name's place, and
+// at no zoom of the map does one (neither on the screen as drawn, nor anywhere
+// on the map with a cell of the label grid to spare, whatever the grid's
+// alignment). The main places are named at every zoom.
 TEST(BuiltMaps, EveryCityDotGetsItsName) {
-  for (const char* name : kMaps) {
+  const std::pair<const char*, std::vector<std::string>> mainPlaces[] = {
+      {"Monaco", {"Monaco"}},
+      {"Liechtenstein", {"Vaduz"}},  // the capital, before the larger Schaan
+      {"Krems", {"Krems an der Donau"}},
+      {"Harrisburg", {"Colonial Park"}},  // the extract cuts the city of Harrisburg
+  };
+  for (const auto& [name, main] : mainPlaces) {
     BuiltMap& map = Map(name);
     if (!map.opened) continue;
     CEKrMapView& v = map.session->View();
     const fixture::MapDescription& d = map.description;
-    for (int s = 0; s < kScaleCount; ++s) {
-      // Where the scale draws the map smallest, centred on the map.
-      const uint32_t upTo = s + 1 < kScaleCount ? kScaleValues[s + 1] - 1 : kLargestScale;
-      PixelAt(map, (d.west + d.east) / 2, (d.south + d.north) / 2, upTo);
+    const std::vector<ZoomScale> zooms = ZoomScales(d.dotSize);
+    ASSERT_EQ(d.scales.size(), zooms.size());
+    for (size_t e = 0; e < zooms.size(); ++e) {
+      PixelAt(map, (d.west + d.east) / 2, (d.south + d.north) / 2, static_cast<uint32_t>(zooms[e].zoom));
+      if (zooms[e].zoom < d.minScale || zooms[e].zoom > d.maxScale) continue;  // the view never shows it
+      ASSERT_EQ(v.CurrentScaleNumber(), static_cast<int32_t>(e)) << name;
       ASSERT_NE(v.m_pLabels, nullptr);
       // The room of a name as the label drawing reckons it.
       LOGFONTW lf = v.m_labelFont;
@@ -150,26 +163,41 @@ TEST(BuiltMaps, EveryCityDotGetsItsName) {
       v.m_pCanvasDC->DrawText(u"TESTLength", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
       v.m_pCanvasDC->SelectObject(old);
       const int32_t wT = measured.right - measured.left + 1, hT = measured.bottom - measured.top, D = hT + 1;
+      auto widthOf = [&](const std::string& text) { return static_cast<int32_t>(wT * (text.size() + 1) / 10 + 1); };
       const CEKrMapLabels& labels = *v.m_pLabels;
-      const uint32_t code = kCityNamesPageCode + static_cast<uint32_t>(s);
-      const auto& page = d.pointPages;
-      const auto shown = std::find_if(page.begin(), page.end(), [&](const auto& p) { return p.code == code; });
-      ASSERT_NE(shown, page.end()) << name;
+      const uint32_t code = kCityNamesPageCode + static_cast<uint32_t>(e);
+      const auto& pages = d.pointPages;
+      const auto shown = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.code == code; });
+      ASSERT_NE(shown, pages.end()) << name;
       for (int32_t i = 0; i < labels.m_pageCount; ++i) {
         if (labels.m_pages[i].code != code) continue;
         std::vector<CEKrMapLabels::CellSpan> taken;
         for (int32_t k = 0; k < labels.m_pages[i].count; ++k) {
           const LabelAnchor& a = labels.m_pages[i].anchors[k];
           ASSERT_LT(a.object, shown->names.size());
-          const auto u = static_cast<int32_t>(wT * (shown->names[a.object].size() + 1) / 10 + 1);
+          const int32_t u = widthOf(shown->names[a.object]);
           const int32_t left = a.x - u / 2;
           const CEKrMapLabels::CellSpan c = labels.CellsOf(left, left + u, a.y - D, a.y + hT + 2);
           for (const auto& t : taken)
             EXPECT_FALSE(c.c0 < t.c1 && t.c0 < c.c1 && c.r0 < t.r1 && t.r0 < c.r1)
-                << name << " scale " << s << ": " << shown->names[a.object] << " has no place";
+                << name << " zoom " << e << ": " << shown->names[a.object] << " has no place";
           taken.push_back(c);
         }
       }
+      // Every dot of the page, wherever the view is.
+      const double dotsPerPixel = zooms[e].zoom / 42.0 / d.dotSize;
+      constexpr double kCell = 8;
+      for (size_t i = 0; i < shown->points.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+          const double dx = std::abs(shown->points[i].x - shown->points[j].x) / dotsPerPixel;
+          const double dy = std::abs(shown->points[i].y - shown->points[j].y) / dotsPerPixel;
+          const double room = (widthOf(shown->names[i]) + widthOf(shown->names[j])) / 2.0 + 2 * kCell;
+          EXPECT_FALSE(dx < room && dy < D + hT + 2 + 2 * kCell)
+              << name << " zoom " << e << ": " << shown->names[i] << " and " << shown->names[j];
+        }
+      for (const std::string& place : main)
+        EXPECT_NE(std::find(shown->names.begin(), shown->names.end(), ToMapText(place)), shown->names.end())
+            << name << " zoom " << e << ": " << place;
     }
   }
 }

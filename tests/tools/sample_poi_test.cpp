@@ -85,7 +85,7 @@ TEST(SamplePoi, PointsLinkToTheNearestNamedStreetWithinReach) {
   EXPECT_EQ(fuel.points[1].names, (std::vector<std::string>{"Esso", "Esso Station"}));
   EXPECT_EQ(fuel.points[1].address, "Bergweg 2");
   EXPECT_EQ(fuel.points[2].streetLink, -1);
-  EXPECT_TRUE(fuel.points[2].names.empty());
+  EXPECT_EQ(fuel.points[2].names, (std::vector<std::string>{"Fuel"}));  // no name: its category's
   const fixture::PoiCategory& cafe = d.categories[1];
   EXPECT_EQ(std::make_tuple(cafe.code, cafe.subCode), std::make_tuple(uint16_t{3}, uint16_t{1}));
   EXPECT_EQ(cafe.points[0].names, (std::vector<std::string>{"Caf\xE9"}));  // in the map's code page

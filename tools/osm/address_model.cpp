@@ -5,7 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
+
+#include "foundation/name_order.h"
+#include "platform/base/textconv.h"
+#include "tools/osm/osm_description.h"
 
 namespace quen::osm {
 
@@ -19,8 +24,6 @@ constexpr double kPlaceReach = 3000.0;
 // with some within this reach, else those of the addresses around it.
 constexpr double kStreetReach = 2000.0;
 constexpr double kAddressAreaReach = 500.0;
-// An address joins a link of its street no further away than this.
-constexpr double kAddressReach = 150.0;
 
 struct Polygon {
   std::vector<std::vector<LonLat>> rings;
@@ -54,21 +57,59 @@ std::string Trimmed(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-// Street names compared without regard to ASCII case and blanks at the ends.
-std::string Key(const std::string& name) {
-  std::string k = Trimmed(name);
-  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return k;
+// The lists' order of two names as the map writes them.
+bool MapTextBefore(const std::string& a, const std::string& b) {
+  return CompareNames(AnsiToUtf16(ToMapText(a)), AnsiToUtf16(ToMapText(b))) < 0;
 }
 
-struct Nearest {
-  double distance = std::numeric_limits<double>::infinity();
-  double t = 0;  // fraction of the link's length from its first point
-  int side = 0;  // -1 left, 1 right of the link's direction
+// The kinds of places that name a city on the map, the most important first.
+bool IsTown(PlaceKind k) { return k == PlaceKind::City || k == PlaceKind::Town || k == PlaceKind::Village; }
+
+// Points with a value, found near a position through cells of about `reach`
+// metres.
+struct Located {
+  LonLat at;
+  int value;
+};
+class PointGrid {
+ public:
+  PointGrid(const std::vector<Located>& points, double reach) : m_reach(reach) {
+    for (const Located& p : points) m_cells[CellOf(p.at)].push_back(p);
+  }
+  // The value of the nearest point within the reach, or -1.
+  int Nearest(LonLat p) const {
+    int best = -1;
+    double reach = m_reach;
+    const auto [cx, cy] = CellOf(p);
+    for (int64_t x = cx - 1; x <= cx + 1; ++x)
+      for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+        auto it = m_cells.find({x, y});
+        if (it == m_cells.end()) continue;
+        for (const Located& q : it->second) {
+          const double d = Distance(p, q.at);
+          if (d < reach) reach = d, best = q.value;
+        }
+      }
+    return best;
+  }
+
+ private:
+  std::pair<int64_t, int64_t> CellOf(LonLat p) const {
+    // Degrees of latitude are 111 km; a cell of longitude is never narrower
+    // than the reach up to 80 degrees of latitude.
+    const double lat = m_reach / 111000.0, lon = lat / 0.17;
+    return {static_cast<int64_t>(std::floor(p.lon / lon)), static_cast<int64_t>(std::floor(p.lat / lat))};
+  }
+  double m_reach;
+  std::map<std::pair<int64_t, int64_t>, std::vector<Located>> m_cells;
 };
 
-Nearest NearestOnLink(const std::vector<DotPoint>& dots, double px, double py) {
-  Nearest best;
+}  // namespace
+
+std::u16string StreetKey(const std::string& name) { return FoldedName(Utf8ToUtf16(Trimmed(name))); }
+
+LinkNearest NearestOnLink(const std::vector<DotPoint>& dots, double px, double py) {
+  LinkNearest best;
   double total = 0;
   std::vector<double> at(dots.size(), 0);
   for (size_t k = 1; k < dots.size(); ++k)
@@ -90,7 +131,18 @@ Nearest NearestOnLink(const std::vector<DotPoint>& dots, double px, double py) {
   return best;
 }
 
-}  // namespace
+bool HouseOnSide(const HouseSide& side, uint32_t number) {
+  if (side.flag & 4) return number == side.first;
+  const uint32_t lo = std::min(side.first, side.last), hi = std::max(side.first, side.last);
+  if (number < lo || number > hi) return false;
+  return !(side.flag & 2) || number % 2 == lo % 2;
+}
+
+double HousePosition(const HouseSide& side, uint32_t number) {
+  const double lo = std::min(side.first, side.last), hi = std::max(side.first, side.last);
+  const double t = (number - lo + 1) / (hi - lo + 2);
+  return side.first <= side.last ? t : 1 - t;
+}
 
 uint32_t LeadingNumber(const std::string& houseNumber) {
   const std::string s = Trimmed(houseNumber);
@@ -136,11 +188,14 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     std::optional<Polygon> area;
     LonLat at;
     bool hasPoint = false;
+    PlaceKind kind = PlaceKind::Other;
+    uint64_t population = 0;
+    bool capital = false;
   };
   std::vector<City> cities;
-  std::map<std::string, size_t> cityByName;
+  std::map<std::u16string, size_t> cityByName;
   for (const Boundary& b : data.boundaries) {
-    if (b.adminLevel != kCityAdminLevel || b.name.empty() || cityByName.count(b.name)) continue;
+    if (b.adminLevel != kCityAdminLevel || b.name.empty() || cityByName.count(StreetKey(b.name))) continue;
     City c;
     c.name = b.name;
     c.area.emplace();
@@ -148,25 +203,31 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (r.size() >= 4) c.area->Add(r);
     if (c.area->rings.empty()) continue;
     c.at = c.area->Centre();
-    cityByName[c.name] = cities.size();
+    cityByName[StreetKey(c.name)] = cities.size();
     cities.push_back(std::move(c));
   }
   std::vector<char> placeCity;  // by city: a town or village node stands for it
   for (const Place& p : data.places) {
-    const bool town = p.kind == PlaceKind::City || p.kind == PlaceKind::Town || p.kind == PlaceKind::Village;
-    auto known = cityByName.find(p.name);
+    const bool town = IsTown(p.kind);
+    auto known = cityByName.find(StreetKey(p.name));
     if (known != cityByName.end()) {
-      if (town && !cities[known->second].hasPoint) {
-        cities[known->second].at = p.at;  // the place's node names the city on the map
-        cities[known->second].hasPoint = true;
+      City& c = cities[known->second];
+      if (town && !c.hasPoint) {
+        c.at = p.at;  // the place's node names the city on the map
+        c.hasPoint = true;
+      }
+      if (p.kind != PlaceKind::Other) {
+        c.kind = std::min(c.kind, p.kind);
+        c.population = std::max(c.population, p.population);
+        c.capital = c.capital || p.capital;
       }
       continue;
     }
     if (!town || !frame.Contains(p.at)) continue;
     if (std::any_of(cities.begin(), cities.end(), [&](const City& c) { return c.area && c.area->Contains(p.at); }))
       continue;
-    cityByName[p.name] = cities.size();
-    cities.push_back(City{p.name, std::nullopt, p.at, true});
+    cityByName[StreetKey(p.name)] = cities.size();
+    cities.push_back(City{p.name, std::nullopt, p.at, true, p.kind, p.population, p.capital});
   }
   placeCity.assign(cities.size(), 0);
   for (size_t c = 0; c < cities.size(); ++c) placeCity[c] = !cities[c].area;
@@ -179,7 +240,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       const AddressPoint& a = data.addresses[i];
       const std::string name = Trimmed(a.city);
       if (name.empty() || !frame.Contains(a.at)) continue;
-      auto [it, added] = cityByName.emplace(name, cities.size());
+      auto [it, added] = cityByName.emplace(StreetKey(name), cities.size());
       if (added) {
         cities.push_back(City{name, std::nullopt, a.at, false});
         placeCity.push_back(0);
@@ -214,7 +275,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   }
   std::vector<uint32_t> placeZip(cities.size(), 0);
   for (const Place& p : data.places) {
-    auto it = cityByName.find(p.name);
+    auto it = cityByName.find(StreetKey(p.name));
     const uint32_t z = zipOf(p.postcode);
     if (it != cityByName.end() && z != 0) placeZip[it->second] = z;
   }
@@ -226,7 +287,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   }
 
   // Streets: one per name, its links numbered by name.
-  std::map<std::string, size_t> streetByKey;
+  std::map<std::u16string, size_t> streetByKey;
   std::vector<std::vector<int>> linksOfStreet;
   std::vector<size_t> streetOfLink(network.links.size(), SIZE_MAX);
   std::vector<LonLat> linkMiddle(network.links.size());
@@ -235,7 +296,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const DotPoint& m = link.dots[link.dots.size() / 2];
     linkMiddle[l] = frame.ToDegrees(m.x, m.y);
     if (link.name.empty()) continue;
-    auto [it, added] = streetByKey.emplace(Key(link.name), model.streets.size());
+    auto [it, added] = streetByKey.emplace(StreetKey(link.name), model.streets.size());
     if (added) {
       model.streets.push_back(StreetEntry{Trimmed(link.name), {}});
       linksOfStreet.emplace_back();
@@ -253,16 +314,16 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const AddressPoint& a = data.addresses[i];
     const uint32_t number = LeadingNumber(a.houseNumber);
     const bool counted = !a.houseNumber.empty() && !a.street.empty();
-    auto street = streetByKey.find(Key(a.street));
+    auto street = streetByKey.find(StreetKey(a.street));
     if (street == streetByKey.end() || !frame.Contains(a.at)) {
       if (counted) ++model.unplacedAddresses;
       continue;
     }
     const DotPoint p = frame.ToDots(a.at);
-    Nearest best;
+    LinkNearest best;
     int bestLink = -1;
     for (int l : linksOfStreet[street->second]) {
-      const Nearest n = NearestOnLink(network.links[static_cast<size_t>(l)].dots, p.x, p.y);
+      const LinkNearest n = NearestOnLink(network.links[static_cast<size_t>(l)].dots, p.x, p.y);
       if (n.distance < best.distance) best = n, bestLink = l;
     }
     if (bestLink < 0 || best.distance * frame.dotSize > kAddressReach) {
@@ -286,33 +347,38 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (count > most) most = count, best = value;
     return best;
   };
-  // The nearest of `points` (with their values) to a position within `reach`.
-  struct Located {
-    LonLat at;
-    int value;
-  };
-  auto nearest = [](const std::vector<Located>& points, LonLat p, double reach) {
-    int best = -1;
-    for (const Located& q : points) {
-      const double d = Distance(p, q.at);
-      if (d < reach) reach = d, best = q.value;
-    }
-    return best;
-  };
-  std::vector<Located> addressCities, addressZips, cityPoints, placePoints;
+  std::vector<Located> addressCities, addressZips, placePoints;
   for (size_t i = 0; i < data.addresses.size(); ++i) {
     if (addressCity[i] >= 0) addressCities.push_back(Located{data.addresses[i].at, addressCity[i]});
     if (addressZip[i] != 0) addressZips.push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
   }
-  for (size_t c = 0; c < cities.size(); ++c) {
-    cityPoints.push_back(Located{cities[c].at, static_cast<int>(c)});
+  for (size_t c = 0; c < cities.size(); ++c)
     if (placeCity[c]) placePoints.push_back(Located{cities[c].at, static_cast<int>(c)});
-  }
+  const PointGrid nearAddressCity(addressCities, kAddressAreaReach), nearAddressZip(addressZips, kAddressAreaReach),
+      nearPlace(placePoints, kPlaceReach);
+  // The city a position lies in: a boundary, or the addresses around it, the
+  // town or village near it, or at last the nearest city.
+  auto cityAt = [&](LonLat m) {
+    for (size_t c = 0; c < cities.size(); ++c)
+      if (cities[c].area && cities[c].area->Contains(m)) return static_cast<int>(c);
+    int city = nearAddressCity.Nearest(m);
+    if (city < 0) city = nearPlace.Nearest(m);
+    if (city >= 0) return city;
+    double reach = std::numeric_limits<double>::infinity();
+    for (size_t c = 0; c < cities.size(); ++c)
+      if (const double d = Distance(m, cities[c].at); d < reach) reach = d, city = static_cast<int>(c);
+    return city;
+  };
+  // The zip code of a position: the addresses around it, else its city's.
+  auto zipAt = [&](LonLat m, int city) {
+    auto zip = static_cast<uint32_t>(std::max(0, nearAddressZip.Nearest(m)));
+    if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
+    return zip;
+  };
 
   // The city and zip of each named link: its own addresses', else those of the
-  // nearest link of its street that has some; else the city it lies in (a
-  // boundary, or the addresses around it), the town or village near it, or at
-  // last the nearest city.
+  // nearest link of its street that has some, else where it lies. Unnamed
+  // links take where they lie, so that every link has its city and zip.
   std::vector<int> cityOfLink(network.links.size(), -1);
   std::vector<uint32_t> zipOfLink(network.links.size(), 0);
   for (const auto& links : linksOfStreet) {
@@ -330,37 +396,42 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     };
     for (int l : links) {
       const auto li = static_cast<size_t>(l);
-      const LonLat m = linkMiddle[li];
       int city = voted(li, cityVotes, -1);
-      for (size_t c = 0; c < cities.size() && city < 0; ++c)
-        if (cities[c].area && cities[c].area->Contains(m)) city = static_cast<int>(c);
-      if (city < 0) city = nearest(addressCities, m, kAddressAreaReach);
-      if (city < 0) city = nearest(placePoints, m, kPlaceReach);
-      if (city < 0) city = nearest(cityPoints, m, std::numeric_limits<double>::infinity());
+      if (city < 0) city = cityAt(linkMiddle[li]);
       uint32_t zip = voted(li, zipVotes, uint32_t{0});
-      if (zip == 0) zip = static_cast<uint32_t>(std::max(0, nearest(addressZips, m, kAddressAreaReach)));
-      if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
+      if (zip == 0) zip = zipAt(linkMiddle[li], city);
       cityOfLink[li] = city;
       zipOfLink[li] = zip;
     }
   }
+  std::vector<int> unnamedLinks;
+  for (size_t l = 0; l < network.links.size(); ++l) {
+    if (!network.links[l].name.empty()) continue;
+    unnamedLinks.push_back(static_cast<int>(l));
+    cityOfLink[l] = cityAt(linkMiddle[l]);
+    zipOfLink[l] = zipAt(linkMiddle[l], cityOfLink[l]);
+  }
 
-  // The cities that hold named roads, renumbered in name order.
+  // The cities that hold named roads, renumbered in the lists' order.
   std::vector<size_t> used(cities.size(), 0);
-  for (int c : cityOfLink)
-    if (c >= 0) ++used[static_cast<size_t>(c)];
+  for (size_t l = 0; l < network.links.size(); ++l)
+    if (cityOfLink[l] >= 0 && !network.links[l].name.empty()) ++used[static_cast<size_t>(cityOfLink[l])];
   std::vector<size_t> order;
   for (size_t c = 0; c < cities.size(); ++c)
     if (used[c]) order.push_back(c);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cities[a].name < cities[b].name; });
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return MapTextBefore(cities[a].name, cities[b].name); });
   std::vector<uint32_t> cityId(cities.size(), 0);
   for (size_t i = 0; i < order.size(); ++i) {
     const City& c = cities[order[i]];
     cityId[order[i]] = static_cast<uint32_t>(i + 1);
     const LonLat at{std::clamp(c.at.lon, frame.west, frame.east), std::clamp(c.at.lat, frame.south, frame.north)};
-    model.cities.push_back(AreaName{c.name, frame.ToDots(at), used[order[i]]});
+    model.cities.push_back(AreaName{c.name, frame.ToDots(at), used[order[i]], c.kind, c.population, c.capital});
   }
 
+  // The links of each street with their areas and house numbers; the unnamed
+  // links last, as a street without a name that no list shows.
+  linksOfStreet.push_back(std::move(unnamedLinks));
+  model.streets.push_back(StreetEntry{});
   for (size_t s = 0; s < model.streets.size(); ++s) {
     StreetEntry& street = model.streets[s];
     for (int l : linksOfStreet[s]) {
@@ -375,19 +446,34 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (right != samples.end()) e.right = RangeOf(right->second);
       street.links.push_back(e);
     }
-    // Links of one area together: fewer group changes in the link list.
-    std::stable_sort(street.links.begin(), street.links.end(), [](const StreetLinkEntry& a, const StreetLinkEntry& b) {
-      return std::tie(a.city, a.zip) < std::tie(b.city, b.zip);
+    // Links of one area together: fewer group changes in the link list. The
+    // search takes the first link whose range holds a number: within an area
+    // the narrower ranges come first, so that a number is found on the link
+    // that holds its neighbours rather than on one whose range spans it.
+    auto span = [](const StreetLinkEntry& e) {
+      uint32_t widest = 0;
+      for (const auto& side : {e.left, e.right})
+        if (side) widest = std::max(widest, std::max(side->first, side->last) - std::min(side->first, side->last));
+      return widest;
+    };
+    std::stable_sort(street.links.begin(), street.links.end(), [&](const StreetLinkEntry& a, const StreetLinkEntry& b) {
+      return std::make_tuple(a.city, a.zip, span(a)) < std::make_tuple(b.city, b.zip, span(b));
     });
   }
+  if (model.streets.back().links.empty()) model.streets.pop_back();
+  // The named streets in the lists' order (their ids are the global street list).
+  std::stable_sort(model.streets.begin(), model.streets.end(), [](const StreetEntry& a, const StreetEntry& b) {
+    if (a.name.empty() || b.name.empty()) return !a.name.empty() && b.name.empty();
+    return MapTextBefore(a.name, b.name);
+  });
 
-  // Only the zip codes of the roads stay, in text order.
+  // Only the zip codes of the roads stay, in the lists' order.
   std::vector<uint32_t> zipOrder;
   for (const StreetEntry& street : model.streets)
     for (const StreetLinkEntry& e : street.links)
       if (e.zip) zipOrder.push_back(e.zip);
   std::sort(zipOrder.begin(), zipOrder.end(),
-            [&](uint32_t a, uint32_t b) { return model.zips[a - 1].name < model.zips[b - 1].name; });
+            [&](uint32_t a, uint32_t b) { return MapTextBefore(model.zips[a - 1].name, model.zips[b - 1].name); });
   zipOrder.erase(std::unique(zipOrder.begin(), zipOrder.end()), zipOrder.end());
   std::vector<uint32_t> newZip(model.zips.size() + 1, 0);
   std::vector<AreaName> zips;

@@ -3,10 +3,13 @@
 // (addr:postcode), streets (the names of the links) placed in the city and zip
 // of their addresses, and house-number ranges on the two sides of each link,
 // from the addresses of nodes and buildings projected onto the nearest link of
-// their street.
+// their street. Every list in the order the name lists search (one city or
+// street however its name is spelt); the unnamed links carry the city and zip
+// they lie in too.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,9 @@ struct AreaName {
   // (within the map); a zip code's addresses' middle, when it has any.
   std::optional<DotPoint> point;
   size_t links = 0;  // a city's named links: how much of the map it holds
+  PlaceKind kind = PlaceKind::Other;  // a city's most important place node
+  uint64_t population = 0;            // 0 when not tagged
+  bool capital = false;
 };
 
 // House numbers of one side of a link: `first` at the link's first point, `last`
@@ -43,6 +49,7 @@ struct StreetLinkEntry {
   std::optional<HouseSide> right;
 };
 
+// A street; the one without a name holds the unnamed links with their areas.
 struct StreetEntry {
   std::string name;  // UTF-8
   std::vector<StreetLinkEntry> links;
@@ -58,6 +65,22 @@ struct AddressModel {
 
 AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const RoadNetwork& network);
 
+// An address joins a link of its street no further away than this (metres).
+inline constexpr double kAddressReach = 150.0;
+
+// The key under which names are one street or city however they are spelt:
+// case and accents folded as the lists order them, no blanks at the ends.
+std::u16string StreetKey(const std::string& name);
+
+// Where a point lies beside a polyline: its distance (dots), the fraction of
+// the polyline's length from its first point, its side (-1 left, 1 right).
+struct LinkNearest {
+  double distance = std::numeric_limits<double>::infinity();
+  double t = 0;
+  int side = 0;
+};
+LinkNearest NearestOnLink(const std::vector<DotPoint>& dots, double px, double py);
+
 // The number at the start of a house number ("12a" -> 12, "3-5" -> 3); 0 when
 // it does not start with a digit.
 uint32_t LeadingNumber(const std::string& houseNumber);
@@ -69,5 +92,10 @@ struct HouseSample {
   uint32_t number;
 };
 HouseSide RangeOf(std::vector<HouseSample> samples);
+// Whether a side's range holds a number, and where along the link (0 at its
+// first point, 1 at its last) the map puts it, as the address search reads
+// the range.
+bool HouseOnSide(const HouseSide& side, uint32_t number);
+double HousePosition(const HouseSide& side, uint32_t number);
 
 }  // namespace quen::osm

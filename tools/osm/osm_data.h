@@ -86,6 +86,8 @@ struct Place {
   PlaceKind kind = PlaceKind::Other;
   std::string postcode;
   LonLat at;
+  uint64_t population = 0;  // 0 when not tagged
+  bool capital = false;     // a country's capital
 };
 
 // An object with address tags: a house number on a street, or only the city

@@ -1,7 +1,10 @@
 #include "tools/osm/osm_description.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <tuple>
 #include <optional>
 #include <utility>
 
@@ -44,11 +47,12 @@ void DescribeAddresses(const AddressModel& model, double dotSize, fixture::MapDe
   }
   if (!cities.points.empty()) {
     d.pointPages.push_back(std::move(cities));
-    for (int s = 0; s < kScaleCount; ++s) {
+    const std::vector<ZoomScale> scales = ZoomScales(dotSize);
+    for (size_t s = 0; s < scales.size(); ++s) {
       fixture::PointPageDescription shown;
       shown.code = kCityNamesPageCode + static_cast<uint32_t>(s);
       shown.labelGate = 1;
-      for (size_t c : CitiesShownAt(model.cities, s, dotSize)) {
+      for (size_t c : CitiesShownAt(model.cities, scales[s].zoom, dotSize)) {
         shown.points.push_back(*model.cities[c].point);
         shown.names.push_back(ToMapText(model.cities[c].name));
       }
@@ -74,19 +78,46 @@ void DescribeAddresses(const AddressModel& model, double dotSize, fixture::MapDe
 
 }  // namespace
 
-std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, int scale, double dotSize) {
-  // Metres per pixel where the scale draws smallest (the view snaps its scale
-  // to a power of two up to half as large again), and the room a name takes
-  // there as the label drawing reckons it (its font is 15 pixels high, bold),
-  // with a cell of the label grid to spare on each side.
-  const uint32_t upTo = scale + 1 < kScaleCount ? kScaleValues[scale + 1] : kLargestScale;
-  const double dotsPerPixel = 1.5 * upTo / 42.0 / dotSize;
+std::vector<ZoomScale> ZoomScales(double dotSize) {
+  // The view's zooms: 42 x the dot size x 2^k, from the smallest scale to the
+  // largest (a little beyond, where the view snaps to the nearest zoom).
+  std::vector<double> zooms;
+  for (int k = -15; k <= 14; ++k) {
+    const double z = 42.0 * dotSize * std::ldexp(1.0, k);
+    if (z * 1.5 >= kSmallestScale && z <= 1.5 * kLargestScale) zooms.push_back(z);
+  }
+  std::vector<ZoomScale> scales;
+  for (int band = 0; band < kScaleCount; ++band) {
+    const double from = kScaleValues[band];
+    const double to = band + 1 < kScaleCount ? kScaleValues[band + 1] : std::numeric_limits<double>::infinity();
+    bool first = true;
+    for (double z : zooms) {
+      if (z < from || z >= to) continue;
+      // The band's first zoom takes it from its start; a further one from
+      // halfway (in ratio) after the zoom before it.
+      const auto value = first ? kScaleValues[band] : static_cast<uint32_t>(std::ceil(z / std::sqrt(2.0)));
+      scales.push_back(ZoomScale{band, value, z});
+      first = false;
+    }
+    if (first) scales.push_back(ZoomScale{band, kScaleValues[band], std::max<double>(from, kSmallestScale)});
+  }
+  return scales;
+}
+
+std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, double zoom, double dotSize) {
+  // Dots per pixel at the zoom, and the room a name takes there as the label
+  // drawing reckons it (its font is 15 pixels high, bold), with a cell of the
+  // label grid to spare on each side.
+  const double dotsPerPixel = zoom / 42.0 / dotSize;
   auto width = [](const std::string& name) { return 10.0 * (ToMapText(name).size() + 1) + 16; };
   constexpr double kHeight = 48;
   std::vector<size_t> order;
   for (size_t c = 0; c < cities.size(); ++c)
     if (cities[c].point) order.push_back(c);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cities[a].links > cities[b].links; });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const AreaName &x = cities[a], &y = cities[b];
+    return std::tie(y.capital, x.kind, y.population, y.links) < std::tie(x.capital, y.kind, x.population, x.links);
+  });
   std::vector<size_t> shown;
   for (size_t c : order) {
     const DotPoint p = *cities[c].point;

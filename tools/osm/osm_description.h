@@ -26,13 +26,26 @@ inline constexpr uint32_t kBuildingPageCode = 23;
 inline constexpr uint32_t kLandPageCode = 24;
 inline constexpr uint32_t kCityPageCode = 30;  // the address index's; not drawn
 inline constexpr uint32_t kZipPageCode = 31;
-inline constexpr uint32_t kCityNamesPageCode = 40;  // + scale
+inline constexpr uint32_t kCityNamesPageCode = 40;  // + entry of the scale table
 inline constexpr uint32_t kStreetLabelPageCode = 110;  // + 10 x scale + road class
 
-// The scales of the maps: the scale values from which each applies.
+// The bands of drawing rules of the maps: the scale values from which each
+// applies.
 inline constexpr int kScaleCount = 5;
 inline constexpr uint32_t kScaleValues[kScaleCount] = {0, 400, 1000, 4000, 16000};
+inline constexpr uint32_t kSmallestScale = 21;
 inline constexpr uint32_t kLargestScale = 42 * 4096;
+
+// One entry of a map's scale table: the band of drawing rules it takes, the
+// value from which it applies, and the scale value of the one zoom the view
+// shows it at (the view snaps its scale to the dot size times a power of two).
+// Each has its page of the city names that fit at that zoom.
+struct ZoomScale {
+  int band = 0;
+  uint32_t value = 0;
+  double zoom = 0;
+};
+std::vector<ZoomScale> ZoomScales(double dotSize);
 
 // Road i of the description is link i of the network.
 fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& network, const AddressModel& address,
@@ -40,10 +53,11 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
                                     const std::vector<std::vector<LabelLine>>& labelsByScale,
                                     const std::string& identity);
 
-// The cities whose names fit at scale `scale` without touching one another
-// where the scale draws the map smallest, the larger ones first: indexes into
-// `cities`, which have points.
-std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, int scale, double dotSize);
+// The cities whose names fit at a zoom (its scale value) without touching one
+// another, the most important first (a country's capital; then cities, towns,
+// villages, hamlets; then the larger population, then the more roads):
+// indexes into `cities`, which have points.
+std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, double zoom, double dotSize);
 
 // The scales with their layers and the day and night styles; layers only for
 // the pages the description has.

@@ -71,6 +71,19 @@ void Grow(OsmData& data, const osmium::Location& l) {
   data.highest.lat = std::max(data.highest.lat, l.lat());
 }
 
+// The leading number of a population tag, its thousands separators skipped
+// ("5,432", "5 432"); 0 when it has none.
+uint64_t Population(const char* v) {
+  uint64_t n = 0;
+  for (; v && *v && n < (uint64_t{1} << 40); ++v) {
+    if (*v >= '0' && *v <= '9')
+      n = n * 10 + static_cast<uint64_t>(*v - '0');
+    else if (*v != ',' && *v != ' ' && *v != '\'')
+      break;
+  }
+  return n;
+}
+
 PlaceKind PlaceKindOf(const char* v) {
   if (Is(v, "city")) return PlaceKind::City;
   if (Is(v, "town")) return PlaceKind::Town;
@@ -149,7 +162,10 @@ class ContentHandler : public osmium::handler::Handler {
     m_loneNodes.emplace(node.id(), at);
     if (const char* place = tags["place"]) {
       const char* name = tags["name"];
-      if (name && *name) m_data.places.push_back(Place{name, PlaceKindOf(place), Text(tags, "addr:postcode"), at});
+      if (name && *name)
+        m_data.places.push_back(
+            Place{name, PlaceKindOf(place), Text(tags, "addr:postcode"), at, Population(tags["population"]),
+                  Is(tags["capital"], "yes") || Is(tags["capital"], "2")});
     }
     AddAddress(tags, at);
   }

@@ -1,5 +1,6 @@
-// The drawing rules of the maps built from extracts: five scales from street
-// level out to the whole region, each with day and night styles. Roads are drawn
+// The drawing rules of the maps built from extracts: five bands of scales from
+// street level out to the whole region, each zoom of them an entry of the scale
+// table with its own city names, each with day and night styles. Roads are drawn
 // with a casing (sub-pass 0) and a fill (sub-pass 1), the least important class
 // first so that main roads lie on top; areas under them; the street names from
 // label lines drawn with no pen, city names over all. A scale names only pages
@@ -140,9 +141,11 @@ void DescribeDrawing(fixture::MapDescription& d) {
   const int areaLabel[2] = {book.Label(11, 400, 0x8A5A2A), book.Label(11, 400, 0xC8A070)};
   const int cityLabel[2] = {book.Label(15, 700, kDay.text), book.Label(15, 700, kNight.text)};
 
-  for (int s = 0; s < kScaleCount; ++s) {
+  const std::vector<ZoomScale> scales = ZoomScales(d.dotSize);
+  for (size_t e = 0; e < scales.size(); ++e) {
+    const int s = scales[e].band;
     ScaleDescription scale;
-    scale.value = kScaleValues[s];
+    scale.value = scales[e].value;
     scale.dayColor = kDay.background;
     scale.nightColor = kNight.background;
     auto add = [&](const LayerDescription& layer) {
@@ -167,11 +170,11 @@ void DescribeDrawing(fixture::MapDescription& d) {
         add(Layer(kStreetLabelPageCode + static_cast<uint32_t>(10 * s + c), invisible, invisible, roadLabel[0],
                   roadLabel[1]));
     }
-    add(Layer(kCityNamesPageCode + static_cast<uint32_t>(s), city[0], city[1], cityLabel[0], cityLabel[1]));
+    add(Layer(kCityNamesPageCode + static_cast<uint32_t>(e), city[0], city[1], cityLabel[0], cityLabel[1]));
     d.scales.push_back(std::move(scale));
   }
   // From two pixels per dot out to the whole of a small country.
-  d.minScale = 21;
+  d.minScale = kSmallestScale;
   d.maxScale = kLargestScale;
 }
 

@@ -104,6 +104,18 @@ std::string FieldText(const std::string& utf8) {
   return text;
 }
 
+// The English text of a point's own category: its cuisine, its kind, or its
+// group.
+const char* CategoryText(const PoiKey& key) {
+  for (const Named& n : kSubFoods)
+    if (key.subFood != 0 && n.id == key.subFood) return n.english;
+  for (const Named& n : kSubCodes)
+    if (n.id == key.subCode) return n.english;
+  for (const Named& n : kCodes)
+    if (n.id == key.code) return n.english;
+  return "";
+}
+
 bool SameText(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -205,6 +217,7 @@ fixture::PoiDescription DescribePointsOfInterest(const std::vector<OsmPoi>& poin
     if (out.at.x < 0 || out.at.y < 0 || out.at.x / cell > 255 || out.at.y / cell > 255) continue;
     for (const std::string& n : {p.name, p.otherName})
       if (!n.empty()) out.names.push_back(FieldText(n));
+    if (out.names.empty()) out.names.push_back(FieldText(CategoryText(p.key)));
     out.phone = FieldText(p.phone);
     const int32_t link = streets.Nearest(out.at, reach);
     if (link >= 0) out.streetLink = linkOfRoad[static_cast<size_t>(link)];

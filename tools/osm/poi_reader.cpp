@@ -52,7 +52,11 @@ class PoiHandler : public osmium::handler::Handler {
   void Add(const osmium::TagList& tags, LonLat at) {
     OsmPoi p;
     if (!KeyOf(tags, p.key)) return;
+    // A nameless point goes by its brand or its operator (a fuel station, a
+    // hospital), else by its category's text (DescribePointsOfInterest).
     p.name = Text(tags, "name");
+    for (const char* key : {"brand", "operator"})
+      if (p.name.empty()) p.name = Text(tags, key);
     p.otherName = Text(tags, "name:en");
     if (p.otherName == p.name) p.otherName.clear();
     p.phone = Text(tags, "phone");

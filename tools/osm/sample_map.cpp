@@ -9,7 +9,9 @@
 #include "tools/fixture/map_writer.h"
 #include "tools/osm/address_model.h"
 #include "tools/osm/area_model.h"
+#include "tools/osm/default_centre.h"
 #include "tools/osm/graph_from_network.h"
+#include "tools/osm/house_cuts.h"
 #include "tools/osm/map_frame.h"
 #include "tools/osm/osm_description.h"
 #include "tools/osm/road_network.h"
@@ -37,7 +39,8 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   };
   const OsmData data = ReadExtract(extract, progress);
   const MapFrame frame = FrameAround(data);
-  const RoadNetwork network = BuildRoadNetwork(data, frame);
+  RoadNetwork network = BuildRoadNetwork(data, frame);
+  CutLinksAtHouses(data, frame, network);
   step("road network");
   const AddressModel address = BuildAddresses(data, frame, network);
   step("addresses");
@@ -47,7 +50,8 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   for (double stretch : kLabelStretch) labels.push_back(BuildStreetLabels(network, frame.dotSize, stretch));
 
   const std::string title = TitleFor(extract);
-  const fixture::MapDescription description = DescribeMap(frame, network, address, areas, labels, ToMapText(title));
+  fixture::MapDescription description = DescribeMap(frame, network, address, areas, labels, ToMapText(title));
+  description.centre = DefaultCentre(frame, network, address);
   fixture::MapFiles files;
   try {
     files = fixture::BuildMapFiles(description);
