@@ -10,6 +10,7 @@
 
 #include "app/window/navdlg.h"
 #include "foundation/ini_settings.h"
+#include "map/map_list.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/window.h"
@@ -62,7 +63,11 @@ class Driver : public CWnd {
 
   void Step() {
     switch (m_in.Choose(12)) {
-      case 0: case 1: case 2: quen::ui::Tap(Point()); break;
+      case 0: case 1: quen::ui::Tap(Point()); break;
+      case 2: {  // a burst: taps queued before the first is handled, as a quick finger makes them
+        for (size_t taps = 2 + m_in.Choose(3); taps > 0; --taps) quen::ui::Tap(Point());
+        break;
+      }
       case 3: {  // a drag of a few moves
         quen::ui::PressAt(Point());
         for (size_t moves = m_in.Choose(4); moves > 0; --moves) quen::ui::MoveTo(Point());
@@ -145,19 +150,22 @@ class Driver : public CWnd {
   bool m_done = false;
 };
 
-// The window's open map folder still has its files, and the settings name a
-// map that is there.
+// The window still answers, and every map pair open in the map list (the
+// window's map objects) still has its files on the device, with the road graph
+// beside it.
 void CheckDeviceWhole(WindowSession& session) {
   QUENAPIMAPINFO info{};
-  if (session.quen2->GetCurrentMapInfo(&info) != S_OK) std::abort();  // the window answers
-  const FuzzDevice& device = FuzzDevice::Get();
-  if (info.MapName && *info.MapName) {
-    const std::filesystem::path folder = device.Path(MapFolder(info.MapName));
-    for (const char* file : {"WCE_A.MAP", "WCE_A.TAB", "WCE_A.DAT"})
-      if (!std::filesystem::exists(folder / file)) std::abort();  // the map in use was deleted
-  }
+  if (session.quen2->GetCurrentMapInfo(&info) != S_OK) std::abort();
   SysFreeString(info.MapName);
   SysFreeString(info.MapLegend);
+  const FuzzDevice& device = FuzzDevice::Get();
+  for (int slot = 0; slot < kMapListSlots; ++slot) {
+    const MapListEntry* entry = GetMapListEntry(slot);
+    if (!entry || entry->mapPath.IsEmpty()) continue;
+    const std::filesystem::path map = device.Path(entry->mapPath.str());
+    for (const std::filesystem::path& file : {map, device.Path(entry->tabPath.str()), map.parent_path() / "WCE_A.DAT"})
+      if (!std::filesystem::exists(file)) std::abort();  // a map in use was deleted
+  }
 }
 
 void RunDriverInput(const uint8_t* data, size_t size) {
@@ -194,6 +202,9 @@ std::vector<Input> DriverSeeds() {
   // SWITCH_MAP (1859), a tap on the list, DELETE (1815) answered yes, then
   // SWITCH (to the map left chosen) and HOME.
   seeds.push_back({6, 159, 0, 120, 90, 6, 115, 0, 8, 10, 0, 120, 110, 6, 115, 0, 6, 133});
+  // SWITCH (1810) given up by CANCEL (1811) before the screen has closed, then
+  // the screen again: DELETE of the map it offers, answered yes.
+  seeds.push_back({6, 159, 6, 110, 6, 111, 8, 2, 8, 2, 6, 159, 6, 115, 0, 0, 0});
   return seeds;
 }
 
