@@ -29,19 +29,6 @@ const std::vector<int>& DashPattern(UINT style) {
   }
 }
 
-// The figures' working vectors, kept from call to call, one set per thread
-// (initial-exec: reached without a lookup call from this shared library).
-struct FigureScratch {
-  std::vector<PointD> points;
-  std::vector<POINT> closed;
-  std::vector<size_t> ends;
-};
-
-FigureScratch& Scratch() {
-  static thread_local FigureScratch scratch __attribute__((tls_model("initial-exec")));
-  return scratch;
-}
-
 bool PenIsNull(const DCObj& dc) { return !dc.pen || dc.pen->log.lopnStyle == PS_NULL; }
 int PenWidth(const DCObj& dc) { return std::max<int>(1, dc.pen->log.lopnWidth.x); }
 
@@ -85,7 +72,7 @@ void StrokePath(DCObj& dc, const POINT* points, int count) {
   if (painter.Empty()) return;
   const int width = PenWidth(dc);
   if (width > 1) {
-    std::vector<PointD>& pts = Scratch().points;
+    std::vector<PointD>& pts = ThreadFigureVectors().points;
     pts.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       pts[i] = PointD{static_cast<double>(DevX(dc, points[i].x)), static_cast<double>(DevY(dc, points[i].y))};
@@ -190,7 +177,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     const Paint brush = BrushPaint(*dc, *dc->brush, dc->rop2);
     Painter painter(*dc, brush);
     if (!painter.Empty()) {
-      FigureScratch& scratch = Scratch();
+      FigureVectors& scratch = ThreadFigureVectors();
       std::vector<PointD>& pts = scratch.points;
       pts.resize(static_cast<size_t>(count));
       for (int i = 0; i < count; ++i) {
@@ -200,7 +187,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
       RasterPolygon(pts, scratch.ends, dc->fillMode == WINDING, painter.ClipBox(), painter);
     }
   }
-  std::vector<POINT>& closed = Scratch().closed;
+  std::vector<POINT>& closed = ThreadFigureVectors().closed;
   closed.assign(points, points + count);
   closed.push_back(points[0]);
   StrokePath(*dc, closed.data(), static_cast<int>(closed.size()));

@@ -79,6 +79,7 @@ struct Scratch {
   std::vector<size_t> starts;
   std::vector<Piece> sorted;
   std::vector<size_t> fill;
+  FigureVectors figures;  // the callers'
 };
 
 Scratch& ThreadScratch() {
@@ -87,6 +88,8 @@ Scratch& ThreadScratch() {
 }
 
 }  // namespace
+
+FigureVectors& ThreadFigureVectors() { return ThreadScratch().figures; }
 
 int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& clip, PixelSink& sink) {
   const int64_t adx = x1 > x0 ? x1 - x0 : x0 - x1;
