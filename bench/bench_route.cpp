@@ -106,9 +106,11 @@ struct Fixture {
   }
 };
 
+// Let go by main (its folder removed), before the engine's own globals are torn down.
+std::unique_ptr<Fixture> g_grid;
 Fixture& Shared() {
-  static Fixture* fixture = new Fixture;
-  return *fixture;
+  if (!g_grid) g_grid = std::make_unique<Fixture>();
+  return *g_grid;
 }
 
 void RunFindPath(benchmark::State& state, int criterion) {
@@ -402,6 +404,7 @@ int main(int argc, char** argv) {
   ratio("BM_SampleFindPath/0", "BM_SampleBoostDijkstra/0");
   ratio("BM_SampleFindPath/1", "BM_SampleBoostDijkstra/1");
   g_samples.reset();
+  g_grid.reset();
   benchmark::Shutdown();
   return 0;
 }
