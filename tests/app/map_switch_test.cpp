@@ -9,6 +9,7 @@
 
 #include "app/window/command_ids.h"
 #include "app/window/saved_route.h"
+#include "foundation/interface/interface_data.h"
 #include "platform/fs/files.h"
 #include "platform/ui/input.h"
 #include "platform/ui/messagebox.h"
@@ -216,16 +217,19 @@ TEST_F(MapSwitchTest, RandomTapsNeverDeleteTheOpenMap) {
   NavDlg& w = Window();
   std::mt19937 random(44);
   quen::ui::SetMessageBoxPolicy(
-      [&](const quen::ui::MessageBoxRecord&) { return random() % 3 == 0 ? IDNO : IDYES; });
+      [&](const quen::ui::MessageBoxRecord&) { return random() % 8 == 0 ? IDYES : IDNO; });
   std::set<std::u16string> opened;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
+    // Half the taps on the button row, the others anywhere (mostly the list).
     std::vector<ScreenSteps::Step> taps(6, [&](CDialog& screen) {
       RECT r;
       screen.GetWindowRect(&r);
-      for (int burst = 1 + static_cast<int>(random() % 2); burst > 0; --burst)
+      for (int burst = 1 + static_cast<int>(random() % 3); burst > 0; --burst) {
+        const LONG band = random() % 2 ? GetSizeUnit() : r.bottom - r.top;
         quen::ui::Tap(POINT{r.left + static_cast<LONG>(random() % (r.right - r.left)),
-                            r.top + static_cast<LONG>(random() % (r.bottom - r.top))});
+                            r.bottom - 1 - static_cast<LONG>(random() % band)});
+      }
     });
     ScreenSteps steps(w, taps);
     EXPECT_EQ(w.ExecuteCommand(kCmdSwitchMap, nullptr), 0);
