@@ -54,6 +54,18 @@ int64_t UtcSeconds(const NmeaStamp& d, int64_t hh, int64_t mi, int64_t ss) {
   return quen::DaysFromCivil(d.year, d.month, d.day) * 86400 + hh * 3600 + mi * 60 + ss;
 }
 
+// GPS time runs ahead of UTC by the leap seconds inserted since 1980: from each
+// date on (UTC, at 00:00), the count in force.
+struct LeapStep {
+  int year, month;
+  int seconds;
+};
+constexpr LeapStep kLeapSteps[] = {
+    {1981, 7, 1},  {1982, 7, 2},  {1983, 7, 3},  {1985, 7, 4},  {1988, 1, 5},  {1990, 1, 6},
+    {1991, 1, 7},  {1992, 7, 8},  {1993, 7, 9},  {1994, 7, 10}, {1996, 1, 11}, {1997, 7, 12},
+    {1999, 1, 13}, {2006, 1, 14}, {2009, 1, 15}, {2012, 7, 16}, {2015, 7, 17}, {2017, 1, 18},
+};
+
 std::mutex g_originLock;
 bool g_haveOrigin = false;
 int64_t g_originSeconds = 0;
@@ -66,7 +78,7 @@ void GPSTimeToSystemTime(SYSTEMTIME* result, int date, int seconds, int protocol
   if (protocol == GPS_PROTOCOL_SIRF || protocol == GPS_PROTOCOL_DETECT) {
     const int64_t week = quen::ResolveGpsWeek(date);
     const int64_t t = static_cast<int64_t>(seconds) + week * kSecondsPerWeek + kGpsEpoch;
-    quen::UnixTimeToLocalSystemTime(t, result);
+    quen::UnixTimeToLocalSystemTime(t - quen::GpsLeapSeconds(t), result);
     return;
   }
   if (protocol != GPS_PROTOCOL_NMEA) {
@@ -138,6 +150,18 @@ int ResolveGpsWeek(int week, int64_t buildDay) {
   const int tenBits = ((week % kWeeksPerEra) + kWeeksPerEra) % kWeeksPerEra;
   const int64_t buildWeek = buildDay >= kGpsEpochDay ? (buildDay - kGpsEpochDay) / 7 : 0;
   return static_cast<int>(buildWeek / kWeeksPerEra * kWeeksPerEra) + tenBits;
+}
+
+int GpsLeapSeconds(int64_t gpsTime) {
+  int count = 0;
+  for (const LeapStep& step : kLeapSteps) {
+    // The step's instant on the GPS clock; its inserted second (23:59:60 UTC)
+    // already counts, so that it reads as 23:59:59 once more, on the old date.
+    const int64_t utc = DaysFromCivil(step.year, step.month, 1) * 86400;
+    if (gpsTime < utc + step.seconds - 1) break;
+    count = step.seconds;
+  }
+  return count;
 }
 
 void ResetGpsTimeOrigin() {

@@ -14,7 +14,8 @@ constexpr int GPS_PROTOCOL_DETECT = 3;
 
 // The local calendar time of a fix. SiRF (protocol 1 or 3): `date` is the GPS
 // week as the receiver sends it (resolved by quen::ResolveGpsWeek) and `seconds`
-// the whole seconds of the week. NMEA
+// the whole seconds of the week, in GPS time (turned into UTC by the leap
+// seconds of that date). NMEA
 // (protocol 2): `date` is ddmmyy (years 2001 to 2050) and `seconds` is hhmmss in
 // UTC; an invalid stamp gives 2000-01-01 00:00:00. Local time follows the zone's
 // daylight-saving rules at that instant. `zoneResult` (may be null) receives
@@ -49,4 +50,9 @@ int64_t BuildDay();
 // that began on or before `buildDay`, as receivers and decoders resolve it from
 // the date their firmware was built. A larger week already is a full count.
 int ResolveGpsWeek(int week, int64_t buildDay = BuildDay());
+
+// GPS time minus UTC, in seconds, at `gpsTime` (an instant on the GPS clock, as
+// seconds since 1970-01-01 counted like Unix time): the leap seconds inserted
+// into UTC since 6 January 1980, 18 since 1 January 2017.
+int GpsLeapSeconds(int64_t gpsTime);
 }  // namespace quen

@@ -1,7 +1,7 @@
-// The per-byte assembly of the reader thread: every byte read goes to the
-// NMEA sentence assembler, the SiRF frame assembler or the detection count,
-// by the protocol in force for that byte. Kept in one unit so that the steps
-// inline into the loop over a block.
+// The assembly of the reader thread: every block read goes to the NMEA
+// sentence assembler, the SiRF frame assembler or the detection count, by the
+// protocol in force for it. Kept in one unit so that the steps inline into the
+// loop over a block; NMEA takes a sentence's bytes in one run.
 #include <cstring>
 
 #include "navigation/gps_sensor.h"
@@ -19,6 +19,7 @@ void GPSSensor::ResetAssemblers() {
   m_nmea.length = 0;
   m_nmea.afterStar = -1;
   m_nmea.gsv.Reset();
+  m_nmea.used.Reset();
   m_sirf.state = quen::SirfAssembler::kWaiting;
   m_sirf.length = 0;
   m_sirf.index = 0;
@@ -27,6 +28,7 @@ void GPSSensor::ResetAssemblers() {
 void GPSSensor::ClearSlotsLocked() {
   std::memset(m_positionSlot, 0, sizeof m_positionSlot);
   std::memset(m_satelliteSlot, 0, sizeof m_satelliteSlot);
+  m_usedSatellites = -1;
   m_slotProtocol = 0;
 }
 
@@ -46,54 +48,75 @@ void GPSSensor::CountDetectionMark(BYTE b) {
   if (m_nmeaMarks == 0 && m_sirfMarks == 0 && m_detectCounter++ > 3000) m_stop = 1;
 }
 
-void GPSSensor::NmeaStep(BYTE b) {
+void GPSSensor::NmeaBlock(const BYTE* data, DWORD count) {
   quen::NmeaAssembler& a = m_nmea;
-  switch (a.state) {
-    case quen::NmeaAssembler::kIdle:
-      // Every talker's sentences are assembled (GN, GL... as well as GP); which
-      // ones are read is decided when one is complete.
-      if (b == '$') {
+  DWORD i = 0;
+  while (i < count) {
+    switch (a.state) {
+      case quen::NmeaAssembler::kIdle: {
+        // Every talker's sentences are assembled (GN, GL... as well as GP); which
+        // ones are read is decided when one is complete.
+        if (data[i] != '$') {
+          const void* dollar = std::memchr(data + i, '$', count - i);
+          if (!dollar) return;
+          i = static_cast<DWORD>(static_cast<const BYTE*>(dollar) - data);
+        }
+        ++i;
         a.state = quen::NmeaAssembler::kCollecting;
         a.runningXor = 0;
         a.length = 0;
         a.afterStar = -1;
-      }
-      break;
-    case quen::NmeaAssembler::kCollecting:
-      if (b == 0x0D) {
-        a.state = quen::NmeaAssembler::kAfterCr;
         break;
       }
-      if (b == 0x0A) {
-        // Some receivers (and loggers) end sentences with LF alone.
-        NmeaSentenceDone();
+      case quen::NmeaAssembler::kCollecting: {
+        // The sentence's own bytes, up to its CR or LF, in one run.
+        uint8_t runningXor = a.runningXor;
+        int length = a.length;
+        bool overlong = false;
+        for (; i < count; ++i) {
+          const BYTE b = data[i];
+          if (b == 0x0D || b == 0x0A) break;
+          if (length >= static_cast<int>(sizeof a.buffer)) {
+            overlong = true;
+            ++i;
+            break;
+          }
+          a.buffer[length++] = static_cast<char>(b);
+          if (b == '*') {
+            a.savedXor = runningXor;
+            a.afterStar = length;
+          }
+          runningXor ^= b;
+        }
+        a.runningXor = runningXor;
+        a.length = length;
+        if (overlong) {
+          // No sentence is this long: drop it and wait for the next '$'.
+          a.state = quen::NmeaAssembler::kIdle;
+          a.runningXor = 0;
+          a.length = 0;
+        } else if (i < count) {
+          if (data[i++] == 0x0D) {
+            a.state = quen::NmeaAssembler::kAfterCr;
+          } else {
+            // Some receivers (and loggers) end sentences with LF alone.
+            NmeaSentenceDone();
+            a.state = quen::NmeaAssembler::kIdle;
+            a.length = 0;
+          }
+        }
+        break;
+      }
+      case quen::NmeaAssembler::kAfterCr:
+        if (data[i++] == 0x0A) {
+          NmeaSentenceDone();
+        } else {
+          a.runningXor = 0;
+        }
         a.state = quen::NmeaAssembler::kIdle;
         a.length = 0;
         break;
-      }
-      if (a.length >= static_cast<int>(sizeof a.buffer)) {
-        // No sentence is this long: drop it and wait for the next '$'.
-        a.state = quen::NmeaAssembler::kIdle;
-        a.runningXor = 0;
-        a.length = 0;
-        break;
-      }
-      a.buffer[a.length++] = static_cast<char>(b);
-      if (b == '*') {
-        a.savedXor = a.runningXor;
-        a.afterStar = a.length;
-      }
-      a.runningXor ^= b;
-      break;
-    case quen::NmeaAssembler::kAfterCr:
-      if (b == 0x0A) {
-        NmeaSentenceDone();
-      } else {
-        a.runningXor = 0;
-      }
-      a.state = quen::NmeaAssembler::kIdle;
-      a.length = 0;
-      break;
+    }
   }
 }
 
@@ -132,21 +155,32 @@ void GPSSensor::SirfStep(BYTE b) {
 }
 
 void GPSSensor::FeedBytes(const BYTE* data, DWORD count) {
-  for (DWORD i = 0; i < count; ++i) {
-    const uint16_t protocol = m_protocol.load(std::memory_order_relaxed);
-    if (protocol != m_fedProtocol) {
-      // What was assembled or stored in the other protocol means nothing in this one.
-      ResetAssemblers();
-      m_dataLock.Lock();
-      ClearSlotsLocked();
-      m_dataLock.Unlock();
-      m_fedProtocol = protocol;
-    }
-    switch (protocol) {
-      case 1: SirfStep(data[i]); break;
-      case 2: NmeaStep(data[i]); break;
-      case 3: CountDetectionMark(data[i]); break;
-      default: break;
-    }
+  if (count == 0) return;
+  // The protocol in force for the block (the user-interface thread may change
+  // it at any time; the next block then goes to the new one).
+  const uint16_t protocol = m_protocol.load(std::memory_order_relaxed);
+  if (protocol != m_fedProtocol) {
+    // What was assembled or stored in the other protocol means nothing in this one.
+    ResetAssemblers();
+    m_dataLock.Lock();
+    ClearSlotsLocked();
+    m_dataLock.Unlock();
+    m_fedProtocol = protocol;
   }
+  m_dataCompleted = false;
+  switch (protocol) {
+    case 1:
+      for (DWORD i = 0; i < count; ++i) SirfStep(data[i]);
+      break;
+    case 2:
+      NmeaBlock(data, count);
+      break;
+    case 3:
+      for (DWORD i = 0; i < count; ++i) CountDetectionMark(data[i]);
+      break;
+    default:
+      break;
+  }
+  // One reading of the clock for all the sentences or frames the block completed.
+  if (m_dataCompleted) m_lastDataTick = GetTickCount();
 }

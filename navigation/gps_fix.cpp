@@ -23,6 +23,7 @@ uint32_t ReadU32(const BYTE* p) {
 void GPSSensor::MakeFixRecord(GPSFixRecord& record) {
   const uint16_t protocol = m_protocol;
   m_dataLock.Lock();
+  const int32_t usedSatellites = m_slotProtocol == protocol ? m_usedSatellites : -1;
   if (m_slotProtocol == protocol) {
     std::memcpy(m_parseCopy[0], m_positionSlot, kSlotSize);
     std::memcpy(m_parseCopy[1], m_satelliteSlot, kSlotSize);
@@ -60,6 +61,8 @@ void GPSSensor::MakeFixRecord(GPSFixRecord& record) {
       std::memcpy(record.prn, m_prn, sizeof record.prn);
       std::memcpy(record.signal, m_signal, sizeof record.signal);
     }
+    // The fix sentences count every satellite in use, also beyond the channels.
+    if (usedSatellites >= 0) record.satellites = usedSatellites;
     std::memcpy(record.protocolTag, "TXT", 3);
     return;
   }

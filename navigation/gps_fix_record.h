@@ -16,7 +16,7 @@ struct GPSFixRecord {
   double velocityNorth;  // metres per second
   double speed;          // metres per second over ground
   int32_t quality;       // NMEA: 3 when the RMC status is 'A', else 0; SiRF: fix mode of MID 2
-  int32_t satellites;    // NMEA: channels with a signal; SiRF: satellites in the fix
+  int32_t satellites;    // satellites in the fix (NMEA: from GGA and GSA, without them channels with a signal)
   int32_t prn[12];       // satellite number per channel, 0 = none
   int32_t dateOrWeek;    // NMEA: date as the number ddmmyy; SiRF: GPS week
   float time;            // NMEA: UTC hhmmss x 1000 + ms; SiRF: GPS time of week in ms

@@ -1,6 +1,6 @@
 #include "navigation/gps_gsv_groups.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +13,7 @@ namespace {
 constexpr char kTalkers[][3] = {"GP", "GL", "GA", "GB", "BD", "GQ", "GN"};
 constexpr int kTalkerCount = sizeof kTalkers / sizeof kTalkers[0];
 constexpr int kFieldsStart = 10;  // "GPGSV,t,n,"
+constexpr int kChannels = 12;     // a fix record's channels
 
 int TalkerRank(const char talker[2]) {
   for (int i = 0; i < kTalkerCount; ++i) {
@@ -25,22 +26,25 @@ bool SameKey(const GsvGroup& g, const char talker[2], char signal) {
   return g.talker[0] == talker[0] && g.talker[1] == talker[1] && g.signal == signal;
 }
 
-// The integer a field begins with, as the C library reads it.
-int32_t FieldValue(const char* begin, const char* end) {
-  char field[32];
-  size_t n = static_cast<size_t>(end - begin);
-  if (n > sizeof field - 1) n = sizeof field - 1;
-  std::memcpy(field, begin, n);
-  field[n] = 0;
-  return FieldToInt(field);
-}
-
-// Appends formatted text at `at`, never past `size`; false when it did not fit.
-template <typename... Args>
-bool Append(char* out, int size, int& at, const char* format, Args... args) {
-  const int n = std::snprintf(out + at, static_cast<size_t>(size - at), format, args...);
-  if (n < 0 || n >= size - at) return false;
+// Appends `prefix` and then `value` in decimal at `at`, never past `size`, and
+// terminates the text; false (and nothing appended) when they do not fit.
+bool Append(char* out, int size, int& at, const char* prefix, int32_t value) {
+  char text[24];
+  int n = 0;
+  for (; prefix[n]; ++n) text[n] = prefix[n];
+  char digits[11];
+  int d = 0;
+  uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[d++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (value < 0) text[n++] = '-';
+  while (d > 0) text[n++] = digits[--d];
+  if (n >= size - at) return false;
+  std::memcpy(out + at, text, static_cast<size_t>(n));
   at += n;
+  out[at] = 0;
   return true;
 }
 
@@ -91,14 +95,14 @@ bool GsvGroups::AddMessage(const char* text, int length) {
     m_assembling.talker[0] = text[0];
     m_assembling.talker[1] = text[1];
     m_assembling.signal = signal;
-    m_assembling.inView = number == 1 ? FieldValue(starts[0], ends[0]) : 0;
+    m_assembling.inView = number == 1 ? FieldToInt(starts[0], ends[0]) : 0;
     m_assemblingActive = true;
   }
   for (int f = 1; f <= satelliteFields && m_assembling.count < GsvGroup::kKept; f += 4) {
     GsvSatellite& s = m_assembling.satellites[m_assembling.count++];
     s.fields = static_cast<uint8_t>(satelliteFields - f + 1 >= 4 ? 4 : satelliteFields - f + 1);
-    s.prn = FieldValue(starts[f], ends[f]);
-    s.snr = s.fields == 4 ? FieldValue(starts[f + 3], ends[f + 3]) : 0;
+    s.prn = FieldToInt(starts[f], ends[f]);
+    s.snr = s.fields == 4 ? FieldToInt(starts[f + 3], ends[f + 3]) : 0;
   }
   if (number != total) return false;
   Complete();
@@ -152,28 +156,23 @@ void GsvGroups::JoinedText(char* out, int size) const {
   int at = 0;
   out[0] = 0;
   if (n == 0) return;
-  if (n == 1) {
-    // One group stands as it came.
-    const GsvGroup& g = *groups[0];
-    if (!Append(out, size, at, "%d", static_cast<int>(g.inView))) return;
-    for (int k = 0; k < g.count; ++k) {
-      const GsvSatellite& s = g.satellites[k];
-      if (!Append(out, size, at, ",%d", static_cast<int>(s.prn))) return;
-      if (s.fields >= 2 && !Append(out, size, at, ",0")) return;
-      if (s.fields >= 3 && !Append(out, size, at, ",0")) return;
-      if (s.fields == 4 && !Append(out, size, at, ",%d", static_cast<int>(s.snr))) return;
-    }
-    return;
-  }
   int64_t inView = 0;
   for (int i = 0; i < n; ++i) inView += groups[i]->inView > 0 ? groups[i]->inView : 0;
-  if (!Append(out, size, at, "%d", static_cast<int>(inView > 999 ? 999 : inView))) return;
-  int kept = 0;
-  for (int i = 0; i < n && kept < GsvGroup::kKept; ++i) {
+  if (!Append(out, size, at, "", static_cast<int32_t>(inView > 999 ? 999 : inView))) return;
+
+  // The satellites that may take a channel, in the order of the groups.
+  struct Candidate {
+    const GsvSatellite* satellite;
+    int order;
+    int level;
+  };
+  Candidate candidates[2 * kMaxGroups * GsvGroup::kKept];
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
     const GsvGroup& g = *groups[i];
-    for (int k = 0; k < g.count && kept < GsvGroup::kKept; ++k) {
+    for (int k = 0; k < g.count; ++k) {
       const GsvSatellite& s = g.satellites[k];
-      if (s.fields < 4) continue;
+      if (s.fields < 4) continue;  // cut short: no level to judge it by
       // A satellite heard on two signals counts once, with its first signal.
       bool seen = false;
       for (int e = 0; e < i && !seen; ++e) {
@@ -181,9 +180,23 @@ void GsvGroups::JoinedText(char* out, int size) const {
         for (int m = 0; m < groups[e]->count && !seen; ++m) seen = groups[e]->satellites[m].prn == s.prn;
       }
       if (seen) continue;
-      if (!Append(out, size, at, ",%d,0,0,%d", static_cast<int>(s.prn), static_cast<int>(s.snr))) return;
-      ++kept;
+      candidates[count] = Candidate{&s, count, s.snr > 0 ? s.snr : 0};
+      ++count;
     }
+  }
+  if (count > kChannels) {
+    // More than the channels: those with a signal first, strongest first, the
+    // earlier between equals; the chosen keep the order of the groups.
+    std::sort(candidates, candidates + count, [](const Candidate& a, const Candidate& b) {
+      return a.level != b.level ? a.level > b.level : a.order < b.order;
+    });
+    std::sort(candidates, candidates + kChannels,
+              [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
+    count = kChannels;
+  }
+  for (int i = 0; i < count; ++i) {
+    const GsvSatellite& s = *candidates[i].satellite;
+    if (!Append(out, size, at, ",", s.prn) || !Append(out, size, at, ",0,0,", s.snr)) return;
   }
 }
 

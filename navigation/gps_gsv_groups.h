@@ -2,8 +2,9 @@
 // messages per constellation (talker GP for GPS, GL, GA, GB or BD, GQ for the
 // others) and, from NMEA 4.10 on, per signal. The groups of one epoch are joined
 // into the text the satellites slot holds, GPS first, as many satellites as a
-// fix record has channels. A GPS-only receiver gives exactly the text of its
-// one group.
+// fix record has channels. When more are in view than it has, the channels go
+// to the satellites with a signal, strongest first; those without one only
+// fill what is left.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ struct GsvGroup {
   char signal;      // NMEA 4.10 signal id, '0' when the messages carry none
   int32_t inView;   // satellites-in-view field of the first message; 0 when it was lost
   int count;        // satellites kept
-  static constexpr int kKept = 12;  // a fix record has 12 channels
+  static constexpr int kKept = 36;  // every satellite of a group: at most 9 messages of 4
   GsvSatellite satellites[kKept];
 };
 
@@ -34,7 +35,8 @@ class GsvGroups {
   // when it completed a group; the joined text then changed.
   bool AddMessage(const char* text, int length);
   // The joined text, zero-terminated, into `out` of `size` bytes: the satellites
-  // in view, then number, elevation, azimuth and level of each satellite.
+  // in view, then number, elevation, azimuth and level of each satellite given
+  // a channel, in the order of the groups and of their messages.
   void JoinedText(char* out, int size) const;
   void Reset();
 

@@ -1,5 +1,6 @@
-// NMEA: the setup sentences sent to the receiver, the sentence assembler of the
-// reader thread, and the parsing of the stored RMC and GSV texts.
+// NMEA: the setup sentences sent to the receiver, the completed sentences of the
+// reader thread (RMC and GSV stored, GGA's altitude and the satellites in use of
+// GGA and GSA taken at once), and the parsing of the stored RMC and GSV texts.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,25 @@ bool NextField(char*& cursor, char*& field, bool lastMayEnd) {
     cursor = nullptr;
   }
   return true;
+}
+
+// The altitude above mean sea level of a GGA sentence (`text` from the talker
+// to the character before '*'): field 9, between the 8th and 9th commas after
+// the one that follows the type. False when the sentence ends before it.
+bool GgaAltitude(const char* text, int star, float& altitude) {
+  int commas = 0;
+  int fieldStart = -1;
+  for (int i = kTypeHeader; i < star; ++i) {
+    if (text[i] != ',') continue;
+    ++commas;
+    if (commas == kGgaAltitudeField - 1) {
+      fieldStart = i + 1;
+    } else if (commas == kGgaAltitudeField) {
+      altitude = static_cast<float>(quen::FieldToDouble(text + fieldStart, text + i));
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -78,7 +98,7 @@ double NmeaCoordToDegrees(double value) {
 
 void GPSSensor::NmeaSentenceDone() {
   quen::NmeaAssembler& a = m_nmea;
-  m_lastDataTick = GetTickCount();
+  m_dataCompleted = true;
   if (a.afterStar < 0) return;
   const char* text = a.buffer;
   const int star = a.afterStar - 1;  // index of the '*'
@@ -86,11 +106,13 @@ void GPSSensor::NmeaSentenceDone() {
   // of several systems sends GNRMC, GNGGA and a GSV group per system.
   if (star < kTalkerLength + 3 || !quen::IsSatelliteTalker(text)) return;
   const char* type = text + kTalkerLength;
-  enum { kRmc, kGga, kGsv } kind;
+  enum { kRmc, kGga, kGsa, kGsv } kind;
   if (std::memcmp(type, "RMC", 3) == 0) {
     kind = kRmc;
   } else if (std::memcmp(type, "GGA", 3) == 0) {
     kind = kGga;
+  } else if (std::memcmp(type, "GSA", 3) == 0) {
+    kind = kGsa;
   } else if (std::memcmp(type, "GSV", 3) == 0) {
     kind = kGsv;
   } else {
@@ -103,6 +125,7 @@ void GPSSensor::NmeaSentenceDone() {
   }
 
   if (kind == kRmc) {
+    a.used.EndEpoch();
     if (star < kTypeHeader) return;
     const int n = star - kTypeHeader;
     m_dataLock.Lock();
@@ -113,29 +136,18 @@ void GPSSensor::NmeaSentenceDone() {
     return;
   }
 
-  if (kind == kGga) {
-    // Field 9 (altitude above mean sea level) lies between the 8th and 9th
-    // commas after the one that follows the type.
-    int commas = 0;
-    int fieldStart = -1;
-    for (int i = kTypeHeader; i < star; ++i) {
-      if (text[i] != ',') continue;
-      ++commas;
-      if (commas == kGgaAltitudeField - 1) {
-        fieldStart = i + 1;
-      } else if (commas == kGgaAltitudeField) {
-        char field[32];
-        int n = i - fieldStart;
-        if (n > 31) n = 31;
-        std::memcpy(field, text + fieldStart, n);
-        field[n] = 0;
-        const float altitude = static_cast<float>(quen::FieldToDouble(field));
-        m_dataLock.Lock();
-        m_ggaAltitude = altitude;
-        m_dataLock.Unlock();
-        return;
-      }
+  if (kind == kGga || kind == kGsa) {
+    float altitude = 0.0f;
+    const bool haveAltitude = kind == kGga && GgaAltitude(text, star, altitude);
+    if (kind == kGga) {
+      a.used.AddGga(text, star);
+    } else {
+      a.used.AddGsa(text, star);
     }
+    m_dataLock.Lock();
+    if (haveAltitude) m_ggaAltitude = altitude;
+    m_usedSatellites = a.used.Count();
+    m_dataLock.Unlock();
     return;
   }
 
@@ -179,9 +191,17 @@ void GPSSensor::ParseRMC() {
   m_speed = quen::FieldToDouble(field) * 0.514444;
 
   if (!NextField(cursor, field, false)) return;
-  const double course = quen::FieldToDouble(field) * 0.017453292519943295;
-  m_velocityEast = m_speed * std::sin(course);
-  m_velocityNorth = m_speed * std::cos(course);
+  // An empty course (receivers leave it out when they cannot tell it, at a
+  // standstill or with a weak fix) is no course to the north: the last course
+  // stays, and before any the velocity says nothing of a direction.
+  if (field[0] != '\0') m_lastCourse = quen::FieldToDouble(field) * 0.017453292519943295;
+  if (!std::isnan(m_lastCourse)) {
+    m_velocityEast = m_speed * std::sin(m_lastCourse);
+    m_velocityNorth = m_speed * std::cos(m_lastCourse);
+  } else {
+    m_velocityEast = 0.0;
+    m_velocityNorth = 0.0;
+  }
 
   if (!NextField(cursor, field, false)) return;
   m_dateOrWeek = quen::FieldToInt(field);

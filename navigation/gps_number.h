@@ -9,6 +9,9 @@ namespace quen {
 double FieldToDouble(const char* field);
 // The integer a field begins with, as the C library reads it, limited to 32 bits.
 int32_t FieldToInt(const char* field);
+// The same of the field [begin, end) of a longer text (its first 31 characters).
+int32_t FieldToInt(const char* begin, const char* end);
+double FieldToDouble(const char* begin, const char* end);
 // A float truncated to an integer; 0 when it is not a number, limited to 32 bits.
 int32_t ToInt32(double value);
 // An NMEA time of day hhmmss.sss as hhmmss x 100 (hundredths of a second) in

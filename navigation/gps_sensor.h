@@ -18,6 +18,7 @@
 #include "foundation/app_services.h"
 #include "navigation/gps_gsv_groups.h"
 #include "navigation/gps_fix_record.h"
+#include "navigation/gps_used_satellites.h"
 #include "platform/base/cstring.h"
 #include "platform/base/handle.h"
 #include "platform/serial/serial.h"
@@ -34,6 +35,7 @@ struct NmeaAssembler {
   int length = 0;
   int afterStar = -1;  // index just after '*', -1 when none yet
   GsvGroups gsv;       // satellites in view, joined from the GSV groups
+  UsedSatellites used;  // satellites in the fix, from GGA and GSA
   char buffer[2048];   // the sentence after its '$'
 };
 
@@ -144,7 +146,7 @@ class GPSSensor {
   void RunReader();
   void HandOffRawBytes(const BYTE* data, DWORD count);
   void CountDetectionMark(BYTE b);
-  void NmeaStep(BYTE b);
+  void NmeaBlock(const BYTE* data, DWORD count);
   void NmeaSentenceDone();
   void SirfStep(BYTE b);
   void SirfFrameDone();
@@ -160,11 +162,14 @@ class GPSSensor {
   int m_pollCount = 0;
   int m_noSatellitePolls = 0;
   std::atomic<float> m_ggaAltitude{0.0f};  // shared: written under m_dataLock, read without it
+  int32_t m_usedSatellites = -1;           // shared, under m_dataLock: NMEA fix sentences' count, -1 none
   // No fix time equals it (a NaN), so that the first fix of a recording is always
   // written, also one whose converted time is 0 (a first NMEA fix at .000).
   static constexpr double kNoRecordedTime = std::numeric_limits<double>::quiet_NaN();
   double m_lastRecordedTime = kNoRecordedTime;
   int m_lastSatelliteCount = 0;
+  // Course over ground of the last RMC that had one, in radians; NaN before any.
+  double m_lastCourse = std::numeric_limits<double>::quiet_NaN();
   std::atomic<uint64_t> m_droppedPortBytes{0};
 
   // Reader-thread state.
@@ -172,7 +177,8 @@ class GPSSensor {
   quen::SirfAssembler m_sirf;
   int m_detectCounter = 0;
   BYTE m_detectPrevious = 0;
-  uint16_t m_fedProtocol = 0;    // protocol of the last byte fed
+  uint16_t m_fedProtocol = 0;    // protocol of the last block fed
+  bool m_dataCompleted = false;  // a sentence or frame ended in the block being fed
   uint16_t m_slotProtocol = 0;   // protocol whose assembler filled the slots (under m_dataLock)
 };
 

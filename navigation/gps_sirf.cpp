@@ -45,7 +45,7 @@ void GPSSensor::SirfFrameDone() {
   // with a matching checksum: a payload that happens to hold 0xB0 0xB3, or a
   // frame damaged on the line, must not pass for a position.
   if (a.buffer[n + 2] != 0xB0 || a.buffer[n + 3] != 0xB3) return;
-  m_lastDataTick = GetTickCount();
+  m_dataCompleted = true;
   unsigned sum = 0;
   for (int i = 0; i < n; ++i) sum += a.buffer[i];
   if ((sum & 0x7FFF) != ReadU16(a.buffer + n)) return;

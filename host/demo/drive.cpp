@@ -47,8 +47,9 @@ std::string Position(const QUENAPIPOINT& p) { return Format("%.5f,%.5f", p.Longi
 // The names the drive gives its pictures: "03-turn-left.png", the contact sheet, the route map.
 bool IsDrivePicture(const std::string& name) {
   if (name == "contact-sheet.png" || name == "route-map.png") return true;
-  return name.size() > 7 && std::isdigit(static_cast<unsigned char>(name[0])) &&
-         std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-' &&
+  size_t digits = 0;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
+  return digits >= 2 && name.size() > digits + 5 && name[digits] == '-' &&
          name.compare(name.size() - 4, 4, ".png") == 0;
 }
 

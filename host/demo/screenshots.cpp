@@ -65,9 +65,11 @@ bool Screenshots::Add(double at, const std::string& label, quen::imaging::Image 
 bool Screenshots::Write(const std::filesystem::path& contactSheet, int columns) {
   if (m_shots.empty()) return false;
   std::stable_sort(m_shots.begin(), m_shots.end(), [](const Shot& a, const Shot& b) { return a.at < b.at; });
+  // Numbers of one width, so that the files sort in the order they were taken.
+  const int digits = std::max<int>(2, static_cast<int>(std::to_string(m_shots.size()).size()));
   for (size_t i = 0; i < m_shots.size(); ++i) {
     char name[80];
-    std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, FileLabel(m_shots[i].label).c_str());
+    std::snprintf(name, sizeof name, "%0*zu-%s.png", digits, i + 1, FileLabel(m_shots[i].label).c_str());
     m_shots[i].file = m_folder / name;
     if (!WritePng(m_shots[i].image, m_shots[i].file)) return false;
   }

@@ -1,4 +1,6 @@
 
+#include <dlfcn.h>
+
 #include <chrono>
 
 #include "platform/sdl/sdl_library.h"
@@ -79,10 +81,24 @@ class SdlSink : public Sink {
   SteadyClock::time_point m_end{};
 };
 
+// ALSA prints every failed attempt to open a card on stderr (eight lines on a
+// machine without one). Its error handler is made silent before SDL loads it:
+// a machine without sound gets one line from the player, not ALSA's trail.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+  if (alsa == nullptr) return;  // kept loaded: SDL opens the same library
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(IgnoreAlsaError);
+}
+
 }  // namespace
 
 std::unique_ptr<Sink> MakeSdlSink() {
   if (!quen::sdl::Load()) return nullptr;
+  SilenceAlsaErrors();
   if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto sink = std::make_unique<SdlSink>();
   // A device must really open, else the silent output stands in.

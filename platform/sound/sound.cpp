@@ -57,7 +57,7 @@ Sink& ActiveSink(Player& p) {
   bool wantSdl = EnvIs("QUENLO_SOUND", "sdl");
   bool wantSilent = EnvIs("QUENLO_SOUND", "silent") || (!wantSdl && EnvSet("CI"));
   if (wantSilent || !UseSdl(p)) {
-    if (wantSdl) std::fprintf(stderr, "QUENLO_SOUND=sdl: no audio device opens; sound is silent\n");
+    if (!wantSilent) std::fprintf(stderr, "sound: no audio device opens; the prompts are silent\n");
     UseSilent(p);
   }
   return *p.sink;

@@ -25,15 +25,17 @@ TEST(GpsTimeTest, SirfWeekAndSecondsAsLocalTime) {
     int week, seconds;
     const char* want;
   } cases[] = {
-      {0, 0, "2019-04-07 02:00:00"},  // 7 April 2019 00:00 UTC in summer time
-      {0, 604799, "2019-04-14 01:59:59"},
-      // Week 260 starts 2024-03-31 00:00 UTC, the day summer time begins.
-      {260, 3599, "2024-03-31 01:59:59"},
-      {260, 3600, "2024-03-31 03:00:00"},
+      // GPS time is 18 s ahead of UTC since 2017: 7 April 2019 00:00 UTC in summer time.
+      {0, 18, "2019-04-07 02:00:00"},
+      {0, 0, "2019-04-07 01:59:42"},
+      {0, 604799, "2019-04-14 01:59:41"},
+      // Week 260 starts 2024-03-31 00:00 GPS time, the day summer time begins.
+      {260, 3617, "2024-03-31 01:59:59"},
+      {260, 3618, "2024-03-31 03:00:00"},
       // 2024-02-29 12:00 UTC: week 255 began on Sunday 25 February.
-      {255, 4 * 86400 + 12 * 3600, "2024-02-29 13:00:00"},
-      {2308, 3600, "2024-03-31 03:00:00"},
-      {1569, 0, "2010-01-31 01:00:00"},
+      {255, 4 * 86400 + 12 * 3600 + 18, "2024-02-29 13:00:00"},
+      {2308, 3618, "2024-03-31 03:00:00"},
+      {1569, 15, "2010-01-31 01:00:00"},  // 15 leap seconds then
   };
   for (const auto& c : cases) {
     SYSTEMTIME t;
@@ -41,6 +43,34 @@ TEST(GpsTimeTest, SirfWeekAndSecondsAsLocalTime) {
     EXPECT_EQ(Text(t), c.want);
     GPSTimeToSystemTime(&t, c.week, c.seconds, GPS_PROTOCOL_DETECT, nullptr);
     EXPECT_EQ(Text(t), c.want);
+  }
+}
+
+// GPS time minus UTC by date, and the inserted second read as 23:59:59 twice.
+TEST(GpsTimeTest, LeapSecondsByDate) {
+  auto gps = [](int y, int m, int d, int seconds) { return quen::DaysFromCivil(y, m, d) * 86400 + seconds; };
+  struct Case {
+    int64_t gpsTime;
+    int leap;
+  } cases[] = {
+      {gps(1980, 1, 6, 0), 0},          {gps(1981, 6, 30, 86400), 1},    {gps(1981, 6, 30, 86399), 0},
+      {gps(1999, 1, 1, 12), 13},        {gps(2005, 6, 9, 0), 13},        {gps(2006, 1, 1, 13), 14},
+      {gps(2010, 1, 31, 0), 15},        {gps(2016, 12, 31, 86400 + 16), 17}, {gps(2016, 12, 31, 86400 + 17), 18},
+      {gps(2026, 12, 15, 0), 18},
+  };
+  for (const Case& c : cases) EXPECT_EQ(quen::GpsLeapSeconds(c.gpsTime), c.leap) << c.gpsTime;
+
+  ScopedTimeZone utc("UTC0");
+  // Week 1930 begins at 2017-01-01 00:00:00 GPS time, 17 s before the second UTC inserted that night.
+  struct Shown {
+    int seconds;
+    const char* want;
+  } shown[] = {{15, "2016-12-31 23:59:58"}, {16, "2016-12-31 23:59:59"}, {17, "2016-12-31 23:59:59"},
+               {18, "2017-01-01 00:00:00"}};
+  for (const Shown& s : shown) {
+    SYSTEMTIME t;
+    GPSTimeToSystemTime(&t, 1930, s.seconds, GPS_PROTOCOL_SIRF, nullptr);
+    EXPECT_EQ(Text(t), s.want) << s.seconds;
   }
 }
 

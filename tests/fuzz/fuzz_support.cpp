@@ -1,6 +1,9 @@
 #include "tests/fuzz/fuzz_support.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +23,22 @@ std::vector<Target>& Targets() {
 
 namespace {
 
+// A run that was killed never reached its exit handler: its folder, named after
+// its process, is removed by the next run once that process is gone.
+void RemoveFoldersOfEndedRuns(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("quen-fuzz-", 0) != 0) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + std::strlen("quen-fuzz-")));
+    if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
 std::filesystem::path MakeDeviceFolder() {
   const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/quen-fuzz-XXXXXX";
+  RemoveFoldersOfEndedRuns(base);
+  std::string pattern = std::string(base) + "/quen-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   std::filesystem::path root(pattern);
   quen::fs::SetDeviceRoot(root);

@@ -135,7 +135,8 @@ TEST(NmeaSentenceTest, GgaAltitudeComesWithTheNextRmc) {
   EXPECT_NEAR(Fix(*sensor).altitude, 545.4, 1e-4);
 }
 
-TEST(NmeaSentenceTest, GsvGroupOfFourWithFourteenSatellitesKeepsTwelve) {
+// More satellites than channels: the weakest two are left out.
+TEST(NmeaSentenceTest, GsvGroupOfFourWithFourteenSatellitesKeepsTheTwelveStrongest) {
   auto sensor = ParserSensor(2);
   for (int m = 0; m < 4; ++m) {
     std::string text = "GPGSV,4," + std::to_string(m + 1) + ",14";
@@ -149,8 +150,8 @@ TEST(NmeaSentenceTest, GsvGroupOfFourWithFourteenSatellitesKeepsTwelve) {
   GPSFixRecord fix = Fix(*sensor);
   EXPECT_EQ(fix.satellites, 12);
   for (int i = 0; i < 12; ++i) {
-    EXPECT_EQ(fix.prn[i], i + 1);
-    EXPECT_EQ(fix.signal[i], 21 + i);
+    EXPECT_EQ(fix.prn[i], i + 3);
+    EXPECT_EQ(fix.signal[i], 23 + i);
     EXPECT_EQ(fix.used[i], 1);
   }
 }
@@ -254,7 +255,8 @@ TEST(NmeaSentenceTest, GsvGroupsOfSeveralSystemsJoinGpsFirst) {
       {"GPS only", gp, {2, 5, 9}, 2},
       {"GPS and GLONASS", gp + gl, {2, 5, 9, 70, 71}, 4},
       {"GLONASS sent first", gl + gp, {2, 5, 9, 70, 71}, 4},
-      {"more than twelve", gpTen + gl + ga, {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 70, 71}, 12},
+      // Fifteen with a signal: the three weakest are left out.
+      {"more than twelve", gpTen + gl + ga, {4, 5, 6, 7, 8, 10, 11, 70, 71, 301, 302, 303}, 12},
       {"signal ids of NMEA 4.10",
        Gsv("GP", 2, 1, 5, {{1, 21}, {2, 22}, {3, 23}, {4, 24}}, "1") + Gsv("GP", 2, 2, 5, {{6, 26}}, "1") +
            Gsv("GP", 1, 1, 2, {{1, 11}, {6, 16}}, "8") + Gsv("GL", 1, 1, 1, {{80, 30}}, "1"),
@@ -271,6 +273,98 @@ TEST(NmeaSentenceTest, GsvGroupsOfSeveralSystemsJoinGpsFirst) {
     for (size_t i = 0; i < c.prns.size(); ++i) prns.push_back(fix.prn[i]);
     EXPECT_EQ(prns, c.prns) << c.name;
     EXPECT_EQ(fix.satellites, c.withSignal) << c.name;
+  }
+}
+
+// One epoch of a receiver of four systems (NMEA 4.10: GN fix sentences with
+// system ids, a GSV group per system with its signal id): 33 satellites in
+// view, 25 of them with a signal, 20 in the fix.
+std::string FourSystemGsv() {
+  return Gsv("GP", 4, 1, 14, {{1, 0}, {2, 44}, {3, 0}, {5, 40}}, "1") +
+         Gsv("GP", 4, 2, 14, {{7, 38}, {8, 0}, {13, 35}, {15, 31}}, "1") +
+         Gsv("GP", 4, 3, 14, {{18, 46}, {20, 29}, {23, 42}, {24, 0}}, "1") +
+         Gsv("GP", 4, 4, 14, {{28, 25}, {30, 33}}, "1") +
+         Gsv("GL", 2, 1, 8, {{65, 0}, {66, 41}, {67, 37}, {75, 30}}, "1") +
+         Gsv("GL", 2, 2, 8, {{76, 27}, {82, 39}, {83, 0}, {84, 22}}, "1") +
+         Gsv("GA", 2, 1, 6, {{5, 43}, {9, 36}, {11, 32}, {19, 28}}, "7") +
+         Gsv("GA", 2, 2, 6, {{26, 24}, {33, 20}}, "7") +
+         Gsv("GB", 2, 1, 5, {{6, 0}, {14, 34}, {21, 26}, {27, 0}}, "1") + Gsv("GB", 2, 2, 5, {{32, 21}}, "1");
+}
+
+std::string Gga(const std::string& talker, const std::string& satellites) {
+  return Nmea(talker + "GGA,092725.00,4717.11399,N,00833.91590,E,1," + satellites + ",0.62,499.6,M,48.0,M,,");
+}
+
+// The GSA lists of the fix: GN with system ids, or each system under its own talker.
+std::string FourSystemGsa(bool systemIds) {
+  const char* lists[4][2] = {{"GP", "02,05,07,13,15,18,20,23,28,30,,"},
+                             {"GL", "66,67,75,82,,,,,,,,"},
+                             {"GA", "05,09,11,,,,,,,,,"},
+                             {"GB", "14,21,32,,,,,,,,,"}};
+  std::string out;
+  for (int i = 0; i < 4; ++i) {
+    const std::string talker = systemIds ? "GN" : lists[i][0];
+    out += Nmea(talker + "GSA,A,3," + lists[i][1] + ",1.06,0.62,0.86" + (systemIds ? "," + std::to_string(i + 1) : ""));
+  }
+  return out;
+}
+
+// The channels go to the strongest satellites in view, in the order of the
+// systems; the satellites in the fix are counted from GGA and GSA of all talkers.
+TEST(NmeaSentenceTest, ManySystemsFillTheChannelsWithTheStrongestAndCountTheFix) {
+  const std::string rmc = Nmea("GNRMC,092725.00,A,4717.11437,N,00833.91522,E,0.004,77.52,091224,,,A,V");
+  const std::vector<int> strongest = {2, 5, 7, 13, 18, 23, 66, 67, 82, 5, 9, 14};
+  const std::string nextEpoch = Nmea("GNRMC,092726.00,A,4717.11437,N,00833.91522,E,0.004,77.52,091224,,,A,V") +
+                                Gga("GN", "08") + Nmea("GNGSA,A,3,02,05,07,13,18,,,,,,,,1.06,0.62,0.86,1") +
+                                Nmea("GNGSA,A,3,66,67,82,,,,,,,,,,1.06,0.62,0.86,2");
+  struct Case {
+    const char* name;
+    std::string stream;
+    int satellites;
+  } cases[] = {
+      {"GGA and GSA with system ids", rmc + Gga("GN", "20") + FourSystemGsa(true) + FourSystemGsv(), 20},
+      {"GGA that stops at 12", rmc + Gga("GN", "12") + FourSystemGsa(true) + FourSystemGsv(), 20},
+      {"GSA of each system's talker", rmc + Gga("GP", "") + FourSystemGsa(false) + FourSystemGsv(), 20},
+      {"GGA alone", rmc + Gga("GN", "17") + FourSystemGsv(), 17},
+      {"no fix sentences: the channels with a signal", rmc + FourSystemGsv(), 12},
+      {"the next epoch's lists", rmc + Gga("GN", "20") + FourSystemGsa(true) + FourSystemGsv() + nextEpoch, 8},
+  };
+  for (const Case& c : cases) {
+    auto sensor = ParserSensor(2);
+    Feed(*sensor, c.stream);
+    const GPSFixRecord fix = Fix(*sensor);
+    EXPECT_EQ(fix.satellites, c.satellites) << c.name;
+    std::vector<int> prns(fix.prn, fix.prn + 12);
+    EXPECT_EQ(prns, strongest) << c.name;
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(fix.signal[i] >= 34 && fix.used[i] == 1) << c.name << " " << i;
+  }
+}
+
+// An empty course keeps the last course the receiver sent, and before any the
+// velocity points nowhere: never due north for want of a field.
+TEST(NmeaSentenceTest, EmptyCourseKeepsTheLastCourse) {
+  struct Step {
+    const char* speed;
+    const char* course;
+    double degrees;  // of the velocity; -1 when it is 0
+  } steps[] = {
+      {"010.0", "", -1}, {"022.4", "084.4", 84.4}, {"010.0", "", 84.4}, {"000.0", "", -1},
+      {"005.0", "", 84.4}, {"005.0", "000.0", 0.0}, {"005.0", "", 0.0}, {"005.0", "271.5", 271.5},
+  };
+  auto sensor = ParserSensor(2);
+  for (const Step& s : steps) {
+    Feed(*sensor, Nmea(std::string("GPRMC,123519.50,A,4807.038,N,01131.000,E,") + s.speed + "," + s.course +
+                       ",230394,003.1,W"));
+    const GPSFixRecord fix = Fix(*sensor);
+    const std::string trace = std::string(s.speed) + "/" + s.course;
+    EXPECT_NEAR(fix.speed, std::atof(s.speed) * 0.514444, 1e-9) << trace;
+    if (s.degrees < 0) {
+      EXPECT_EQ(fix.velocityEast, 0.0) << trace;
+      EXPECT_EQ(fix.velocityNorth, 0.0) << trace;
+    } else {
+      EXPECT_NEAR(std::hypot(fix.velocityEast, fix.velocityNorth), fix.speed, 1e-9) << trace;
+      EXPECT_LT(CourseDifference(CourseDegrees(fix), s.degrees), 1e-9) << trace;
+    }
   }
 }
 
@@ -342,12 +436,12 @@ TEST(SirfFrameTest, WeeksAfterTheRolloverGiveTheirDates) {
   struct Case {
     uint16_t week;
     const char* date;
-  } cases[] = {{2, "2019-04-24 12:00:00"}, {1000, "2038-06-09 12:00:00"}};
+  } cases[] = {{2, "2019-04-24 12:00:02"}, {1000, "2038-06-09 12:00:02"}};
   for (const Case& c : cases) {
     auto sensor = ParserSensor(1);
     Mid2 m;
     m.week = c.week;
-    m.tow = (3 * 86400 + 12 * 3600) * 100;
+    m.tow = (3 * 86400 + 12 * 3600 + 20) * 100;  // GPS time, 18 s ahead of UTC
     Feed(*sensor, m.Bytes());
     const GPSFixRecord fix = Fix(*sensor);
     EXPECT_EQ(fix.dateOrWeek, c.week);  // the record keeps the week as sent

@@ -280,6 +280,8 @@ void CountHookCall(DWORD milliseconds) {
 
 TEST(ClockTest, SleepRunsTheSleepHookBeforeItBlocks) {
   TestClockScope scope(1000);
+  g_hookCalls = 0;
+  g_hookSleep = 0;
   quen::SetSleepHook(CountHookCall);
   Sleep(0);  // a yield does not block
   EXPECT_EQ(g_hookCalls.load(), 0);
