@@ -7,6 +7,7 @@
 #include "platform/shell/system_params.h"
 #include "platform/ui/detail/ui_font.h"
 #include "platform/ui/input.h"
+#include "platform/ui/window_dc.h"
 
 namespace quen::ui {
 namespace {
@@ -120,38 +121,30 @@ void InputPanelWnd::Press(const PanelKey& key) {
   }
 }
 
-LRESULT InputPanelWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(m_hWnd, &paint);
-      Draw(dc);
-      ::EndPaint(m_hWnd, &paint);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      const PanelKey* key = KeyAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      m_pressed = key ? static_cast<int>(key - m_keys.data()) : -1;
-      if (key) ::SetCapture(m_hWnd);
-      Invalidate(FALSE);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      const PanelKey* key = KeyAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      const int pressed = m_pressed;
-      m_pressed = -1;
-      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-      if (key && static_cast<int>(key - m_keys.data()) == pressed) Press(*key);
-      Invalidate(FALSE);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      m_pressed = -1;
-      Invalidate(FALSE);
-      return 0;
-    default:
-      return CWnd::WindowProc(message, wParam, lParam);
-  }
+void InputPanelWnd::OnPaint() {
+  CPaintDC dc(this);
+  Draw(dc.m_hDC);
+}
+
+void InputPanelWnd::OnLButtonDown(UINT, CPoint point) {
+  const PanelKey* key = KeyAt(point);
+  m_pressed = key ? static_cast<int>(key - m_keys.data()) : -1;
+  if (key) SetCapture();
+  Invalidate(FALSE);
+}
+
+void InputPanelWnd::OnLButtonUp(UINT, CPoint point) {
+  const PanelKey* key = KeyAt(point);
+  const int pressed = m_pressed;
+  m_pressed = -1;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (key && static_cast<int>(key - m_keys.data()) == pressed) Press(*key);
+  Invalidate(FALSE);
+}
+
+void InputPanelWnd::OnCaptureChanged(CWnd*) {
+  m_pressed = -1;
+  Invalidate(FALSE);
 }
 
 void InputPanelWnd::Draw(HDC dc) {

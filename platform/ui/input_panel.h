@@ -47,7 +47,10 @@ class InputPanelWnd : public CWnd {
   bool Open(const RECT& area);
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnPaint() override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnCaptureChanged(CWnd* window) override;
 
  private:
   const PanelKey* KeyAt(POINT client) const;
