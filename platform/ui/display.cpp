@@ -90,7 +90,7 @@ HBITMAP ComposeScreen() {
   sip.cbSize = sizeof(SIPINFO);
   // The keyboard is a window of its own; a panel shown from a thread without
   // windows is the panel's bare area.
-  if (!GetInputPanelWindow() && SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) && (sip.fdwFlags & SIPF_ON)) {
+  if (!IsInputPanelWindowOpen() && SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) && (sip.fdwFlags & SIPF_ON)) {
     Fill(screen, sip.rcSipRect, kInputPanel);
     Fill(screen, RECT{sip.rcSipRect.left, sip.rcSipRect.top, sip.rcSipRect.right, sip.rcSipRect.top + 1},
          kInputPanelEdge);

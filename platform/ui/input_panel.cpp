@@ -1,5 +1,6 @@
 #include "platform/ui/input_panel.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace quen::ui {
 namespace {
 
 std::mutex g_coloursLock;
+std::atomic<int> g_openPanels{0};  // keyboards on the screen, of any thread
 InputPanelColours g_colours{RGB(200, 200, 200), RGB(248, 248, 248), RGB(0, 0, 0), RGB(96, 96, 96),
                             RGB(255, 255, 255)};
 
@@ -62,10 +64,18 @@ bool InputPanelWnd::Open(const RECT& area) {
   m_shifted = false;
   m_pressed = -1;
   if (!CreateEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, nullptr, u"input panel", WS_POPUP, area, nullptr, 0)) return false;
+  ++g_openPanels;
   LayOutKeys();
   ShowWindow(SW_SHOWNA);
   return true;
 }
+
+void InputPanelWnd::OnDestroy() {
+  --g_openPanels;
+  CWnd::OnDestroy();
+}
+
+bool IsInputPanelWindowOpen() { return g_openPanels > 0; }
 
 void InputPanelWnd::LayOutKeys() {
   RECT client{0, 0, 0, 0};

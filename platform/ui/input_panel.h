@@ -51,6 +51,7 @@ class InputPanelWnd : public CWnd {
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnCaptureChanged(CWnd* window) override;
+  void OnDestroy() override;
 
  private:
   const PanelKey* KeyAt(POINT client) const;
@@ -64,8 +65,10 @@ class InputPanelWnd : public CWnd {
   int m_pressed = -1;  // index of the key under the stylus
 };
 
-// The keyboard while the input panel is shown, else null.
+// The keyboard of this thread while the input panel is shown, else null.
 InputPanelWnd* GetInputPanelWindow();
+// Whether a keyboard window is on the screen (of any thread).
+bool IsInputPanelWindowOpen();
 
 }  // namespace quen::ui
 
