@@ -4,6 +4,7 @@
 //   quenhost [--device DIR] unregister MODULE
 //   quenhost [--device DIR] call PROGID METHOD [ARGS...]
 //   quenhost [--device DIR] run SCRIPT
+//   quenhost [--device DIR] gps PORT BAUD sirf|nmea [LINUX_DEVICE]
 //
 // --device names the folder that stands for the device's root, where the
 // registry lives (else QUENLO_DEVICE_ROOT).
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/device_settings.h"
 #include "host/message_loop.h"
 #include "host/script.h"
 #include "host/session.h"
@@ -29,7 +31,8 @@ constexpr int kUsage = 2;
 int Usage() {
   std::cerr << "usage: quenhost [--device DIR] register|unregister MODULE\n"
                "       quenhost [--device DIR] call PROGID METHOD [ARGS...]\n"
-               "       quenhost [--device DIR] run SCRIPT\n";
+               "       quenhost [--device DIR] run SCRIPT\n"
+               "       quenhost [--device DIR] gps PORT BAUD sirf|nmea [LINUX_DEVICE]\n";
   return kUsage;
 }
 
@@ -122,6 +125,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   if ((command == "register" || command == "unregister") && rest.size() == 1) {
     return Register(rest[0], command == "register");
+  }
+  if (command == "gps" && (rest.size() == 3 || rest.size() == 4)) {
+    std::string error;
+    if (!quen::host::SetGpsPort(rest[0], rest[1], rest[2], rest.size() == 4 ? rest[3] : std::string(), error)) {
+      std::cerr << "error: " << error << std::endl;
+      return 1;
+    }
+    return 0;
   }
   if (command != "call" && command != "run") return Usage();
   if (command == "call" && rest.size() < 2) return Usage();

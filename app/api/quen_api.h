@@ -56,7 +56,7 @@ struct ApiRouteInfo {
 // Lists of one count: `produced` says whether the arrays exist (of Count
 // elements) or are left out.
 struct ApiManeuvers {
-  LONG Count = 0;  // 0 also when the route has no manoeuvres
+  LONG Count = 0;  // -1 without a route
   bool produced = false;
   std::vector<LONG> ManeuverID;
   std::vector<CString> StreetName;

@@ -202,12 +202,15 @@ void QuenApi::GetManeuverInfo(ApiManeuvers& maneuvers) {
   maneuvers = ApiManeuvers{};
   LONG result = 0;
   if (!CheckStartedWindow(result)) return;
+  // The list the manoeuvre list control shows; none without the control.
+  const CManeuverListWnd* control = m_pMainWnd->m_pManeuverListCtrl;
+  if (!control || !control->m_pManeuverList) return;
   CCriticalSection& routeLock = m_pMainWnd->m_routeLock;
   routeLock.Lock();
-  const ManeuverList& list = m_pMainWnd->m_maneuverList;
-  // A route without manoeuvres answers as none: count 0, no arrays.
-  if (list.count > 0) {
-    maneuvers.Count = list.count;
+  const ManeuverList& list = *control->m_pManeuverList;
+  // No route: the list's own -1, and no arrays.
+  maneuvers.Count = list.count;
+  if (list.count >= 0) {
     maneuvers.produced = true;
     for (int i = 0; i < list.count; ++i) {
       maneuvers.ManeuverID.push_back(ManeuverId(list.types[i]));

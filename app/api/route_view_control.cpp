@@ -130,12 +130,15 @@ void QuenApi::ShowDesiredPosition(double longitude, double latitude, const CStri
     commandResult = kQuenOutsideMap;
     return;
   }
-  window.m_navContext.LocatePoint(window.m_navContext.m_pendingStart, longitude, latitude, true, false);
+  // Showing a point moves neither the car nor the start: the screen opens
+  // centred on the point, and gives the view back to where it was.
   window.m_apiLon = longitude;
   window.m_apiLat = latitude;
   window.m_apiDescription = BoundedText(description, kMaxDescriptionText);
   window.m_apiPointPending = 1;
+  window.m_apiPointShown = 1;
   ::SendMessageW(window.GetSafeHwnd(), WM_COMMAND, kCmdMapCursor, 0);
+  window.m_apiPointShown = 0;
   commandResult = kQuenDone;
 }
 
@@ -181,6 +184,7 @@ void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
                                  settings.AutoZoom,         settings.HeadingUpNorth,
                                  settings.QuickestShortest, settings.KilometersMiles,
                                  settings.OverSpeedLimitPrompt, settings.RecalculationPrompt};
-  // The window refuses a record with a value outside its switch whole: nothing changes.
+  // Hosts pass true as -1: the switches take anything but 1 as off, the car
+  // mode, route type and units keep the value as given.
   m_pMainWnd->ExecuteCommand(kCmdSettings, &record);
 }

@@ -1,6 +1,7 @@
 // IQuen: each method enters the module's state, turns its arguments into the
 // API layer's, calls its QuenApi operation and gives back the results as typed
-// VARIANTs. Every method answers S_OK; E_POINTER for a null out argument.
+// VARIANTs. Every method answers S_OK; E_POINTER for a null out argument;
+// RPC_E_WRONG_THREAD, touching nothing, on another thread than the object's.
 #include "app/interfaces/wrapper_values.h"
 #include "app/module/module_state.h"
 #include "app/module/quen.h"
@@ -43,16 +44,21 @@ void PutList(VARIANT* out, bool produced, const std::vector<T>& values) {
 }  // namespace
 
 HRESULT CQuen::CreateQuenloWindow(LONG Flag, LONG* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(this);
   m_flag = Flag;
   m_pComPortData->CreateArray(ComPortDataBuffer::kCapacity, Flag);
   m_api.CreateQuenloWindow(Flag, *CommandResult);
+  // Destroyed by the host from an event during the creation: the window is
+  // gone once this call returns.
+  if (m_destroyPending && *CommandResult == kQuenDone) *CommandResult = kQuenWindowNotStarted;
   if (*CommandResult == kQuenDone) m_api.ShowQuenloWindow();
   return S_OK;
 }
 
 HRESULT CQuen::ShowQuenloWindow(VARIANT_BOOL* PTResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!PTResult) return E_POINTER;
   ModuleStateScope state(this);
   *PTResult = Bool(m_api.ShowQuenloWindow());
@@ -60,6 +66,7 @@ HRESULT CQuen::ShowQuenloWindow(VARIANT_BOOL* PTResult) {
 }
 
 HRESULT CQuen::HideQuenloWindow(VARIANT_BOOL* PTResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!PTResult) return E_POINTER;
   ModuleStateScope state(this);
   *PTResult = Bool(m_api.HideQuenloWindow());
@@ -67,6 +74,7 @@ HRESULT CQuen::HideQuenloWindow(VARIANT_BOOL* PTResult) {
 }
 
 HRESULT CQuen::ShowCurrentRoute(VARIANT_BOOL* PTResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!PTResult) return E_POINTER;
   ModuleStateScope state(this);
   *PTResult = Bool(m_api.ShowCurrentRoute());
@@ -75,6 +83,7 @@ HRESULT CQuen::ShowCurrentRoute(VARIANT_BOOL* PTResult) {
 
 HRESULT CQuen::CalculateRouteToCoordinates(DOUBLE Longitude, DOUBLE Latitude, BSTR Description,
                                            VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(this);
   LONG result = 0;
@@ -84,6 +93,7 @@ HRESULT CQuen::CalculateRouteToCoordinates(DOUBLE Longitude, DOUBLE Latitude, BS
 }
 
 HRESULT CQuen::GetArrayOfCitiesID(VARIANT* CitiesIDArray, VARIANT* AmountOfCities, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(CitiesIDArray, AmountOfCities, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<LONG> ids;
@@ -94,6 +104,7 @@ HRESULT CQuen::GetArrayOfCitiesID(VARIANT* CitiesIDArray, VARIANT* AmountOfCitie
 }
 
 HRESULT CQuen::GetCityNameFromID(LONG CityID, VARIANT* CityName, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(CityName, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   OptionalText name;
@@ -105,6 +116,7 @@ HRESULT CQuen::GetCityNameFromID(LONG CityID, VARIANT* CityName, VARIANT* Comman
 }
 
 HRESULT CQuen::GetArrayOfZipCodesID(VARIANT* ZipCodesIDArray, VARIANT* AmountOfZipCodes, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(ZipCodesIDArray, AmountOfZipCodes, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<LONG> ids;
@@ -115,6 +127,7 @@ HRESULT CQuen::GetArrayOfZipCodesID(VARIANT* ZipCodesIDArray, VARIANT* AmountOfZ
 }
 
 HRESULT CQuen::GetZipCodeFromID(LONG ZipCodeID, VARIANT* ZipCode, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(ZipCode, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   OptionalText name;
@@ -126,6 +139,7 @@ HRESULT CQuen::GetZipCodeFromID(LONG ZipCodeID, VARIANT* ZipCode, VARIANT* Comma
 }
 
 HRESULT CQuen::GetArrayOfStreetsID(VARIANT* StreetsIDArray, VARIANT* AmountOfStreets, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetsIDArray, AmountOfStreets, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<LONG> ids;
@@ -136,6 +150,7 @@ HRESULT CQuen::GetArrayOfStreetsID(VARIANT* StreetsIDArray, VARIANT* AmountOfStr
 }
 
 HRESULT CQuen::GetStreetNameFromID(LONG StreetID, VARIANT* StreetName, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetName, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   OptionalText name;
@@ -148,6 +163,7 @@ HRESULT CQuen::GetStreetNameFromID(LONG StreetID, VARIANT* StreetName, VARIANT* 
 
 HRESULT CQuen::GetArrayOfStreetsIDForCity(LONG CityID, VARIANT* StreetsIDArray, VARIANT* AmountOfStreets,
                                           VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetsIDArray, AmountOfStreets, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<LONG> ids;
@@ -159,6 +175,7 @@ HRESULT CQuen::GetArrayOfStreetsIDForCity(LONG CityID, VARIANT* StreetsIDArray, 
 
 HRESULT CQuen::GetArrayOfStreetsIDForZip(LONG ZipID, VARIANT* StreetsIDArray, VARIANT* AmountOfStreets,
                                          VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetsIDArray, AmountOfStreets, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<LONG> ids;
@@ -170,6 +187,7 @@ HRESULT CQuen::GetArrayOfStreetsIDForZip(LONG ZipID, VARIANT* StreetsIDArray, VA
 
 HRESULT CQuen::GetArrayOfCitiesIDForSelectedStreet(LONG StreetID, VARIANT* CitiesIDArray, VARIANT* AmountOfCities,
                                                    VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(CitiesIDArray, AmountOfCities, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<LONG> ids;
@@ -181,6 +199,7 @@ HRESULT CQuen::GetArrayOfCitiesIDForSelectedStreet(LONG StreetID, VARIANT* Citie
 
 HRESULT CQuen::GetArrayOfZipCodesIDForSelectedStreet(LONG StreetID, VARIANT* ZipCodesIDArray, VARIANT* AmountOfZipCodes,
                                                      VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(ZipCodesIDArray, AmountOfZipCodes, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<LONG> ids;
@@ -191,6 +210,7 @@ HRESULT CQuen::GetArrayOfZipCodesIDForSelectedStreet(LONG StreetID, VARIANT* Zip
 }
 
 HRESULT CQuen::GetMapsList(VARIANT* MapsList, VARIANT* LegendsList, VARIANT* AmountOfMaps) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(MapsList, LegendsList, AmountOfMaps)) return E_POINTER;
   ModuleStateScope state(this);
   std::vector<CString> names, legends;
@@ -204,6 +224,7 @@ HRESULT CQuen::GetMapsList(VARIANT* MapsList, VARIANT* LegendsList, VARIANT* Amo
 HRESULT CQuen::GetCurrentMapInfo(VARIANT* MapName, VARIANT* MapLegend, VARIANT* MinLongitude, VARIANT* MaxLongitude,
                                  VARIANT* MinLatitude, VARIANT* MaxLatitude, VARIANT* StartLongitude,
                                  VARIANT* StartLatitude) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(MapName, MapLegend, MinLongitude, MaxLongitude, MinLatitude, MaxLatitude, StartLongitude,
               StartLatitude)) {
     return E_POINTER;
@@ -223,6 +244,7 @@ HRESULT CQuen::GetCurrentMapInfo(VARIANT* MapName, VARIANT* MapLegend, VARIANT* 
 }
 
 HRESULT CQuen::SwapMaps(BSTR MapName, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
@@ -234,6 +256,7 @@ HRESULT CQuen::SwapMaps(BSTR MapName, VARIANT* CommandResult) {
 }
 
 HRESULT CQuen::GetCurrentMapState(VARIANT* Longitude, VARIANT* Latitude, VARIANT* Angle, VARIANT* Scale) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Longitude, Latitude, Angle, Scale)) return E_POINTER;
   ModuleStateScope state(this);
   QUENAPIMAPSTATE map{};
@@ -246,6 +269,7 @@ HRESULT CQuen::GetCurrentMapState(VARIANT* Longitude, VARIANT* Latitude, VARIANT
 }
 
 HRESULT CQuen::GetCurrentCarPosition(VARIANT* Longitude, VARIANT* Latitude) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Longitude, Latitude)) return E_POINTER;
   ModuleStateScope state(this);
   QUENAPIPOINT position{};
@@ -258,6 +282,7 @@ HRESULT CQuen::GetCurrentCarPosition(VARIANT* Longitude, VARIANT* Latitude) {
 HRESULT CQuen::GetGPSData(VARIANT* Longitude, VARIANT* Latitude, VARIANT* EastVelocity, VARIANT* NorthVelocity,
                           VARIANT* Year, VARIANT* Month, VARIANT* Day, VARIANT* Hour, VARIANT* Minute, VARIANT* Second,
                           VARIANT* N_Satellites, VARIANT* PositionQuality, VARIANT* TimeQuality) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Longitude, Latitude, EastVelocity, NorthVelocity, Year, Month, Day, Hour, Minute, Second, N_Satellites,
               PositionQuality, TimeQuality)) {
     return E_POINTER;
@@ -285,6 +310,7 @@ HRESULT CQuen::GetRouteInfo(VARIANT* Name, VARIANT* Comment, VARIANT* City, VARI
                             VARIANT* House, VARIANT* StartLongitude, VARIANT* StartLatitude, VARIANT* FinishLongitude,
                             VARIANT* FinishLatitude, VARIANT* TimeInSec, VARIANT* DistanceInMeters,
                             VARIANT_BOOL* IsPath) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Name, Comment, City, Street, Zip, House, StartLongitude, StartLatitude, FinishLongitude, FinishLatitude,
               TimeInSec, DistanceInMeters, IsPath)) {
     return E_POINTER;
@@ -311,6 +337,7 @@ HRESULT CQuen::GetRouteInfo(VARIANT* Name, VARIANT* Comment, VARIANT* City, VARI
 HRESULT CQuen::GetQuenloSettings(VARIANT* CarManual, VARIANT* DayNight, VARIANT* AutoZoom, VARIANT* HeadingUpNorth,
                                  VARIANT* QuickestShortest, VARIANT* KilometersMiles, VARIANT* OverSpeedLimitPrompt,
                                  VARIANT* RecalculationPrompt) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(CarManual, DayNight, AutoZoom, HeadingUpNorth, QuickestShortest, KilometersMiles, OverSpeedLimitPrompt,
               RecalculationPrompt)) {
     return E_POINTER;
@@ -332,6 +359,7 @@ HRESULT CQuen::GetQuenloSettings(VARIANT* CarManual, VARIANT* DayNight, VARIANT*
 HRESULT CQuen::SetQuenloSettings(LONG CarManual, LONG DayNight, LONG AutoZoom, LONG HeadingUpNorth,
                                  LONG QuickestShortest, LONG KilometersMiles, LONG OverSpeedLimitPrompt,
                                  LONG RecalculationPrompt) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
   m_api.SetQuenloSettings(QUENAPIMAINSETTINGS{CarManual, DayNight, AutoZoom, HeadingUpNorth, QuickestShortest,
@@ -341,6 +369,7 @@ HRESULT CQuen::SetQuenloSettings(LONG CarManual, LONG DayNight, LONG AutoZoom, L
 
 HRESULT CQuen::CalculateRouteToAddress(BSTR City, BSTR Street, BSTR House, BSTR Zip, BSTR Description,
                                        VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
@@ -352,6 +381,7 @@ HRESULT CQuen::CalculateRouteToAddress(BSTR City, BSTR Street, BSTR House, BSTR 
 }
 
 HRESULT CQuen::ShowDesiredPosition(DOUBLE Longitude, DOUBLE Latitude, BSTR Description, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(this);
   LONG result = 0;
@@ -362,6 +392,7 @@ HRESULT CQuen::ShowDesiredPosition(DOUBLE Longitude, DOUBLE Latitude, BSTR Descr
 
 HRESULT CQuen::GetReverseGeoCoding(DOUBLE Longitude, DOUBLE Latitude, VARIANT* City, VARIANT* Street, VARIANT* House,
                                    VARIANT* Zip, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(City, Street, House, Zip, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   std::optional<ApiAddressTexts> address;
@@ -376,6 +407,7 @@ HRESULT CQuen::GetReverseGeoCoding(DOUBLE Longitude, DOUBLE Latitude, VARIANT* C
 }
 
 HRESULT CQuen::AddItemToAddressBook(DOUBLE XDeg, DOUBLE YDeg, BSTR ItemName) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
   m_api.AddItemToAddressBook(XDeg, YDeg, TextOf(ItemName));
@@ -384,6 +416,7 @@ HRESULT CQuen::AddItemToAddressBook(DOUBLE XDeg, DOUBLE YDeg, BSTR ItemName) {
 
 HRESULT CQuen::GetCoordinatesFromAddress(BSTR City, BSTR Street, BSTR House, BSTR Zip, VARIANT* XDeg, VARIANT* YDeg,
                                          VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(XDeg, YDeg, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   double longitude = 0.0, latitude = 0.0;
@@ -397,6 +430,7 @@ HRESULT CQuen::GetCoordinatesFromAddress(BSTR City, BSTR Street, BSTR House, BST
 }
 
 HRESULT CQuen::OpenCOMPort(VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(this);
   LONG result = 0;
@@ -406,18 +440,21 @@ HRESULT CQuen::OpenCOMPort(VARIANT* CommandResult) {
 }
 
 HRESULT CQuen::CloseCOMPort() {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.CloseCOMPort();
   return S_OK;
 }
 
 HRESULT CQuen::ReturnToMainQuenloWindow() {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
   return S_OK;
 }
 
 HRESULT CQuen::DestroyQuenloWindow() {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   DestroyWindowWhenUnwound();
   return S_OK;
@@ -425,6 +462,7 @@ HRESULT CQuen::DestroyQuenloWindow() {
 
 HRESULT CQuen::CalculateRouteToStreetIntersection(BSTR Description, LONG CityID, LONG Street1ID, LONG Street2ID,
                                                   VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(this);
   LONG result = 0;
@@ -435,6 +473,7 @@ HRESULT CQuen::CalculateRouteToStreetIntersection(BSTR Description, LONG CityID,
 
 HRESULT CQuen::GetCoordinatesOfStreetIntersection(LONG CityID, LONG Street1ID, LONG Street2ID, VARIANT* XDeg,
                                                   VARIANT* YDeg, VARIANT* CommandResult) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(XDeg, YDeg, CommandResult)) return E_POINTER;
   ModuleStateScope state(this);
   double longitude = 0.0, latitude = 0.0;
@@ -448,6 +487,7 @@ HRESULT CQuen::GetCoordinatesOfStreetIntersection(LONG CityID, LONG Street1ID, L
 
 HRESULT CQuen::GetManeuverInfo(VARIANT* AmountOfManeuvers, VARIANT* ManeuverIDArray, VARIANT* StreetNameArray,
                                VARIANT* DistanceArray) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(AmountOfManeuvers, ManeuverIDArray, StreetNameArray, DistanceArray)) return E_POINTER;
   ModuleStateScope state(this);
   ApiManeuvers maneuvers;
@@ -462,6 +502,7 @@ HRESULT CQuen::GetManeuverInfo(VARIANT* AmountOfManeuvers, VARIANT* ManeuverIDAr
 HRESULT CQuen::GetPoiKeyInfo(VARIANT* AmountOfItems, VARIANT* PoiCodeArray, VARIANT* PoiSubCodeArray,
                              VARIANT* PoiSubFoodArray, VARIANT* CodeNameArray, VARIANT* SubCodeNameArray,
                              VARIANT* SubFoodNameArray) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(AmountOfItems, PoiCodeArray, PoiSubCodeArray, PoiSubFoodArray, CodeNameArray, SubCodeNameArray,
               SubFoodNameArray)) {
     return E_POINTER;
@@ -483,6 +524,7 @@ HRESULT CQuen::GetPoiListForKey(LONG Code, LONG SubCode, LONG SubFood, DOUBLE Lo
                                 LONG RadiusInMeters, VARIANT* NumberOfPoi, VARIANT* XPoi, VARIANT* YPoi, VARIANT* Name,
                                 VARIANT* Address, VARIANT* House, VARIANT* StreetName, VARIANT* CityName,
                                 VARIANT* Phone) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(NumberOfPoi, XPoi, YPoi, Name, Address, House, StreetName, CityName, Phone)) return E_POINTER;
   ModuleStateScope state(this);
   ApiPoiList list;
@@ -500,6 +542,7 @@ HRESULT CQuen::GetPoiListForKey(LONG Code, LONG SubCode, LONG SubFood, DOUBLE Lo
 }
 
 HRESULT CQuen::GetViewState(VARIANT* View3D2D) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!View3D2D) return E_POINTER;
   ModuleStateScope state(this);
   LONG view = 0;
@@ -509,12 +552,14 @@ HRESULT CQuen::GetViewState(VARIANT* View3D2D) {
 }
 
 HRESULT CQuen::SetViewState(LONG View3D2D) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.SetViewState(View3D2D);
   return S_OK;
 }
 
 HRESULT CQuen::CancelCurrentRoute() {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.CancelCurrentRoute();
   return S_OK;
@@ -522,6 +567,7 @@ HRESULT CQuen::CancelCurrentRoute() {
 
 HRESULT CQuen::GetAddressBookList(VARIANT* XDegArray, VARIANT* YDegArray, VARIANT* ItemNameArray,
                                   VARIANT* AmountOfItems) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(XDegArray, YDegArray, ItemNameArray, AmountOfItems)) return E_POINTER;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
@@ -536,6 +582,7 @@ HRESULT CQuen::GetAddressBookList(VARIANT* XDegArray, VARIANT* YDegArray, VARIAN
 
 HRESULT CQuen::GetMapImage(DOUBLE Longitude, DOUBLE Latitude, LONG Width, LONG Height, VARIANT* Scale, LONG ImageType,
                            VARIANT* MapCos, VARIANT* pImage, VARIANT* ImageSize, LONG* ErrorCode) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Scale, MapCos, pImage, ImageSize, ErrorCode)) return E_POINTER;
   ModuleStateScope state(this);
   // A scale that is no number is no positive scale.
@@ -549,10 +596,11 @@ HRESULT CQuen::GetMapImage(DOUBLE Longitude, DOUBLE Latitude, LONG Width, LONG H
   PutR8(MapCos, image.MapCos);
   const bool made = *ErrorCode == kQuenDone;
   const bool variants = (m_flag & kVariantByteArrays) != 0;
-  PutArray(pImage, VT_ARRAY | (variants ? VT_VARIANT : VT_UI1),
-           !made      ? nullptr
-           : variants ? VariantArrayOf(image.Image)
-                      : quen::app::TypedArrayOf(image.Image));
+  // On any error the image stays empty.
+  VariantInit(pImage);
+  if (made)
+    PutArray(pImage, VT_ARRAY | (variants ? VT_VARIANT : VT_UI1),
+             variants ? VariantArrayOf(image.Image) : quen::app::TypedArrayOf(image.Image));
   PutI4(ImageSize, made ? static_cast<LONG>(image.Image.size()) : 0);
   return S_OK;
 }

@@ -1,7 +1,8 @@
 // IQuen2: each method enters the module's state, takes its in records apart,
 // calls its QuenApi operation and writes its out records whole (zeroed first:
 // strings and arrays the operation does not fill are null). Every method
-// answers S_OK; E_POINTER for a null record or out pointer.
+// answers S_OK; E_POINTER for a null record or out pointer; RPC_E_WRONG_THREAD,
+// touching nothing, on another thread than the object's.
 #include "app/interfaces/quen2_tear_off.h"
 
 #include "app/interfaces/wrapper_values.h"
@@ -38,10 +39,12 @@ ULONG Quen2TearOff::AddRef() { return m_owner->AddRef(); }
 ULONG Quen2TearOff::Release() { return m_owner->Release(); }
 
 HRESULT Quen2TearOff::CreateQuenloWindow(LONG Flag, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   return m_owner->CreateQuenloWindow(Flag, CommandResult);
 }
 
 HRESULT Quen2TearOff::ShowQuenloWindow(LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   if (m_owner->api().CheckMainWindow(*CommandResult)) m_owner->api().ShowQuenloWindow();
@@ -49,6 +52,7 @@ HRESULT Quen2TearOff::ShowQuenloWindow(LONG* CommandResult) {
 }
 
 HRESULT Quen2TearOff::HideQuenloWindow(LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   if (m_owner->api().CheckMainWindow(*CommandResult)) m_owner->api().HideQuenloWindow();
@@ -56,6 +60,7 @@ HRESULT Quen2TearOff::HideQuenloWindow(LONG* CommandResult) {
 }
 
 HRESULT Quen2TearOff::ShowCurrentRoute(LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   if (m_owner->api().CheckStartedWindow(*CommandResult) && !m_owner->api().ShowCurrentRoute()) {
@@ -66,6 +71,7 @@ HRESULT Quen2TearOff::ShowCurrentRoute(LONG* CommandResult) {
 
 HRESULT Quen2TearOff::CalculateRouteToCoordinates(DOUBLE Longitude, DOUBLE Latitude, BSTR Description,
                                                   LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().CalculateRouteToPoint(Longitude, Latitude, TextOf(Description), *CommandResult);
@@ -73,6 +79,7 @@ HRESULT Quen2TearOff::CalculateRouteToCoordinates(DOUBLE Longitude, DOUBLE Latit
 }
 
 HRESULT Quen2TearOff::CalculateRouteToAddress(QUENAPIADDRESS* Address, BSTR Description, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Address, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().CalculateRouteToAddress(TextsOf(*Address), TextOf(Description), *CommandResult);
@@ -80,6 +87,7 @@ HRESULT Quen2TearOff::CalculateRouteToAddress(QUENAPIADDRESS* Address, BSTR Desc
 }
 
 HRESULT Quen2TearOff::GetGPSData(QUENAPIGPSDATA* pGPSData) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!pGPSData) return E_POINTER;
   ModuleStateScope state(m_owner);
   *pGPSData = QUENAPIGPSDATA{};
@@ -88,6 +96,7 @@ HRESULT Quen2TearOff::GetGPSData(QUENAPIGPSDATA* pGPSData) {
 }
 
 HRESULT Quen2TearOff::GetQuenloSettings(QUENAPIMAINSETTINGS* pQuenloSettings) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!pQuenloSettings) return E_POINTER;
   ModuleStateScope state(m_owner);
   *pQuenloSettings = QUENAPIMAINSETTINGS{};
@@ -96,6 +105,7 @@ HRESULT Quen2TearOff::GetQuenloSettings(QUENAPIMAINSETTINGS* pQuenloSettings) {
 }
 
 HRESULT Quen2TearOff::SetQuenloSettings(QUENAPIMAINSETTINGS* pQuenloSettings) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!pQuenloSettings) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().SetQuenloSettings(*pQuenloSettings);
@@ -103,6 +113,7 @@ HRESULT Quen2TearOff::SetQuenloSettings(QUENAPIMAINSETTINGS* pQuenloSettings) {
 }
 
 HRESULT Quen2TearOff::ShowDesiredPosition(DOUBLE Longitude, DOUBLE Latitude, BSTR Description, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().ShowDesiredPosition(Longitude, Latitude, TextOf(Description), *CommandResult);
@@ -110,6 +121,7 @@ HRESULT Quen2TearOff::ShowDesiredPosition(DOUBLE Longitude, DOUBLE Latitude, BST
 }
 
 HRESULT Quen2TearOff::CancelCurrentRoute(LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   if (m_owner->api().CheckStartedWindow(*CommandResult)) m_owner->api().CancelCurrentRoute();
@@ -117,6 +129,7 @@ HRESULT Quen2TearOff::CancelCurrentRoute(LONG* CommandResult) {
 }
 
 HRESULT Quen2TearOff::GetViewState(LONG* View3D2D) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!View3D2D) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().GetViewState(*View3D2D);
@@ -124,12 +137,14 @@ HRESULT Quen2TearOff::GetViewState(LONG* View3D2D) {
 }
 
 HRESULT Quen2TearOff::SetViewState(LONG View3D2D) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(m_owner);
   m_owner->api().SetViewState(View3D2D);
   return S_OK;
 }
 
 HRESULT Quen2TearOff::ReturnToMainQuenloWindow(LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   if (m_owner->api().CheckMainWindow(*CommandResult)) m_owner->api().CloseChildDialog();
@@ -137,6 +152,7 @@ HRESULT Quen2TearOff::ReturnToMainQuenloWindow(LONG* CommandResult) {
 }
 
 HRESULT Quen2TearOff::DestroyQuenloWindow(LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   if (m_owner->api().CheckMainWindow(*CommandResult)) m_owner->DestroyWindowWhenUnwound();
@@ -144,6 +160,7 @@ HRESULT Quen2TearOff::DestroyQuenloWindow(LONG* CommandResult) {
 }
 
 HRESULT Quen2TearOff::OpenCOMPort(LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().OpenCOMPort(*CommandResult);
@@ -151,12 +168,14 @@ HRESULT Quen2TearOff::OpenCOMPort(LONG* CommandResult) {
 }
 
 HRESULT Quen2TearOff::CloseCOMPort() {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(m_owner);
   m_owner->api().CloseCOMPort();
   return S_OK;
 }
 
 HRESULT Quen2TearOff::GetArrayOfCitiesID(QUENAPIIDARRAY* CitiesIDArray, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(CitiesIDArray, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<LONG> ids;
@@ -166,6 +185,7 @@ HRESULT Quen2TearOff::GetArrayOfCitiesID(QUENAPIIDARRAY* CitiesIDArray, LONG* Co
 }
 
 HRESULT Quen2TearOff::GetArrayOfZipCodesID(QUENAPIIDARRAY* ZipCodesIDArray, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(ZipCodesIDArray, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<LONG> ids;
@@ -175,6 +195,7 @@ HRESULT Quen2TearOff::GetArrayOfZipCodesID(QUENAPIIDARRAY* ZipCodesIDArray, LONG
 }
 
 HRESULT Quen2TearOff::GetArrayOfStreetsID(QUENAPIIDARRAY* StreetsIDArray, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetsIDArray, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<LONG> ids;
@@ -184,6 +205,7 @@ HRESULT Quen2TearOff::GetArrayOfStreetsID(QUENAPIIDARRAY* StreetsIDArray, LONG* 
 }
 
 HRESULT Quen2TearOff::GetCityNameFromID(LONG CityID, BSTR* CityName, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(CityName, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   OptionalText name;
@@ -193,6 +215,7 @@ HRESULT Quen2TearOff::GetCityNameFromID(LONG CityID, BSTR* CityName, LONG* Comma
 }
 
 HRESULT Quen2TearOff::GetZipCodeFromID(LONG ZipCodeID, BSTR* ZipCode, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(ZipCode, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   OptionalText name;
@@ -202,6 +225,7 @@ HRESULT Quen2TearOff::GetZipCodeFromID(LONG ZipCodeID, BSTR* ZipCode, LONG* Comm
 }
 
 HRESULT Quen2TearOff::GetStreetNameFromID(LONG StreetID, BSTR* StreetName, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetName, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   OptionalText name;
@@ -211,6 +235,7 @@ HRESULT Quen2TearOff::GetStreetNameFromID(LONG StreetID, BSTR* StreetName, LONG*
 }
 
 HRESULT Quen2TearOff::GetArrayOfStreetsIDForCity(LONG CityID, QUENAPIIDARRAY* StreetsIDArray, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetsIDArray, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<LONG> ids;
@@ -220,6 +245,7 @@ HRESULT Quen2TearOff::GetArrayOfStreetsIDForCity(LONG CityID, QUENAPIIDARRAY* St
 }
 
 HRESULT Quen2TearOff::GetArrayOfStreetsIDForZip(LONG ZipID, QUENAPIIDARRAY* StreetsIDArray, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(StreetsIDArray, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<LONG> ids;
@@ -230,6 +256,7 @@ HRESULT Quen2TearOff::GetArrayOfStreetsIDForZip(LONG ZipID, QUENAPIIDARRAY* Stre
 
 HRESULT Quen2TearOff::GetArrayOfCitiesIDForSelectedStreet(LONG StreetID, QUENAPIIDARRAY* CitiesIDArray,
                                                           LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(CitiesIDArray, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<LONG> ids;
@@ -240,6 +267,7 @@ HRESULT Quen2TearOff::GetArrayOfCitiesIDForSelectedStreet(LONG StreetID, QUENAPI
 
 HRESULT Quen2TearOff::GetArrayOfZipCodesIDForSelectedStreet(LONG StreetID, QUENAPIIDARRAY* ZipCodesIDArray,
                                                             LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(ZipCodesIDArray, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<LONG> ids;
@@ -249,6 +277,7 @@ HRESULT Quen2TearOff::GetArrayOfZipCodesIDForSelectedStreet(LONG StreetID, QUENA
 }
 
 HRESULT Quen2TearOff::GetMapsList(QUENAPIMAPLIST* MapsList) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!MapsList) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::vector<CString> names, legends;
@@ -261,6 +290,7 @@ HRESULT Quen2TearOff::GetMapsList(QUENAPIMAPLIST* MapsList) {
 }
 
 HRESULT Quen2TearOff::GetCurrentMapInfo(QUENAPIMAPINFO* MapInfo) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!MapInfo) return E_POINTER;
   ModuleStateScope state(m_owner);
   ApiMapInfo info;
@@ -271,6 +301,7 @@ HRESULT Quen2TearOff::GetCurrentMapInfo(QUENAPIMAPINFO* MapInfo) {
 }
 
 HRESULT Quen2TearOff::SwapMaps(BSTR MapName, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().SwapMaps(TextOf(MapName), *CommandResult);
@@ -279,6 +310,7 @@ HRESULT Quen2TearOff::SwapMaps(BSTR MapName, LONG* CommandResult) {
 }
 
 HRESULT Quen2TearOff::GetCurrentMapState(QUENAPIMAPSTATE* MapState) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!MapState) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().GetCurrentMapState(*MapState);
@@ -286,6 +318,7 @@ HRESULT Quen2TearOff::GetCurrentMapState(QUENAPIMAPSTATE* MapState) {
 }
 
 HRESULT Quen2TearOff::GetCurrentCarPosition(QUENAPIPOINT* Position) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!Position) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().GetCurrentCarPosition(*Position);
@@ -293,6 +326,7 @@ HRESULT Quen2TearOff::GetCurrentCarPosition(QUENAPIPOINT* Position) {
 }
 
 HRESULT Quen2TearOff::GetRouteInfo(QUENAPIROUTEINFO* RouteInfo) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!RouteInfo) return E_POINTER;
   ModuleStateScope state(m_owner);
   ApiRouteInfo route;
@@ -313,6 +347,7 @@ HRESULT Quen2TearOff::GetRouteInfo(QUENAPIROUTEINFO* RouteInfo) {
 }
 
 HRESULT Quen2TearOff::GetReverseGeoCoding(QUENAPIPOINT* Position, QUENAPIADDRESS* Address, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Position, Address, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   std::optional<ApiAddressTexts> found;
@@ -323,6 +358,7 @@ HRESULT Quen2TearOff::GetReverseGeoCoding(QUENAPIPOINT* Position, QUENAPIADDRESS
 }
 
 HRESULT Quen2TearOff::AddItemToAddressBook(QUENAPIPOINT* Position, BSTR ItemName) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!Position) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().CloseChildDialog();
@@ -331,6 +367,7 @@ HRESULT Quen2TearOff::AddItemToAddressBook(QUENAPIPOINT* Position, BSTR ItemName
 }
 
 HRESULT Quen2TearOff::GetCoordinatesFromAddress(QUENAPIADDRESS* Address, QUENAPIPOINT* Position, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Address, Position, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().GetCoordinatesFromAddress(TextsOf(*Address), Position->Longitude, Position->Latitude, *CommandResult);
@@ -339,6 +376,7 @@ HRESULT Quen2TearOff::GetCoordinatesFromAddress(QUENAPIADDRESS* Address, QUENAPI
 
 HRESULT Quen2TearOff::CalculateRouteToStreetIntersection(BSTR Description, LONG CityID, LONG Street1ID, LONG Street2ID,
                                                          LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().CalculateRouteToStreetIntersection(TextOf(Description), CityID, Street1ID, Street2ID, *CommandResult);
@@ -347,6 +385,7 @@ HRESULT Quen2TearOff::CalculateRouteToStreetIntersection(BSTR Description, LONG 
 
 HRESULT Quen2TearOff::GetCoordinatesOfStreetIntersection(LONG CityID, LONG Street1ID, LONG Street2ID,
                                                          QUENAPIPOINT* Position, LONG* CommandResult) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Position, CommandResult)) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().GetCoordinatesOfStreetIntersection(CityID, Street1ID, Street2ID, Position->Longitude,
@@ -355,6 +394,7 @@ HRESULT Quen2TearOff::GetCoordinatesOfStreetIntersection(LONG CityID, LONG Stree
 }
 
 HRESULT Quen2TearOff::GetManeuverInfo(QUENAPIMANEUVERINFO* ManeuverInfo) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!ManeuverInfo) return E_POINTER;
   ModuleStateScope state(m_owner);
   ApiManeuvers maneuvers;
@@ -366,6 +406,7 @@ HRESULT Quen2TearOff::GetManeuverInfo(QUENAPIMANEUVERINFO* ManeuverInfo) {
 }
 
 HRESULT Quen2TearOff::GetAddressBookList(QUENAPIADDRESSBOOKDATA* AddressBookData) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!AddressBookData) return E_POINTER;
   ModuleStateScope state(m_owner);
   ApiAddressBook book;
@@ -377,6 +418,7 @@ HRESULT Quen2TearOff::GetAddressBookList(QUENAPIADDRESSBOOKDATA* AddressBookData
 }
 
 HRESULT Quen2TearOff::GetPoiKeyInfo(QUENAPIPOIKEYINFO* PoiKeyInfo) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!PoiKeyInfo) return E_POINTER;
   ModuleStateScope state(m_owner);
   ApiPoiKeys keys;
@@ -389,6 +431,7 @@ HRESULT Quen2TearOff::GetPoiKeyInfo(QUENAPIPOIKEYINFO* PoiKeyInfo) {
 }
 
 HRESULT Quen2TearOff::GetPoiListForKey(QUENAPIPOILISTREQUEST* Request, QUENAPIPOILIST* POIList) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Request, POIList)) return E_POINTER;
   ModuleStateScope state(m_owner);
   ApiPoiList list;
@@ -408,6 +451,7 @@ HRESULT Quen2TearOff::GetPoiListForKey(QUENAPIPOILISTREQUEST* Request, QUENAPIPO
 }
 
 HRESULT Quen2TearOff::GetMapImage(QUENAPIIMAGEREQUEST* Request, QUENAPIIMAGEDATA* ImageData, LONG* ErrorCode) {
+  if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (AnyNull(Request, ImageData, ErrorCode)) return E_POINTER;
   ModuleStateScope state(m_owner);
   QUENAPIIMAGEDATA& data = *ImageData;

@@ -100,8 +100,11 @@ struct QUENAPIGPSDATA {
 };
 
 // Each setting is 0 or 1, with the same meaning in GetQuenloSettings and
-// SetQuenloSettings, so that a record set reads back unchanged. SetQuenloSettings
-// refuses a record holding any other value: nothing changes.
+// SetQuenloSettings, so that a record of 0s and 1s reads back unchanged.
+// SetQuenloSettings takes any value other than 1 as 0 for DayNight, AutoZoom,
+// HeadingUpNorth and the two prompts; CarManual, QuickestShortest and
+// KilometersMiles are kept as given (CarManual 1 alone is car mode, any other
+// nonzero QuickestShortest or KilometersMiles reads back as 1).
 struct QUENAPIMAINSETTINGS {
   LONG CarManual;             // 1 car mode (the map follows the GPS), 0 browse mode
   LONG DayNight;              // 1 day colours, 0 night colours
@@ -180,9 +183,9 @@ struct QUENAPIPOIKEYINFO {
 };
 
 struct QUENAPIPOIKEY {
-  LONG Code;  // -1 in a field: any value
-  LONG SubCode;
-  LONG SubFood;
+  LONG Code;
+  LONG SubCode;  // -1: any
+  LONG SubFood;  // -1: any
 };
 
 struct QUENAPIPOILISTREQUEST {

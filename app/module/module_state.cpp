@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/interfaces/quen_proxies.h"
 #include "app/module/quen.h"
 #include "foundation/app_services.h"
 #include "foundation/ini_settings.h"
@@ -42,14 +43,19 @@ class ModuleServices final : public quen::AppServices {
 
 ModuleServices g_services;
 
-// The module's application object: installs the services when the module is
-// loaded and takes them away when it is unloaded.
+// The module's application object: installs the services and the proxies of
+// the module's interfaces when the module is loaded, and takes them away when
+// it is unloaded.
 class CQuenDLLApp {
  public:
   CQuenDLLApp() { InitInstance(); }
   ~CQuenDLLApp() { ExitInstance(); }
-  void InitInstance() { quen::InstallAppServices(&g_services); }
+  void InitInstance() {
+    quen::InstallAppServices(&g_services);
+    RegisterQuenProxies();
+  }
   void ExitInstance() {
+    RevokeQuenProxies();
     if (quen::GetAppServices() == &g_services) quen::InstallAppServices(nullptr);
     // The settings file stays open for the module's life; with the module it goes.
     quen::ReleaseSettingsFile();

@@ -26,6 +26,7 @@ CQuen::~CQuen() {
 }
 
 HRESULT CQuen::FindInterface(REFIID riid, void** object) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IQuen) {
     *object = static_cast<IQuen*>(this);
   } else if (riid == IID_IQuen2) {
@@ -66,12 +67,14 @@ void CQuen::FinalRelease() {
 }
 
 HRESULT CQuen::GetTypeInfoCount(UINT* count) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!count) return E_POINTER;
   *count = 1;
   return S_OK;
 }
 
 HRESULT CQuen::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!info) return E_POINTER;
   *info = nullptr;
   if (index != 0) return DISP_E_BADINDEX;

@@ -151,6 +151,8 @@ class CQuen : public quen::com::DispatchImpl<IQuen>, public quen::AppServices {
   void LeaveCall();
   // DestroyQuenloWindow: at once, or when the outermost running call returns.
   void DestroyWindowWhenUnwound();
+  // A DestroyQuenloWindow waits for the running calls to return.
+  bool DestroyPending() const { return m_destroyPending; }
 
   QuenApi& api() { return m_api; }
   ComPortDataBuffer* portData() { return m_pComPortData; }

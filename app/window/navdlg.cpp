@@ -60,6 +60,9 @@ BOOL NavDlg::CreateMainWindow() {
   // exit code, chosen map, 3-D view, track speed or guidance of the last one.
   ResetWindowState();
   if (!Create(kEmptyDialogTemplate, nullptr)) return FALSE;
+  // The host destroyed the window from its creation event: no start-up for a
+  // window that goes as soon as the creation call returns.
+  if (m_pComObject && m_pComObject->DestroyPending()) return FALSE;
   SendMessage(WM_PAINT);
   return TRUE;
 }

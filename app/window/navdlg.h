@@ -322,6 +322,11 @@ class NavDlg : public CDialog {
   double m_fixLon = 0.0;
   double m_fixLat = 0.0;
 
+  // Ticks never nest: none runs inside a tick, nor inside a command that
+  // stopped timer 670 (a flash or a box keeps the loop delivering timers).
+  BYTE m_inTick = 0;
+  int m_tickHolds = 0;  // commands that stopped timer 670 and are still running
+
   // Off-route rule.
   BYTE m_recalculating = 0;
   BYTE m_offRouteTiming = 0;
@@ -330,8 +335,10 @@ class NavDlg : public CDialog {
   double m_lastOnRouteLon = 0.0;
   double m_lastOnRouteLat = 0.0;
 
-  // A point given by the API for the map cursor screen.
+  // A point given by the API for the map cursor screen; shown (ShowDesiredPosition):
+  // the screen opens centred on it.
   BYTE m_apiPointPending = 0;
+  BYTE m_apiPointShown = 0;
   double m_apiLon = 0.0;
   double m_apiLat = 0.0;
   CString m_apiDescription;

@@ -8,33 +8,28 @@
 #include "controls/std_button.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
-
-namespace {
-
-// Each value of the record is a switch.
-bool IsSwitch(int32_t value) { return value == 0 || value == 1; }
-
-bool SettingsRecordInRange(const ApiSettingsRecord& r) {
-  for (int32_t v : {r.CarManual, r.DayNight, r.AutoZoom, r.HeadingUpNorth, r.QuickestShortest, r.KilometersMiles,
-                    r.OverSpeedLimitPrompt, r.RecalculationPrompt})
-    if (!IsSwitch(v)) return false;
-  return true;
-}
-
-}  // namespace
+#include "screens/settings/settings_dlg.h"
 
 int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   // A window that has not started, failed, or reloads its map does nothing.
   if (m_initFailed) return -1;
-  if (record && !SettingsRecordInRange(*record)) return -1;
-  // An open screen closes before the API's settings apply.
-  if (record) CloseOpenScreen();
+  // An open screen closes before the API's settings apply; the settings
+  // screen's own values go first, so that the host's win.
+  if (record) {
+    if (auto* settings = dynamic_cast<SettingsDlg*>(m_pOpenDialog)) settings->ApplyWorkingValues();
+    CloseOpenScreen();
+  }
   HideMenu();
   if (id != kCmdMenu && id != kCmdDestination) ReleaseMenuButton();
 
-  bool timerKilled = false;
-  // The screens on a copy of the context run without the navigation timer.
-  auto stopTimer = [&] { timerKilled = KillTimer(kNavigationTimer) != FALSE; };
+  bool timerKilled = false, held = false;
+  // The screens on a copy of the context run without the navigation timer,
+  // and without a tick until the tail runs its own.
+  auto stopTimer = [&] {
+    timerKilled = KillTimer(kNavigationTimer) != FALSE;
+    held = true;
+    ++m_tickHolds;
+  };
   switch (id) {
     case kCmdZoomIn:
     case kCmdZoomOut:
@@ -129,6 +124,7 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
       break;
     }
   }
+  if (held) --m_tickHolds;
   return FinishCommand(timerKilled);
 }
 

@@ -99,7 +99,9 @@ void NavDlg::ShowRouteSummaryAndList() {
   HideMenu();
   ReleaseMenuButton();
   KillTimer(kNavigationTimer);
+  ++m_tickHolds;
   OpenRouteSummaryScreen();
+  --m_tickHolds;
   if (!::IsWindow(m_hWnd) || m_initFailed) return;
   ShowManeuverList();
   OnTimer(kNavigationTimer);

@@ -36,7 +36,6 @@ bool NavDlg::OpenMapObjects(CDC* dc, const std::function<void(int)>& progress) {
   step(20);
 
   m_pRoadGraph = new RoadGraph;
-  m_pRoadGraph->m_showMessages = true;
   if (!m_pRoadGraph->LoadGraph(graphPath)) return false;
   step(30);
 

@@ -224,10 +224,11 @@ bool NavDlg::OfferOtherMap(CString& chosenName) {
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, 2);
   if (count < 2) return false;
+  // The open screen like any other: the host's ReturnToMainQuenloWindow
+  // closes it, and the start-up then ends as without a choice.
   auto* screen = new ChooseMapDlg(nullptr);
   screen->m_noticeShown = 0;
-  CDialog* open = nullptr;
-  screen->RunModal(open);
+  screen->RunModal(m_pOpenDialog);
   const bool chosen = screen->m_result != 0;
   chosenName = screen->m_chosenName;
   delete screen;

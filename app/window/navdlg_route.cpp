@@ -181,8 +181,7 @@ void NavDlg::RestoreLastPathForMap() {
   DeleteFileW(path);
   if (read != SavedRouteFile::kRead || !m_pMapView || !m_pRoadGraph ||
       !SavedRouteFitsMap(saved, *m_pMapView, *m_pRoadGraph)) {
-    MessageBoxW(nullptr, u"The saved route is damaged or belongs to another map; it was not restored.",
-                u"RestoreLastPathForMap Error:", MB_ICONERROR);
+    // Refused silently: a box here would wait for a user inside the host's call.
     return;
   }
   const int n = static_cast<int>(saved.lines.size());

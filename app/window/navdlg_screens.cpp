@@ -183,6 +183,7 @@ void NavDlg::OpenManeuverMapScreen() {
   CManeuverListWnd* list = m_pManeuverListCtrl;
   if (!m_pMapView || !list || m_pOpenDialog || m_initFailed) return;
   const bool timerKilled = KillTimer(kNavigationTimer);
+  ++m_tickHolds;
   {
     ScreenRun run;
     run.keepScale = run.centreOnStart = true;
@@ -197,6 +198,7 @@ void NavDlg::OpenManeuverMapScreen() {
     screen.m_idleClose = m_pMapView->m_carMode == 1 ? 1 : 0;
     RunScreen(run, screen);
   }
+  --m_tickHolds;
   if (!::IsWindow(m_hWnd) || m_initFailed) return;
   if (timerKilled) {
     OnTimer(kNavigationTimer);
@@ -232,6 +234,8 @@ void NavDlg::OpenIntersectionScreen() {
 void NavDlg::OpenMapCursorScreen() {
   ScreenRun run;
   MapCursorDlg screen(this);
+  // The copy's start is the view's centre, the car's place in car mode, which
+  // the view gets back when the screen closes.
   BeginScreenRun(run, screen);
   // The host's point is shown once: the next opening starts at the map centre.
   if (m_apiPointPending) {
@@ -239,9 +243,10 @@ void NavDlg::OpenMapCursorScreen() {
     screen.m_labelText = m_apiDescription;
     screen.m_labelShown = true;
     DestinationRecord& pending = run.copy.m_pendingDestination;
-    run.copy.LocatePoint(pending.Location, m_apiLon, m_apiLat, false, false);
+    run.copy.LocatePoint(pending.Location, m_apiLon, m_apiLat, m_apiPointShown != 0, false);
     if (!pending.Location.found) pending.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
   }
+  m_apiPointShown = 0;
   FinishDestinationScreen(run, screen, 1);
 }
 

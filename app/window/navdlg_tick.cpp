@@ -45,11 +45,14 @@ int Truncated(double value) {
 
 void NavDlg::OnTimer(UINT_PTR id) {
   if (id != kNavigationTimer || m_initFailed || !m_pMapView) return;
+  if (m_inTick || m_tickHolds > 0) return;
+  m_inTick = 1;
   if (m_pMapView->m_carMode != 1) {
     if (m_pMapView->RenderMap()) DrawMap(m_pWindowDC, false);
-    return;
+  } else {
+    DriveTick(GetTickCount());
   }
-  DriveTick(GetTickCount());
+  m_inTick = 0;
 }
 
 void NavDlg::DriveTick(DWORD now) {

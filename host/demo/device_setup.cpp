@@ -8,42 +8,19 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/ini_settings.h"
+#include "host/device_settings.h"
 #include "platform/base/textconv.h"
 #include "platform/com/com.h"
 #include "platform/fs/files.h"
-#include "platform/registry/registry.h"
-#include "platform/serial/serial.h"
 
 namespace quen::demo {
 
 namespace {
 
-// Where the installation writes down its folder.
-constexpr char16_t kInstallKey[] = u"SOFTWARE\\Apps\\Velmora Quenlo";
-
-// A file of the installation folder as a device path; empty without an installation.
-std::u16string InstallPath(const std::u16string& name) {
-  std::u16string folder;
-  if (!quen::registry::ReadString(HKEY_LOCAL_MACHINE, kInstallKey, u"InstlDir", folder)) return {};
-  return folder + u"\\" + name;
-}
-
 std::optional<std::filesystem::path> InstallFile(const std::u16string& name) {
-  const std::u16string path = InstallPath(name);
+  const std::u16string path = host::InstallationFile(name);
   if (path.empty()) return std::nullopt;
   return quen::fs::ResolveDevicePath(path);
-}
-
-bool ReadSettings(IniData& data, std::string& error) {
-  const std::u16string path = InstallPath(u"Quenlo.ini");
-  std::vector<uint8_t> bytes;
-  if (path.empty() || !quen::fs::ReadWholeFile(path, bytes) || bytes.size() != sizeof(IniData)) {
-    error = "no settings file of the installation (lay the device out with quensample)";
-    return false;
-  }
-  std::memcpy(&data, bytes.data(), sizeof data);
-  return true;
 }
 
 std::u16string FixedText(const WCHAR* text, size_t size) { return std::u16string(text, std::find(text, text + size, u'\0')); }
@@ -66,7 +43,7 @@ bool RegisterModule(const std::filesystem::path& module, std::string& error) {
 
 bool ApplySettings(const SettingsChange& change, std::string& error) {
   IniData data;
-  if (!ReadSettings(data, error)) return false;
+  if (!host::ReadDeviceSettings(data, error)) return false;
   if (!change.map.empty() && quen::Utf8ToUtf16(change.map) != FixedText(data.MapName, 256)) {
     const std::u16string name = quen::Utf8ToUtf16(change.map).substr(0, 255);
     std::fill(std::begin(data.MapName), std::end(data.MapName), u'\0');
@@ -76,24 +53,14 @@ bool ApplySettings(const SettingsChange& change, std::string& error) {
   data.Protocol = change.protocol;
   data.RecalculationPrompt = change.recalculationPrompt ? 1 : 0;
   data.CarManual = 1;  // the map follows the car
-  const std::u16string port = FixedText(data.PortName, 6);
-  if (!quen::registry::WriteString(HKEY_LOCAL_MACHINE, quen::serial::kPortTableKey, port,
-                                   quen::Utf8ToUtf16(change.portDevice))) {
-    error = "cannot write the port table of the registry";
-    return false;
-  }
-  // Replaced whole, as the system saves it.
-  if (!quen::fs::WriteFileAtomic(InstallPath(u"Quenlo.ini"), &data, sizeof data)) {
-    error = "cannot write the settings file";
-    return false;
-  }
-  return true;
+  return host::MapPortDevice(host::PortNameOf(data), change.portDevice, error) &&
+         host::WriteDeviceSettings(data, error);
 }
 
 std::string SettingsMapName() {
   IniData data;
   std::string error;
-  return ReadSettings(data, error) ? quen::Utf16ToUtf8(FixedText(data.MapName, 256)) : std::string();
+  return host::ReadDeviceSettings(data, error) ? quen::Utf16ToUtf8(FixedText(data.MapName, 256)) : std::string();
 }
 
 std::optional<MapFolder> FindMapFolder(const std::string& name) {

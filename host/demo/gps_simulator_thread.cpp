@@ -45,7 +45,7 @@ int GpsSimulatorThread::Stop() {
   m_stream.reset();
   m_terminal.reset();
   char line[128];
-  std::snprintf(line, sizeof line, "%llu epochs written, %llu lost while no one read",
+  std::snprintf(line, sizeof line, "%llu epochs written, %llu lost while the port was closed",
                 static_cast<unsigned long long>(report.chunks),
                 static_cast<unsigned long long>(report.droppedChunks));
   if (m_onLine) m_onLine(report.ok ? line : report.error);

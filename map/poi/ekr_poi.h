@@ -167,7 +167,8 @@ class CEKrPoi {
   void SearchPoi(int32_t code, int32_t subCode, int32_t subFood, int32_t*& values, CString**& lines,
                  int32_t& lineCount, int32_t centreX, int32_t centreY, int32_t radius, CEKrMap* map);
   // The same points for the automation layer, around a position in degrees
-  // within `radiusMetres` (0 or less: everywhere).
+  // within `radiusMetres` (0 or less: everywhere); -1 in `subCode` or `subFood`
+  // means any.
   void FindPoiForKey(int32_t code, int32_t subCode, int32_t subFood, double longitude, double latitude,
                      int32_t radiusMetres, CEKrMap* map, PoiKeyList& out);
   // Every category key in file order.

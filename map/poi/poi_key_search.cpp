@@ -30,10 +30,15 @@ void CEKrPoi::FindPoiForKey(int32_t code, int32_t subCode, int32_t subFood, doub
     r = static_cast<int64_t>(radiusMetres / map->m_pHeader->dotSize + 0.5);
     if (r <= 0) r = 1;  // a radius below half a dot still limits the search
   }
+  // SubFood -1: every entry of the Code with that SubCode, wherever it stands
+  // among the Code's entries.
+  const bool anySubFood = subFood == -1 && subCode != -1;
+  auto inKey = [&](DWORD e) { return !anySubFood || Entry(e).subCode == subCode; };
   DWORD first = 0, end = 0;
-  if (!FindCategoryRun(code, subCode, subFood, first, end)) return;
+  if (!FindCategoryRun(code, anySubFood ? -1 : subCode, subFood, first, end)) return;
   uint64_t total = 0;
-  for (DWORD e = first; e < end; ++e) total += Entry(e).pointCount;
+  for (DWORD e = first; e < end; ++e)
+    if (inKey(e)) total += Entry(e).pointCount;
   if (total == 0 || total > 0x7FFFFFFF) return;
   bool allocated = Allocate(out.ids, total) && Allocate(out.longitudes, total) && Allocate(out.latitudes, total);
   for (CString*** strings : {&out.names, &out.addresses, &out.houses, &out.streets, &out.cities, &out.phones})
@@ -47,6 +52,7 @@ void CEKrPoi::FindPoiForKey(int32_t code, int32_t subCode, int32_t subFood, doub
   const CString also = CString(u" ") + GetStdMsgParms(u"IDS_MAPCURSORDLG_CAP3") + u" ";
   bool broken = false, noMemory = false;
   for (DWORD e = first; e < end && !noMemory; ++e) {
+    if (!inKey(e)) continue;
     VisitEntryPoints(*this, Entry(e), box, [&](DWORD i, int32_t x, int32_t y) {
       if (!noMemory && box.Accepts(x, y)) noMemory = !AddKeyResult(e, i, x, y, *map, out, also, broken);
     });

@@ -88,8 +88,8 @@ void NavigationContext::RestoreViewState() {
   v.m_northArrow.centreY = s.arrowY;
   v.m_carMode = s.carMode;
   v.m_rotation = s.rotation;
+  // The older state moves up and stays: a further restore gives it again.
   m_savedViews[1] = m_savedViews[0];
-  --m_savedViewCount;
 }
 
 void NavigationContext::ZoomIn(HWND window, const RECT& area) {

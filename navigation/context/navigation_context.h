@@ -102,7 +102,7 @@ class NavigationContext {
 
   // --- Fields ----------------------------------------------------------------------------
   SavedView m_savedViews[2];  // 0 the older, 1 the newer
-  int32_t m_savedViewCount;   // how many of them hold a saved state
+  int32_t m_savedViewCount;   // how many of them were saved (0 to 2); a restore keeps them
   uint8_t m_routeRequested;
   int32_t m_routeType;  // nonzero: shortest by length; 0: quickest by time
   CWnd* m_pOwnerWnd;    // owns the message boxes and the wait cursor

@@ -8,6 +8,7 @@
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 #include "platform/com/interfaces.h"
+#include "platform/com/marshal.h"
 #include "platform/com/runtime.h"
 #include "platform/com/safearray.h"
 #include "platform/com/typeinfo.h"

@@ -37,6 +37,7 @@ class SnapshotEnum final : public Itf {
   }
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     if (!object) return E_POINTER;
     if (riid == IID_IUnknown || riid == kIid) {
       *object = static_cast<Itf*>(this);
@@ -54,6 +55,7 @@ class SnapshotEnum final : public Itf {
   }
 
   HRESULT Next(ULONG count, Item* items, ULONG* fetched) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     if (!items || (count != 1 && !fetched)) return E_POINTER;
     ULONG n = 0;
     while (n < count && m_position < m_items.size()) {
@@ -65,6 +67,7 @@ class SnapshotEnum final : public Itf {
     return n == count ? S_OK : S_FALSE;
   }
   HRESULT Skip(ULONG count) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     size_t left = m_items.size() - m_position;
     if (count > left) {
       m_position = m_items.size();
@@ -74,10 +77,12 @@ class SnapshotEnum final : public Itf {
     return S_OK;
   }
   HRESULT Reset() override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     m_position = 0;
     return S_OK;
   }
   HRESULT Clone(Itf** copy) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     if (!copy) return E_POINTER;
     *copy = Make(m_owner, m_items, m_position);
     return *copy ? S_OK : E_OUTOFMEMORY;
@@ -95,6 +100,7 @@ class SnapshotEnum final : public Itf {
   std::vector<Item> m_items;
   size_t m_position;
   ULONG m_refs = 0;
+  ApartmentThread m_apartmentThread;
 };
 
 }  // namespace
@@ -111,6 +117,7 @@ ConnectionPoint::~ConnectionPoint() {
 }
 
 HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** object) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   if (!object) return E_POINTER;
   if (riid == IID_IUnknown || riid == IID_IConnectionPoint) {
     *object = static_cast<IConnectionPoint*>(this);
@@ -126,12 +133,14 @@ ULONG ConnectionPoint::AddRef() { return m_owner->AddRef(); }
 ULONG ConnectionPoint::Release() { return m_owner->Release(); }
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   if (!iid) return E_POINTER;
   *iid = m_iid;
   return S_OK;
 }
 
 HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   if (!container) return E_POINTER;
   *container = m_container;
   m_container->AddRef();
@@ -139,6 +148,7 @@ HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer**
 }
 
 HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   if (!cookie) return E_POINTER;
   *cookie = 0;
   if (!sink) return E_POINTER;
@@ -158,6 +168,7 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
 }
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   for (Slot& s : m_slots) {
     if (s.cookie != cookie || !s.sink) continue;
     IUnknown* sink = s.sink;
@@ -170,6 +181,7 @@ HRESULT ConnectionPoint::Unadvise(DWORD cookie) {
 }
 
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   if (!connections) return E_POINTER;
   std::vector<CONNECTDATA> items;
   for (const Slot& s : m_slots) {
@@ -195,6 +207,7 @@ void ConnectionPoint::Compact() {
 }
 
 HRESULT ConnectionPointContainer::EnumConnectionPoints(IEnumConnectionPoints** points) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   if (!points) return E_POINTER;
   std::vector<IConnectionPoint*> items(m_points.begin(), m_points.end());
   *points = SnapshotEnum<IEnumConnectionPoints, IConnectionPoint*>::Make(m_owner, std::move(items), 0);
@@ -202,6 +215,7 @@ HRESULT ConnectionPointContainer::EnumConnectionPoints(IEnumConnectionPoints** p
 }
 
 HRESULT ConnectionPointContainer::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
+  QUEN_APARTMENT_CHECK(m_apartmentThread);
   if (!point) return E_POINTER;
   *point = nullptr;
   for (ConnectionPoint* p : m_points) {

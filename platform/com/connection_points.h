@@ -2,11 +2,13 @@
 // advise. Points and their container are members of the object they serve;
 // their AddRef and Release count on that object ("owner"). The container lists
 // its points in a fixed order; each point keeps its sinks in advise order.
-// Apartment objects: all calls come from the object's own thread.
+// Apartment objects: a call from another thread than the object's answers
+// RPC_E_WRONG_THREAD and touches nothing.
 #pragma once
 
 #include <vector>
 
+#include "platform/com/apartment.h"
 #include "platform/com/interfaces.h"
 
 namespace quen::com {
@@ -76,6 +78,7 @@ class ConnectionPoint final : public IConnectionPoint {
   std::vector<Slot> m_slots;
   DWORD m_nextCookie = 1;
   int m_firing = 0;
+  ApartmentThread m_apartmentThread;
 };
 
 class ConnectionPointContainer final : public IConnectionPointContainer {
@@ -89,7 +92,10 @@ class ConnectionPointContainer final : public IConnectionPointContainer {
 
   // QueryInterface goes to the owner, so that the container is one more
   // interface of the object.
-  HRESULT QueryInterface(REFIID riid, void** object) override { return m_owner->QueryInterface(riid, object); }
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
+    return m_owner->QueryInterface(riid, object);
+  }
   ULONG AddRef() override { return m_owner->AddRef(); }
   ULONG Release() override { return m_owner->Release(); }
 
@@ -100,6 +106,7 @@ class ConnectionPointContainer final : public IConnectionPointContainer {
  private:
   IUnknown* m_owner;
   std::vector<ConnectionPoint*> m_points;
+  ApartmentThread m_apartmentThread;
 };
 
 }  // namespace quen::com

@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/apartment.h"
 #include "platform/com/interfaces.h"
 #include "platform/com/safearray.h"
 #include "platform/com/variant.h"
@@ -230,27 +231,39 @@ class DispatchTable {
   std::unordered_map<DISPID, size_t> m_byId;
 };
 
-// IDispatch of a dual interface `Itf`, answered from a table.
+// IDispatch of a dual interface `Itf`, answered from a table, for an
+// apartment-threaded object: another thread than the object's gets
+// RPC_E_WRONG_THREAD from every method (and from the object's own methods,
+// which check OnOwnThread first).
 template <class Itf>
 class DispatchImpl : public Itf {
  public:
-  HRESULT GetTypeInfoCount(UINT* count) override { return m_dispatchTable.GetTypeInfoCount(count); }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
+    return m_dispatchTable.GetTypeInfoCount(count);
+  }
   HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     return m_dispatchTable.GetTypeInfo(index, lcid, info);
   }
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     return m_dispatchTable.GetIDsOfNames(riid, names, count, ids);
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, UINT* argError) override {
+    QUEN_APARTMENT_CHECK(m_apartmentThread);
     return m_dispatchTable.Invoke(static_cast<Itf*>(this), id, riid, flags, params, result, exception, argError);
   }
+  // Whether the calling thread is the object's.
+  bool OnOwnThread() const { return m_apartmentThread.IsCurrent(); }
 
  protected:
   explicit DispatchImpl(const DispatchTable& table) : m_dispatchTable(table) {}
 
  private:
   const DispatchTable& m_dispatchTable;
+  ApartmentThread m_apartmentThread;
 };
 
 // For hosts: calls `name` with `args` given first to last (they are handed over

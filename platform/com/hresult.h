@@ -44,6 +44,8 @@ constexpr HRESULT CO_E_CLASSSTRING = quen::com::Code(0x800401F3);
 constexpr HRESULT CO_E_DLLNOTFOUND = quen::com::Code(0x800401F8);
 constexpr HRESULT CO_E_ERRORINDLL = quen::com::Code(0x800401F9);
 constexpr HRESULT RPC_E_CHANGED_MODE = quen::com::Code(0x80010106);
+constexpr HRESULT RPC_E_DISCONNECTED = quen::com::Code(0x80010108);
+constexpr HRESULT RPC_E_WRONG_THREAD = quen::com::Code(0x8001010E);
 
 // Connection points and self-registration share the interface-specific range.
 constexpr HRESULT CONNECT_E_NOCONNECTION = quen::com::Code(0x80040200);

@@ -10,9 +10,12 @@
 // (ObjectHooks supplies empty ones). T's code reaches the object's own
 // AddRef/Release/QueryInterface through any of its interfaces; when the object
 // is aggregated those go to the outer object, as aggregation requires.
-// The reference count is a plain integer: objects live in one apartment.
+// The reference count is atomic, so that a proxy's last Release and the
+// object's own thread never race on it; every other call of an object comes
+// from its own thread.
 #pragma once
 
+#include <atomic>
 #include <new>
 #include <utility>
 
@@ -107,7 +110,7 @@ class ComObject final : public T {
   ModuleCount& m_module;
   IUnknown* m_outer;
   Inner m_inner;
-  ULONG m_refs = 0;
+  std::atomic<ULONG> m_refs{0};
 };
 
 }  // namespace quen::com

@@ -170,6 +170,8 @@ void CoTaskMemFree(void* block) { std::free(block); }
 
 namespace quen::com {
 
+bool ThreadInitialized() { return t_init.count > 0; }
+
 size_t LoadedModuleCount() {
   std::lock_guard<std::recursive_mutex> lock(g_modulesLock);
   return g_modules.size();

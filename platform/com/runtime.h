@@ -58,6 +58,8 @@ void* CoTaskMemRealloc(void* block, size_t size);
 void CoTaskMemFree(void* block);
 
 namespace quen::com {
+// Whether CoInitialize(Ex) is in force on the calling thread.
+bool ThreadInitialized();
 // Number of modules the runtime holds loaded (for tests).
 size_t LoadedModuleCount();
 // The error text of the last module that failed to load on this thread.

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/ui/window.h"
 
@@ -62,6 +63,21 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
 namespace quen::ui {
+
+namespace detail {
+class ThreadQueue;
+}
+
+// The calling thread's message queue, as another thread holds it to hand
+// calls to this thread (CallOnThread).
+using ThreadQueueRef = std::weak_ptr<detail::ThreadQueue>;
+ThreadQueueRef CurrentThreadQueue();
+// Runs `call` on the thread of `queue` and waits until it has run. That thread
+// runs it in whichever of its loops looks at its queue next: the host's own,
+// PumpMessages, a modal dialog's or a message box's. While it waits, a calling
+// thread that has a queue of its own runs what is sent to it. False, and
+// `call` did not run, when that thread has ended.
+bool CallOnThread(const ThreadQueueRef& queue, std::function<void()> call);
 
 // Handles one message the way the loops do: dialog keys, translation, dispatch.
 void HandleMessage(MSG* msg);

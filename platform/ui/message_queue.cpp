@@ -12,7 +12,15 @@
 namespace quen::ui::detail {
 namespace {
 
-thread_local std::shared_ptr<ThreadQueue> t_queue;
+// The thread's queue; when the thread ends, the threads still waiting on it
+// get their answer instead of waiting for ever.
+struct ThreadQueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~ThreadQueueHolder() {
+    if (queue) queue->Close();
+  }
+};
+thread_local ThreadQueueHolder t_queue;
 thread_local std::vector<MSG> t_current;  // messages being handled, innermost last
 
 std::mutex& HooksLock() {
@@ -54,7 +62,12 @@ void HandleCrossThreadSends(ThreadQueue& q) {
       send = q.sent.front();
       q.sent.pop_front();
     }
-    send->result.set_value(CallWindow(send->hwnd, send->message, send->wParam, send->lParam));
+    if (send->call) {
+      send->call();
+      send->result.set_value(1);
+    } else {
+      send->result.set_value(CallWindow(send->hwnd, send->message, send->wParam, send->lParam));
+    }
   }
 }
 
@@ -233,12 +246,43 @@ void ThreadQueue::Forget(HWND window) {
   if (active == window) active = nullptr;
 }
 
-std::shared_ptr<ThreadQueue> CurrentQueue() {
-  if (!t_queue) t_queue = std::make_shared<ThreadQueue>();
-  return t_queue;
+bool ThreadQueue::Send(const std::shared_ptr<CrossThreadSend>& send) {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (closed) return false;
+    sent.push_back(send);
+  }
+  wake.notify_all();
+  return true;
 }
 
-ThreadQueue* CurrentQueueIfAny() { return t_queue.get(); }
+void ThreadQueue::Close() {
+  std::deque<std::shared_ptr<CrossThreadSend>> left;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    closed = true;
+    left.swap(sent);
+  }
+  for (auto& send : left) send->result.set_value(0);
+}
+
+std::shared_ptr<ThreadQueue> CurrentQueue() {
+  if (!t_queue.queue) t_queue.queue = std::make_shared<ThreadQueue>();
+  return t_queue.queue;
+}
+
+ThreadQueue* CurrentQueueIfAny() { return t_queue.queue.get(); }
+
+// Waits for the answer of a send; a waiting thread with a queue of its own
+// keeps answering what is sent to it, so that two threads sending to each
+// other do not wait for ever.
+LRESULT AwaitAnswer(std::future<LRESULT>& answer) {
+  ThreadQueue* own = CurrentQueueIfAny();
+  while (answer.wait_for(std::chrono::milliseconds(own ? 1 : 50)) != std::future_status::ready) {
+    if (own) HandleCrossThreadSends(*own);
+  }
+  return answer.get();
+}
 
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowState* w = Find(window);
@@ -407,17 +451,8 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   send->wParam = wParam;
   send->lParam = lParam;
   std::future<LRESULT> answer = send->result.get_future();
-  {
-    std::lock_guard<std::mutex> guard(q->lock);
-    q->sent.push_back(send);
-  }
-  q->wake.notify_all();
-  // A user-interface thread keeps answering messages sent to it meanwhile.
-  ThreadQueue* own = CurrentQueueIfAny();
-  while (answer.wait_for(std::chrono::milliseconds(own ? 1 : 50)) != std::future_status::ready) {
-    if (own) HandleCrossThreadSends(*own);
-  }
-  return answer.get();
+  if (!q->Send(send)) return 0;
+  return AwaitAnswer(answer);
 }
 
 void PostQuitMessage(int exitCode) {
@@ -501,6 +536,23 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 }
 
 namespace quen::ui {
+
+ThreadQueueRef CurrentThreadQueue() { return CurrentQueue(); }
+
+bool CallOnThread(const ThreadQueueRef& queue, std::function<void()> call) {
+  std::shared_ptr<ThreadQueue> q = queue.lock();
+  if (!q) return false;
+  if (q->owner == std::this_thread::get_id()) {
+    call();
+    return true;
+  }
+  auto send = std::make_shared<CrossThreadSend>();
+  send->call = std::move(call);
+  std::future<LRESULT> answer = send->result.get_future();
+  if (!q->Send(send)) return false;
+  q.reset();
+  return AwaitAnswer(answer) == 1;
+}
 
 // Dialog processing of the loops: the message goes to the dialog that holds its window.
 static bool HandledByDialog(MSG* msg) {

@@ -135,7 +135,8 @@ void ContactsDlg::ShowMessage(const CString& message) {
 // ---- Commands ------------------------------------------------------------------------------------
 
 void ContactsDlg::OnAddresses() {
-  if (m_addressCount <= 0) return;
+  // A contact without a postal address is searched as well: the box tells
+  // that nothing was found.
   if (m_addressCount >= 2 && !ChooseAddress()) return;
   SearchAddresses();
   if (m_candidateList.m_nCount > 0) {
@@ -198,7 +199,7 @@ void ContactsDlg::OnToAddressBook() {
   pending.Zip = m_pChosenAddress->PostalCode;
   pending.Country = m_pChosenAddress->Country;
   pending.State = m_pChosenAddress->State;
-  AddPendingToAddressBook(*m_pContext, m_hWnd);
+  if (!AddPendingToAddressBook(*m_pContext, m_hWnd)) return;
   AddressBookDlg book;
   book.m_pContext = m_pContext;
   RunChildScreen(book, true);

@@ -45,7 +45,7 @@ void RyGpsDlg::CreateControls() {
     CloseScreen();
     return;
   }
-  m_btnGpsSettings.EnableWindow(m_pGps->m_trackMode != 1);
+  m_btnGpsSettings.SetEnabled(m_pGps->m_trackMode != 1);
   GetSatelliteView(m_centre, m_ring, m_bitmapWidth, m_bitmapHeight, m_pSkyBitmap);
 }
 

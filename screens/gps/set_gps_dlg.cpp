@@ -97,7 +97,7 @@ void SetGpsDlg::CreateControls() {
   MakeTextButton(m_btnCancel, u"CANCEL", kCmdCancel);
   if (m_portCount == 0 || !m_pGps) {
     for (CStdButton* b : {&m_btnHotRestart, &m_btnColdRestart, &m_btnAutoSearch, &m_btnCheck, &m_btnSave})
-      b->EnableWindow(FALSE);
+      b->SetEnabled(false);
   }
   const int u = GetSizeUnit();
   m_portCombo.Create(kComboStyle, RECT{0, 0, m_btnHotRestart.m_nWidth, 6 * u}, this, kCtlGpsPortCombo);

@@ -90,8 +90,8 @@ void KrSimDlg::CreateControls() {
     m_list.SelectIndex(m_list.m_nCount - 1);
   } else {
     m_list.SelectPrefix(m_trackName);
-    (m_mode == 1 ? m_btnRecord : m_btnPlay).EnableWindow(FALSE);
-    m_btnDelete.EnableWindow(FALSE);
+    (m_mode == 1 ? m_btnRecord : m_btnPlay).SetEnabled(false);
+    m_btnDelete.SetEnabled(false);
   }
   int extra1 = 0, extra2 = 0;
   LoadStdBitmap(m_playPicture, extra1, extra2, u"PLAY");
@@ -152,24 +152,40 @@ void KrSimDlg::DrawScreen(CDC* dc) {
     text = m_mode == 1 ? 0xFF0000 : 0x0000FF;
   }
   DrawCenteredTextBox(m_statusText, m_statusBox, dc, kStatusFill, text, DT_SINGLELINE, true);
-  const RECT& r = m_clientRect;
-  struct {
-    CBitmap* picture;
-    int x, buttonHeight;
-  } pictures[] = {{&m_playPicture, r.left + m_btnPlay.m_nWidth, m_btnPlay.m_nHeight},
-                  {&m_recordPicture, (r.left + r.right + m_btnRecord.m_nWidth) / 2, m_btnRecord.m_nHeight}};
-  for (auto& p : pictures)
-    DrawTransparentBitmap(dc, *p.picture, p.x, r.bottom - (p.buttonHeight + BitmapSize(*p.picture).cy) / 2);
+  for (int mode : {1, 2}) {
+    const RECT place = PictureRect(mode);
+    DrawTransparentBitmap(dc, mode == 1 ? m_playPicture : m_recordPicture, place.left, place.top);
+  }
 }
 
-// The running track's picture blinks: a repaint of its place on every other tick.
+RECT KrSimDlg::PictureRect(int mode) {
+  const RECT& r = m_clientRect;
+  const CStdButton& button = mode == 1 ? m_btnPlay : m_btnRecord;
+  const SIZE size = BitmapSize(mode == 1 ? m_playPicture : m_recordPicture);
+  const int x = mode == 1 ? r.left + m_btnPlay.m_nWidth : (r.left + r.right + m_btnRecord.m_nWidth) / 2;
+  const int y = r.bottom - (button.m_nHeight + size.cy) / 2;
+  return RECT{x, y, x + size.cx, y + size.cy};
+}
+
+// The running track's picture blinks between its transparent form (the paint
+// after an erase, odd ticks) and its opaque one (copied whole, even ticks).
 void KrSimDlg::OnScreenTimer() {
   if (!m_listReady || m_mode == 0) return;
-  const RECT& r = m_clientRect;
-  const int x = m_mode == 1 ? r.left + m_btnPlay.m_nWidth : (r.left + r.right + m_btnRecord.m_nWidth) / 2;
-  CStdButton& button = m_mode == 1 ? m_btnPlay : m_btnRecord;
-  RECT place{x, r.bottom - button.m_nHeight, r.right, r.bottom};
-  if (++m_flashCount % 2 == 1) InvalidateRect(&place, TRUE);
+  RECT place = PictureRect(m_mode);
+  if (++m_flashCount % 2 == 1) {
+    InvalidateRect(&place, TRUE);
+    return;
+  }
+  if (place.right == place.left) return;  // no picture
+  CDC* dc = GetDC();
+  if (!dc) return;
+  CDC memory;
+  if (memory.CreateCompatibleDC(dc)) {
+    CBitmap* old = memory.SelectObject(m_mode == 1 ? &m_playPicture : &m_recordPicture);
+    dc->BitBlt(place.left, place.top, place.right - place.left, place.bottom - place.top, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+  }
+  ReleaseDC(dc);
 }
 
 void KrSimDlg::Flash(const WCHAR* key) { FlashRefusal(m_statusBox, GetStdMsgParms(key)); }
@@ -239,7 +255,7 @@ void KrSimDlg::StopTrack() {
   FillList();
   if (!m_list.SelectPrefix(m_trackName)) m_list.SelectIndex(m_list.m_nCount - 1);
   EnableInputs(true, true, true);
-  for (CStdButton* b : {&m_btnRecord, &m_btnPlay, &m_btnDelete}) b->EnableWindow(TRUE);
+  for (CStdButton* b : {&m_btnRecord, &m_btnPlay, &m_btnDelete}) b->SetEnabled(true);
   m_btnPlay.SetToggleState(0);
   m_btnRecord.SetToggleState(0);
   InvalidateRect(nullptr, TRUE);

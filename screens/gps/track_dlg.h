@@ -53,6 +53,8 @@ class KrSimDlg : public ScreenFrame {
 
   GPSSensor* Sensor() const;
   void UpdateTimerPeriod();
+  // Where the picture of a track mode (1 PLAY's, 2 RECORD's) stands: right of its button.
+  RECT PictureRect(int mode);
 
  protected:
   void CreateControls() override;

@@ -196,7 +196,9 @@ void PoiDlg::AddToBookAndOpen() {
     ShowDetails(false);
     return;
   }
-  AddPendingToAddressBook(*m_pContext, m_hWnd);
+  // The book is read when its screen is made: a write that failed is told and
+  // the screen stays.
+  if (!AddPendingToAddressBook(*m_pContext, m_hWnd)) return;
   AddressBookDlg book;
   RunChildScreen(book, true);
   CloseScreen();

@@ -82,11 +82,13 @@ SettingsDlg::~SettingsDlg() {
 void SettingsDlg::ReadWorkingValues() {
   CEKrMapView* view = MapView();
   CEKrAutoDriver* driver = m_pContext ? m_pContext->m_pAutoDriver : nullptr;
-  if (m_pContext) m_routeType = m_pContext->m_routeType != 0 ? 1 : 0;
+  // Route type, units and car mode as they are, so that leaving the screen
+  // untouched gives each back unchanged.
+  if (m_pContext) m_routeType = m_pContext->m_routeType;
   if (view) {
-    m_units = view->m_miles != 0 ? 1 : 0;
+    m_units = view->m_miles;
     m_dayColours = view->m_dayColours != 0 ? 1 : 0;
-    m_carMode = view->m_carMode != 0 ? 1 : 0;
+    m_carMode = view->m_carMode;
   }
   if (driver) {
     m_headingUp = driver->m_headingUp != 0 ? 1 : 0;
@@ -376,8 +378,7 @@ bool SettingsDlg::OnScreenCommand(UINT command) {
     return true;
   }
   if (command == kCmdHome) {
-    ApplyWorkingValues();
-    CloseScreen();
+    CloseScreen();  // the values apply as the screen goes
     return true;
   }
   return false;
@@ -400,9 +401,10 @@ LRESULT SettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return ScreenFrame::WindowProc(message, wParam, lParam);
 }
 
-// HOME's: into the live objects, and stored.
+// However the screen is left: into the live objects, and stored. Once only;
+// a screen that never made its controls has read no values to apply.
 void SettingsDlg::ApplyWorkingValues() {
-  if (m_applied) return;
+  if (m_applied || m_state != 2) return;
   m_applied = true;
   CEKrMapView* view = MapView();
   CEKrAutoDriver* driver = m_pContext ? m_pContext->m_pAutoDriver : nullptr;
@@ -424,6 +426,7 @@ void SettingsDlg::ApplyWorkingValues() {
 }
 
 void SettingsDlg::OnScreenDestroy() {
+  ApplyWorkingValues();
   m_items.clear();
   m_currentItem = nullptr;
 }

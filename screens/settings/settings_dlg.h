@@ -1,9 +1,9 @@
 // SettingsDlg: the navigation modes and the two voice-prompt switches. A list
 // page built from the interface file's settings items opens one of seven
-// pages; each page changes a working value by a tap. HOME applies the working
-// values to the live map view, driver and context and stores them in the
-// settings; closing any other way (the opener's WM_CLOSE) keeps everything as
-// it was before the screen.
+// pages; each page changes a working value by a tap. There is no cancel:
+// however the screen is left (HOME, the opener's WM_CLOSE, a host's call that
+// closes it), the working values go to the live map view, driver and context
+// and are stored in the settings.
 //
 // The opener hands the main window's live context in m_pContext (not a copy)
 // and reads nothing back: after the run it brings its display in line.
@@ -48,13 +48,17 @@ class SettingsDlg : public ScreenFrame {
   int32_t m_page;  // kListPage or the page of the tapped entry
   int32_t m_scrollPos;
   int32_t m_maxScroll;
-  bool m_applied;  // HOME applied and stored the working values
+  bool m_applied;  // the working values were applied and stored
   std::vector<std::unique_ptr<SettingsListItem>> m_items;
   const SettingsListItem* m_currentItem;  // whose page is shown
 
   CStdButton m_btnHome;
   CStdButton m_btnBack;
 
+  // The working values into the live objects and the settings, once. The
+  // screen does it as it goes; a host's settings that close it call it first,
+  // so that theirs come after.
+  void ApplyWorkingValues();
   // The page's working value (pages 2 to 7), null for others.
   int32_t* PageValue(int page);
   // Where the list page's entry for `page` lies on the window (empty when none).
@@ -73,7 +77,6 @@ class SettingsDlg : public ScreenFrame {
 
  private:
   void ReadWorkingValues();
-  void ApplyWorkingValues();
   void BuildListCanvas();
   void DrawListItems(CDC* dc);
   void DrawTwoChoicePage(CDC* dc);

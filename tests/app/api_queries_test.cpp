@@ -185,7 +185,7 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
   EXPECT_EQ(route.DistanceInMeters, 0);
   QUENAPIMANEUVERINFO maneuvers{};
   Quen2().GetManeuverInfo(&maneuvers);
-  EXPECT_EQ(maneuvers.Count, 0) << "no route, no manoeuvres";
+  EXPECT_EQ(maneuvers.Count, -1) << "no route, no manoeuvres";
   EXPECT_EQ(maneuvers.ManeuverID, nullptr);
   EXPECT_EQ(maneuvers.StreetName, nullptr);
   EXPECT_EQ(maneuvers.Distance, nullptr);
@@ -230,10 +230,15 @@ TEST_F(ApiTest, RouteAndItsManeuvers) {
   EXPECT_EQ(second->lVal, 3);
   for (VARIANT* v : {&ids, &names, &distances}) VariantClear(v);
 
-  Window().ClearRoute();
+  quen_->CancelCurrentRoute();
   Quen2().GetManeuverInfo(&maneuvers);
-  EXPECT_EQ(maneuvers.Count, 0) << "the route cancelled";
+  EXPECT_EQ(maneuvers.Count, -1) << "the route cancelled";
   EXPECT_EQ(maneuvers.ManeuverID, nullptr);
+  quen_->GetManeuverInfo(&count, &ids, &names, &distances);
+  EXPECT_EQ(count.vt, VT_I4);
+  EXPECT_EQ(count.lVal, -1);
+  EXPECT_NE(ids.vt, VT_ARRAY | VT_VARIANT);
+  for (VARIANT* v : {&ids, &names, &distances}) VariantClear(v);
 }
 
 // The same route on a graph that counts seconds and on one that counts tenths.
@@ -305,26 +310,29 @@ TEST_F(ApiTest, PointsOfInterestWithAndWithoutAFile) {
       LONG found;
     };
     const Ask asks[] = {{"around it", 'a', 50, 1}, {"far from it", 'c', 50, 0}, {"everywhere", 'c', 0, 1}};
-    for (const Ask& ask : asks) {
-      SCOPED_TRACE(ask.what);
-      const fixture::GeoPoint centre = At(ask.near);
-      QUENAPIPOILISTREQUEST request{};
-      request.POIKey = {1, -1, -1};
-      request.StrobeCenter = {centre.longitude, centre.latitude};
-      request.StrobeRadius = ask.radius;
-      QUENAPIPOILIST list{};
-      Quen2().GetPoiListForKey(&request, &list);
-      const LONG expected = poi ? ask.found : 0;
-      EXPECT_EQ(list.Count, expected);
-      const std::vector<double> longitudes = TakeVector<double>(list.Longitude);
-      EXPECT_EQ(longitudes.size(), static_cast<size_t>(expected)) << "an array of count elements, also of none";
-      if (expected == 1) {
-        EXPECT_NEAR(longitudes[0], At('a').longitude, 1e-6);
+    // -1 in SubCode or SubFood: any.
+    for (const QUENAPIPOIKEY key : {QUENAPIPOIKEY{1, -1, -1}, QUENAPIPOIKEY{1, 0, -1}}) {
+      for (const Ask& ask : asks) {
+        SCOPED_TRACE(std::string(ask.what) + " " + std::to_string(key.SubCode));
+        const fixture::GeoPoint centre = At(ask.near);
+        QUENAPIPOILISTREQUEST request{};
+        request.POIKey = key;
+        request.StrobeCenter = {centre.longitude, centre.latitude};
+        request.StrobeRadius = ask.radius;
+        QUENAPIPOILIST list{};
+        Quen2().GetPoiListForKey(&request, &list);
+        const LONG expected = poi ? ask.found : 0;
+        EXPECT_EQ(list.Count, expected);
+        const std::vector<double> longitudes = TakeVector<double>(list.Longitude);
+        ASSERT_EQ(longitudes.size(), static_cast<size_t>(expected)) << "an array of count elements, also of none";
+        if (expected == 1) {
+          EXPECT_NEAR(longitudes[0], At('a').longitude, 1e-6);
+        }
+        TakeVector<double>(list.Latitude);
+        EXPECT_EQ(TakeVector<std::u16string>(list.Name), expected == 1 ? Texts{u"Station"} : Texts{});
+        for (SAFEARRAY* texts : {list.Address, list.House, list.Street, list.City, list.Phone})
+          EXPECT_EQ(TakeVector<std::u16string>(texts).size(), static_cast<size_t>(expected));
       }
-      TakeVector<double>(list.Latitude);
-      EXPECT_EQ(TakeVector<std::u16string>(list.Name), expected == 1 ? Texts{u"Station"} : Texts{});
-      for (SAFEARRAY* texts : {list.Address, list.House, list.Street, list.City, list.Phone})
-        EXPECT_EQ(TakeVector<std::u16string>(texts).size(), static_cast<size_t>(expected));
     }
   }
 }

@@ -1,5 +1,5 @@
 // The host's view and settings control through IQuen and IQuen2: the 2-D/3-D
-// switch, the eight settings set and read back, records refused, and the point
+// switch, the eight settings set and read back, values other than 0 and 1, and the point
 // shown on the map.
 #include <limits>
 
@@ -89,22 +89,39 @@ TEST_F(AddressTownTest, SettingsReadBackAsSet) {
   EXPECT_TRUE(Same(Settings(quen2_), QUENAPIMAINSETTINGS{1, 1, 0, 0, 1, 0, 1, 0}));
 }
 
-// A record with a value that is no switch is refused whole.
-TEST_F(AddressTownTest, SettingsOutsideTheirRangeAreRefused) {
-  QUENAPIMAINSETTINGS before{1, 1, 0, 1, 0, 0, 1, 1};
-  quen2_->SetQuenloSettings(&before);
-  ASSERT_TRUE(Same(Settings(quen2_), before));
-  const IniData savedBefore = quen::CurrentIniData();
-  for (int field = 0; field < 8; ++field) {
-    for (LONG bad : {LONG{2}, LONG{-1}, std::numeric_limits<LONG>::max()}) {
-      SCOPED_TRACE(std::to_string(field) + ": " + std::to_string(bad));
-      QUENAPIMAINSETTINGS r{0, 0, 1, 0, 1, 1, 0, 0};
-      (&r.CarManual)[field] = bad;
-      quen2_->SetQuenloSettings(&r);
-      EXPECT_TRUE(Same(Settings(quen2_), before));
-      EXPECT_EQ(std::memcmp(&quen::CurrentIniData(), &savedBefore, sizeof savedBefore), 0);
-    }
+// Values other than 0 and 1 (a scripting host's true is -1): the switches take
+// them as off, car mode, route type and units keep them; the other fields of
+// the record still apply.
+TEST_F(AddressTownTest, SettingsOutsideZeroAndOneApplyFieldByField) {
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  struct Case {
+    QUENAPIMAINSETTINGS set;
+    QUENAPIMAINSETTINGS readBack;
+    int32_t carMode, routeType, miles;
+  };
+  const Case cases[] = {
+      {{-1, -1, -1, -1, -1, -1, -1, -1}, {0, 0, 0, 0, 1, 1, 0, 0}, -1, -1, -1},
+      {{2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 1, 1, 0, 0}, 2, 2, 2},
+      {{1, -1, 1, kMax, 0, 0, 1, -1}, {1, 0, 1, 0, 0, 0, 1, 0}, 1, 0, 0},
+      {{2, 1, -1, 1, kMax, 0, -1, 1}, {0, 1, 0, 1, 1, 0, 0, 1}, 2, kMax, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.set.CarManual) + std::to_string(c.set.DayNight));
+    QUENAPIMAINSETTINGS start{1, 1, 1, 1, 0, 0, 1, 1};
+    quen2_->SetQuenloSettings(&start);
+    QUENAPIMAINSETTINGS copy = c.set;
+    ASSERT_EQ(quen2_->SetQuenloSettings(&copy), S_OK);
+    EXPECT_TRUE(Same(Settings(quen2_), c.readBack));
+    EXPECT_EQ(View().m_carMode, c.carMode);
+    EXPECT_EQ(Window().m_navContext.m_routeType, c.routeType);
+    EXPECT_EQ(View().m_miles, c.miles);
+    EXPECT_EQ(quen::CurrentIniData().CarManual, c.carMode);
+    EXPECT_EQ(quen::CurrentIniData().OverSpeedLimitPrompt, c.readBack.OverSpeedLimitPrompt);
   }
+  // Through IQuen as well.
+  quen_->SetQuenloSettings(-1, -1, 0, -1, 0, 0, -1, 0);
+  EXPECT_TRUE(Same(Settings(quen2_), QUENAPIMAINSETTINGS{0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(View().m_carMode, -1);
 }
 
 TEST_F(AddressTownTest, SettingsWithoutTheWindowAreZeroAndChangeNothing) {

@@ -324,8 +324,7 @@ TEST_F(MapImageTest, IQuenArrayForms) {
     // On an error the image stays empty.
     quen_->GetMapImage(b.longitude, b.latitude, 33, 21, &scale, 7, &cos, &image, &size, &code);
     EXPECT_EQ(code, kQuenBadImageType);
-    EXPECT_EQ(image.vt, VT_ARRAY | (flag ? VT_VARIANT : VT_UI1));
-    EXPECT_EQ(image.parray, nullptr);
+    EXPECT_EQ(image.vt, VT_EMPTY);
     EXPECT_EQ(size.lVal, 0);
   }
 }

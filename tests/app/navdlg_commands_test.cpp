@@ -161,7 +161,7 @@ TEST_F(CommandsTest, EachCommandReachesItsAction) {
   }
 }
 
-TEST_F(CommandsTest, TheSettingsRecordAppliesOnlyWithinItsRange) {
+TEST_F(CommandsTest, TheSettingsRecordAppliesFieldByField) {
   ASSERT_EQ(Start(), kQuenDone);
   NavDlg& w = Window();
   const ApiSettingsRecord on{1, 1, 1, 1, 1, 1, 1, 1};
@@ -175,16 +175,19 @@ TEST_F(CommandsTest, TheSettingsRecordAppliesOnlyWithinItsRange) {
   EXPECT_EQ(IniSettings::GetOverSpeedLimitPrompt(), 1);
   EXPECT_EQ(IniSettings::GetRecalculationPrompt(), 1);
 
-  // One value outside its switch refuses the whole record.
-  for (int field = 0; field < 8; ++field) {
-    ApiSettingsRecord bad{0, 0, 0, 0, 0, 0, 0, 0};
-    reinterpret_cast<int32_t*>(&bad)[field] = 2;
-    SCOPED_TRACE("field " + std::to_string(field));
-    EXPECT_EQ(w.ExecuteCommand(kCmdSettings, &bad), -1);
-    EXPECT_EQ(View().m_carMode, 1);
-    EXPECT_EQ(w.m_pAutoDriver->m_autoZoom, 1);
-    EXPECT_EQ(IniSettings::GetRecalculationPrompt(), 1);
-  }
+  // A value other than 0 and 1 spoils no other field: the switches take it
+  // as off, car mode, route type and units keep it.
+  const ApiSettingsRecord twos{2, 2, 2, 2, 2, 2, 2, 2};
+  ASSERT_EQ(w.ExecuteCommand(kCmdSettings, &twos), 0);
+  EXPECT_EQ(View().m_carMode, 2);
+  EXPECT_EQ(View().m_miles, 2);
+  EXPECT_EQ(View().m_dayColours, 0);
+  EXPECT_EQ(w.m_navContext.m_routeType, 2);
+  EXPECT_EQ(w.m_pAutoDriver->m_autoZoom, 0);
+  EXPECT_EQ(w.m_pAutoDriver->m_headingUp, 0);
+  EXPECT_EQ(IniSettings::GetOverSpeedLimitPrompt(), 0);
+  EXPECT_EQ(IniSettings::GetRecalculationPrompt(), 0);
+  EXPECT_EQ(IniSettings::GetCarManual(), 2) << "stored as the number 2";
 }
 
 TEST_F(CommandsTest, MenuTwiceOpensThenClosesAndDestinationReplacesThePage) {
@@ -269,11 +272,16 @@ TEST_F(CommandsTest, AChosenDestinationBecomesTheRouteAndAFailedSearchKeepsTheOl
 
   const RouteItem* before = w.m_navContext.m_pRouteItems;
   const int marked = View().m_collections[0].m_count;
+  quen::ui::ClearRecordedMessageBoxes();
   navigate = w.RunDestinationScreen(*std::make_unique<ActionScreen>(&w, [&](ActionScreen& s) {
     Choose(s, At('f'));  // on the island: no way there
     EXPECT_TRUE(s.CloseWithDestination());
   }), 1);
   EXPECT_TRUE(navigate);
+  // One box tells it; the graph's own messages stay off.
+  const auto boxes = quen::ui::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.substr(0, 16), u"Path not found: ");
   EXPECT_EQ(w.m_navContext.m_pRouteItems, before) << "the old route stays";
   EXPECT_EQ(RouteLine(), LineOf('b', 'd'));
   EXPECT_EQ(View().m_collections[0].m_count, marked) << "still marked on the map";

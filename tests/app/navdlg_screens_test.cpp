@@ -274,18 +274,20 @@ TEST_F(ScreensTest, TheHostsPointOpensTheCursorThereOnce) {
   EXPECT_NEAR(seen.latitude, a.latitude, 1e-9);
 }
 
-TEST_F(ScreensTest, SettingsAppliedByHomeAreStoredAndTakenOtherwiseLeftAsTheyWere) {
+// There is no cancel: HOME or closed, the screen's values apply and are stored.
+TEST_F(ScreensTest, SettingsAreAppliedAndStoredHoweverTheScreenIsLeft) {
   ASSERT_EQ(Start(), kQuenDone);
   NavDlg& w = Window();
   View().m_carMode = 0;
   Command(1999);  // the layout of browse mode
-  IniSettings::SetKilometersMiles(0);
   struct Case {
     bool home;
     int miles;
   };
-  for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+  for (const Case& c : {Case{false, 1}, Case{true, 1}}) {
     SCOPED_TRACE(c.home ? "HOME" : "closed");
+    View().m_miles = 0;
+    IniSettings::SetKilometersMiles(0);
     View().m_rotation = 30.0;
     std::vector<ScreenSteps::Step> taps = {
         [&](CDialog& s) {
@@ -312,8 +314,35 @@ TEST_F(ScreensTest, SettingsAppliedByHomeAreStoredAndTakenOtherwiseLeftAsTheyWer
     EXPECT_EQ(View().m_miles, c.miles);
     EXPECT_EQ(IniSettings::GetKilometersMiles(), c.miles);
     // Applied values take the modes' way: the map turned back north.
-    EXPECT_EQ(View().m_rotation, c.home ? 0.0 : 30.0);
+    EXPECT_EQ(View().m_rotation, 0.0);
   }
+}
+
+// A host's settings close the screen: the screen's values apply first, the
+// host's after them, so the host's win.
+TEST_F(ScreensTest, HostSettingsDuringTheSettingsScreenWin) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  IniSettings::SetKilometersMiles(0);
+  View().m_miles = 0;
+  std::vector<ScreenSteps::Step> steps = {
+      [&](CDialog& s) {
+        auto* settings = As<SettingsDlg>(s);
+        ASSERT_NE(settings, nullptr);
+        settings->m_units = 1;       // the user chose miles,
+        settings->m_dayColours = 0;  // and night colours
+      },
+      [&](CDialog&) { quen_->SetQuenloSettings(1, 1, 0, 0, 0, 0, 1, 0); },
+  };
+  ScreenSteps run(w, steps);
+  Command(kCmdSettings);
+  EXPECT_EQ(run.done, steps.size());
+  EXPECT_EQ(w.m_pOpenDialog, nullptr);
+  EXPECT_EQ(View().m_miles, 0);
+  EXPECT_EQ(View().m_dayColours, 1);
+  EXPECT_EQ(IniSettings::GetKilometersMiles(), 0);
+  EXPECT_TRUE(IniSettings::GetDayNight());
+  EXPECT_EQ(IniSettings::GetOverSpeedLimitPrompt(), 1);
 }
 
 // The navigation goes on under the settings screen: an arrival shows its

@@ -1,10 +1,15 @@
-// The tick apart from a live drive: the menu's automatic close (car mode only)
-// and the arrival in the 3-D view, with a track played back as the GPS.
+// The tick apart from a live drive: the menu's automatic close (car mode only),
+// the arrival in the 3-D view, with a track played back as the GPS, and ticks
+// that never nest.
 #include "app/api/quen_api.h"
+#include "app/window/command_ids.h"
 #include "controls/std_button.h"
+#include "foundation/drawing_helpers.h"
+#include "platform/com/bstr.h"
 #include "navigation/gps_sensor.h"
 #include "platform/ui/input.h"
 #include "tests/app/route_test_support.h"
+#include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
 #include "tools/fixture/track_writer.h"
 
@@ -55,6 +60,55 @@ TEST_F(WindowTest, ArrivalIn3DView) {
   EXPECT_EQ(View().m_collections[0].m_count, 0);
   for (int i = 0; i < 5; ++i) Tick();
   EXPECT_EQ(log_.events.size(), 1u) << "once";
+}
+
+// A host that routes anew to d (which arms timer 670 again) and then keeps the
+// loop running for a flash's time, while a track plays back as the GPS: every
+// tick moves the car to the track's next fix.
+class NestedTickTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_EQ(Start(), kQuenDone);
+    ASSERT_TRUE(SetRoute(Window(), PlaceOf(device_, 'a'), PlaceOf(device_, 'd')));
+    Window().SetView3D(true, 1);  // the arrival pauses instead of opening its screen
+    ASSERT_TRUE(PlayTrackToNearD(Window(), device_));
+    log_.events.clear();
+  }
+  // Whether the car moved, that is a tick ran, during the flash.
+  bool TickedDuringRouteAndFlash() {
+    const fixture::GeoPoint d = PlaceOf(device_, 'd');
+    quen::com::Bstr text(u"again");
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(quen_->CalculateRouteToCoordinates(d.longitude, d.latitude, text, &result), S_OK);
+    EXPECT_EQ(result.lVal, kQuenDone);
+    const double before = Window().m_fixLat;
+    const RECT strip{0, 0, 100, 20};
+    FlashMessage(Window().m_hWnd, strip, u"flash", false, true, 0x80FF80, 0x0000FF, 1500, true);
+    return Window().m_fixLat != before;
+  }
+};
+
+TEST_F(NestedTickTest, NoTickRunsInsideATick) {
+  int calls = 0;
+  bool ticked = true;
+  log_.onArrived = [&] {
+    if (calls++ == 0) ticked = TickedDuringRouteAndFlash();
+  };
+  for (int i = 0; i < 10 && calls == 0; ++i) Tick();
+  ASSERT_EQ(calls, 1) << "arrived";
+  EXPECT_FALSE(ticked) << "a tick ran inside the tick";
+}
+
+TEST_F(NestedTickTest, NoTickRunsInsideACommandThatStoppedTheTimer) {
+  bool ticked = true;
+  WhenScreenOpen inside(Window(), [&] { ticked = TickedDuringRouteAndFlash(); });
+  const double before = Window().m_fixLat;
+  Window().SendMessage(WM_COMMAND, kCmdGpsStatus, 0);
+  ASSERT_TRUE(inside.ran);
+  EXPECT_FALSE(ticked) << "a tick ran inside the command";
+  EXPECT_NE(Window().m_fixLat, before) << "the command's own tick at its end";
 }
 
 }  // namespace

@@ -42,11 +42,8 @@ class SavedRouteTest : public WindowTest {
     if (list) SavePreviousHistory(list, false);
     return used;
   }
-  int RefusalBoxes() const {
-    int n = 0;
-    for (const auto& box : quen::ui::RecordedMessageBoxes()) n += box.caption == u"RestoreLastPathForMap Error:";
-    return n;
-  }
+  // A start-up inside a host's call shows no box: none may wait for a user.
+  size_t Boxes() const { return quen::ui::RecordedMessageBoxes().size(); }
 };
 
 struct RouteCopy {
@@ -97,7 +94,7 @@ TEST_F(SavedRouteTest, RouteComesBackAfterTheWindowWent) {
     EXPECT_EQ(w.m_maneuverList.count >= 2, c.maneuvers);
     EXPECT_EQ(w.m_panelShown == 1, c.maneuvers);
     EXPECT_EQ(HistoryCount(), history) << "a restored route is no new destination";
-    EXPECT_EQ(RefusalBoxes(), 0);
+    EXPECT_EQ(Boxes(), 0u);
 
     // Without a route no file stays behind.
     w.ClearRoute();
@@ -169,7 +166,7 @@ TEST_F(SavedRouteTest, DamagedFilesAreRefusedWhole) {
     EXPECT_EQ(Window().m_maneuverList.count, -1);
     EXPECT_EQ(View().m_collections[0].m_count, 0);
     EXPECT_FALSE(PathDatExists());
-    EXPECT_EQ(RefusalBoxes(), 1) << "the refusal is reported";
+    EXPECT_EQ(Boxes(), 0u) << "refused silently";
     Close();
   }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/api/quen_api.h"
@@ -164,6 +165,37 @@ TEST_P(SampleGeocodingTest, TheCityScreenNavigatesToAHouseOfTheMainTown) {
   EXPECT_EQ(routed.Source, u"City->Street...");
   EXPECT_EQ(routed.City.CompareNoCase(CString(town.c_str())), 0);
   EXPECT_EQ(routed.House, FormatString(u"%d", lowest));
+}
+
+
+// Without a fix a route starts at the view centre, which a new window puts at
+// the map's default centre (unless it restores a route): on a road from which
+// the towns are reached.
+TEST_P(SampleGeocodingTest, RoutesFromTheDefaultCentreReachTheTowns) {
+  Var name, legend, west, east, south, north, startLon, startLat;
+  quen_->GetCurrentMapInfo(&name, &legend, &west, &east, &south, &north, &startLon, &startLat);
+  CEKrMapView& view = *static_cast<CQuen*>(quen_)->api().m_pMainWnd->m_pMapView;
+  view.m_centreLon = startLon.dblVal;
+  view.m_centreLat = startLat.dblVal;
+  const std::vector<std::pair<const char*, const char*>> addresses =
+      std::string(GetParam()) == "Monaco"
+          ? std::vector<std::pair<const char*, const char*>>{{"Monaco", "Avenue Princesse Grace"},
+                                                             {"Monaco", "Avenue Albert II"},
+                                                             {"Monte-Carlo", "Avenue de Grande-Bretagne"},
+                                                             {"Beausoleil", "Avenue de Verdun"},
+                                                             {"Cap-d'Ail", "Avenue de la Gare"}}
+          : std::vector<std::pair<const char*, const char*>>{{"Vaduz", "Alte Landstrasse"},
+                                                             {"Schaan", "Bahnhofstrasse"},
+                                                             {"Balzers", "Alte Churerstrasse"},
+                                                             {"Triesenberg", "Bergstrasse"},
+                                                             {"Ruggell", "Dorfstrasse"},
+                                                             {"Planken", "Dorfstrasse"}};
+  for (const auto& [city, street] : addresses) {
+    Bstr cityText(city), streetText(street), none(""), description("test");
+    Var result;
+    quen_->CalculateRouteToAddress(cityText, streetText, none, none, description, &result);
+    EXPECT_EQ(result.lVal, kQuenDone) << street << ", " << city;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, SampleGeocodingTest, ::testing::Values("Monaco", "Liechtenstein"));

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/fs/files.h"
 #include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
+#include "tools/fixture/installation.h"
 #include "tools/fixture/map_writer.h"
 #include "tools/fixture/window_device.h"
 
@@ -189,7 +191,7 @@ TEST_F(HostTest, DrivesQuenDll) {
             "result: I4 -7\n"
             "out 5: R8 2\n"
             "out 7: R8 0\n"
-            "out 8: ARRAY(UI1) null\n"  // no Flag 4 yet
+            "out 8: EMPTY\n"  // no image on an error
             "out 9: I4 0\n"
             "result: BOOL false\n");
   EXPECT_NE(calls.find("event 5 (I4 "), std::string::npos) << "OnCreateQuenloWindow with the window handle";
@@ -240,6 +242,50 @@ TEST_F(HostTest, ExampleHostRoutesOnAMap) {
   EXPECT_NE(run.output.find("CreateQuenloWindow: 0\nCalculateRouteToCoordinates: 0\nroute: "), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("route: 0 m"), std::string::npos) << run.output;
+}
+
+// The receiver's port, baud rate and protocol written into the settings file
+// (and the port pointed at a Linux device), as the module reads them when its
+// window starts; bad values and a device without settings are refused.
+TEST_F(HostTest, SetsTheGpsPortOfTheSettings) {
+  quen::fs::SetDeviceRoot(root_);
+  quen::registry::Reload();
+  ASSERT_TRUE(quen::fixture::RegisterInstallFolder(quen::fixture::kDefaultInstallFolder));
+  const std::u16string settings = std::u16string(quen::fixture::kDefaultInstallFolder) + u"\\Quenlo.ini";
+  const HostRun bare = Host("gps COM1: 4800 sirf");
+  EXPECT_EQ(bare.code, 1);
+  EXPECT_NE(bare.output.find("no settings file"), std::string::npos) << bare.output;
+  ASSERT_TRUE(quen::fixture::WriteSettingsFile(quen::fixture::DefaultSettings()));
+  struct Case {
+    const char* args;
+    int code;
+    const char* says;
+  } refused[] = {
+      {"gps COM10:X 4800 sirf", 1, "1 to 6 characters"},
+      {"gps COM1: fast sirf", 1, "baud rate"},
+      {"gps COM1: 4800 ubx", 1, "sirf or nmea"},
+      {"gps COM1: 4800", 2, "usage: quenhost"},
+  };
+  for (const Case& c : refused) {
+    const HostRun run = Host(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << ": " << run.output;
+  }
+  const HostRun run = Host("gps COM10: 4800 nmea /tmp/gps0");
+  ASSERT_EQ(run.code, 0) << run.output;
+  const std::string bytes = quen::fixture::ReadDeviceFile(settings);
+  ASSERT_EQ(bytes.size(), sizeof(IniData));
+  IniData data;
+  std::memcpy(&data, bytes.data(), sizeof data);
+  EXPECT_EQ(std::u16string(data.PortName, 6), u"COM10:");
+  EXPECT_EQ(data.BaudRate, 4800);
+  EXPECT_EQ(data.Protocol, 2);
+  quen::registry::Reload();
+  std::u16string device;
+  EXPECT_TRUE(quen::registry::ReadString(HKEY_LOCAL_MACHINE, quen::serial::kPortTableKey, u"COM10:", device));
+  EXPECT_EQ(device, u"/tmp/gps0");
+  quen::fs::SetDeviceRoot({});
+  quen::registry::Reload();
 }
 
 TEST_F(HostTest, BadInputGivesClearErrors) {

@@ -198,7 +198,7 @@ TEST_F(QuenHostTest, EveryNameDispatches) {
       {u"SetViewState", "i", "", ""},
       {u"CancelCurrentRoute", "", "", ""},
       {u"GetAddressBookList", "oooo", "", "EEEL"},
-      {u"GetMapImage", "ddiimiooo", "I4 -7", "RRUL"},
+      {u"GetMapImage", "ddiimiooo", "I4 -7", "RREL"},
   };
   ASSERT_EQ(std::size(cases), 43u);
   const std::map<char, VARTYPE> outTypes = {{'R', VT_R8},
@@ -206,7 +206,6 @@ TEST_F(QuenHostTest, EveryNameDispatches) {
                                             {'L', VT_I4},
                                             {'B', VT_BSTR},
                                             {'A', VT_ARRAY | VT_VARIANT},
-                                            {'U', VT_ARRAY | VT_UI1},
                                             {'E', VT_EMPTY}};
   DISPID position = 0;
   for (const Case& c : cases) {

@@ -127,6 +127,17 @@ TEST_F(PoiSearchTest, AKeyFindsItsEntriesAndNothingElse) {
     list.Free();
   }
   EXPECT_EQ(poi.m_pResults, nullptr);  // the last search found nothing
+  // The automation layer's search also takes -1 in SubFood as any.
+  const Case anySubFood[] = {
+      {2, 0, -1, {"Own", "Italian"}}, {2, 1, -1, {"Cafe"}}, {2, -1, -1, {"Own", "Cafe", "Italian"}}, {3, 0, -1, {}}};
+  for (const Case& c : anySubFood) {
+    PoiKeyList list;
+    poi.FindPoiForKey(c.code, c.subCode, c.subFood, 0, 0, 0, &map, list);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < list.count; ++i) names.push_back(list.names[i]->ToUtf8());
+    EXPECT_EQ(names, c.lines) << c.code << "/" << c.subCode << "/" << c.subFood;
+    list.Free();
+  }
 }
 
 TEST_F(PoiSearchTest, ListLinesShowNamesThenTheAddressOrTheStreet) {

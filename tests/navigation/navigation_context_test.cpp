@@ -254,10 +254,26 @@ TEST_F(NavigationContextTest, SavedViewStatesComeBackExactlyAndNeverBeyondTwo) {
   context_.RestoreViewState();
   EXPECT_EQ(state(), second);
   context_.SetMapViewport(9, 9, 9, 9, 0, 9.0);
-  const auto changed = state();
-  context_.RestoreViewState();  // nothing left
-  EXPECT_EQ(state(), changed);
-  EXPECT_EQ(context_.m_savedViewCount, 0);
+  context_.RestoreViewState();  // the older state again
+  EXPECT_EQ(state(), second);
+
+  // Two saves, three restores: the second, the first, the first.
+  {
+    NavigationContext fresh;
+    fresh.m_pMapView = view_.get();
+    context_.SetMapViewport(9, 9, 9, 9, 0, 9.0);
+    fresh.RestoreViewState();  // nothing saved yet: nothing changes
+    EXPECT_EQ(view_->m_viewport.x, 9);
+    context_.SetMapViewport(0, 0, 240, 280, 1, 12.5);
+    fresh.SaveViewState();
+    context_.SetMapViewport(10, 20, 100, 120, 0, 90.0);
+    fresh.SaveViewState();
+    context_.SetMapViewport(1, 1, 1, 1, 0, 1.0);
+    for (const auto& expected : {second, first, first}) {
+      fresh.RestoreViewState();
+      EXPECT_EQ(state(), expected);
+    }
+  }
 
   // A copy carries its own stack.
   context_.SetMapViewport(0, 0, 240, 280, 1, 12.5);

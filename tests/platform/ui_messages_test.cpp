@@ -70,17 +70,7 @@ TEST_F(UiMessagesTest, SendMessageFromAWorkerIsHandledOnTheWindowsThread) {
   std::thread::id handledOn;
   w.onMessage = [&](UINT, WPARAM, LPARAM) { handledOn = std::this_thread::get_id(); };
   HWND target = w.m_hWnd;
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    SendMessageW(target, kSent, 0, 0);
-    done = true;
-  });
-  MSG msg;
-  while (!done) {
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) quen::ui::HandleMessage(&msg);
-    std::this_thread::yield();
-  }
-  worker.join();
+  quen::ui::test::HandleMessagesWhile([&] { SendMessageW(target, kSent, 0, 0); });
   EXPECT_EQ(handledOn, std::this_thread::get_id());
 }
 

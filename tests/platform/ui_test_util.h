@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/sync/sync.h"
@@ -63,5 +65,21 @@ class RecordingWindow : public CWnd {
  private:
   std::vector<UINT> m_watched;
 };
+
+// Runs `work` on a worker thread while this thread handles its messages, as a
+// user-interface thread's loop does, until the worker is done.
+inline void HandleMessagesWhile(const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+  });
+  MSG msg;
+  while (!done) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) quen::ui::HandleMessage(&msg);
+    std::this_thread::yield();
+  }
+  worker.join();
+}
 
 }  // namespace quen::ui::test

@@ -231,29 +231,44 @@ TEST_F(ContactsTest, OneAddressIsLookedUpShownAndNavigatedTo) {
   EXPECT_TRUE(context_.m_pendingDestination.Location.found);
 }
 
+// Also a contact without any postal address is searched at once and told.
 TEST_F(ContactsTest, AnAddressTheMapDoesNotKnowIsToldAndTheListComesBack) {
+  struct Case {
+    TownContact contact;
+    const char* message;
+  } cases[] = {
+      {kDan, "Dan Nowhere - this address was not found on the map:\r\nQxzv Wqk, Atlantis,\r\n"},
+      {kEve, "Eve Empty - this address was not found on the map:\r\n"},
+  };
   WriteCards("town.vcf", kTownCards);
-  ContactsDlg screen;
-  screen.m_pContext = &context_;
-  CString message;
-  ScreenRunner::Run(screen, {[&] {
-                               screen.m_contactList.SelectIndex(kDan);
-                               ScreenRunner::NextStepInside();
-                               quen::ui::TapWindow(&screen.m_btnAddresses);
-                             },
-                             [&] {
-                               auto* box = dynamic_cast<ContactAddressDlg*>(screen.m_pChildScreen);
-                               ASSERT_NE(box, nullptr);
-                               EXPECT_EQ(box->m_addressCount, -1);
-                               EXPECT_FALSE(box->m_btnSelect.IsWindowVisible());
-                               message = box->m_message;
-                               quen::ui::TapWindow(&box->m_btnBack);
-                             },
-                             [&] {
-                               EXPECT_EQ(screen.m_mode, 1);
-                               EXPECT_TRUE(screen.m_contactList.IsWindowVisible());
-                             }});
-  EXPECT_EQ(message.ToUtf8(), "Dan Nowhere - this address was not found on the map:\r\nQxzv Wqk, Atlantis,\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ContactsDlg screen;
+    screen.m_pContext = &context_;
+    CString message;
+    ScreenRunner::Run(screen, {[&] {
+                                 screen.m_contactList.SelectIndex(c.contact);
+                                 ScreenRunner::NextStepInside();
+                                 // ADDRESSES is greyed without an address: the command itself.
+                                 if (screen.m_btnAddresses.m_bEnabled)
+                                   quen::ui::TapWindow(&screen.m_btnAddresses);
+                                 else
+                                   screen.PostMessage(WM_COMMAND, kCmdContactsAddresses, 0);
+                               },
+                               [&] {
+                                 auto* box = dynamic_cast<ContactAddressDlg*>(screen.m_pChildScreen);
+                                 ASSERT_NE(box, nullptr);
+                                 EXPECT_EQ(box->m_addressCount, -1);
+                                 EXPECT_FALSE(box->m_btnSelect.IsWindowVisible());
+                                 message = box->m_message;
+                                 quen::ui::TapWindow(&box->m_btnBack);
+                               },
+                               [&] {
+                                 EXPECT_EQ(screen.m_mode, 1);
+                                 EXPECT_TRUE(screen.m_contactList.IsWindowVisible());
+                               }});
+    EXPECT_EQ(message.ToUtf8(), c.message);
+  }
 }
 
 TEST_F(ContactsTest, AtMostFiveCandidatesAreListedInTheIndexOrder) {

@@ -154,7 +154,7 @@ TEST_F(GpsStatusScreenTest, PlaybackShowsTheTrackInGreenAndLocksThePortSettings)
   bool checked = false;
   ScreenRunner::Run(screen, {[&] {
                       screen.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                      EXPECT_FALSE(screen.m_btnGpsSettings.IsWindowEnabled());
+                      EXPECT_FALSE(screen.m_btnGpsSettings.m_bEnabled) << "greyed";
                       EXPECT_EQ(Utf8(screen.m_statusText), "Playing track GPSr0001.DAT - NMEA");
                       EXPECT_EQ(Utf8(screen.m_texts.satellites), "Satellites:10 ");
                       EXPECT_EQ(Utf8(screen.m_texts.speed), "Speed: 22 mi/h");
@@ -179,7 +179,7 @@ TEST_F(GpsStatusScreenTest, ClosedPortIsToldInRedAndEnterReleasedCloses) {
   screen.m_metric = 1;
   bool closed = ScreenRunner::Run(screen, {[&] {
                                     screen.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                                    EXPECT_TRUE(screen.m_btnGpsSettings.IsWindowEnabled());
+                                    EXPECT_TRUE(screen.m_btnGpsSettings.m_bEnabled);
                                     EXPECT_EQ(Utf8(screen.m_statusText), "The GPS port is closed");
                                     EXPECT_GT(StatusInk(screen, 0x0000FF), 0) << "red status line";
                                     EXPECT_FALSE(screen.m_texts.dateShown);

@@ -553,6 +553,32 @@ TEST_F(PoiScreenTest, CommandsOnTheSelectionNeedOneAndTellItsDetailsOrStoreIt) {
   EXPECT_EQ(screen.m_navigate, 0);
 }
 
+// A book that cannot be written is told, and its screen does not open.
+TEST_F(PoiScreenTest, ABookWriteThatFailsIsToldAndTheScreenStays) {
+  Load(Town());
+  CentreOn(Place('a'), Place('a'));
+  // A folder where the book's file belongs: it cannot be written.
+  ASSERT_TRUE(fixture::MakeDeviceFolder(std::u16string(fixture::kDefaultInstallFolder) + u"\\ADDRESS.DAT"));
+  PoiDlg screen;
+  Open(screen);
+  quen::ui::ClearRecordedMessageBoxes();
+  ScreenRunner::Run(screen, {[&] {
+                               Choose(screen, u"Fuel");
+                               Tap(screen.m_btnPoiList);
+                             },
+                             [&] {
+                               screen.m_list.SelectIndex(1);
+                               Tap(screen.m_btnToAddr);
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_pChildScreen, nullptr) << "no book";
+                               EXPECT_TRUE(screen.ContinueModal());
+                             }});
+  const auto boxes = quen::ui::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"The address book could not be saved; the file keeps its earlier entries.");
+}
+
 TEST_F(PoiScreenTest, AMapWithoutPointsOfInterestShowsItsMessageAndHome) {
   CEKrPoi unopened;
   for (CEKrPoi* database : {static_cast<CEKrPoi*>(nullptr), &unopened}) {

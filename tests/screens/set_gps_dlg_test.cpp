@@ -100,7 +100,7 @@ TEST_F(SetGpsTest, ScanListsTerminalsOnlyAndLeavesTheirLineSettings) {
                       EXPECT_EQ(Utf8(Selected(screen.m_portCombo)), "COM2:");
                       EXPECT_EQ(Utf8(Selected(screen.m_baudCombo)), "4800");
                       EXPECT_EQ(Utf8(Selected(screen.m_protocolCombo)), "SiRF");
-                      EXPECT_TRUE(screen.m_btnCheck.IsWindowEnabled());
+                      EXPECT_TRUE(screen.m_btnCheck.m_bEnabled);
                     }});
   ASSERT_EQ(tcgetattr(fd, &after), 0);
   ::close(fd);
@@ -197,6 +197,17 @@ TEST_F(SetGpsTest, StatusScreenOpensThePortSettings) {
                                quen::ui::TapWindow(&settings->m_btnCancel);
                              }});
   EXPECT_TRUE(opened);
+}
+
+// Without a receiver the buttons that need one show greyed; CANCEL stays.
+TEST_F(SetGpsTest, WithoutAReceiverItsButtonsAreGreyed) {
+  SetGpsDlg screen;
+  ScreenRunner::Run(screen, {[&] {
+                      for (const CStdButton* b : {&screen.m_btnHotRestart, &screen.m_btnColdRestart,
+                                                  &screen.m_btnAutoSearch, &screen.m_btnCheck, &screen.m_btnSave})
+                        EXPECT_FALSE(b->m_bEnabled);
+                      EXPECT_TRUE(screen.m_btnCancel.m_bEnabled);
+                    }});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The settings screen: each page changed by taps and stored by HOME, the voice
-// prompts' rows, closing without HOME changing nothing, the list's scrolling
+// prompts' rows, closing without HOME applying as well, the list's scrolling
 // clamped, and an entry naming no page told once.
 #include "screens/settings/settings_dlg.h"
 
@@ -133,13 +133,29 @@ TEST_F(SettingsTest, TwoChoiceTapsAndVoicePromptRows) {
   EXPECT_EQ(IniSettings::GetRecalculationPrompt(), 1);
 }
 
-TEST_F(SettingsTest, ClosingWithoutHomeKeepsEverything) {
+// There is no cancel: closed by its opener, the screen applies and stores too.
+TEST_F(SettingsTest, ClosingWithoutHomeAppliesAndStoresToo) {
   SettingsDlg screen;
   screen.m_pContext = &context_;
   auto steps = ChooseRight(screen, 3);
   EXPECT_FALSE(ScreenRunner::Run(screen, steps)) << "closed by its opener";
-  EXPECT_EQ(IniSettings::GetKilometersMiles(), 0);
-  EXPECT_EQ(view_->m_miles, 0);
+  EXPECT_EQ(IniSettings::GetKilometersMiles(), 1);
+  EXPECT_EQ(view_->m_miles, 1);
+}
+
+// Left untouched, a car mode or route type other than 0 and 1 comes back as it was.
+TEST_F(SettingsTest, UntouchedValuesComeBackAsTheyWere) {
+  view_->m_carMode = 2;
+  view_->m_miles = -1;
+  context_.m_routeType = 3;
+  SettingsDlg screen;
+  screen.m_pContext = &context_;
+  std::vector<std::function<void()>> steps = {[&] { quen::ui::TapWindow(&screen.m_btnHome); }};
+  ScreenRunner::Run(screen, steps);
+  EXPECT_EQ(view_->m_carMode, 2);
+  EXPECT_EQ(view_->m_miles, -1);
+  EXPECT_EQ(context_.m_routeType, 3);
+  EXPECT_EQ(IniSettings::GetCarManual(), 2);
 }
 
 TEST_F(SettingsTest, ScrollingIsClampedAndTheBadPageToldOnce) {

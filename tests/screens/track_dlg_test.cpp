@@ -138,20 +138,52 @@ TEST_F(TrackTest, ALaterVisitTakesThePlaybackOverAndStopsIt) {
   KrSimDlg screen;
   Open(screen);
   screen.m_navigationPeriod = 133;
+  // RECORD and DELETE are greyed by their own face, not merely deaf.
+  auto face = [](const CStdButton& b) { return quen::ui::WindowPixel(&b, 6, b.m_nHeight / 2); };
+  COLORREF greyed = 0;
   ScreenRunner::Run(screen, {[&] {
                                EXPECT_EQ(screen.m_mode, 1);
                                EXPECT_EQ(screen.m_speedBox.GetCurSel(), 3);
-                               EXPECT_FALSE(screen.m_btnRecord.IsWindowEnabled());
+                               EXPECT_FALSE(screen.m_btnRecord.m_bEnabled);
+                               EXPECT_FALSE(screen.m_btnDelete.m_bEnabled);
+                               EXPECT_TRUE(screen.m_btnPlay.m_bEnabled);
+                               greyed = face(screen.m_btnRecord);
                                EXPECT_EQ(Utf8(screen.m_statusText), "GPSr0001.DAT");
                                quen::ui::TapWindow(&screen.m_btnPlay);
                              },
                              [&] {
                                EXPECT_EQ(screen.m_mode, 0);
                                EXPECT_EQ(Sensor()->m_trackMode, 0);
-                               EXPECT_TRUE(screen.m_btnRecord.IsWindowEnabled());
+                               EXPECT_TRUE(screen.m_btnRecord.m_bEnabled);
+                               EXPECT_TRUE(screen.m_btnDelete.m_bEnabled);
+                               EXPECT_NE(face(screen.m_btnRecord), greyed) << "the enabled face again";
                                quen::ui::TapWindow(&screen.m_btnHome);
                              }});
   EXPECT_EQ(screen.m_navigationPeriod, 400) << "no playback: the normal period";
+}
+
+// While a track runs its picture flashes: transparent after the odd ticks,
+// copied whole after the even ones.
+TEST_F(TrackTest, TheRunningTracksPictureFlashes) {
+  WriteTrack(u"GPSr0001.DAT", 4);
+  ASSERT_TRUE(Sensor()->OpenTrackForPlayback(CString(kFolder) + CString(u"\\GPSr0001.DAT"), CString(u"GPSr0001.DAT")));
+  KrSimDlg screen;
+  Open(screen);
+  std::vector<COLORREF> corner;
+  ScreenRunner::Run(screen, {[&] {
+    ASSERT_EQ(screen.m_mode, 1);
+    const RECT place = screen.PictureRect(1);
+    ASSERT_GT(place.right, place.left) << "the skin has a PLAY picture";
+    for (int tick = 0; tick < 4; ++tick) {
+      screen.SendMessage(WM_TIMER, kTrackTimer, 0);
+      screen.UpdateWindow();
+      corner.push_back(quen::ui::WindowPixel(&screen, place.left, place.top));
+    }
+  }});
+  ASSERT_EQ(corner.size(), 4u);
+  EXPECT_NE(corner[0], corner[1]) << "the picture's corner shows only when copied whole";
+  EXPECT_EQ(corner[0], corner[2]);
+  EXPECT_EQ(corner[1], corner[3]);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // An event sink of _IQuenEvents2 for tests, kept by the test (its reference
 // count does not own it): the events in order as words ("create", "close",
 // "error -11", "data"), the port bytes received and the window handle of the
-// last OnCreateQuenloWindow.
+// last OnCreateQuenloWindow, after which `onCreate` runs when set (a host's
+// handler of the event).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,16 +27,22 @@ class QuenEventLog final : public _IQuenEvents2 {
   }
   void OnCloseMainQuenloWindow() override { events.push_back("close"); }
   void OnQuenloError(LONG value) override { events.push_back("error " + std::to_string(value)); }
-  void OnYouHaveArrived() override { events.push_back("arrived"); }
+  void OnYouHaveArrived() override {
+    events.push_back("arrived");
+    if (onArrived) onArrived();
+  }
   void OnCreateQuenloWindow(HWND window) override {
     created = window;
     events.push_back("create");
+    if (onCreate) onCreate();
   }
   void OnSwapMap(BSTR) override { events.push_back("swap"); }
 
   std::vector<std::string> events;
+  std::function<void()> onArrived;  // a host's handler, run inside the event
   std::vector<BYTE> bytes;
   HWND created = nullptr;
+  std::function<void()> onCreate;
 };
 
 // Advises the sink to the object's _IQuenEvents2 connection point.

@@ -249,32 +249,51 @@ TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
   EXPECT_EQ(epochs.back().speed, 0.0);
 }
 
+// A fixture map in a map folder of its own device, and requests on it from a
+// point beside one place to a point beside another, leaving the route at the
+// first junction.
+class DetourMap {
+ public:
+  DetourMap(const char* drawing, const std::vector<fixture::AsciiRoad>& roads, int scale)
+      : ascii_(fixture::MapFromAscii(drawing, roads, scale)) {
+    const fixture::WrittenMap written = fixture::WriteMapFiles(ascii_.description, kFolder);
+    fixture::WriteGraphFile(fixture::GraphFromMap(ascii_.description, written.files), {}, kFolder);
+  }
+  bool ok() const { return device_.ok(); }
+  RouteRequest Request(char from, double fromDx, char to, double toDx) const {
+    RouteRequest r;
+    r.mapFolder = kFolder;
+    const fixture::GeoPoint a = At(from, fromDx), b = At(to, toDx);
+    r.fromLongitude = a.longitude;
+    r.fromLatitude = a.latitude;
+    r.toLongitude = b.longitude;
+    r.toLatitude = b.latitude;
+    r.detourAfter = 0.0;
+    return r;
+  }
+
+ private:
+  static constexpr char16_t kFolder[] = u"\\Maps\\Side";
+  fixture::GeoPoint At(char place, double dx) const {
+    const DotPoint p = ascii_.places.at(place);
+    return fixture::DotsToDegrees(ascii_.description, p.x + dx, p.y);
+  }
+  GpsDevice device_{u"COM4:", 4800, 2};
+  fixture::AsciiMap ascii_;
+};
+
 // A side road of several links is followed past its first junction for the
 // time asked, away and back, up to its dead end at the most.
 TEST(SimulatedDetour, FollowsTheSideRoadForTheTimeAsked) {
-  GpsDevice device(u"COM4:", 4800, 2);
-  ASSERT_TRUE(device.ok());
-  const fixture::AsciiMap ascii = fixture::MapFromAscii(
+  const DetourMap map(
       "a-----------b-----------c\n"
       "            |\n"
       "            d\n"
       "            |\n"
       "            e-----f",
       {{"ab"}, {"bc"}, {"bd"}, {"de"}, {"ef"}}, 40);
-  const fixture::WrittenMap written = fixture::WriteMapFiles(ascii.description, u"\\Maps\\Side");
-  fixture::WriteGraphFile(fixture::GraphFromMap(ascii.description, written.files), {}, u"\\Maps\\Side");
-  auto degrees = [&](char place, double dx) {
-    const DotPoint p = ascii.places.at(place);
-    return fixture::DotsToDegrees(ascii.description, p.x + dx, p.y);
-  };
-  RouteRequest request;
-  request.mapFolder = u"\\Maps\\Side";
-  const fixture::GeoPoint from = degrees('a', 20), to = degrees('c', -20);
-  request.fromLongitude = from.longitude;
-  request.fromLatitude = from.latitude;
-  request.toLongitude = to.longitude;
-  request.toLatitude = to.latitude;
-  request.detourAfter = 0.0;
+  ASSERT_TRUE(map.ok());
+  RouteRequest request = map.Request('a', 20, 'c', -20);
   request.detourSeconds = 30.0;
   RoutePath path;
   std::string error;
@@ -282,6 +301,40 @@ TEST(SimulatedDetour, FollowsTheSideRoadForTheTimeAsked) {
   const double there = (path.detourEnd - path.detourStart) / 2;
   EXPECT_GT(there, 2 * 40 + 1.0) << "the detour ended at the side road's first junction";
   EXPECT_LE(there, 10 * 40 + 1.0) << "the detour went past the side road's end";
+}
+
+// A side road too short to take the car off the route is passed by: the detour
+// leaves at the next junction whose side road leads 50 m or more away, and
+// without one the plan says that none was found.
+TEST(SimulatedDetour, TakesTheCarOffTheRoute) {
+  const DetourMap map(
+      "a-----b-----e-----c\n"
+      "      |     |\n"
+      "      d     |\n"
+      "            |\n"
+      "            f",
+      {{"ab"}, {"be"}, {"ec"}, {"bd"}, {"ef"}}, 20);  // b-d is 40 m, e-f 80 m
+  ASSERT_TRUE(map.ok());
+  struct Case {
+    char before;  // the destination lies just before this place
+    bool found;
+  } cases[] = {{'c', true}, {'e', false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const RouteRequest request = map.Request('a', 10, c.before, -10);
+    RoutePath path;
+    std::string error;
+    ASSERT_EQ(PlanRoute(request, path, error), c.found) << error;
+    if (!c.found) {
+      EXPECT_NE(error.find("no junction with a side road that leads 50 m off the route"), std::string::npos) << error;
+      continue;
+    }
+    double farthest = 0.0;
+    for (const PathPoint& p : path.points)
+      farthest = std::max(farthest, DistanceToPath(path.route, p.longitude, p.latitude));
+    EXPECT_GE(farthest, 50.0);
+    EXPECT_NEAR(path.detourStart, 12 * 20 - 10, 1.0) << "the detour leaves at e";
+  }
 }
 
 TEST_F(DriveMapTest, RequestsThatCannotBeDrivenSayWhy) {
@@ -436,6 +489,53 @@ TEST(GpsSimulatorTest, EpochsWithoutReaderAreLost) {
   }
   EXPECT_EQ(got, "de");
   ::close(reader);
+}
+
+// A reader held up for seconds while a paced stream runs on, with far more than
+// the terminal holds: no epoch is dropped nor cut, and the end of the stream is
+// not lost when the simulator closes the terminal as it finishes.
+TEST(GpsSimulatorTest, AHeldUpReaderGetsEveryEpoch) {
+  std::vector<Chunk> chunks;
+  std::string sent;
+  for (int i = 0; i < 400; ++i) {
+    const std::string line = "$EPOCH," + std::to_string(i) + "," + std::string(500, 'x') + "\r\n";
+    chunks.push_back({i * 1.0, std::vector<uint8_t>(line.begin(), line.end())});
+    sent += line;
+  }
+  auto terminal = std::make_unique<PseudoTerminal>();
+  ASSERT_TRUE(terminal->ok());
+  const int reader = ::open(terminal->slavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  StreamReport report;
+  std::thread simulator([&] {
+    ListedChunks source(chunks);
+    report = WriteStream(terminal->master(), source, 200.0);  // an epoch every 5 ms
+    terminal->WaitUntilRead();
+    terminal.reset();  // as quengps ends
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the reader gets no time
+  std::string got;
+  for (int idle = 0; idle < 600;) {  // to the hang-up; the bound only keeps a broken stream from hanging the test
+    char buffer[4096];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n > 0) {
+      got.append(buffer, static_cast<size_t>(n));
+      idle = 0;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{reader, POLLIN, 0};
+      ::poll(&p, 1, 100);
+      ++idle;
+    } else {
+      break;  // end of file or EIO: the simulator closed the terminal
+    }
+  }
+  simulator.join();
+  ::close(reader);
+  EXPECT_TRUE(report.ok) << report.error;
+  EXPECT_EQ(report.droppedChunks, 0u);
+  EXPECT_EQ(report.chunks, chunks.size());
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent) << "the epochs arrived damaged or out of order";
 }
 
 // Track files: the records' fixes at their own times, in either protocol; a

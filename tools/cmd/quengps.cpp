@@ -9,13 +9,9 @@
 //   quengps [OPTIONS] --replay CAPTURE
 //   quengps [OPTIONS] --track GPSr0001.DAT
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +22,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/base/textconv.h"
@@ -63,7 +58,8 @@ const char kUsage[] =
     "  --protocol nmea|sirf        output of a route or track (default nmea)\n"
     "  --seed N                    of the route's receiver noise (default 1)\n"
     "  --detour AFTER[,SECONDS]    route: leave the route once, at the first junction after\n"
-    "                              AFTER seconds of driving, for SECONDS (default 20)\n"
+    "                              AFTER seconds of driving whose side road leads 50 m or\n"
+    "                              more off the route, for SECONDS (default 20)\n"
     "  --shortest                  route: the shortest instead of the quickest route\n"
     "  --start YYYY-MM-DDTHH:MM:SSZ  time of the first fix of a route (default now)\n"
     "  --link PATH                 also make PATH a symbolic link to the pseudo-terminal\n";
@@ -246,23 +242,6 @@ std::unique_ptr<ChunkSource> MakeSource(const Options& o) {
   }
 }
 
-// Keeps the terminal open until its reader has taken what is still waiting in
-// it (nothing more for a second), so that closing it loses none of the stream.
-void LetTheReaderFinish(const std::string& slave) {
-  const int fd = ::open(slave.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  using Clock = std::chrono::steady_clock;
-  const auto give_up = Clock::now() + std::chrono::seconds(30);
-  auto quietSince = Clock::now();
-  while (!g_stop && Clock::now() < give_up && Clock::now() - quietSince < std::chrono::seconds(1)) {
-    int waiting = 0;
-    if (::ioctl(fd, FIONREAD, &waiting) != 0) break;
-    if (waiting > 0) quietSince = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,8 +270,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   const StreamReport report = WriteStream(terminal.master(), *source, options.speed, nullptr, &g_stop);
-  if (report.ok && !g_stop) LetTheReaderFinish(terminal.slavePath());
-  std::fprintf(stderr, "quengps: %llu epochs written, %llu lost while no one read%s\n",
+  if (report.ok && !g_stop) terminal.WaitUntilRead(&g_stop);
+  std::fprintf(stderr, "quengps: %llu epochs written, %llu lost while the port was closed%s\n",
                static_cast<unsigned long long>(report.chunks), static_cast<unsigned long long>(report.droppedChunks),
                g_stop ? " (stopped)" : "");
   if (!report.ok) return Fail(report.error), 1;

@@ -3,6 +3,7 @@
 // it prints) as it would open the receiver's port.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace quen::gpssim {
@@ -26,6 +27,12 @@ class PseudoTerminal {
   // stays the same from run to run. Replaces a symbolic link already there,
   // never anything else.
   bool Link(const std::string& path, std::string& error);
+
+  // Returns once the reader has taken everything written (nothing waiting in
+  // the terminal for a second), or no one holds the slave side open, or `stop`
+  // is set: closing the master side hangs the slave up, and what it still held
+  // would be lost.
+  void WaitUntilRead(const std::atomic<bool>* stop = nullptr) const;
 
  private:
   int master_ = -1;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "map/ekr_map.h"
 #include "map/nearest_link.h"
@@ -17,6 +20,8 @@ namespace {
 
 // Road speeds outside this range are taken as its ends (a graph's times may be rough).
 constexpr double kSlowest = 1.0, kFastest = 70.0;
+// How far a detour takes the car from the route: off it, not along beside it.
+constexpr double kDetourReach = 50.0;
 
 struct Piece {
   int line = -1;
@@ -129,49 +134,74 @@ bool Place(CEKrMap& map, const RoadGraph& graph, double longitude, double latitu
   return true;
 }
 
-// A line leaving `peak` that may be driven away from it, two-way ones first (the
-// car comes back the way it went), none of `avoid`; its geometry in `points`.
-bool LineLeaving(CEKrMap& map, const RoadGraph& graph, int peak, const std::vector<int>& avoid,
-                 int& line, int& direction, std::vector<PathPoint>& points) {
-  if (peak < 0 || peak >= graph.PeakCount()) return false;
+// The lines leaving `peak` that may be driven away from it, two-way ones first
+// (the car comes back the way it went), none of `avoid`: line and direction.
+std::vector<std::pair<int, int>> LinesLeaving(const RoadGraph& graph, int peak, const std::vector<int>& avoid) {
+  std::vector<std::pair<int, int>> lines;
+  if (peak < 0 || peak >= graph.PeakCount()) return lines;
   int degree = 0;
   const BYTE* entries = nullptr;
   graph.GetPeakLines(peak, degree, entries);
-  for (bool twoWayOnly : {true, false}) {
+  for (bool twoWay : {true, false}) {
     for (int i = 0; i < degree; ++i) {
+      int line = -1, direction = 0;
       graph.GetPeakLine(i, entries, line, direction);
       if (std::find(avoid.begin(), avoid.end(), line) != avoid.end()) continue;
       const int allowed = GetLineTravelDirection(graph, line);
-      if (!(allowed == 2 || (!twoWayOnly && allowed == direction))) continue;
-      if (LinePoints(map, graph, line, direction, points)) return true;
+      if (twoWay ? allowed == 2 : allowed == direction) lines.push_back({line, direction});
     }
   }
-  return false;
+  return lines;
 }
 
-// A side road at the junction ahead of piece `j`, followed on from junction to
-// junction away from the route for half the time asked (the other half brings
-// the car back): its points, or nothing. A dead end ends it sooner.
-std::vector<PathPoint> SideRoad(CEKrMap& map, const RoadGraph& graph, const std::vector<Piece>& pieces, size_t j,
-                                double seconds) {
-  constexpr int kMostLines = 64;
-  std::vector<int> avoid;
-  for (const Piece& piece : pieces) avoid.push_back(piece.line);
-  std::vector<PathPoint> way;
-  double wanted = 0.0;
-  int peak = graph.PeakAhead(pieces[j].line, pieces[j].direction);
-  int line = -1, direction = 0;
-  std::vector<PathPoint> points;
-  for (int n = 0; n < kMostLines && LineLeaving(map, graph, peak, avoid, line, direction, points); ++n) {
-    if (way.empty()) wanted = points[0].speed * seconds / 2.0;
-    Append(way, points);
-    avoid.push_back(line);
-    if (PathLength(way) >= wanted) break;
-    peak = graph.PeakAhead(line, direction);
+// Metres along `way` to its first point at least kDetourReach from `route`
+// (looked at every few metres); negative when it never gets that far.
+double ReachedOff(const std::vector<PathPoint>& route, const std::vector<PathPoint>& way) {
+  constexpr double kStep = 5.0;
+  double along = 0.0;
+  for (size_t i = 0; i + 1 < way.size(); ++i) {
+    const double step = Distance(way[i], way[i + 1]);
+    const int samples = std::max(1, static_cast<int>(std::ceil(step / kStep)));
+    for (int k = 1; k <= samples; ++k) {
+      const double f = static_cast<double>(k) / samples;
+      const double lon = way[i].longitude + f * (way[i + 1].longitude - way[i].longitude);
+      const double lat = way[i].latitude + f * (way[i + 1].latitude - way[i].latitude);
+      if (NearestFoot(route, lon, lat).distance >= kDetourReach) return along + f * step;
+    }
+    along += step;
   }
-  if (way.size() < 2) return {};
-  std::vector<PathPoint> away = Head(way, wanted);
-  return PathLength(away) >= 1.0 ? away : std::vector<PathPoint>{};
+  return -1.0;
+}
+
+// A side road at the junction ahead of piece `j` that takes the car off the
+// route, at least kDetourReach from it: each line leaving the junction is
+// followed on from junction to junction away from the route for half the time
+// asked (the other half brings the car back), and further until the car is
+// that far off. Its points, or nothing when no line leaving the junction gets
+// that far before a dead end.
+std::vector<PathPoint> SideRoad(CEKrMap& map, const RoadGraph& graph, const std::vector<Piece>& pieces, size_t j,
+                                const std::vector<PathPoint>& route, double seconds) {
+  constexpr int kMostLines = 64;
+  std::vector<int> routeLines;
+  for (const Piece& piece : pieces) routeLines.push_back(piece.line);
+  const int junction = graph.PeakAhead(pieces[j].line, pieces[j].direction);
+  for (auto [line, direction] : LinesLeaving(graph, junction, routeLines)) {
+    std::vector<int> avoid = routeLines;
+    std::vector<PathPoint> way, points;
+    double wanted = 0.0, off = -1.0;
+    for (int n = 0; n < kMostLines && LinePoints(map, graph, line, direction, points); ++n) {
+      if (way.empty()) wanted = points[0].speed * seconds / 2.0;
+      Append(way, points);
+      avoid.push_back(line);
+      if (off < 0) off = ReachedOff(route, way);
+      if (off >= 0 && PathLength(way) >= wanted) break;
+      const std::vector<std::pair<int, int>> next = LinesLeaving(graph, graph.PeakAhead(line, direction), avoid);
+      if (next.empty()) break;
+      std::tie(line, direction) = next.front();
+    }
+    if (off >= 0) return Head(way, std::max(wanted, off));
+  }
+  return {};
 }
 
 std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
@@ -264,15 +294,18 @@ bool PlanRoute(const RouteRequest& request, RoutePath& path, std::string& error)
       const std::vector<PathPoint>& p = pieces[j].points;
       seconds += PathLength(p) / p[0].speed;
       if (seconds < request.detourAfter) continue;
-      away = SideRoad(map, graph, pieces, j, request.detourSeconds);
+      away = SideRoad(map, graph, pieces, j, path.route, request.detourSeconds);
       if (!away.empty()) {
         detourAt = j;
         break;
       }
     }
     if (detourAt == pieces.size()) {
-      return fail("no junction with a side road after " + std::to_string(request.detourAfter) +
-                  " s of driving to leave the route at");
+      char text[128];
+      std::snprintf(text, sizeof text,
+                    "no junction with a side road that leads %.0f m off the route after %g s of driving", kDetourReach,
+                    request.detourAfter);
+      return fail(text);
     }
   }
   for (size_t j = 0; j < pieces.size(); ++j) {

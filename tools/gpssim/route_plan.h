@@ -31,13 +31,14 @@ struct RouteRequest {
   double toLongitude = 0.0, toLatitude = 0.0;
   int criterion = 0;  // 0 quickest, 1 shortest
   // Seconds of driving after which the car leaves the route once, at the next
-  // junction, into a side road; negative: never.
+  // junction with a side road that leads at least 50 m off the route; negative: never.
   double detourAfter = -1.0;
   double detourSeconds = 20.0;  // off the route, there and back
 };
 
 // False with `error` set when the map cannot be read, a position lies off the
-// roads, no route joins them, or no junction after `detourAfter` has a side road.
+// roads, no route joins them, or no junction after `detourAfter` has a side road
+// that leads off the route.
 bool PlanRoute(const RouteRequest& request, RoutePath& path, std::string& error);
 
 // Length of a line of points in metres.

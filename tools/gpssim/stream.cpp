@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/sync/sync.h"
 
@@ -38,9 +40,12 @@ bool NoReader(int fd) {
   return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
 }
 
-bool WaitWritable(int fd, int milliseconds) {
+// Waits up to `milliseconds` for room in `fd`. A terminal without a reader
+// answers a poll at once, so then the time is slept rather than spun.
+void WaitForRoom(int fd, int milliseconds) {
   pollfd p{fd, POLLOUT, 0};
-  return ::poll(&p, 1, milliseconds) > 0 && (p.revents & POLLOUT) && !(p.revents & POLLHUP);
+  if (::poll(&p, 1, milliseconds) > 0 && (p.revents & POLLHUP))
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace
@@ -80,14 +85,14 @@ StreamReport WriteStream(int fd, ChunkSource& source, double speedFactor, quen::
         continue;
       }
     } else {
-      while (NoReader(fd) && !Stopped(stop)) WaitWritable(fd, 20);
+      while (NoReader(fd) && !Stopped(stop)) WaitForRoom(fd, 20);
     }
 
-    // A paced chunk waits for room at most one epoch of real time; what is left then is lost.
-    const int patienceMs = paced ? static_cast<int>(1000.0 / speedFactor) + 1 : -1;
+    // A full terminal is waited out, however long its reader is held up: while
+    // the port is open no epoch is dropped, nor cut short. A paced chunk is
+    // lost only with its reader.
     const uint8_t* p = chunk.bytes.data();
     size_t left = chunk.bytes.size();
-    bool lost = false;
     while (left > 0 && !Stopped(stop)) {
       const ssize_t n = ::write(fd, p, left);
       if (n > 0) {
@@ -97,26 +102,20 @@ StreamReport WriteStream(int fd, ChunkSource& source, double speedFactor, quen::
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
+      // EIO: the reader closed the pseudo-terminal under the write.
       const bool wait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EIO);
       if (!wait) {
         report.ok = false;
         report.error = std::string("writing the stream failed: ") + std::strerror(n < 0 ? errno : EIO);
         return report;
       }
-      // EIO: the reader closed the pseudo-terminal under the write.
-      if (paced) {
-        if (!WaitWritable(fd, patienceMs)) {
-          lost = true;
-          break;
-        }
-      } else {
-        WaitWritable(fd, 100);
-      }
+      if (paced && NoReader(fd)) break;
+      WaitForRoom(fd, 100);
     }
-    if (lost) {
-      ++report.droppedChunks;
-    } else if (left == 0) {
+    if (left == 0) {
       ++report.chunks;
+    } else if (!Stopped(stop)) {
+      ++report.droppedChunks;
     }
   }
   return report;

@@ -73,7 +73,7 @@ struct StreamReport {
   std::string error;
   uint64_t chunks = 0;        // written whole
   uint64_t bytes = 0;
-  uint64_t droppedChunks = 0;  // left out while no one read (paced streams only)
+  uint64_t droppedChunks = 0;  // left out while no one had the port open (paced streams only)
 };
 
 // Speed factor of a stream that waits for nothing but its reader.
@@ -82,10 +82,11 @@ constexpr double kAsFastAsRead = 0.0;
 // Writes the chunks into `fd`. With a speed factor above 0 each chunk waits for
 // its time (`at` / factor after the start, on `clock`, the current clock when
 // null); a chunk that finds no reader on a pseudo-terminal (its slave side
-// closed), or no room before its epoch has passed, is left out, as a receiver's
-// output is lost while its port is closed. With kAsFastAsRead every chunk is
-// written as soon as the reader takes it, waiting for a reader to open the
-// pseudo-terminal. Ends at the end of the source, when `stop` is set, or on a
+// closed) is left out, as a receiver's output is lost while its port is closed.
+// While the port is open nothing is left out: a full terminal is waited out,
+// and the chunks held up go when the reader makes room. With kAsFastAsRead every
+// chunk is written as soon as the reader takes it, waiting for a reader to open
+// the pseudo-terminal. Ends at the end of the source, when `stop` is set, or on a
 // write error (the report says which). Writing into a pipe, ignore SIGPIPE.
 StreamReport WriteStream(int fd, ChunkSource& source, double speedFactor, quen::Clock* clock = nullptr,
                          const std::atomic<bool>* stop = nullptr);

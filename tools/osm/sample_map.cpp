@@ -9,6 +9,7 @@
 #include "tools/fixture/map_writer.h"
 #include "tools/osm/address_model.h"
 #include "tools/osm/area_model.h"
+#include "tools/osm/default_centre.h"
 #include "tools/osm/graph_from_network.h"
 #include "tools/osm/map_frame.h"
 #include "tools/osm/osm_description.h"
@@ -47,7 +48,8 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   for (double stretch : kLabelStretch) labels.push_back(BuildStreetLabels(network, frame.dotSize, stretch));
 
   const std::string title = TitleFor(extract);
-  const fixture::MapDescription description = DescribeMap(frame, network, address, areas, labels, ToMapText(title));
+  fixture::MapDescription description = DescribeMap(frame, network, address, areas, labels, ToMapText(title));
+  description.centre = DefaultCentre(frame, network, address);
   fixture::MapFiles files;
   try {
     files = fixture::BuildMapFiles(description);

@@ -16,13 +16,15 @@
 
 namespace quen::ui::detail {
 
-// A message sent from another thread, handled when the owner thread next looks
-// at its queue.
+// A message sent from another thread, or a call handed to it (CallOnThread),
+// handled when the owner thread next looks at its queue. A call answers 1 once
+// it ran; whatever the owner thread leaves behind when it ends answers 0.
 struct CrossThreadSend {
-  HWND hwnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  std::function<void()> call;
   std::promise<LRESULT> result;
 };
 
@@ -46,6 +48,7 @@ class ThreadQueue {
   std::vector<Timer> timers;
   bool quit = false;
   int quitCode = 0;
+  bool closed = false;  // the owner thread has ended: nothing more is handled
   const std::thread::id owner;
 
   // Owner thread only.
@@ -61,10 +64,16 @@ class ThreadQueue {
   void PostFirst(const MSG& msg);
   // Drops the posted messages and timers of a window that is going away.
   void Forget(HWND window);
+  // Queues a send or a call for the owner thread; false when it has ended.
+  bool Send(const std::shared_ptr<CrossThreadSend>& send);
+  // The owner thread ends: what other threads wait for is answered with 0.
+  void Close();
 };
 
 // Handles the messages that other threads sent to this one.
 void HandleCrossThreadSends(ThreadQueue& q);
+// Waits for the answer of a send to another thread (see SendMessageW).
+LRESULT AwaitAnswer(std::future<LRESULT>& answer);
 
 // What PumpMessages allows: timers due at `cutoff`, each timer and each paint once.
 struct PumpLimits {

@@ -1,0 +1,292 @@
+// What a host meets when it calls the module: a call from a worker thread
+// (refused directly, served through a marshalled proxy, also from inside a
+// modal screen), the choose-map screen of a start-up on a damaged map closed
+// by ReturnToMainQuenloWindow, the map cursor screen of ShowDesiredPosition in
+// car mode without a fix, and a window destroyed from its creation event.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "platform/com/marshal.h"
+#include "platform/fs/files.h"
+#include "platform/ui/message_loop.h"
+#include "tests/host/window_host_fixture.h"
+#include "tests/support/pseudo_terminal.h"
+
+namespace {
+
+using quen::fixture::GeoPoint;
+
+// A BSTR that frees itself.
+struct Text {
+  explicit Text(const char16_t* s) : bstr(SysAllocString(s)) {}
+  ~Text() { SysFreeString(bstr); }
+  BSTR bstr;
+};
+
+void FreeRecord(QUENAPIROUTEINFO& r) {
+  for (BSTR s : {r.Name, r.Comment, r.DestinationAddress.Zip, r.DestinationAddress.City,
+                 r.DestinationAddress.Street, r.DestinationAddress.House})
+    SysFreeString(s);
+}
+
+void FreeRecord(QUENAPIMANEUVERINFO& m) {
+  for (SAFEARRAY* a : {m.ManeuverID, m.StreetName, m.Distance})
+    if (a) SafeArrayDestroy(a);
+}
+
+bool SamePoint(double lon, double lat, const GeoPoint& p) {
+  return std::abs(lon - p.longitude) < 1e-9 && std::abs(lat - p.latitude) < 1e-9;
+}
+
+// The host's timer: runs `tick` in whichever loop runs, until it answers true.
+class HostTimer {
+ public:
+  explicit HostTimer(std::function<bool()> tick) {
+    s_tick = std::move(tick);
+    m_id = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (s_tick && s_tick()) s_tick = nullptr;
+    });
+  }
+  ~HostTimer() {
+    KillTimer(nullptr, m_id);
+    s_tick = nullptr;
+  }
+
+ private:
+  static inline std::function<bool()> s_tick;
+  UINT_PTR m_id;
+};
+
+class WindowHostCallsTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    WindowHostTest::SetUp();
+    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");  // car mode without a fix
+  }
+  GeoPoint Place(char place) const {
+    const DotPoint at = device_.ascii.places.at(place);
+    return quen::fixture::DotsToDegrees(device_.ascii.description, at.x, at.y);
+  }
+  QUENAPIMAPSTATE MapState(IQuen2* quen2) {
+    QUENAPIMAPSTATE state{};
+    EXPECT_EQ(quen2->GetCurrentMapState(&state), S_OK);
+    return state;
+  }
+
+  // Runs `work` on a worker thread with the runtime initialised and the
+  // object's IQuen marshalled to it, while this thread runs `loop`: its
+  // message loop by default.
+  void OnWorker(const std::function<void(IQuen*)>& work, const std::function<void()>& loop = {}) {
+    IStream* stream = nullptr;
+    ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_IQuen, quen_, &stream), S_OK);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+      IQuen* proxy = nullptr;
+      EXPECT_EQ(CoGetInterfaceAndReleaseStream(stream, IID_IQuen, reinterpret_cast<void**>(&proxy)), S_OK);
+      if (proxy) {
+        work(proxy);
+        proxy->Release();
+      }
+      CoUninitialize();
+      done = true;
+    });
+    if (loop) loop();
+    while (!done) {
+      quen::ui::PumpMessages();
+      std::this_thread::yield();
+    }
+    worker.join();
+  }
+
+  quen::fixture::WindowDevice device_;
+};
+
+TEST_F(WindowHostCallsTest, ACallFromAnotherThreadIsRefused) {
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  IQuen2* quen2 = Quen2();
+  const GeoPoint a = Place('a');
+  std::thread worker([&] {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Var result;
+    EXPECT_EQ(quen_->CalculateRouteToCoordinates(a.longitude, a.latitude, nullptr, &result), RPC_E_WRONG_THREAD);
+    EXPECT_EQ(result.vt, VT_EMPTY) << "nothing touched";
+    QUENAPIMANEUVERINFO maneuvers{};
+    EXPECT_EQ(quen2->GetManeuverInfo(&maneuvers), RPC_E_WRONG_THREAD);
+    QUENAPIIMAGEREQUEST request{{a.longitude, a.latitude}, 100, 100, IMAGE_BMP, 10.0};
+    QUENAPIIMAGEDATA image{};
+    LONG error = 1;
+    EXPECT_EQ(quen2->GetMapImage(&request, &image, &error), RPC_E_WRONG_THREAD);
+    EXPECT_EQ(error, 1);
+    std::vector<VARIANT> none;
+    EXPECT_EQ(quen::com::InvokeByName(quen_, u"CancelCurrentRoute", none, nullptr), RPC_E_WRONG_THREAD);
+    CoUninitialize();
+  });
+  worker.join();
+  QUENAPIROUTEINFO route{};
+  EXPECT_EQ(quen2->GetRouteInfo(&route), S_OK);
+  EXPECT_EQ(route.IsPath, VARIANT_FALSE) << "no route was calculated";
+  FreeRecord(route);
+  quen2->Release();
+}
+
+TEST_F(WindowHostCallsTest, AMarshalledCallRoutesAndReadsItsRecords) {
+  // From a round the corner at c to d: a route with a turn.
+  options_.drawing =
+      "a-------b-------c\n"
+      "                |\n"
+      "                |\n"
+      "                d\n";
+  options_.roads = {{"ab"}, {"bc"}, {"cd"}};
+  options_.centreOn = 'a';
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  const GeoPoint d = Place('d');
+  LONG routed = 1;
+  QUENAPIROUTEINFO route{};
+  QUENAPIMANEUVERINFO maneuvers{};
+  OnWorker([&](IQuen* proxy) {
+    Text description(u"Worker");
+    Var result;
+    EXPECT_EQ(proxy->CalculateRouteToCoordinates(d.longitude, d.latitude, description.bstr, &result), S_OK);
+    routed = result.lVal;
+    IQuen2* proxy2 = nullptr;
+    ASSERT_EQ(proxy->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&proxy2)), S_OK);
+    EXPECT_EQ(proxy2->GetRouteInfo(&route), S_OK);
+    EXPECT_EQ(proxy2->GetManeuverInfo(&maneuvers), S_OK);
+    proxy2->Release();
+  });
+  EXPECT_EQ(routed, kQuenDone);
+  EXPECT_EQ(route.IsPath, VARIANT_TRUE);
+  EXPECT_GT(route.DistanceInMeters, 0);
+  EXPECT_TRUE(SamePoint(route.FinishLongitude, route.FinishLatitude, d));
+  EXPECT_GE(maneuvers.Count, 1);
+  ASSERT_NE(maneuvers.StreetName, nullptr);
+  EXPECT_EQ(maneuvers.StreetName->rgsabound[0].cElements, static_cast<ULONG>(maneuvers.Count));
+  FreeRecord(route);
+  FreeRecord(maneuvers);
+}
+
+// The host's thread sits in the map cursor screen's loop (ShowDesiredPosition)
+// and serves the worker's calls there; the worker's ReturnToMainQuenloWindow
+// ends the screen and so the host's call.
+TEST_F(WindowHostCallsTest, AModalScreensLoopServesTheWorker) {
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  const GeoPoint d = Place('d');
+  bool shownToWorker = false;
+  Var shown;
+  OnWorker(
+      [&](IQuen* proxy) {
+        IQuen2* proxy2 = nullptr;
+        ASSERT_EQ(proxy->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&proxy2)), S_OK);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!shownToWorker && std::chrono::steady_clock::now() < deadline) {
+          const QUENAPIMAPSTATE state = MapState(proxy2);
+          shownToWorker = SamePoint(state.Longitude, state.Latitude, d);
+        }
+        EXPECT_EQ(proxy->ReturnToMainQuenloWindow(), S_OK);
+        proxy2->Release();
+      },
+      [&] {
+        Text description(u"Here");
+        EXPECT_EQ(quen_->ShowDesiredPosition(d.longitude, d.latitude, description.bstr, &shown), S_OK);
+      });
+  EXPECT_TRUE(shownToWorker) << "the screen, centred on the point, answered the worker";
+  EXPECT_EQ(shown.lVal, kQuenDone);
+}
+
+TEST_F(WindowHostCallsTest, ADamagedMapStartUpEndsWhenTheHostReturnsToTheMap) {
+  struct Case {
+    const char* name;
+    void (*spoil)(const quen::fixture::WindowDevice&);
+  };
+  const Case cases[] = {
+      {"map cut short",
+       [](const quen::fixture::WindowDevice& device) {
+         const auto path = quen::fs::ResolveDevicePath(device.map.mapPath);
+         ASSERT_TRUE(path);
+         std::filesystem::resize_file(*path, std::filesystem::file_size(*path) / 2);
+       }},
+      {"no road graph",
+       [](const quen::fixture::WindowDevice& device) {
+         const auto path = quen::fs::ResolveDevicePath(device.mapFolder + u"\\WCE_A.DAT");
+         ASSERT_TRUE(path);
+         std::filesystem::remove(*path);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_ = quen::fixture::LayOutWindowDevice(options_);
+    quen::fixture::LayOutMapFolder(options_, u"Village");  // the choose-map screen offers it
+    c.spoil(device_);
+    log_.events.clear();
+    // Nobody taps the screen: the host's timer returns to the map.
+    int returns = 0;
+    HostTimer timer([&] {
+      ++returns;
+      return quen_->ReturnToMainQuenloWindow() == S_OK;
+    });
+    EXPECT_EQ(Create(), kQuenWindowNotStarted);
+    EXPECT_EQ(returns, 1);
+    quen::ui::PumpMessages();
+    ASSERT_FALSE(log_.events.empty());
+    EXPECT_EQ(log_.events.back(), "error -11");
+    EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
+  }
+}
+
+TEST_F(WindowHostCallsTest, ShowingAPointKeepsTheCarAndTheStart) {
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  IQuen2* quen2 = Quen2();
+  const QUENAPIMAPSTATE before = MapState(quen2);
+  const GeoPoint car{before.Longitude, before.Latitude};
+  const GeoPoint d = Place('d');
+  ASSERT_FALSE(SamePoint(car.longitude, car.latitude, d));
+  bool shown = false;
+  HostTimer timer([&] {
+    const QUENAPIMAPSTATE state = MapState(quen2);
+    if (!SamePoint(state.Longitude, state.Latitude, d)) return false;  // not open yet
+    shown = true;
+    return quen_->ReturnToMainQuenloWindow() == S_OK;
+  });
+  LONG result = 1;
+  Text description(u"Here");
+  ASSERT_EQ(quen2->ShowDesiredPosition(d.longitude, d.latitude, description.bstr, &result), S_OK);
+  EXPECT_EQ(result, kQuenDone);
+  EXPECT_TRUE(shown) << "the screen opens on the point";
+
+  const QUENAPIMAPSTATE after = MapState(quen2);
+  EXPECT_TRUE(SamePoint(after.Longitude, after.Latitude, car));
+  QUENAPIPOINT position{};
+  EXPECT_EQ(quen2->GetCurrentCarPosition(&position), S_OK);
+  EXPECT_TRUE(SamePoint(position.Longitude, position.Latitude, car));
+  const GeoPoint a = Place('a');
+  EXPECT_EQ(quen2->CalculateRouteToCoordinates(a.longitude, a.latitude, description.bstr, &result), S_OK);
+  ASSERT_EQ(result, kQuenDone);
+  QUENAPIROUTEINFO route{};
+  EXPECT_EQ(quen2->GetRouteInfo(&route), S_OK);
+  EXPECT_TRUE(SamePoint(route.StartLongitude, route.StartLatitude, car)) << "the route starts at the car";
+  FreeRecord(route);
+  quen2->Release();
+}
+
+TEST_F(WindowHostCallsTest, AWindowDestroyedFromItsCreationEventIsNotThere) {
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  log_.onCreate = [&] { EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK); };
+  EXPECT_EQ(Create(), kQuenWindowNotStarted);
+  EXPECT_FALSE(IsWindow(log_.created));
+  VARIANT_BOOL done = VARIANT_TRUE;
+  EXPECT_EQ(quen_->ShowQuenloWindow(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE);
+  log_.onCreate = nullptr;
+  EXPECT_EQ(Create(), kQuenDone) << "the next creation starts the window";
+  EXPECT_TRUE(IsWindowVisible(log_.created));
+}
+
+}  // namespace
