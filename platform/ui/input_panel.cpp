@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/shell/system_params.h"
@@ -64,6 +65,7 @@ bool InputPanelWnd::Open(const RECT& area) {
   m_shifted = false;
   m_pressed = -1;
   if (!CreateEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, nullptr, u"input panel", WS_POPUP, area, nullptr, 0)) return false;
+  m_counted = true;
   ++g_openPanels;
   LayOutKeys();
   ShowWindow(SW_SHOWNA);
@@ -71,7 +73,8 @@ bool InputPanelWnd::Open(const RECT& area) {
 }
 
 void InputPanelWnd::OnDestroy() {
-  --g_openPanels;
+  if (m_counted) --g_openPanels;
+  m_counted = false;
   CWnd::OnDestroy();
 }
 

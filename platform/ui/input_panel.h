@@ -63,6 +63,7 @@ class InputPanelWnd : public CWnd {
   int m_page = 0;
   bool m_shifted = false;
   int m_pressed = -1;  // index of the key under the stylus
+  bool m_counted = false;  // counted among the keyboards on the screen
 };
 
 // The keyboard of this thread while the input panel is shown, else null.
