@@ -34,6 +34,7 @@ void CEKrMapView::LoadViewResources() {
 }
 
 void CEKrMapView::DrawView(CDC* dc, int bottomOffset, int carSymbol) {
+  if (dc) PayOwedRender();  // the canvas is shown as it is owed
   if (!dc || !m_active || m_renderState != 1 || !m_pCanvasDC) return;
   const auto& v = m_viewport;
   dc->BitBlt(v.x, v.y, v.width - 5, v.height - bottomOffset, m_pCanvasDC, m_scrollX, m_scrollY, SRCCOPY);
