@@ -150,8 +150,8 @@ class Driver : public CWnd {
   bool m_done = false;
 };
 
-// The window still answers, and every map pair open in the map list (the
-// window's map objects) still has its files on the device, with the road graph
+// The window still answers, and every map pair of the device open in the map
+// list (the window's map objects) still has its files, with the road graph
 // beside it.
 void CheckDeviceWhole(WindowSession& session) {
   QUENAPIMAPINFO info{};
@@ -161,7 +161,8 @@ void CheckDeviceWhole(WindowSession& session) {
   const FuzzDevice& device = FuzzDevice::Get();
   for (int slot = 0; slot < kMapListSlots; ++slot) {
     const MapListEntry* entry = GetMapListEntry(slot);
-    if (!entry || entry->mapPath.IsEmpty()) continue;
+    // Only this device's maps: other targets of the process keep their own open.
+    if (!entry || entry->mapPath.IsEmpty() || entry->mapPath.Find(MapFolder(u"").c_str()) != 0) continue;
     const std::filesystem::path map = device.Path(entry->mapPath.str());
     for (const std::filesystem::path& file : {map, device.Path(entry->tabPath.str()), map.parent_path() / "WCE_A.DAT"})
       if (!std::filesystem::exists(file)) std::abort();  // a map in use was deleted
