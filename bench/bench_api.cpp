@@ -132,7 +132,8 @@ struct RouteEnds {
 };
 
 // The whole request: placing both ends, the search, the old route replaced,
-// the manoeuvres, the history entry and the map's buffers made again.
+// the manoeuvres, the history entry and the map's buffers made as new (their
+// drawing is left to the window's next render, which draws the new route).
 void BM_RouteRequest(benchmark::State& state) {
   RouteEnds r(state);
   if (!r.ready) return;
@@ -169,8 +170,8 @@ void BM_BareRouteSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRouteSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// What the request spends around the search: the map's drawing buffers freed
-// and made again, with the map drawn anew (up to four passes).
+// What the request spends around the search: the map's drawing buffers let go
+// and made as new, the canvas owed its drawing.
 void BM_MapBuffersRemade(benchmark::State& state) {
   RouteEnds r(state);
   if (!r.ready) return;

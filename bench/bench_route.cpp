@@ -1,15 +1,23 @@
-// Route search speed: FindPath (shortest and quickest) on a generated grid of
-// about 100 000 lines, beside the Boost Graph Library's Dijkstra on the same
-// graph, corner to opposite corner. Prints the ratio of the times at the end.
+// Route search speed, beside the Boost Graph Library's Dijkstra on the same
+// graph stopping at the target: FindPath (shortest and quickest) on a generated
+// grid of about 100 000 lines, corner to opposite corner; and the shortest
+// routes between 200 random pairs of lines on the road graphs of the sample maps
+// (Monaco, Liechtenstein), with the lengths checked equal. Prints the ratios of
+// the times at the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/two_bit_color_map.hpp>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,8 +25,11 @@
 #include "navigation/open_list.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
+#include "navigation/route_search_steps.h"
 #include "platform/fs/files.h"
 #include "tools/fixture/graph_writer.h"
+#include "tools/fixture/installation.h"
+#include "tools/osm/sample_map.h"
 
 namespace {
 
@@ -95,9 +106,11 @@ struct Fixture {
   }
 };
 
+// Let go by main (its folder removed), before the engine's own globals are torn down.
+std::unique_ptr<Fixture> g_grid;
 Fixture& Shared() {
-  static Fixture* fixture = new Fixture;
-  return *fixture;
+  if (!g_grid) g_grid = std::make_unique<Fixture>();
+  return *g_grid;
 }
 
 void RunFindPath(benchmark::State& state, int criterion) {
@@ -147,6 +160,188 @@ void RunBoost(benchmark::State& state, bool lengths) {
   }
 }
 
+
+// ---- The sample maps' road graphs, random pairs ------------------------------
+
+const char* const kSampleMaps[] = {"Monaco", "Liechtenstein"};
+const char* const kSampleExtracts[] = {"monaco.osm.pbf", "liechtenstein.osm.pbf"};
+constexpr int kPairs = 200;
+
+// A route request between two lines, and what Boost's search needs for it: the
+// peaks the start seeds with their costs, and the peaks the destination line is
+// entered from with the cost of the line's share.
+struct Pair {
+  LinePosition from, to;
+  int seedCount = 0;
+  int32_t seeds[2] = {};
+  int32_t seedCosts[2] = {};
+  int targetCount = 0;
+  DestinationTarget targets[2] = {};
+  int32_t entries[2] = {};
+  int32_t length = 0;  // of the route FindPath finds
+};
+
+struct SampleGraph {
+  RoadGraph graph;
+  BoostGraph lengthGraph;
+  std::vector<Pair> pairs;
+  int lengthsDiffering = 0;
+};
+
+// The maps built once into one temporary device, their graphs loaded (they stay
+// mapped when the device root changes).
+struct SampleGraphs {
+  quen::fixture::TemporaryDevice device;
+  SampleGraph maps[2];
+  SampleGraphs();
+};
+
+// Let go by main, before the engine's own globals are torn down.
+std::unique_ptr<SampleGraphs> g_samples;
+SampleGraphs& Samples() {
+  if (!g_samples) g_samples = std::make_unique<SampleGraphs>();
+  return *g_samples;
+}
+
+// Boost's Dijkstra from the start's seeds, stopping when the destination line's
+// entry peaks are settled as FindPath stops; the length of the route.
+struct EntriesSettled {};
+struct StopAtEntries : boost::default_dijkstra_visitor {
+  explicit StopAtEntries(const Pair& pair) : pair(&pair) {}
+  template <class Vertex, class Graph>
+  void finish_vertex(Vertex v, const Graph&) {
+    const Pair& p = *pair;
+    for (int t = 0; t < p.targetCount; ++t) {
+      if (settled[t] || static_cast<int32_t>(v) != p.entries[t]) continue;
+      settled[t] = true;
+      // The first of two settled with the smaller share is the cheaper.
+      if (p.targetCount == 1 || (settled[0] && settled[1]) ||
+          p.targets[t].partialCost < p.targets[1 - t].partialCost)
+        throw EntriesSettled{};
+    }
+  }
+  const Pair* pair;
+  bool settled[2] = {false, false};
+};
+
+int64_t BoostRoute(const BoostGraph& g, const Pair& pair, std::vector<int32_t>& distance,
+                   std::vector<BoostGraph::vertex_descriptor>& predecessor) {
+  const size_t n = boost::num_vertices(g);
+  auto index = boost::get(boost::vertex_index, g);
+  boost::two_bit_color_map<decltype(index)> color(n, index);
+  for (size_t v = 0; v < n; ++v) {
+    distance[v] = INT32_MAX;
+    predecessor[v] = v;
+  }
+  std::vector<BoostGraph::vertex_descriptor> sources;
+  for (int i = 0; i < pair.seedCount; ++i) {
+    distance[static_cast<size_t>(pair.seeds[i])] = pair.seedCosts[i];
+    sources.push_back(static_cast<BoostGraph::vertex_descriptor>(pair.seeds[i]));
+  }
+  try {
+    boost::dijkstra_shortest_paths_no_init(
+        g, sources.begin(), sources.end(), boost::make_iterator_property_map(predecessor.begin(), index),
+        boost::make_iterator_property_map(distance.begin(), index), boost::get(&Arc::weight, g), index,
+        std::less<int32_t>(), boost::closed_plus<int32_t>(), int32_t{0}, StopAtEntries(pair), color);
+  } catch (const EntriesSettled&) {
+  }
+  int64_t best = INT64_MAX;
+  for (int t = 0; t < pair.targetCount; ++t) {
+    const int32_t d = distance[static_cast<size_t>(pair.entries[t])];
+    if (d != INT32_MAX) best = std::min<int64_t>(best, int64_t{d} + pair.targets[t].partialCost);
+  }
+  return best;
+}
+
+SampleGraphs::SampleGraphs() {
+  for (int k = 0; k < 2; ++k) {
+    SampleGraph& s = maps[k];
+    const std::u16string folder = u"\\Maps\\" + std::u16string(kSampleMaps[k], kSampleMaps[k] + std::strlen(kSampleMaps[k]));
+    quen::osm::BuildSampleMap(std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / kSampleExtracts[k], folder);
+    if (!s.graph.LoadGraph((folder + u"\\WCE_A.DAT").c_str())) std::abort();
+    RoadGraph& g = s.graph;
+    const int m = g.PeakCount();
+
+    // Every line a peak's adjacency lets the search leave it by, and the peak
+    // each line is left from in each sense (a closed end is not stored as one).
+    std::vector<std::pair<int, int>> edges;
+    std::vector<Arc> lengths;
+    std::vector<int32_t> leftAlong(static_cast<size_t>(g.m_lineCount), -1), leftAgainst = leftAlong;
+    for (int p = 0; p < m; ++p) {
+      int degree = 0;
+      const BYTE* entries = nullptr;
+      g.GetPeakLines(p, degree, entries);
+      for (int i = 0; i < (degree & 0x7F); ++i) {
+        int line = 0, direction = 0;
+        g.GetPeakLine(i, entries, line, direction);
+        (direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(line)] = p;
+        const int q = g.PeakAhead(line, direction);
+        if (q < 0) continue;
+        edges.push_back({p, q});
+        lengths.push_back({g.LineLength(line)});
+      }
+    }
+    s.lengthGraph =
+        BoostGraph(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), lengths.begin(), m);
+
+    // Random pairs of lines a route joins (fixed seed), in the senses they may
+    // be driven, from and to their middles.
+    std::mt19937 random(42);
+    std::vector<int32_t> predecessor(static_cast<size_t>(m)), cost(static_cast<size_t>(m));
+    std::vector<int32_t> distance(static_cast<size_t>(m));
+    std::vector<BoostGraph::vertex_descriptor> boostPredecessor(static_cast<size_t>(m));
+    const int n = g.m_lineCount;
+    while (static_cast<int>(s.pairs.size()) < kPairs) {
+      const int a = static_cast<int>(random() % static_cast<unsigned>(n));
+      const int b = static_cast<int>(random() % static_cast<unsigned>(n));
+      if (a == b) continue;
+      Pair pair;
+      pair.from = {a, GetLineTravelDirection(g, a), 50};
+      pair.to = {b, GetLineTravelDirection(g, b), 50};
+      RouteSummary summary{};
+      RouteSearchError code = 0;
+      RouteItem* items = FindPath(g, pair.from, pair.to, summary, kCriterionShortest, &code, nullptr, nullptr);
+      if (!items) continue;
+      std::free(items);
+      pair.length = summary.length;
+      pair.seedCount = SeedFromStart(g, pair.from, kCriterionShortest, predecessor.data(), cost.data(), pair.seeds);
+      for (int i = 0; i < pair.seedCount; ++i) pair.seedCosts[i] = cost[static_cast<size_t>(pair.seeds[i])];
+      pair.targetCount = SetDestinationTargets(g, pair.to, kCriterionShortest, pair.targets);
+      for (int t = 0; t < pair.targetCount; ++t)
+        pair.entries[t] = (pair.targets[t].direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(b)];
+      if (BoostRoute(s.lengthGraph, pair, distance, boostPredecessor) != pair.length) ++s.lengthsDiffering;
+      s.pairs.push_back(pair);
+    }
+  }
+}
+
+void BM_SampleFindPath(benchmark::State& state) {
+  SampleGraph& s = Samples().maps[state.range(0)];
+  for (auto _ : state) {
+    for (const Pair& pair : s.pairs) {
+      RouteSummary summary{};
+      RouteSearchError code = 0;
+      RouteItem* items = FindPath(s.graph, pair.from, pair.to, summary, kCriterionShortest, &code, nullptr, nullptr);
+      if (!items || summary.length != pair.length) state.SkipWithError("another route");
+      std::free(items);
+    }
+  }
+  state.SetLabel(std::string(kSampleMaps[state.range(0)]) + ", " + std::to_string(kPairs) + " pairs");
+}
+
+void BM_SampleBoostDijkstra(benchmark::State& state) {
+  SampleGraph& s = Samples().maps[state.range(0)];
+  const size_t n = boost::num_vertices(s.lengthGraph);
+  std::vector<int32_t> distance(n);
+  std::vector<BoostGraph::vertex_descriptor> predecessor(n);
+  for (auto _ : state) {
+    for (const Pair& pair : s.pairs) benchmark::DoNotOptimize(BoostRoute(s.lengthGraph, pair, distance, predecessor));
+  }
+  state.counters["lengths_differing"] = s.lengthsDiffering;
+  if (s.lengthsDiffering) state.SkipWithError("lengths differ from FindPath's");
+  state.SetLabel(std::string(kSampleMaps[state.range(0)]) + ", " + std::to_string(kPairs) + " pairs");
+}
+
 void BM_FindPathShortest(benchmark::State& state) { RunFindPath(state, kCriterionShortest); }
 // The same search on the classic sorted-array open list, for comparison.
 void BM_FindPathShortestSortedList(benchmark::State& state) {
@@ -163,6 +358,8 @@ BENCHMARK(BM_BoostDijkstraLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPathQuickest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDijkstraTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPathShortestSortedList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleFindPath)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleBoostDijkstra)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Keeps the mean real time of every benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -171,7 +368,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const std::string& name = run.run_name.function_name;
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
         medians[name] = run.GetAdjustedRealTime();
       else if (run.run_type == Run::RT_Iteration)
@@ -203,6 +401,10 @@ int main(int argc, char** argv) {
   ratio("BM_FindPathShortest", "BM_BoostDijkstraLength");
   ratio("BM_FindPathQuickest", "BM_BoostDijkstraTime");
   ratio("BM_FindPathShortestSortedList", "BM_BoostDijkstraLength");
+  ratio("BM_SampleFindPath/0", "BM_SampleBoostDijkstra/0");
+  ratio("BM_SampleFindPath/1", "BM_SampleBoostDijkstra/1");
+  g_samples.reset();
+  g_grid.reset();
   benchmark::Shutdown();
   return 0;
 }

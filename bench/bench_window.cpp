@@ -1,17 +1,24 @@
-// The navigation window's figures: the start-up from CreateQuenloWindow to the
-// first painted frame of the map on the sample devices (Monaco, Liechtenstein),
-// one full repaint of the window at 240 x 320 and 480 x 640, a 480 x 640 map
+// The navigation window's figures: the start-up from the start of a process to
+// the first painted frame of the map, through the module loaded as a host
+// loads it, on the sample devices (Monaco, Liechtenstein), one full repaint of the window at 240 x 320 and 480 x 640, a 480 x 640 map
 // image as a host asks for it (GetMapImage: the view's canvas rendered for the
 // image and again for the window, the pixels converted and encoded), and the
 // start of a program of ours (the host printing its usage), which is mostly the
 // loading of its shared libraries.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/module/quen.h"
 #include "bench/bench_sample_device.h"
@@ -62,22 +69,81 @@ class Window {
   IQuen* m_quen = nullptr;
 };
 
-// From the automation object's creation and CreateQuenloWindow to the map
-// drawn whole in the window; the object's release is not timed.
+int64_t MonotonicNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// The module registered on the sample device, as a registration tool does.
+bool RegisterModule() {
+  static const bool registered = [] {
+    void* module = dlopen(QUEN_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!module) return false;
+    auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
+    const bool ok = reg && SUCCEEDED(reg());
+    dlclose(module);
+    return ok;
+  }();
+  return registered;
+}
+
+// From the start of a host process (first_frame_host.cpp) to the first frame
+// of the map painted in the window, through the module as a host loads it,
+// with the real message loop and its timers; the process's end is not timed.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   SampleDevice().Choose(kMaps[state.range(0)]);
-  for (auto _ : state) {
-    auto window = std::make_unique<Window>();
-    const int ticks = window->TickUntilDrawn();
-    state.PauseTiming();
-    state.counters["ticks"] = ticks;
-    if (window->Dialog().m_initFailed) state.SkipWithError("the window did not start");
-    window.reset();
-    state.ResumeTiming();
+  if (!RegisterModule()) {
+    state.SkipWithError("the module cannot be registered");
+    return;
   }
+  const std::string root = SampleDevice().Root().string();
+  char host[] = QUEN_FIRST_FRAME_HOST;
+  std::vector<char> rootArg(root.begin(), root.end());
+  rootArg.push_back('\0');
+  char* argv[] = {host, rootArg.data(), nullptr};
+  double cpu = 0;  // the host's own processor time, ms
+  for (auto _ : state) {
+    int out[2];
+    if (pipe(out) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int64_t start = MonotonicNanoseconds();
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, host, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char text[64] = {};
+    ssize_t n = 0;
+    while (spawned && n < static_cast<ssize_t>(sizeof text) - 1) {
+      const ssize_t r = read(out[0], text + n, sizeof text - 1 - static_cast<size_t>(n));
+      if (r <= 0) break;
+      n += r;
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (spawned) wait4(pid, &status, 0, &usage);
+    cpu += usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
+           usage.ru_stime.tv_usec / 1e3;
+    const long long painted = std::atoll(text);
+    if (!spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || painted <= start) {
+      state.SkipWithError("the window did not paint its map");
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(painted - start) / 1e9);
+  }
+  // The whole life of the host, its end included.
+  state.counters["host_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.SetLabel(kMaps[state.range(0)]);
 }
-BENCHMARK(BM_StartupToFirstFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToFirstFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Everything the window shows drawn again: status row, map, bar and buttons,
 // composed onto the screen.

@@ -1,9 +1,13 @@
 // The generated map of the benchmarks: a square grid of two-way streets 40 m
 // apart, 224 streets each way (2 x 224 x 223 = 99,904 links), in one link page
-// stored in the grid index (fixed records), as map builders store roads.
+// stored in the grid index (fixed records), as map builders store roads. Every
+// street has a name, as real streets have: the tab file's tables of names per
+// link then hold what their counts say (a map whose 10^5 links all lack names
+// is refused as corrupted).
 #pragma once
 
 #include <cmath>
+#include <string>
 
 #include "tools/fixture/map_description.h"
 
@@ -25,8 +29,12 @@ inline fixture::MapDescription GridMapDescription() {
   for (int j = 0; j < kGridNodes; ++j) {
     for (int i = 0; i + 1 < kGridNodes; ++i) {
       const int32_t a = kGridOrigin + i * kGridSpacing, b = a + kGridSpacing, c = kGridOrigin + j * kGridSpacing;
-      d.roads.push_back(fixture::RoadDescription{{}, {{a, c}, {b, c}}});  // east-west
-      d.roads.push_back(fixture::RoadDescription{{}, {{c, a}, {c, b}}});  // north-south
+      fixture::RoadDescription eastWest{{}, {{a, c}, {b, c}}};
+      eastWest.name = "East Street " + std::to_string(j + 1);
+      fixture::RoadDescription northSouth{{}, {{c, a}, {c, b}}};
+      northSouth.name = "North Street " + std::to_string(j + 1);
+      d.roads.push_back(eastWest);
+      d.roads.push_back(northSouth);
     }
   }
   return d;

@@ -38,6 +38,15 @@ DestinationRecord** LoadList(const CString& path, int slots, bool keepNotFound) 
   return list;
 }
 
+// The whole list replaces the file at once, or the old file stays; a file that
+// already holds these bytes is left as it is.
+bool WriteList(const CString& path, const std::vector<uint8_t>& bytes) {
+  if (path.IsEmpty()) return false;
+  std::vector<uint8_t> old;
+  if (quen::fs::ReadWholeFile(path.str(), old) && old == bytes) return true;
+  return quen::fs::WriteFileAtomic(path.str(), bytes.data(), bytes.size());
+}
+
 bool SaveList(const CString& path, DestinationRecord** list, int slots, int sparedSlot, bool spare,
               bool keepNotFound) {
   if (!list) return false;
@@ -51,8 +60,7 @@ bool SaveList(const CString& path, DestinationRecord** list, int slots, int spar
     }
   }
   std::free(list);
-  // The whole list replaces the file at once, or the old file stays.
-  const bool saved = !path.IsEmpty() && quen::fs::WriteFileAtomic(path.str(), bytes.data(), bytes.size());
+  const bool saved = WriteList(path, bytes);
   IniSettings::SaveIniIfLoaded();
   return saved;
 }

@@ -2,5 +2,6 @@
 #pragma once
 
 // The handheld's allocator needed rounds of allocations to give memory back;
-// here it only asks the C library to return free pages to the system.
+// here it only asks the C library to return free pages to the system, when
+// enough was freed since it last did for the walk over the heap to pay.
 void CompactHeapMemory();

@@ -12,6 +12,10 @@ namespace {
 IniData g_data;  // static storage: all zero before the first load
 HANDLE g_file = INVALID_HANDLE_VALUE;
 bool g_notLoaded = true;
+// The record the open file holds, byte for byte, when g_fileKnown: a save that
+// would write the same bytes again writes nothing.
+IniData g_inFile;
+bool g_fileKnown = false;
 DWORD g_savedExternalIdleTimeout = 0;
 
 CString SettingsPath() { return quen::Installation().installFolder + u"\\Quenlo.ini"; }
@@ -24,6 +28,14 @@ HANDLE OpenSettingsFile(DWORD disposition) {
 void CloseSettingsFile() {
   if (g_file != INVALID_HANDLE_VALUE) CloseHandle(g_file);
   g_file = INVALID_HANDLE_VALUE;
+  g_fileKnown = false;
+}
+
+// After a read through the held handle: the file is known when it is exactly
+// the record just read.
+void NoteFileRead(DWORD read) {
+  g_fileKnown = read == sizeof(IniData) && GetFileSize(g_file, nullptr) == sizeof(IniData);
+  if (g_fileKnown) g_inFile = g_data;
 }
 
 // Reads up to the whole record at the file's start; the bytes read replace the
@@ -82,14 +94,19 @@ void OpenIni() {
     ReportApplicationError(kErrorSettingsNotOpen, u"Memory problem! May be program already launched...",
                            u"OpenIni Error:", true);
   }
-  if (ReadRecord(g_file) < sizeof(IniData)) SetIniDefaults(g_data);
+  const DWORD read = ReadRecord(g_file);
+  NoteFileRead(read);
+  if (read < sizeof(IniData)) SetIniDefaults(g_data);
   g_notLoaded = false;
 }
 
 void SaveIni() {
   // Without the file (another instance holds it) nothing is written over it.
   // The file is replaced whole, and stays held without sharing all the while.
+  if (g_file != INVALID_HANDLE_VALUE && g_fileKnown && std::memcmp(&g_inFile, &g_data, sizeof(IniData)) == 0) return;
   const bool saved = g_file != INVALID_HANDLE_VALUE && quen::fs::ReplaceOpenFile(g_file, &g_data, sizeof(IniData));
+  g_fileKnown = saved;
+  if (saved) g_inFile = g_data;
   if (!saved) {
     ReportApplicationError(kErrorSettingsNotSaved, u"Ini data are not saved...", u"SaveIni Error:", true);
   }
@@ -121,7 +138,9 @@ void IniSettings::FlushIni() {
   }
   // Re-read the record just written through the handle held: closing and opening
   // again would let another instance take the file in between.
-  if (ReadRecord(g_file) < sizeof(IniData)) SetIniDefaults(g_data);
+  const DWORD read = ReadRecord(g_file);
+  NoteFileRead(read);
+  if (read < sizeof(IniData)) SetIniDefaults(g_data);
 }
 
 void IniSettings::SaveIniIfLoaded() {

@@ -48,8 +48,21 @@ const MapLayer* CEKrMapView::LayersOf(int32_t scaleIndex, uint32_t& count) const
 
 // ---- A render call ----------------------------------------------------------------
 
+bool CEKrMapView::PayOwedRender() {
+  const OwedRender owed = m_owedRender;
+  m_owedRender = kOwedNothing;
+  bool drawn = false;
+  for (int i = 0; owed != kOwedNothing && i < (owed == kOwedWhole ? 10 : 4); ++i) {
+    const bool drew = RenderMap();
+    drawn = drawn || drew;
+    if (owed == kOwedWhole ? RenderComplete() : !drew) break;
+  }
+  return drawn;
+}
+
 bool CEKrMapView::RenderMap() {
   if (m_renderState == 2) return true;  // entered again during a render call
+  if (m_owedRender != kOwedNothing) return PayOwedRender();
   m_renderState = 2;
   bool drawn = false;
   if (m_active && Ready()) {

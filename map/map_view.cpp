@@ -174,17 +174,19 @@ void CEKrMapView::ResizeCanvasForWindow(HWND window, int width, int height) {
 }
 
 void CEKrMapView::ReleaseMapBuffers() {
-  ReleaseCanvas(&m_canvas);
-  m_pCanvasDC = nullptr;
   DeleteLabels();
-  std::free(m_pPoints);
-  m_pPoints = nullptr;
-  m_view3D.ReleaseMapViewMemory();
   CompactHeapMemory();
 }
 
 bool CEKrMapView::ReloadMapBuffers(HWND window) {
-  bool ok = CreateWindowCanvas(&m_canvas, window, 2 * m_halfWidth, 2 * m_halfHeight, kCanvasFill);
+  const int width = 2 * m_halfWidth, height = 2 * m_halfHeight;
+  bool ok = true;
+  if (m_canvas.pDC && m_canvas.width == width && m_canvas.height == height) {
+    m_canvas.pDC->SelectClipRgn(nullptr);
+    m_canvas.pDC->FillSolidRect(0, 0, width, height, kCanvasFill);
+  } else {
+    ok = CreateWindowCanvas(&m_canvas, window, width, height, kCanvasFill);
+  }
   if (ok && !m_pPoints && m_pEntry && m_pEntry->pGlobals) {
     m_pPoints = static_cast<DotPoint*>(std::malloc(m_pEntry->pGlobals->pointsBufferSize));
     m_ownsPoints = m_pPoints ? 1 : 0;
@@ -202,12 +204,15 @@ bool CEKrMapView::ReloadMapBuffers(HWND window) {
   m_lastRotation = 361.0;
   NewLabels();
   m_view3D.RestoreMapViewMemory(window);
-  bool result = false;
-  for (int i = 0; i < 4; ++i) {
-    result = RenderMap();
-    if (!result) break;
-  }
-  return result;
+  // Drawn when it is next drawn on or shown: a route request replaces the
+  // route right after, and the window's next render draws it all again.
+  m_owedRender = kOwedReload;
+  return ok;
+}
+
+void CEKrMapView::OweWholeRender() {
+  m_lastRotation = 361.0;
+  m_owedRender = kOwedWhole;
 }
 
 void CEKrMapView::CheckMapFont(CDC* dc) {

@@ -68,11 +68,18 @@ class CEKrMapView : public CEKrMap {
   // view its canvas for frames of width3D x height3D.
   bool LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, int canvasWidth, int canvasHeight, int width3D,
                int height3D);
-  // Frees the canvas, the labels, the points buffer and the 3-D view's memory
-  // (around a route search).
+  // Around a route search: lets the labels go and relieves the heap. The
+  // canvas, the points buffer and the 3-D view's memory are kept for the reload
+  // (no room needs to be made for the search here).
   void ReleaseMapBuffers();
-  // Recreates them for `window` and renders up to four calls; the last result.
+  // Makes the buffers for `window` as new (a canvas of another size anew, the
+  // kept one filled as a new one is) and owes the canvas up to four render
+  // calls, made by the next render call or before the canvas is next shown;
+  // false when the memory could not be had.
   bool ReloadMapBuffers(HWND window);
+  // The canvas drawn anew whole (up to ten render calls until complete), owed
+  // in the same way.
+  void OweWholeRender();
   void ResizeMapCanvas(CDC* dc, int width, int height);
   void ResizeCanvasForWindow(HWND window, int width, int height);
   // The position symbols (pedestrian, two cars) and the scale-bar pens.
@@ -100,6 +107,8 @@ class CEKrMapView : public CEKrMap {
   // (or only the scroll moved) and more may remain, false when nothing was left.
   // A call entered during another returns true at once.
   bool RenderMap();
+  // Makes the render calls owed; true when one of them drew.
+  bool PayOwedRender();
   // Whether the canvas holds the whole map of the last render: every layer's
   // objects and labels drawn (a call may also stop on its time budget before
   // drawing anything, and then reports nothing drawn too).
@@ -172,6 +181,10 @@ class CEKrMapView : public CEKrMap {
   // of an unturned viewport needs no more than its half-diagonal); 0: the
   // canvas's half-diagonal. The canvas beyond it is left unpainted.
   int32_t m_renderRadius = 0;
+  // Render calls the canvas is owed (ReloadMapBuffers, OweWholeRender): none,
+  // up to four while they draw, or up to ten until the map is whole.
+  enum OwedRender : uint8_t { kOwedNothing, kOwedReload, kOwedWhole };
+  OwedRender m_owedRender = kOwedNothing;
   double m_lastRotation;  // 361.0 forces the next recompute
   uint32_t m_lastScale;
   int32_t m_scaleIndex;

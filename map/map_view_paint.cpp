@@ -40,6 +40,7 @@ void CEKrMapView::DrawViewCanvas(CDC* dc, int bottomOffset) {
 }
 
 void CEKrMapView::DrawView(CDC* dc, int bottomOffset, int carSymbol) {
+  if (dc) PayOwedRender();  // the canvas is shown as it is owed
   if (!dc || !m_active || m_renderState != 1 || !m_pCanvasDC) return;
   DrawViewCanvas(dc, bottomOffset);
   DrawPositionSymbol(dc, carSymbol, POINT{m_viewport.x + m_viewport.width / 2, m_viewport.y + m_viewport.height / 2});
@@ -47,6 +48,7 @@ void CEKrMapView::DrawView(CDC* dc, int bottomOffset, int carSymbol) {
 }
 
 void CEKrMapView::DrawViewWithSymbolAt(CDC* dc, int carSymbol, double longitude, double latitude) {
+  if (dc) PayOwedRender();
   if (!dc || !m_active || m_renderState != 1 || !m_pCanvasDC) return;
   DrawViewCanvas(dc, 0);
   POINT at{};

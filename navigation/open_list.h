@@ -7,13 +7,15 @@
 // searches, insertions block moves.
 //
 // BucketOpenList, the fast one: every cost value has a bucket holding a doubly
-// linked run of peaks, in a ring of buckets as wide as the costliest line (all
-// open costs lie within one line's cost of the cheapest). "Before the peaks of
-// equal cost" is a push to the front of a bucket, "to the end" a push to its
-// back, so the order is the sorted array's; every operation is O(1) apart from
-// stepping over empty buckets.
+// linked run of peaks, in a ring of buckets at least as wide as the costliest
+// line (all open costs lie within one line's cost of the cheapest). "Before the
+// peaks of equal cost" is a push to the front of a bucket, "to the end" a push
+// to its back, so the order is the sorted array's. A bit per bucket tells the
+// empty ones, so that the cheapest (and the costliest) open cost is found 32
+// buckets at a time; every other operation is O(1).
 #pragma once
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -91,15 +93,19 @@ class BucketOpenList {
  public:
   // `area` holds ScratchInts(peaks, widestLine) ints of the scratch memory.
   BucketOpenList(int32_t* area, int peaks, int widestLine, const int32_t* cost)
-      : m_width(widestLine + kSecondUsePenalty + 1), m_cost(cost) {
+      : m_width(widestLine + kSecondUsePenalty + 1), m_ring(RingSize(widestLine)), m_cost(cost) {
     m_next = area;
     m_previous = area + peaks;
     m_head = area + 2 * static_cast<size_t>(peaks);
-    m_tail = m_head + m_width;
-    std::memset(m_head, 0xFF, sizeof(int32_t) * static_cast<size_t>(m_width));
+    m_tail = m_head + m_ring;
+    m_words = (m_ring + 31) / 32;
+    m_used = reinterpret_cast<uint32_t*>(m_tail + m_ring);
+    // A bucket's head and tail are read only while its bit is set.
+    std::memset(m_used, 0, sizeof(uint32_t) * static_cast<size_t>(m_words));
   }
   static size_t ScratchInts(int peaks, int widestLine) {
-    return 2 * static_cast<size_t>(peaks) + 2 * static_cast<size_t>(widestLine + kSecondUsePenalty + 1);
+    const size_t ring = static_cast<size_t>(RingSize(widestLine));
+    return 2 * static_cast<size_t>(peaks) + 2 * ring + (ring + 31) / 32;
   }
 
   bool Seed(int32_t peak) { return Insert(peak, m_cost[peak]) == 0; }
@@ -118,11 +124,15 @@ class BucketOpenList {
     // All open costs lie within one line of the peak being expanded, which the
     // ring covers; only costs that ran into the int limit fall outside it.
     if (m_count > 0 && a > m_max && static_cast<int64_t>(a) - m_min >= m_width) return -7;
-    int32_t& head = m_head[Slot(a)];
-    int32_t& tail = m_tail[Slot(a)];
-    if (head < 0) {
+    const int slot = Slot(a);
+    int32_t& head = m_head[slot];
+    int32_t& tail = m_tail[slot];
+    uint32_t& used = m_used[slot >> 5];
+    const uint32_t bit = 1u << (slot & 31);
+    if (!(used & bit)) {
       head = tail = peak;
       m_next[peak] = m_previous[peak] = -1;
+      used |= bit;
     } else if (a >= m_max) {  // the last cost of the list: to the end
       m_previous[peak] = tail;
       m_next[peak] = -1;
@@ -150,9 +160,35 @@ class BucketOpenList {
   }
 
  private:
-  int Slot(int32_t c) const { return static_cast<int>(static_cast<uint32_t>(c) % static_cast<uint32_t>(m_width)); }
+  // The ring has a power of two of buckets, at least one line's cost wide, so
+  // that a cost's bucket is a mask of it.
+  static int RingSize(int widestLine) {
+    return static_cast<int>(std::bit_ceil(static_cast<uint32_t>(widestLine + kSecondUsePenalty + 1)));
+  }
+  int Slot(int32_t c) const { return static_cast<int>(static_cast<uint32_t>(c) & static_cast<uint32_t>(m_ring - 1)); }
+  // Moves the cheapest cost to the next bucket in use (there is one).
   void SkipEmpty() {
-    while (m_head[Slot(m_min)] < 0) ++m_min;
+    const int from = Slot(m_min);
+    int word = from >> 5;
+    uint32_t bits = m_used[word] & (~0u << (from & 31));
+    while (bits == 0) {
+      word = word + 1 == m_words ? 0 : word + 1;
+      bits = m_used[word];
+    }
+    const int to = (word << 5) | __builtin_ctz(bits);
+    m_min += to >= from ? to - from : to + m_ring - from;
+  }
+  // Moves the costliest cost back to the previous bucket in use (there is one).
+  void SkipEmptyBack() {
+    const int from = Slot(m_max);
+    int word = from >> 5;
+    uint32_t bits = m_used[word] & (~0u >> (31 - (from & 31)));
+    while (bits == 0) {
+      word = (word == 0 ? m_words : word) - 1;
+      bits = m_used[word];
+    }
+    const int to = (word << 5) | (31 - __builtin_clz(bits));
+    m_max -= from >= to ? from - to : from + m_ring - to;
   }
   void Unlink(int32_t peak, int32_t c) {
     const int slot = Slot(c);
@@ -167,18 +203,20 @@ class BucketOpenList {
     else
       m_tail[slot] = before;
     --m_count;
-    if (m_count > 0 && c == m_max && m_head[slot] < 0) {
-      do --m_max;
-      while (m_head[Slot(m_max)] < 0);
-    }
+    if (m_head[slot] >= 0) return;
+    m_used[slot >> 5] &= ~(1u << (slot & 31));
+    if (m_count > 0 && c == m_max) SkipEmptyBack();
   }
 
-  int m_width;
+  int m_width;  // one line's cost: the span of open costs
+  int m_ring;
   const int32_t* m_cost;
   int32_t* m_next;
   int32_t* m_previous;
   int32_t* m_head;
   int32_t* m_tail;
+  uint32_t* m_used;  // a bit per bucket: set while it holds peaks
+  int m_words;
   int m_count = 0;
   int32_t m_min = 0;
   int32_t m_max = 0;

@@ -52,7 +52,9 @@ struct ViewState {
     view.SetScale(scale);
     view.m_centreLon = longitude;
     view.m_centreLat = latitude;
-    RenderWhole(view);  // what is left the window's ticks draw
+    // Drawn whole by the window's next render call, or before the canvas is
+    // next shown; another image drawn first makes that drawing needless.
+    view.OweWholeRender();
   }
 };
 

@@ -253,6 +253,7 @@ class NavDlg : public CDialog {
   int m_timerPeriod = kNavigationTimerPeriod;
   int m_manualZoomTick = 0;  // tick of the last manual zoom in car mode; 0 none
   CString m_chosenMapName;   // chosen after a failed start-up or during a map switch
+  CString m_openMapName;     // the folder of the map objects the window holds; empty: none
 
   CStdButton* m_barButtons[kBarButtonCount] = {};
   CStdButton* m_menuButtons[kMenuButtonCount] = {};
@@ -405,6 +406,9 @@ class NavDlg : public CDialog {
   void CloseOpenScreensNow();
   // After a failed switch: the old map's folder, its saved route and the timer.
   void ReturnToPreviousMap(const CString& name);
+  // The settings name the map the window has open as the current map again
+  // (a switch that was chosen and then given up must not leave another name there).
+  void KeepOpenMapCurrent();
 
   // The route and the tick (navdlg_route.cpp, navdlg_tick.cpp).
   void ResetGuidance();

@@ -69,5 +69,6 @@ bool NavDlg::OpenMapObjects(CDC* dc, const std::function<void(int)>& progress) {
   }
   view.m_centreLon = longitude;
   view.m_centreLat = latitude;
+  IniSettings::GetCurrentMapName(m_openMapName);
   return true;
 }

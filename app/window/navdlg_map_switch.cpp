@@ -29,14 +29,21 @@ constexpr COLORREF kReloadNoticeText = 0xffffff;
 
 void NavDlg::OpenChooseMapScreen() {
   SaveLastPathForMap();
-  CString previous;
-  IniSettings::GetCurrentMapName(previous);
+  // The screen offers every map but the current one for deletion: the
+  // current one must be the map this window has open.
+  KeepOpenMapCurrent();
+  CString previous = m_openMapName;
+  if (previous.IsEmpty()) IniSettings::GetCurrentMapName(previous);
   auto* screen = new ChooseMapDlg(this);
+  screen->m_openMapName = m_openMapName;
   screen->RunModal(m_pOpenDialog);
   const bool chosen = screen->m_result != 0;
   const CString name = screen->m_chosenName;
   delete screen;
-  if (!chosen) return;
+  if (!chosen) {
+    KeepOpenMapCurrent();
+    return;
+  }
 
   KillTimer(kNavigationTimer);
   ClearRouteForMapSwitch();
@@ -67,6 +74,7 @@ void NavDlg::OpenChooseMapScreen() {
 
 int NavDlg::SwitchToMap(const WCHAR* name) {
   if (m_initFailed) return 1;
+  KeepOpenMapCurrent();
   std::vector<CString> names, titles;
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, kMaxListedMaps);
@@ -120,6 +128,13 @@ void NavDlg::ReturnToPreviousMap(const CString& name) {
   SetTimer(kNavigationTimer, m_timerPeriod);
   InvalidateRect(nullptr, TRUE);
   UpdateWindow();
+}
+
+void NavDlg::KeepOpenMapCurrent() {
+  if (m_openMapName.IsEmpty()) return;
+  CString current;
+  IniSettings::GetCurrentMapName(current);
+  if (current != m_openMapName) IniSettings::SetCurrentMapName(m_openMapName);
 }
 
 void NavDlg::ClearRouteForMapSwitch() {

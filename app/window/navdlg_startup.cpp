@@ -23,6 +23,9 @@ void NavDlg::OnPaint() {
     GetClientRectAndWorkArea(&m_clientRect, m_hWnd);
     if (m_initFailed) RunFailedStartup();
     m_startupDone = 1;
+    // The first frame shows the map, drawn as the first tick would draw it,
+    // rather than the empty canvas until that tick.
+    if (!m_initFailed && m_pMapView && !m_view3D) m_pMapView->RenderMap();
   }
   if (m_initFailed || !m_startupDone || !m_pMapView) return;
   if (m_pMapView->m_carMode == 1) {

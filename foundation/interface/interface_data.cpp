@@ -6,6 +6,7 @@
 #include "foundation/ini_settings.h"
 #include "foundation/interface/button_frames.h"
 #include "foundation/interface/inf_text.h"
+#include "foundation/interface/input_panel_skin.h"
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/interface/interface_state.h"
 #include "foundation/sort_utils.h"
@@ -139,6 +140,7 @@ bool LoadAllInterfaceResources(HWND window) {
   s.satellite.centre = kSatelliteCentre;
   std::copy(std::begin(kSatellitePoints), std::end(kSatellitePoints), s.satellite.points);
   LoadBtnFrameBitmaps();
+  InstallInputPanelColours();
   CreateAllApplicationFonts(window);
   return description && !s.loadFailed;
 }

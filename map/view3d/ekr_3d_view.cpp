@@ -169,12 +169,30 @@ void CEKr3DView::ReleaseMapViewMemory() {
 }
 
 void CEKr3DView::RestoreMapViewMemory(HWND window) {
-  ReleaseMapViewMemory();
   // A view that never had a canvas has nothing to restore.
-  if (m_canvasWidth < 1 || m_canvasHeight < 1) return;
-  const bool canvas = CreateWindowCanvas(&m_canvas, window, m_canvasWidth, m_canvasHeight, kEmptyCanvas);
+  if (m_canvasWidth < 1 || m_canvasHeight < 1) {
+    ReleaseMapViewMemory();
+    return;
+  }
+  // What the view still holds is made as new rather than again: the canvas of
+  // its size filled, the segments emptied.
+  const bool keep = m_canvas.pDC && m_canvas.width == m_canvasWidth && m_canvas.height == m_canvasHeight;
+  RoadSegment* segments = m_pSegments;
+  m_pSegments = nullptr;
+  if (keep) {
+    m_busy = 1;
+    m_lastDrawX = m_lastDrawY = kNoDrawPosition;
+    m_queryX = m_queryY = kNoQueryPosition;
+    m_segmentCount = 0;
+    m_canvas.pDC->SelectClipRgn(nullptr);
+    m_canvas.pDC->FillSolidRect(0, 0, m_canvasWidth, m_canvasHeight, kEmptyCanvas);
+  } else {
+    ReleaseMapViewMemory();
+  }
+  const bool canvas = keep || CreateWindowCanvas(&m_canvas, window, m_canvasWidth, m_canvasHeight, kEmptyCanvas);
   m_pCanvasDC = canvas ? m_canvas.pDC : nullptr;
-  m_pSegments = static_cast<RoadSegment*>(std::malloc(sizeof(RoadSegment) * kSegmentCapacity3D));
+  m_pSegments =
+      segments ? segments : static_cast<RoadSegment*>(std::malloc(sizeof(RoadSegment) * kSegmentCapacity3D));
   if (!canvas || !m_pSegments) ReportNoMemory(u"RestoreMapViewMemory Error:");
   m_reload = 1;
   m_busy = 0;

@@ -72,7 +72,8 @@ void StrokePath(DCObj& dc, const POINT* points, int count) {
   if (painter.Empty()) return;
   const int width = PenWidth(dc);
   if (width > 1) {
-    std::vector<PointD> pts(static_cast<size_t>(count));
+    std::vector<PointD>& pts = ThreadFigureVectors().points;
+    pts.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       pts[i] = PointD{static_cast<double>(DevX(dc, points[i].x)), static_cast<double>(DevY(dc, points[i].y))};
     }
@@ -80,18 +81,22 @@ void StrokePath(DCObj& dc, const POINT* points, int count) {
     return;
   }
   const std::vector<int>& pattern = DashPattern(dc.pen->log.lopnStyle);
+  if (pattern.empty()) {
+    for (int i = 0; i + 1 < count; ++i) {
+      RasterLine(DevX(dc, points[i].x), DevY(dc, points[i].y), DevX(dc, points[i + 1].x), DevY(dc, points[i + 1].y),
+                 painter.ClipBox(), painter);
+    }
+    return;
+  }
+  // The gaps of a dashed line, in the background colour in OPAQUE mode.
   const Paint gap = SolidPaint(dc, dc.bkColor, dc.rop2);
   Painter gapPainter(dc, gap);
   int64_t phase = 0;
   for (int i = 0; i + 1 < count; ++i) {
     const int64_t x0 = DevX(dc, points[i].x), y0 = DevY(dc, points[i].y);
     const int64_t x1 = DevX(dc, points[i + 1].x), y1 = DevY(dc, points[i + 1].y);
-    if (pattern.empty()) {
-      RasterLine(x0, y0, x1, y1, painter.ClipBox(), painter);
-    } else {
-      DashSink segment(painter, dc.bkMode == OPAQUE ? &gapPainter : nullptr, pattern, phase);
-      phase += RasterLine(x0, y0, x1, y1, painter.ClipBox(), segment);
-    }
+    DashSink segment(painter, dc.bkMode == OPAQUE ? &gapPainter : nullptr, pattern, phase);
+    phase += RasterLine(x0, y0, x1, y1, painter.ClipBox(), segment);
   }
 }
 
@@ -172,14 +177,18 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     const Paint brush = BrushPaint(*dc, *dc->brush, dc->rop2);
     Painter painter(*dc, brush);
     if (!painter.Empty()) {
-      std::vector<PointD> pts(static_cast<size_t>(count));
+      FigureVectors& scratch = ThreadFigureVectors();
+      std::vector<PointD>& pts = scratch.points;
+      pts.resize(static_cast<size_t>(count));
       for (int i = 0; i < count; ++i) {
         pts[i] = PointD{static_cast<double>(DevX(*dc, points[i].x)), static_cast<double>(DevY(*dc, points[i].y))};
       }
-      RasterPolygon(pts, {static_cast<size_t>(count)}, dc->fillMode == WINDING, painter.ClipBox(), painter);
+      scratch.ends.assign(1, static_cast<size_t>(count));
+      RasterPolygon(pts, scratch.ends, dc->fillMode == WINDING, painter.ClipBox(), painter);
     }
   }
-  std::vector<POINT> closed(points, points + count);
+  std::vector<POINT>& closed = ThreadFigureVectors().closed;
+  closed.assign(points, points + count);
   closed.push_back(points[0]);
   StrokePath(*dc, closed.data(), static_cast<int>(closed.size()));
   return TRUE;

@@ -70,6 +70,21 @@ bool Image::ImportMasked(const void* rows, size_t stride, size_t bytes, int bits
   if (bytes / stride < static_cast<size_t>(m_height)) return false;  // rows beyond the source
   const Channel ch[3] = {ChannelOf(red), ChannelOf(green), ChannelOf(blue)};
   const uint8_t* base = static_cast<const uint8_t*>(rows);
+  if (bitsPerPixel == 16 && !ch[0].table.empty() && !ch[1].table.empty() && !ch[2].table.empty()) {
+    // The usual case (a 16-bit picture): every channel read from its table.
+    const uint8_t* t[3] = {ch[0].table.data(), ch[1].table.data(), ch[2].table.data()};
+    for (int y = 0; y < m_height; ++y) {
+      const uint8_t* src = base + static_cast<size_t>(bottomUp ? m_height - 1 - y : y) * stride;
+      uint8_t* dst = Row(y);
+      for (int x = 0; x < m_width; ++x, src += 2, dst += 3) {
+        const uint32_t p = static_cast<uint32_t>(src[0] | (src[1] << 8));
+        dst[0] = t[0][(p & ch[0].mask) >> ch[0].shift];
+        dst[1] = t[1][(p & ch[1].mask) >> ch[1].shift];
+        dst[2] = t[2][(p & ch[2].mask) >> ch[2].shift];
+      }
+    }
+    return true;
+  }
   for (int y = 0; y < m_height; ++y) {
     const int memoryRow = bottomUp ? m_height - 1 - y : y;
     const uint8_t* src = base + static_cast<size_t>(memoryRow) * stride;

@@ -21,7 +21,9 @@ thread_local std::vector<CDialog*> t_modal;
 HWND DefaultOwner() {
   for (HWND top : TopLevelWindows()) {
     WindowState* w = Find(top);
-    if (w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return top;
+    if (w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+        !(w->exStyle & WS_EX_NOACTIVATE))
+      return top;
   }
   return nullptr;
 }
@@ -68,6 +70,11 @@ BOOL CDialog::CreateDialogWindow(HWND owner) {
     w->isDialog = true;
     w->fillsDesktop = true;
   }
+  // The input panel may have come or gone while the dialog was made (a screen
+  // brings it up as it creates its controls): follow the desktop at once.
+  const RECT now = quen::ui::VisibleDesktop();
+  if (!EqualRect(&now, &desktop))
+    SetWindowPos(nullptr, now.left, now.top, RectWidth(now), RectHeight(now), SWP_NOZORDER | SWP_NOACTIVATE);
   HWND self = m_hWnd;
   const LRESULT setFocus = SendMessage(WM_INITDIALOG, 0, 0);
   if (!IsWindow(self)) return FALSE;

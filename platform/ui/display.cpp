@@ -13,6 +13,7 @@
 #include "platform/shell/system_params.h"
 #include "platform/ui/detail/display_backend.h"
 #include "platform/ui/detail/window_state.h"
+#include "platform/ui/input_panel.h"
 
 using namespace quen::ui::detail;
 
@@ -87,7 +88,9 @@ HBITMAP ComposeScreen() {
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) ComposeWindow(screen, *it, all);
   SIPINFO sip{};
   sip.cbSize = sizeof(SIPINFO);
-  if (SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) && (sip.fdwFlags & SIPF_ON)) {
+  // The keyboard is a window of its own; a panel shown from a thread without
+  // windows is the panel's bare area.
+  if (!IsInputPanelWindowOpen() && SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) && (sip.fdwFlags & SIPF_ON)) {
     Fill(screen, sip.rcSipRect, kInputPanel);
     Fill(screen, RECT{sip.rcSipRect.left, sip.rcSipRect.top, sip.rcSipRect.right, sip.rcSipRect.top + 1},
          kInputPanelEdge);

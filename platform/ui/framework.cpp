@@ -7,6 +7,7 @@
 #include "platform/ui/detail/thread_queue.h"
 #include "platform/ui/detail/window_state.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/input_panel.h"
 #include "platform/ui/message_loop.h"
 
 namespace quen::ui::detail {
@@ -20,6 +21,8 @@ namespace {
 void OnInputPanelChanged() {
   RECT desktop = quen::ui::VisibleDesktop();
   const bool uiThread = CurrentQueueIfAny() != nullptr;
+  // The keyboard is there before any window hears of the change.
+  if (uiThread) SyncInputPanelWindow();
   for (HWND top : TopLevelWindows()) {
     WindowState* w = Find(top);
     if (!w) {

@@ -30,6 +30,7 @@ constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;  // never active, never an owner (the input panel)
 
 // Dialog template styles
 constexpr DWORD DS_ABSALIGN = 0x0001;

@@ -80,7 +80,9 @@ HWND NextToActivate(HWND leaving) {
   for (HWND top : TopLevelWindows()) {
     if (top == leaving) continue;
     WindowState* w = Find(top);
-    if (w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return top;
+    if (w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+        !(w->exStyle & WS_EX_NOACTIVATE))
+      return top;
   }
   return nullptr;
 }

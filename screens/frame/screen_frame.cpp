@@ -73,6 +73,10 @@ void ScreenFrame::OnSize(UINT type, int cx, int cy) {
     CreateControls();
     if (m_timerId != 0) SetTimer(m_timerId, m_timerPeriod);
     m_state = 2;
+    // The input panel as the screen keeps it from the start: laid out for it
+    // before the first paint, nothing moves under the user's stylus later.
+    const int kept = KeptInputPanelState();
+    if (kept >= 0 && IsInputPanelVisible() != (kept != 0)) ShowInputPanel(kept != 0, m_hWnd);
   }
   if (m_pChildScreen) {
     m_layoutSkipped = true;

@@ -48,6 +48,7 @@ void ChooseMapDlg::CreateControls() {
 
   if (!m_noticeShown && m_currentName == kFirstRunMapName) {
     m_noticeShown = 1;
+    m_decided = true;
     m_mapList.GetSelectedText(m_chosenName);
     m_result = IniSettings::SetCurrentMapName(m_chosenName) ? 1 : 0;
     CloseScreen();
@@ -62,6 +63,9 @@ void ChooseMapDlg::FillList() {
   m_mapList.RemoveAll();
   m_currentName.Empty();
   m_currentLine.Empty();
+  // A removed map's name and line must not outlive it.
+  m_selectedName.Empty();
+  m_selectedBox.SetWindowText(CString());
   if (count > 0) {
     m_currentName = names[0];
     m_currentLine = MapLine(u"IDS_CHOOSEMAPDLG_CAP1", names[0], titles[0]);
@@ -70,9 +74,15 @@ void ChooseMapDlg::FillList() {
       m_lines[i] = MapLine(u"IDS_COMMONMSG20", names[i], titles[i]);
       m_mapList.AddString(i, names[i], true);
     }
-    m_mapList.SelectIndex(0);  // the selected box follows the list's notice
   }
   m_currentBox.SetWindowText(m_currentLine);
+  // The first row becomes current and the selected box follows the list's
+  // notice; an empty list still repaints and notifies.
+  if (m_mapList.m_nCount > 0) {
+    m_mapList.SelectIndex(0);
+  } else {
+    m_mapList.UpdateView();
+  }
 }
 
 // The line of installed map `value`, null for none.
@@ -119,7 +129,8 @@ void ChooseMapDlg::OnListNotice() {
   int32_t value = -1;
   m_mapList.GetSelectedValue(value);
   m_mapList.GetSelectedText(m_selectedName);
-  if (const CString* line = LineOf(value)) m_selectedBox.SetWindowText(*line);
+  const CString* line = LineOf(value);
+  m_selectedBox.SetWindowText(line ? *line : CString());
   m_selectedBox.InvalidateRect(nullptr, TRUE);
 }
 
@@ -142,13 +153,18 @@ LRESULT ChooseMapDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool ChooseMapDlg::OnScreenCommand(UINT command) {
+  // Once SWITCH or CANCEL closed the screen, the settings already hold its
+  // answer: a tap that comes before the close must not change it.
+  if (m_decided) return true;
   switch (command) {
     case kCmdSwitch:
+      m_decided = true;
       m_chosenName = m_selectedName;
       m_result = IniSettings::SetCurrentMapName(m_chosenName) ? 1 : 0;
       CloseScreen();
       return true;
     case kCmdCancel:
+      m_decided = true;
       m_chosenName.Empty();
       m_result = 0;
       CloseScreen();
@@ -166,12 +182,18 @@ void ChooseMapDlg::DeleteSelectedMap() {
   CString name;
   m_mapList.GetSelectedText(name);
   const CString folder = FindMapFolder(name);
-  if (!MayRemoveMapFolder(name, folder, m_currentName)) return;
+  if (!MayRemoveMapFolder(name, folder, m_currentName) || IsProtectedMap(name, folder)) return;
   if (MessageBoxW(m_hWnd, GetStdMsgParms(u"IDS_CHOOSEMAPDLG_CAP2"), GetStdMsgParms(u"IDS_COMMONMSG13"),
                   MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   RemoveMapFolder(folder);
   FillList();
+}
+
+// The folder of the map the opener has open, under any name it is reached by.
+bool ChooseMapDlg::IsProtectedMap(const CString& name, const CString& folder) const {
+  if (m_openMapName.IsEmpty()) return false;
+  return name.CompareNoCase(m_openMapName) == 0 || folder.CompareNoCase(FindMapFolder(m_openMapName)) == 0;
 }
 
 void ChooseMapDlg::OnScreenDestroy() { m_lines.clear(); }

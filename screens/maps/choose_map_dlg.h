@@ -32,6 +32,9 @@ class ChooseMapDlg : public ScreenFrame {
   uint8_t m_noticeShown;  // cleared by the opener after a failed start-up
   uint8_t m_result;       // 1: m_chosenName is the current map now
   CString m_chosenName;
+  // The map the opener has open (empty: none): never deleted, whatever the
+  // settings name as current.
+  CString m_openMapName;
 
   CStdButton m_btnSwitch;
   CStdButton m_btnDelete;
@@ -46,8 +49,10 @@ class ChooseMapDlg : public ScreenFrame {
   RECT m_listRect;
   RECT m_currentRect;
   RECT m_selectedRect;
+  bool m_decided = false;  // SWITCH, CANCEL or the automatic choice closed the screen: final
 
-  // Lists the installed maps afresh and selects the first row.
+  // Lists the installed maps afresh, selects the first row (forgetting the
+  // selection when there is none) and repaints the list and the boxes.
   void FillList();
 
  protected:
@@ -62,5 +67,6 @@ class ChooseMapDlg : public ScreenFrame {
   void OnListNotice();
   void ShowNoticeOnce();
   void DeleteSelectedMap();
+  bool IsProtectedMap(const CString& name, const CString& folder) const;
   void OnPaint() override;
 };

@@ -1,16 +1,7 @@
-// A town with an address index for the API's address, route and view tests,
-// 20 m a character, north up:
-//
-//   a-------b-------c       x      MAIN STREET a-b-c, ISLAND ROAD x-y
-//       g   |               |      CHURCH LANE g-h (20 m from MAIN and ELM)
-//       |   |               |      OAK AVENUE b-e
-//       h   |               |
-//   d-------e-------f       y      ELM ROAD d-e-f (80 m south of MAIN)
-//
-// ISLAND ROAD joins no other road. Cities: 1 SPRINGFIELD (MAIN, OAK, CHURCH),
-// 2 BERGDORF (ELM, ISLAND), 3 unnamed; zips 1 "12345", 2 "80331"; street 6 has
-// no name. House numbers: MAIN a-b left 2..20, right 1..19, b-c left 22..40,
-// right 21..39; ELM d-e left 2..10, right 1..9.
+// The address town of the fixture writer (tools/fixture/window_device.h: MAIN
+// STREET a-b-c, OAK AVENUE b-e, ELM ROAD d-e-f, CHURCH LANE g-h, ISLAND ROAD x-y)
+// for the API's address, route and view tests: its ids by name, and degrees
+// and distances of its places.
 #pragma once
 
 #include <cmath>
@@ -27,38 +18,7 @@ enum TownCityId : LONG { kSpringfield = 1, kBergdorf, kUnnamedCity };
 enum TownZipId : LONG { kZip12345 = 1, kZip80331 };
 enum TownRoadIndex { kRoadAB, kRoadBC, kRoadBE, kRoadDE, kRoadEF, kRoadGH, kRoadXY };
 
-inline fixture::WindowDeviceOptions AddressTownDevice() {
-  using fixture::HouseRange;
-  using fixture::StreetAreas;
-  fixture::WindowDeviceOptions o;
-  o.sourceDir = QUEN_SOURCE_DIR;
-  o.drawing =
-      "a-------b-------c       x\n"
-      "    g   |               |\n"
-      "    |   |               |\n"
-      "    h   |               |\n"
-      "d-------e-------f       y\n";
-  o.roads = {{"ab"}, {"bc"}, {"be"}, {"de"}, {"ef"}, {"gh"}, {"xy"}};
-  o.scale = 20;
-  o.settings.Scale = 50;
-  o.centreOn = 'b';
-  using fixture::StreetLinkOn;
-  const StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
-  const StreetAreas bergdorf{kBergdorf, kBergdorf, kZip80331, kZip80331};
-  auto& a = o.address;
-  a.cities = {{"SPRINGFIELD", std::nullopt}, {"BERGDORF", std::nullopt}, {"", std::nullopt}};
-  a.zips = {{"12345", std::nullopt}, {"80331", std::nullopt}};
-  a.streets = {
-      {"MAIN STREET", "", "", "", springfield,
-       {StreetLinkOn(kRoadAB, HouseRange{2, 20}, HouseRange{1, 19}), StreetLinkOn(kRoadBC, HouseRange{22, 40}, HouseRange{21, 39})}},
-      {"OAK AVENUE", "", "", "", springfield, {StreetLinkOn(kRoadBE)}},
-      {"ELM ROAD", "", "", "", bergdorf, {StreetLinkOn(kRoadDE, HouseRange{2, 10}, HouseRange{1, 9}), StreetLinkOn(kRoadEF)}},
-      {"CHURCH LANE", "", "", "", springfield, {StreetLinkOn(kRoadGH)}},
-      {"ISLAND ROAD", "", "", "", bergdorf, {StreetLinkOn(kRoadXY)}},
-      {"", "", "", "", springfield, {}},
-  };
-  return o;
-}
+inline fixture::WindowDeviceOptions AddressTownDevice() { return fixture::AddressTownWindowDevice(QUEN_SOURCE_DIR); }
 
 using quen::com::Bstr;
 using quen::com::BstrUtf8;

@@ -3,6 +3,7 @@
 // becomes the window's route.
 #include "app/window/command_ids.h"
 #include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
 #include "screens/contacts/contacts_dlg.h"
 #include "tests/app/address_town_support.h"
 
@@ -46,6 +47,7 @@ TEST_F(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
     ASSERT_NE(screen, nullptr) << "the contacts screen runs as the open screen";
     EXPECT_EQ(screen->m_contactName.ToUtf8(), "Ada Baker");
     quen::ui::TapWindow(&screen->m_btnAddresses);  // one address: looked up at once
+    quen::ui::PumpMessages();  // the address mode lays the screen out without the input panel
     quen::ui::TapWindow(&screen->m_btnNavigate);
   });
   w.SendMessage(WM_COMMAND, kCmdContacts, 0);

@@ -4,10 +4,14 @@
 // "Village", a longer street of its own.
 #include <cstring>
 #include <functional>
+#include <random>
+#include <set>
 
 #include "app/window/command_ids.h"
 #include "app/window/saved_route.h"
+#include "foundation/interface/interface_data.h"
 #include "platform/fs/files.h"
+#include "platform/ui/input.h"
 #include "platform/ui/messagebox.h"
 #include "screens/map/locate_dlg.h"
 #include "screens/maps/choose_map_dlg.h"
@@ -176,6 +180,72 @@ TEST_F(MapSwitchTest, SwitchMapCommandRunsTheChooseMapScreen) {
   IniSettings::GetLastMapCenter(lon, lat);
   EXPECT_EQ(lon, 360.0) << "a map chosen on the screen opens at its own centre";
   RenderWhole();
+}
+
+// The settings name another map than the one the window has open (as after a
+// switch that was chosen and then given up): the window's map is the current one.
+TEST_F(MapSwitchTest, TheOpenMapIsTheCurrentOneWhateverTheSettingsSay) {
+  ASSERT_EQ(Open(), kQuenDone);
+  NavDlg& w = Window();
+  const CEKrMapView* townView = w.m_pMapView;
+  ASSERT_TRUE(IniSettings::SetCurrentMapName(u"Village"));
+  EXPECT_EQ(Swap(u"Village"), kQuenDone);
+  EXPECT_NE(w.m_pMapView, townView) << "switched, not taken for the map already open";
+  EXPECT_EQ(w.m_openMapName, u"Village");
+
+  ASSERT_TRUE(IniSettings::SetCurrentMapName(u"Town"));
+  std::vector<std::u16string> rows;
+  CString current;
+  ScreenSteps steps(w, {[&](CDialog& screen) {
+                          auto* s = As<ChooseMapDlg>(screen);
+                          ASSERT_NE(s, nullptr);
+                          current = s->m_currentName;
+                          for (int i = 0; i < s->m_mapList.m_nCount; ++i) rows.push_back(s->m_mapList.ItemText(i).str());
+                        }});
+  EXPECT_EQ(w.ExecuteCommand(kCmdSwitchMap, nullptr), 0);
+  EXPECT_EQ(current, u"Village");
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Town"})) << "the open map is not offered for deletion";
+  EXPECT_EQ(CurrentMap(), u"Village");
+}
+
+// A driver's random taps on the choose-map screen (bursts of taps, the
+// question answered either way): whatever they switch or delete, the window's
+// open map keeps its files and stays the current map in the settings.
+TEST_F(MapSwitchTest, RandomTapsNeverDeleteTheOpenMap) {
+  for (const char16_t* name : {u"Alps", u"Coast", u"Dunes"}) fixture::LayOutMapFolder(VillageDevice(), name);
+  ASSERT_EQ(Open(), kQuenDone);
+  NavDlg& w = Window();
+  std::mt19937 random(44);
+  quen::ui::SetMessageBoxPolicy(
+      [&](const quen::ui::MessageBoxRecord&) { return random() % 8 == 0 ? IDYES : IDNO; });
+  std::set<std::u16string> opened;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    // Half the taps on the button row, the others anywhere (mostly the list).
+    std::vector<ScreenSteps::Step> taps(6, [&](CDialog& screen) {
+      RECT r;
+      screen.GetWindowRect(&r);
+      for (int burst = 1 + static_cast<int>(random() % 3); burst > 0; --burst) {
+        const LONG band = random() % 2 ? GetSizeUnit() : r.bottom - r.top;
+        quen::ui::Tap(POINT{r.left + static_cast<LONG>(random() % (r.right - r.left)),
+                            r.bottom - 1 - static_cast<LONG>(random() % band)});
+      }
+    });
+    ScreenSteps steps(w, taps);
+    EXPECT_EQ(w.ExecuteCommand(kCmdSwitchMap, nullptr), 0);
+    quen::ui::PumpMessages();
+    ASSERT_EQ(w.m_initFailed, 0);
+    ASSERT_FALSE(w.m_openMapName.IsEmpty());
+    opened.insert(w.m_openMapName.str());
+    EXPECT_TRUE(Exists((IniSettings::GetMapFolder(w.m_openMapName) + u"\\WCE_A.MAP").str())) << w.m_openMapName.ToUtf8();
+    EXPECT_EQ(CurrentMap(), w.m_openMapName);
+  }
+  quen::ui::SetMessageBoxPolicy({});
+  std::vector<CString> names, titles;
+  int count = 0;
+  IniSettings::GetInstalledMaps(names, titles, count, kMaxListedMaps);
+  EXPECT_LT(count, 5) << "the taps deleted maps";
+  EXPECT_GT(opened.size(), 1u) << "the taps switched maps";
 }
 
 TEST_F(MapSwitchTest, OpenScreenGoesBeforeTheMapItShows) {

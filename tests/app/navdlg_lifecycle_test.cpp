@@ -2,7 +2,12 @@
 // code, the modes saved at shutdown, a new window after DestroyWindow, and a
 // tracker without receiver.
 
+#include <algorithm>
+#include <vector>
+
 #include "app/api/quen_api.h"
+#include "map/map_view.h"
+#include "platform/ui/display.h"
 #include "navigation/gps_sensor.h"
 #include "tests/app/window_test_support.h"
 
@@ -97,6 +102,24 @@ TEST_F(WindowTest, DestroyedWindowStartsAgainFromTheSettings) {
   EXPECT_EQ(w.m_timerPeriod, 400);
   EXPECT_EQ(View().m_carMode, 0);
   EXPECT_EQ(View().m_scale, scale);
+}
+
+// The first paint shows the map whole, as the ticks then show it, without
+// waiting for the first tick of the timer.
+TEST_F(WindowTest, FirstPaintShowsTheMap) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  EXPECT_TRUE(View().RenderComplete());
+  auto mapPixels = [&w] {
+    std::vector<COLORREF> pixels;
+    for (int y = w.m_mapRect.top + 4; y < w.m_mapRect.bottom; y += 9)
+      for (int x = w.m_mapRect.left + 4; x < w.m_mapRect.right; x += 9) pixels.push_back(quen::ui::WindowPixel(&w, x, y));
+    return pixels;
+  };
+  const std::vector<COLORREF> first = mapPixels();
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](COLORREF c) { return c != kCanvasFill; }));
+  RenderWhole();
+  EXPECT_EQ(mapPixels(), first);
 }
 
 TEST_F(WindowTest, CentreOutsideTheMapBecomesItsDefaultCentre) {

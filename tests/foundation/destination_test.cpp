@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -154,12 +155,20 @@ TEST_F(DestinationTest, SamePlaceIsNotAddedAgain) {
   ASSERT_TRUE(AddToPreviousHistory(Place(u"Aeulestrasse", 9.52, 47.14)));
   ASSERT_TRUE(AddToPreviousHistory(Place(u"Landstrasse", 9.53, 47.15)));
   const std::string before = ReadDeviceFile(kHistory);
+  // The file is left as it is: not replaced by a copy of itself.
+  auto inode = [] {
+    struct stat st {};
+    EXPECT_EQ(::stat(quen::fs::ResolveDevicePath(kHistory).value().c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto unchanged = inode();
   DestinationRecord same = Place(u"Aeulestrasse", 9.52, 47.14);
   same.Name = u"Office";
   same.Comment = u"another comment";
   same.Source = u"API:office";
   ASSERT_TRUE(AddToPreviousHistory(same));
   EXPECT_EQ(ReadDeviceFile(kHistory), before);
+  EXPECT_EQ(inode(), unchanged);
 
   DestinationRecord moved = Place(u"Aeulestrasse", std::nextafter(9.52, 10.0), 47.14);
   ASSERT_TRUE(AddToPreviousHistory(moved));

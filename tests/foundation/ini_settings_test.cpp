@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,4 +313,29 @@ TEST_F(IniSettingsTest, ExternalPowerTimeoutIsRestored) {
   RestoreExternalPowerTimeout();
   SystemParametersInfoW(SPI_GETEXTERNALIDLETIMEOUT, 0, &value, 0);
   EXPECT_EQ(value, 300u);
+}
+
+// A save that would write the bytes the file holds leaves the file alone (no
+// new file in its place); one that changes them replaces it.
+TEST_F(IniSettingsTest, OnlyChangedSettingsReplaceTheFile) {
+  const std::filesystem::path file = device_.root() / "Velmora" / "Quenlo" / "Quenlo.ini";
+  auto inode = [&file] {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  IniSettings::SetMapScale(3000);
+  const auto first = inode();
+  IniSettings::SetMapScale(3000);
+  IniSettings::SetDayNight(TRUE);
+  IniSettings::FlushIni();
+  IniSettings::SaveIniIfLoaded();
+  EXPECT_EQ(inode(), first);
+  Restart();  // read again: the file is known to hold the record
+  IniSettings::SetMapScale(3000);
+  EXPECT_EQ(inode(), first);
+  IniSettings::SetMapScale(4000);
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(FileRecord().Scale, 4000);
+  EXPECT_TRUE(Boxes().empty());
 }

@@ -109,7 +109,7 @@ void RunMapOpen(const uint8_t* data, size_t size) {
   quen::ui::ClearRecordedMessageBoxes();
 }
 
-std::vector<Input> MapOpenSeeds() { return SeedMapInputs(); }
+std::vector<Input> MapOpenSeeds() { return SeedMapInputs(true); }
 
 }  // namespace
 }  // namespace quen::fuzz

@@ -42,7 +42,7 @@ void RunMapRender(const uint8_t* data, size_t size) {
   quen::ui::ClearRecordedMessageBoxes();
 }
 
-std::vector<Input> MapRenderSeeds() { return SeedMapInputs(); }
+std::vector<Input> MapRenderSeeds() { return SeedMapInputs(true); }
 
 }  // namespace
 }  // namespace quen::fuzz

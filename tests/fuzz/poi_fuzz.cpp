@@ -5,6 +5,7 @@
 #include "map/poi/ekr_poi.h"
 #include "platform/ui/messagebox.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/real_map_seeds.h"
 #include "tests/fuzz/seed_maps.h"
 #include "tools/fixture/poi_writer.h"
 
@@ -84,6 +85,7 @@ std::vector<Input> PoiSeeds() {
     seeds.push_back(JoinParts({fixture::BuildPoiFile(d, map.map).bytes, map.map, map.tab}));
     d.tokens = fixture::PoiTokens::Bytes;
   }
+  for (const RealMapFiles& files : RealMaps()) seeds.push_back(JoinParts({files.poi, files.map, files.tab}));
   return seeds;
 }
 

@@ -6,6 +6,7 @@
 #include "navigation/route_search.h"
 #include "platform/ui/messagebox.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/real_map_seeds.h"
 #include "tools/fixture/graph_writer.h"
 
 namespace quen::fuzz {
@@ -48,6 +49,7 @@ std::vector<Input> RoadGraphSeeds() {
       seeds.push_back(fixture::BuildGraphFile(d, {format, offsets}));
     }
   }
+  for (const RealMapFiles& files : RealMaps()) seeds.push_back(files.graph);
   return seeds;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/fuzz/seed_maps.h"
 
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/real_map_seeds.h"
 
 namespace quen::fuzz {
 
@@ -104,12 +105,14 @@ std::vector<MapDescription> SeedMapDescriptions() {
           Town(PointEncoding::Step, false)};
 }
 
-std::vector<std::vector<uint8_t>> SeedMapInputs() {
+std::vector<std::vector<uint8_t>> SeedMapInputs(bool real) {
   std::vector<std::vector<uint8_t>> inputs;
   for (const MapDescription& d : SeedMapDescriptions()) {
     const fixture::MapFiles files = fixture::BuildMapFiles(d);
     inputs.push_back(JoinParts({files.map, files.tab}));
   }
+  if (real)
+    for (const RealMapFiles& files : RealMaps()) inputs.push_back(JoinParts({files.map, files.tab}));
   return inputs;
 }
 

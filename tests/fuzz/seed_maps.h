@@ -10,7 +10,8 @@
 namespace quen::fuzz {
 
 std::vector<fixture::MapDescription> SeedMapDescriptions();
-// The map target's input: the map file, then the tab file (see SplitInput).
-std::vector<std::vector<uint8_t>> SeedMapInputs();
+// The map target's input: the map file, then the tab file (see SplitInput);
+// with `real`, the sample device's maps too (tests/fuzz/real_map_seeds.h).
+std::vector<std::vector<uint8_t>> SeedMapInputs(bool real = false);
 
 }  // namespace quen::fuzz

@@ -161,20 +161,36 @@ TEST_F(MapViewTest, AMapThatDoesNotOpenLeavesTheViewInactive) {
   EXPECT_FALSE(view.RenderMap());
 }
 
-TEST_F(MapViewTest, BuffersReleasedAroundARouteSearchComeBack) {
-  Load(TownMap());
-  view_->m_rotation = 90;
-  RenderAll();
-  view_->ReleaseMapBuffers();
-  EXPECT_EQ(view_->m_pCanvasDC, nullptr);
-  EXPECT_EQ(view_->m_pLabels, nullptr);
-  EXPECT_EQ(view_->m_pPoints, nullptr);
-  EXPECT_FALSE(view_->RenderMap());                // nothing to draw into
-  EXPECT_FALSE(view_->ReloadMapBuffers(nullptr));  // drawn anew within its four calls
-  EXPECT_EQ(view_->m_canvas.width, kCanvas);
-  EXPECT_EQ(view_->m_rotation, 90.0);  // kept
-  EXPECT_EQ(Pixel(50, 60), kRoadDay);
-  EXPECT_NE(view_->m_pLabels, nullptr);
+// Around a route search the buffers are made as new and the canvas is owed its
+// render: the next render call, or the next showing of the canvas, draws it
+// whole as the reload's own calls would have.
+TEST_F(MapViewTest, BuffersAroundARouteSearchAreDrawnAnewWhenNext) {
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown first" : "rendered first");
+    Load(TownMap());
+    view_->m_rotation = 90;
+    RenderAll();
+    const COLORREF road = Pixel(50, 60);
+    ASSERT_EQ(road, kRoadDay);
+    view_->ReleaseMapBuffers();
+    EXPECT_EQ(view_->m_pLabels, nullptr);
+    EXPECT_TRUE(view_->ReloadMapBuffers(nullptr));
+    EXPECT_EQ(view_->m_canvas.width, kCanvas);
+    EXPECT_EQ(view_->m_rotation, 90.0);  // kept
+    EXPECT_NE(view_->m_pLabels, nullptr);
+    EXPECT_EQ(Pixel(50, 60), kCanvasFill);  // as a new canvas, until it is drawn
+    if (shown) {
+      Canvas screen{};
+      ASSERT_TRUE(CreateCanvas(&screen, nullptr, 100, 100, RGB(1, 2, 3)));
+      view_->DrawView(screen.pDC, 0, 1);
+      ReleaseCanvas(&screen);
+    } else {
+      EXPECT_TRUE(view_->RenderMap());  // the owed calls drew
+    }
+    EXPECT_EQ(Pixel(50, 60), road);
+    EXPECT_TRUE(view_->RenderComplete());
+    EXPECT_FALSE(view_->RenderMap());  // nothing owed any more
+  }
 }
 
 }  // namespace

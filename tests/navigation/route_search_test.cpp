@@ -213,13 +213,16 @@ TEST_F(RouteSearchTest, OpenListGrowsBeyondItsScratchShare) {
 
 // Both open lists expand the peaks in the same order: the same routes, and the
 // same lines relaxed, on graphs with many equal costs, in every mode.
+// Short lines give many ties; long ones a wide ring of mostly empty buckets,
+// stepped over a word at a time and round the ring's end.
 TEST_F(RouteSearchTest, BucketOpenListKeepsTheSortedListsOrder) {
-  for (unsigned seed : {4u, 9u, 16u}) {
+  for (unsigned seed : {4u, 9u, 16u, 25u}) {
+    const bool wide = seed == 25u;
     std::mt19937 rng(seed);
     GraphDescription d = RandomGraph(rng, 400, 900);
     for (GraphLine& l : d.lines) {
-      l.length = static_cast<uint16_t>(1 + l.length % 7);  // many ties
-      l.time = static_cast<uint16_t>(l.length % 3);
+      l.length = static_cast<uint16_t>(wide ? 1 + (l.length * 37u + rng()) % 3000 : 1 + l.length % 7);
+      l.time = static_cast<uint16_t>(l.length % (wide ? 700 : 3));
     }
     d.classStarts = {0, 100, 200, 300, 600};
     for (int format : {12, 13}) {

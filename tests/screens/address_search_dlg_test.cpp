@@ -7,6 +7,7 @@
 
 #include "foundation/work_area.h"
 #include "map/marked_collections.h"
+#include "platform/ui/input_panel.h"
 #include "screens/address/house_number.h"
 #include "screens/book/address_book_dlg.h"
 #include "screens/book/info_text_dlg.h"
@@ -290,6 +291,62 @@ TEST_F(AddressSearchTest, TheFirstCityIsADestinationRightAfterOpening) {
   EXPECT_EQ(Pending().City.ToUtf8(), "BERGDORF");
   EXPECT_TRUE(Pending().Street.IsEmpty());
   EXPECT_EQ(Pending().Location.found, 1);
+}
+
+// A touch-only user: the city and the street typed by taps on the input
+// panel's keys, the step changed by a tap on the screen's own button.
+TEST_F(AddressSearchTest, AStreetIsFoundByTapsOnTheInputPanel) {
+  auto tapKeys = [](const std::u16string& text) {
+    for (char16_t c : text) {
+      quen::ui::InputPanelWnd* panel = quen::ui::GetInputPanelWindow();
+      ASSERT_NE(panel, nullptr);
+      if (!panel->KeyFor(c)) {
+        quen::ui::Tap(panel->ScreenPoint(*panel->KeyOf(quen::ui::PanelKeyKind::Page)));
+        quen::ui::PumpMessages();
+      }
+      const quen::ui::PanelKey* key = panel->KeyFor(c);
+      ASSERT_NE(key, nullptr);
+      quen::ui::Tap(panel->ScreenPoint(*key));
+      quen::ui::PumpMessages();
+    }
+  };
+  CityStreetDlg screen;
+  screen.m_pContext = &context_;
+  ScreenRunner::Run(screen, {[&] {
+                               EXPECT_TRUE(IsInputPanelVisible()) << "the list step comes with the panel";
+                               tapKeys(u"spr");
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_cityId, kCitySpringfield);
+                               Tap(screen.m_btnStreet);
+                             },
+                             [&] {
+                               ASSERT_EQ(screen.m_step, 2);
+                               tapKeys(u"main s");
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_streetId, kMainStreet);
+                               EXPECT_EQ(screen.AddressText().ToUtf8(), "MAIN STREET, SPRINGFIELD");
+                             }});
+}
+
+// The screen is laid out for the input panel from its first paint: the
+// timer's ticks move nothing, and a tap on HOME made at once closes it.
+TEST_F(AddressSearchTest, HomeRightAfterOpeningIsNotLost) {
+  CityStreetDlg screen;
+  screen.m_pContext = &context_;
+  RECT first{}, later{};
+  const bool closed = ScreenRunner::Run(screen, {[&] {
+                                                   screen.m_btnHome.GetWindowRect(&first);
+                                                   for (int tick = 0; tick < 3; ++tick)
+                                                     screen.SendMessage(WM_TIMER, screen.Kind().timerId, 0);
+                                                   screen.m_btnHome.GetWindowRect(&later);
+                                                   quen::ui::Tap(POINT{(first.left + first.right) / 2,
+                                                                       (first.top + first.bottom) / 2});
+                                                 }});
+  EXPECT_TRUE(EqualRect(&first, &later)) << "HOME did not move";
+  EXPECT_TRUE(closed) << "the tap on HOME closed the screen";
+  EXPECT_EQ(screen.m_navigate, 0);
 }
 
 TEST_F(AddressSearchTest, AsSearchCentreChooserItOffersPoiListAndCancel) {

@@ -5,8 +5,11 @@
 // is listed like a map too, beside its own map "Inner".
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/ini_settings.h"
 #include "platform/fs/files.h"
+#include "platform/ui/display.h"
 #include "platform/ui/messagebox.h"
 #include "screens/maps/choose_map_dlg.h"
 #include "screens/maps/map_folder_removal.h"
@@ -101,6 +104,107 @@ TEST_F(ChooseMapTest, DeleteRemovesOnlyTheMapsOwnFiles) {
   EXPECT_TRUE(quen::fs::DirectoryExists(kInstall + u"\\Alps\\Extra")) << "subfolders are left alone";
   EXPECT_EQ(after, before) << "a folder that still exists stays listed";
   EXPECT_TRUE(quen::fs::FileExists(kInstall + u"\\Coast\\WCE_A.MAP"));
+}
+
+// Colours inside the first row of the list: one while the row is empty.
+int FirstRowColours(const CNameListBox& list) {
+  RECT client{};
+  list.GetClientRect(&client);
+  std::set<COLORREF> colours;
+  for (int y = 1; y < list.m_nRowHeight - 2; ++y)
+    for (int x = 0; x < client.right; ++x) colours.insert(quen::ui::WindowPixel(&list, x, y));
+  return static_cast<int>(colours.size());
+}
+
+TEST_F(ChooseMapTest, DeletedMapLeavesTheListAndTheSelection) {
+  // Coast goes whole (no subfolder): it leaves the list, and the next row is selected.
+  ChooseMapDlg screen(&owner);
+  std::vector<std::u16string> after;
+  CString selectedLine;
+  ScreenRunner::Run(screen, {[&] {
+                               screen.m_mapList.SelectIndex(2);
+                               ASSERT_EQ(screen.m_selectedName, u"Coast");
+                               Command(screen, kCmdDelete);
+                               after = Rows(screen);
+                               screen.m_selectedBox.GetWindowText(selectedLine);
+                               Command(screen, kCmdSwitch);
+                             }});
+  EXPECT_FALSE(quen::fs::DirectoryExists(kInstall + u"\\Coast"));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"Alps", u"Bare", u"Inner", u"Roots"}));
+  EXPECT_EQ(selectedLine, u"Map   Alps");
+  EXPECT_EQ(screen.m_chosenName, u"Alps") << "SWITCH takes the row shown, not the deleted map";
+  EXPECT_EQ(CurrentMap(), u"Alps");
+}
+
+TEST_F(ChooseMapTest, DeletingTheLastOtherMapEmptiesTheListAndSwitchesNothing) {
+  // Only Coast is left beside the current map.
+  RemoveMapFolder(FindMapFolder(u"Roots") + u"\\Inner");
+  RemoveMapFolder(FindMapFolder(u"Roots"));
+  ASSERT_TRUE(DeleteFileW((kInstall + u"\\MapsFolders.ini").c_str()));
+  ASSERT_TRUE(RemoveDirectoryW((kInstall + u"\\Alps\\Extra").c_str()));
+  RemoveMapFolder(kInstall + u"\\Alps");
+  ASSERT_TRUE(RemoveDirectoryW((kInstall + u"\\Bare").c_str()));
+  ChooseMapDlg screen(&owner);
+  int coloursBefore = 0, coloursAfter = 0;
+  std::vector<std::u16string> before;
+  CString selectedLine;
+  ScreenRunner::Run(screen, {[&] {
+                               before = Rows(screen);
+                               coloursBefore = FirstRowColours(screen.m_mapList);
+                               Command(screen, kCmdDelete);
+                             },
+                             [&] {
+                               coloursAfter = FirstRowColours(screen.m_mapList);
+                               screen.m_selectedBox.GetWindowText(selectedLine);
+                               Command(screen, kCmdSwitch);
+                             }});
+  EXPECT_EQ(before, (std::vector<std::u16string>{u"Coast"}));
+  EXPECT_FALSE(quen::fs::DirectoryExists(kInstall + u"\\Coast"));
+  EXPECT_EQ(screen.m_mapList.m_nCount, 0);
+  EXPECT_GT(coloursBefore, 1);
+  EXPECT_EQ(coloursAfter, 1) << "the list was painted again, empty";
+  EXPECT_TRUE(selectedLine.IsEmpty());
+  EXPECT_TRUE(screen.m_selectedName.IsEmpty()) << "the deleted name is forgotten";
+  EXPECT_EQ(screen.m_result, 0);
+  EXPECT_EQ(CurrentMap(), u"Map");
+}
+
+TEST_F(ChooseMapTest, TheOpenersMapIsNeverDeleted) {
+  // The settings name another map than the one the opener has open.
+  ChooseMapDlg screen(&owner);
+  screen.m_openMapName = u"coast";
+  ScreenRunner::Run(screen, {[&] {
+                               screen.m_mapList.SelectIndex(2);
+                               Command(screen, kCmdDelete);
+                               Command(screen, kCmdCancel);
+                             }});
+  EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty()) << "not even asked";
+  EXPECT_TRUE(quen::fs::FileExists(kInstall + u"\\Coast\\WCE_A.MAP"));
+}
+
+TEST_F(ChooseMapTest, ATapAfterSwitchOrCancelChangesNothing) {
+  struct Case {
+    UINT first, second;
+    uint8_t result;
+    const char16_t* map;
+  };
+  const Case cases[] = {
+      {kCmdSwitch, kCmdCancel, 1, u"Alps"},
+      {kCmdSwitch, kCmdDelete, 1, u"Alps"},
+      {kCmdCancel, kCmdSwitch, 0, u"Map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    ASSERT_TRUE(IniSettings::SetCurrentMapName(u"Map") || CurrentMap() == u"Map");
+    ChooseMapDlg screen(&owner);
+    ScreenRunner::Run(screen, {[&] {
+                                 Command(screen, c.first);
+                                 Command(screen, c.second);  // before the close arrives
+                               }});
+    EXPECT_EQ(screen.m_result, c.result);
+    EXPECT_EQ(CurrentMap(), c.map);
+    EXPECT_TRUE(quen::fs::FileExists(kInstall + u"\\Alps\\WCE_A.MAP"));
+  }
 }
 
 TEST_F(ChooseMapTest, DeleteAsksAndDoesNothingWhenRefused) {

@@ -80,19 +80,21 @@ Painter::Painter(DCObj& dc, const Paint& paint, const RECT& extra) : m_paint(pai
 void Painter::Init(DCObj& dc, const RECT* extra) {
   if (!dc.bitmap) return;
   m_surface = &dc.bitmap->surface;
-  for (const RECT& r : dc.EffectiveClip()) {
+  const std::vector<RECT>& clip = dc.EffectiveClip();
+  if (!extra) m_rects = &clip;
+  for (const RECT& r : clip) {
     RECT c = r;
     if (extra && !IntersectRect(&c, &r, extra)) continue;
-    m_rects.push_back(c);
+    if (extra) m_limited.push_back(c);
     UnionRect(&m_box, &m_box, &c);
   }
-  m_direct32 = m_rects.size() == 1 && !m_paint.none && !m_paint.pattern && m_paint.rop2 == R2_COPYPEN &&
+  m_direct32 = m_rects->size() == 1 && !m_paint.none && !m_paint.pattern && m_paint.rop2 == R2_COPYPEN &&
                m_surface->format.bpp() == 32;
 }
 
 void Painter::Span(int y, int x0, int x1) {
   if (m_paint.none) return;
-  for (const RECT& r : m_rects) {
+  for (const RECT& r : *m_rects) {
     if (y < r.top || y >= r.bottom) continue;
     Fill(y, std::max<int>(x0, r.left), std::min<int>(x1, r.right));
   }
@@ -100,14 +102,14 @@ void Painter::Span(int y, int x0, int x1) {
 
 void Painter::Pixel(int x, int y, int64_t) {
   if (m_direct32) {
-    const RECT& r = m_rects[0];
+    const RECT& r = (*m_rects)[0];
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
       reinterpret_cast<uint32_t*>(m_surface->Row(y))[x] = m_paint.solid & m_surface->format.valueMask();
     }
     return;
   }
   if (m_paint.none) return;
-  for (const RECT& r : m_rects) {
+  for (const RECT& r : *m_rects) {
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
       Fill(y, x, x + 1);
       return;

@@ -33,8 +33,10 @@ class Painter : public SpanSink, public PixelSink {
   Painter(DCObj& dc, const Paint& paint);
   // Limits painting further to `extra` (device coordinates).
   Painter(DCObj& dc, const Paint& paint, const RECT& extra);
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
   const RECT& ClipBox() const { return m_box; }
-  bool Empty() const { return m_rects.empty() || m_paint.none; }
+  bool Empty() const { return m_rects->empty() || m_paint.none; }
   void Span(int y, int x0, int x1) override;
   void Pixel(int x, int y, int64_t index) override;
 
@@ -45,7 +47,10 @@ class Painter : public SpanSink, public PixelSink {
   Surface* m_surface = nullptr;
   const Paint& m_paint;
   bool m_direct32 = false;  // one clip rectangle, a solid copy onto 32 bits
-  std::vector<RECT> m_rects;
+  // The rectangles painted into: the DC's own clip (unchanged while a figure
+  // is drawn), or m_limited when painting is limited further.
+  const std::vector<RECT>* m_rects = &m_limited;
+  std::vector<RECT> m_limited;
   RECT m_box{0, 0, 0, 0};
 };
 

@@ -10,21 +10,41 @@ namespace {
 
 using i128 = __int128;
 
-i128 FloorDiv(i128 a, i128 b) {  // b > 0
+// Floor and ceiling of a / b for b > 0, in 64 bits when both fit (the usual
+// case: a 128-bit division is a slow library call).
+i128 FloorDiv(i128 a, i128 b) {
+  if (a == static_cast<int64_t>(a) && b == static_cast<int64_t>(b)) {
+    const int64_t x = static_cast<int64_t>(a), y = static_cast<int64_t>(b);
+    const int64_t q = x / y;
+    return (x % y != 0) && (x < 0) ? q - 1 : q;
+  }
   i128 q = a / b;
   if ((a % b != 0) && (a < 0)) --q;
   return q;
 }
-i128 CeilDiv(i128 a, i128 b) {  // b > 0
+i128 CeilDiv(i128 a, i128 b) {
+  if (a == static_cast<int64_t>(a) && b == static_cast<int64_t>(b)) {
+    const int64_t x = static_cast<int64_t>(a), y = static_cast<int64_t>(b);
+    const int64_t q = x / y;
+    return (x % y != 0) && (x > 0) ? q + 1 : q;
+  }
   i128 q = a / b;
   if ((a % b != 0) && (a > 0)) ++q;
   return q;
 }
 
+// std::ceil without the library call: exact for every double, the sign of a
+// zero aside (callers turn the result into an int).
+inline double Ceil(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;  // 2^52: whole already, or NaN
+  const double t = static_cast<double>(static_cast<int64_t>(v));
+  return t < v ? t + 1.0 : t;
+}
+
 // First and one-past-last pixel whose centre lies in [a, b), clamped to [lo, hi).
 bool PixelRange(double a, double b, int lo, int hi, int* first, int* last) {
-  double f = std::ceil(a - 0.5);
-  double l = std::ceil(b - 0.5);
+  double f = Ceil(a - 0.5);
+  double l = Ceil(b - 0.5);
   f = std::max(f, static_cast<double>(lo));
   l = std::min(l, static_cast<double>(hi));
   if (!(f < l)) return false;
@@ -38,7 +58,38 @@ bool RowRange(double a, double b, const RECT& clip, int* first, int* last) {
   return PixelRange(a, b, clip.top, clip.bottom, first, last);
 }
 
+struct Edge {
+  double yTop, yBot, xTop, slope;
+  int dir;
+};
+
+struct Piece {
+  int y, first, last;
+};
+
+// The routines' working vectors, kept from call to call, one set per thread.
+// The initial-exec model reaches them without a lookup call from this shared
+// library (they are few bytes of the static thread-local block).
+struct Scratch {
+  std::vector<Edge> edges;
+  std::vector<size_t> active;
+  std::vector<std::pair<double, int>> xs;
+  std::vector<Piece> pieces;
+  std::vector<PointD> pts;
+  std::vector<size_t> starts;
+  std::vector<Piece> sorted;
+  std::vector<size_t> fill;
+  FigureVectors figures;  // the callers'
+};
+
+Scratch& ThreadScratch() {
+  static thread_local Scratch scratch __attribute__((tls_model("initial-exec")));
+  return scratch;
+}
+
 }  // namespace
+
+FigureVectors& ThreadFigureVectors() { return ThreadScratch().figures; }
 
 int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& clip, PixelSink& sink) {
   const int64_t adx = x1 > x0 ? x1 - x0 : x0 - x1;
@@ -87,8 +138,14 @@ int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& c
   const int64_t first = static_cast<int64_t>(iMin), lastStep = static_cast<int64_t>(iMax);
   const int64_t twoAm = 2 * am, twoAk = 2 * ak;
   const i128 num = 2 * static_cast<i128>(first) * ak + am - 1;
-  int64_t off = static_cast<int64_t>(num / twoAm);
-  int64_t rem = static_cast<int64_t>(num % twoAm);
+  int64_t off, rem;
+  if (num == static_cast<int64_t>(num)) {
+    off = static_cast<int64_t>(num) / twoAm;
+    rem = static_cast<int64_t>(num) % twoAm;
+  } else {
+    off = static_cast<int64_t>(num / twoAm);
+    rem = static_cast<int64_t>(num % twoAm);
+  }
   for (int64_t i = first; i <= lastStep; ++i) {
     const int64_t mm = m0 + sm * i;
     const int64_t kk = k0 + sk * off;
@@ -108,11 +165,8 @@ int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& c
 
 void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>& ends, bool winding,
                    const RECT& clip, SpanSink& sink) {
-  struct Edge {
-    double yTop, yBot, xTop, slope;
-    int dir;
-  };
-  thread_local std::vector<Edge> edges;
+  Scratch& scratch = ThreadScratch();
+  std::vector<Edge>& edges = scratch.edges;
   edges.clear();
   double minY = std::numeric_limits<double>::infinity(), maxY = -minY;
   size_t start = 0;
@@ -138,8 +192,8 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
   if (edges.empty() || !RowRange(minY, maxY, clip, &rowFirst, &rowLast)) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
-  thread_local std::vector<size_t> active;
-  thread_local std::vector<std::pair<double, int>> xs;
+  std::vector<size_t>& active = scratch.active;
+  std::vector<std::pair<double, int>>& xs = scratch.xs;
   active.clear();
   size_t next = 0;
   for (int y = rowFirst; y < rowLast; ++y) {
@@ -179,10 +233,8 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
 }
 
 void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& clip, SpanSink& sink) {
-  struct Piece {
-    int y, first, last;
-  };
-  thread_local std::vector<Piece> pieces;
+  Scratch& scratch = ThreadScratch();
+  std::vector<Piece>& pieces = scratch.pieces;
   pieces.clear();
   if (input.empty() || r <= 0) return;
 
@@ -198,7 +250,7 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     *xb = std::max(*xb, c.x + h);
   };
 
-  thread_local std::vector<PointD> pts;
+  std::vector<PointD>& pts = scratch.pts;
   pts.clear();
   for (const PointD& p : input) {
     PointD c{p.x + 0.5, p.y + 0.5};
@@ -250,14 +302,14 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     rowMin = std::min(rowMin, p.y);
     rowMax = std::max(rowMax, p.y);
   }
-  thread_local std::vector<size_t> starts;
-  thread_local std::vector<Piece> sorted;
+  std::vector<size_t>& starts = scratch.starts;
+  std::vector<Piece>& sorted = scratch.sorted;
   starts.assign(static_cast<size_t>(rowMax - rowMin) + 2, 0);
   for (const Piece& p : pieces) ++starts[static_cast<size_t>(p.y - rowMin) + 1];
   for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
   sorted.resize(pieces.size());
   {
-    thread_local std::vector<size_t> fill;
+    std::vector<size_t>& fill = scratch.fill;
     fill.assign(starts.begin(), starts.end() - 1);
     for (const Piece& p : pieces) sorted[fill[static_cast<size_t>(p.y - rowMin)]++] = p;
   }
@@ -310,8 +362,8 @@ bool RoundedBox::Row(int64_t y, int64_t* first, int64_t* last) const {
     const double t = dy / m_ry;
     inset = m_rx - m_rx * std::sqrt(1 - t * t);
   }
-  const double f = std::ceil(m_left + inset - 0.5);
-  const double l = std::ceil(m_right - inset - 0.5);
+  const double f = Ceil(m_left + inset - 0.5);
+  const double l = Ceil(m_right - inset - 0.5);
   if (!(f < l)) return false;
   *first = static_cast<int64_t>(f);
   *last = static_cast<int64_t>(l);

@@ -16,6 +16,16 @@ struct PointD {
   double y;
 };
 
+// Working vectors for the callers of these routines (device points of a
+// figure, a closed outline, contour ends), kept from call to call, one set per
+// thread, with the routines' own.
+struct FigureVectors {
+  std::vector<PointD> points;
+  std::vector<POINT> closed;
+  std::vector<size_t> ends;
+};
+FigureVectors& ThreadFigureVectors();
+
 class SpanSink {
  public:
   virtual ~SpanSink() = default;

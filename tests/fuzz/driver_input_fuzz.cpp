@@ -1,0 +1,216 @@
+// The driver's input: on a window over a device of two maps, a sequence of taps,
+// drags, hardware keys, typed text, commands, passing time, message-box answers
+// and host calls. Each step is delivered from whichever loop runs when its turn
+// comes (the window's, or the loop of a screen a step opened), as a user's
+// input is. After the run: the window still answers, and the files of the map it
+// has open and the settings are whole. Input: the steps
+// (tests/fuzz/input_reader.h).
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/window/navdlg.h"
+#include "foundation/ini_settings.h"
+#include "map/map_list.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/window.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/window_session.h"
+
+namespace quen::fuzz {
+namespace {
+
+constexpr UINT kStep = WM_APP + 98;
+
+// A hidden window that takes the next step each time a loop hands it its
+// message. The next step is posted before this one runs, so that a step that
+// opens a screen gets the following steps from the screen's own loop.
+class Driver : public CWnd {
+ public:
+  Driver(WindowSession& session, InputReader& in) : m_session(session), m_in(in) {
+    CreateEx(0, nullptr, u"driver", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    PostMessage(kStep);
+  }
+  ~Driver() override { DestroyWindow(); }
+  bool done() const { return m_done; }
+
+ private:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kStep) return CWnd::WindowProc(message, wParam, lParam);
+    if (m_in.empty() || ++m_steps > 400) {
+      // Out of input, as a host ends a session: the screens still open are
+      // closed one by one, each from the loop under it.
+      if (++m_closing < 64 && m_session.CloseRunningScreen()) PostMessage(kStep);
+      else m_done = true;
+      return 0;
+    }
+    PostMessage(kStep);
+    Step();
+    return 0;
+  }
+
+  POINT Point() {
+    const LONG x = m_in.Byte(), y = m_in.Byte();
+    return POINT{x * 240 / 256, y * 320 / 256};
+  }
+
+  // The window a command goes to: the screen running on top, else the window.
+  CWnd* Target() {
+    NavDlg* window = m_session.Window();
+    if (!window) return nullptr;
+    return window->m_pOpenDialog ? static_cast<CWnd*>(window->m_pOpenDialog) : window;
+  }
+
+  void Step() {
+    switch (m_in.Choose(12)) {
+      case 0: case 1: quen::ui::Tap(Point()); break;
+      case 2: {  // a burst: taps queued before the first is handled, as a quick finger makes them
+        for (size_t taps = 2 + m_in.Choose(3); taps > 0; --taps) quen::ui::Tap(Point());
+        break;
+      }
+      case 3: {  // a drag of a few moves
+        quen::ui::PressAt(Point());
+        for (size_t moves = m_in.Choose(4); moves > 0; --moves) quen::ui::MoveTo(Point());
+        quen::ui::ReleaseAt(Point());
+        break;
+      }
+      case 4: {
+        static constexpr UINT kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_ESCAPE,
+                                         VK_BACK, VK_SPACE, VK_F1, VK_PRIOR, VK_NEXT, '1', 'A'};
+        const UINT key = kKeys[m_in.Choose(std::size(kKeys))];
+        if (m_in.Choose(4) == 0) quen::ui::KeyDown(key);  // held: its release comes later, or never
+        else quen::ui::PressKey(key);
+        break;
+      }
+      case 5: {
+        static const char16_t* kWords[] = {u"MAIN", u"SPRING", u"ELM", u"1", u"12345", u"Ä", u"B"};
+        quen::ui::TypeText(m_in.Flag() ? std::u16string(kWords[m_in.Choose(std::size(kWords))]) : m_in.Text(12));
+        break;
+      }
+      case 6: case 7: {
+        // The commands of the bar and menus, and of the screens' buttons.
+        const UINT id = 1700 + m_in.Byte() % 200;
+        if (CWnd* target = Target()) target->SendMessage(WM_COMMAND, id, 0);
+        break;
+      }
+      case 8: case 9: FuzzDevice::Get().clock().Advance(50 * m_in.Byte()); break;
+      default: HostCall(); break;
+    }
+  }
+
+  // The calls a host makes while the user drives.
+  void HostCall() {
+    IQuen2* q = m_session.quen2;
+    LONG r = 0;
+    switch (m_in.Choose(8)) {
+      case 0: q->ReturnToMainQuenloWindow(&r); break;
+      case 1: {
+        BSTR name = SysAllocString(m_in.Flag() ? u"Village" : u"Town");
+        q->SwapMaps(name, &r);
+        SysFreeString(name);
+        break;
+      }
+      case 2: {
+        const QUENAPIPOINT p = PlaceNearTown();
+        q->CalculateRouteToCoordinates(p.Longitude, p.Latitude, nullptr, &r);
+        break;
+      }
+      case 3: {
+        const QUENAPIPOINT p = PlaceNearTown();
+        q->ShowDesiredPosition(p.Longitude, p.Latitude, nullptr, &r);
+        break;
+      }
+      case 4: q->ShowCurrentRoute(&r); break;
+      case 5: {
+        QUENAPIMAINSETTINGS s{};
+        q->GetQuenloSettings(&s);
+        s.CarManual = m_in.Choose(3);
+        s.DayNight = m_in.Flag();
+        q->SetQuenloSettings(&s);
+        break;
+      }
+      case 6: q->CancelCurrentRoute(&r); break;
+      default: q->SetViewState(m_in.Choose(3)); break;
+    }
+  }
+
+  QUENAPIPOINT PlaceNearTown() {
+    const fixture::WindowDevice& town = FuzzDevice::Get().town();
+    const auto& places = town.ascii.places;
+    auto it = places.begin();
+    std::advance(it, m_in.Choose(places.size()));
+    const fixture::GeoPoint g = fixture::DotsToDegrees(town.ascii.description, it->second.x, it->second.y);
+    return QUENAPIPOINT{g.longitude, g.latitude};
+  }
+
+  WindowSession& m_session;
+  InputReader& m_in;
+  int m_steps = 0;
+  int m_closing = 0;
+  bool m_done = false;
+};
+
+// The window still answers, and every map pair of the device open in the map
+// list (the window's map objects) still has its files, with the road graph
+// beside it.
+void CheckDeviceWhole(WindowSession& session) {
+  QUENAPIMAPINFO info{};
+  if (session.quen2->GetCurrentMapInfo(&info) != S_OK) std::abort();
+  SysFreeString(info.MapName);
+  SysFreeString(info.MapLegend);
+  const FuzzDevice& device = FuzzDevice::Get();
+  for (int slot = 0; slot < kMapListSlots; ++slot) {
+    const MapListEntry* entry = GetMapListEntry(slot);
+    // Only this device's maps: other targets of the process keep their own open.
+    if (!entry || entry->mapPath.IsEmpty() || entry->mapPath.Find(MapFolder(u"").c_str()) != 0) continue;
+    const std::filesystem::path map = device.Path(entry->mapPath.str());
+    for (const std::filesystem::path& file : {map, device.Path(entry->tabPath.str()), map.parent_path() / "WCE_A.DAT"})
+      if (!std::filesystem::exists(file)) std::abort();  // a map in use was deleted
+  }
+}
+
+void RunDriverInput(const uint8_t* data, size_t size) {
+  FuzzDevice& device = FuzzDevice::Get();
+  device.Enter();
+  {
+    InputReader in(data, size);
+    MessageBoxAnswers answers(in);
+    WindowSession session;
+    {
+      Driver driver(session, in);
+      for (int rounds = 0; !driver.done() && rounds < 1000; ++rounds) quen::ui::PumpMessages();
+      session.Settle();
+    }
+    CheckDeviceWhole(session);
+  }
+  device.Leave();
+}
+
+// Each screen of the bar and the menus opened and tapped about in; the
+// choose-map screen with its list, DELETE and the answer "yes".
+std::vector<Input> DriverSeeds() {
+  std::vector<Input> seeds;
+  // Step bytes: 6 a command (1700 + the next byte), 0 a tap (x, y in 256ths of
+  // the screen), 8 time passing (50 ms a unit); a box's answer is the byte that
+  // follows the step that raised it (0 the first button).
+  for (uint8_t command = 150; command < 175; ++command) {
+    Input steps = {6, command};
+    for (uint8_t i = 0; i < 12; ++i)
+      steps.insert(steps.end(), {0, static_cast<uint8_t>(i * 21), static_cast<uint8_t>(i * 19)});
+    steps.insert(steps.end(), {8, 40, 6, 133});  // then HOME (1833)
+    seeds.push_back(steps);
+  }
+  // SWITCH_MAP (1859), a tap on the list, DELETE (1815) answered yes, then
+  // SWITCH (to the map left chosen) and HOME.
+  seeds.push_back({6, 159, 0, 120, 90, 6, 115, 0, 8, 10, 0, 120, 110, 6, 115, 0, 6, 133});
+  // SWITCH (1810) given up by CANCEL (1811) before the screen has closed, then
+  // the screen again: DELETE of the map it offers, answered yes.
+  seeds.push_back({6, 159, 6, 110, 6, 111, 8, 2, 8, 2, 6, 159, 6, 115, 0, 0, 0});
+  return seeds;
+}
+
+}  // namespace
+
+QUEN_FUZZ_TARGET(driver_input, RunDriverInput, DriverSeeds);
+
+}  // namespace quen::fuzz

@@ -1,0 +1,223 @@
+#include "tests/fuzz/window_session.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/module/quen.h"
+#include "app/window/navdlg.h"
+#include "foundation/ini_settings.h"
+#include "platform/base/cstring.h"
+#include "platform/fs/files.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/quen_event_log.h"
+#include "tools/fixture/installation.h"
+
+namespace quen::fuzz {
+
+namespace fsys = std::filesystem;
+
+std::u16string MapFolder(const std::u16string& name) {
+  return std::u16string(fixture::kDefaultInstallFolder) + u"\\" + name;
+}
+
+FuzzDevice& FuzzDevice::Get() {
+  static FuzzDevice* device = new FuzzDevice;
+  return *device;
+}
+
+FuzzDevice::FuzzDevice() : m_clock(std::make_unique<TestClock>()) {
+  m_pristine = DeviceFolder() / "window-laid-out";
+  m_live = DeviceFolder() / "window";
+  fsys::create_directories(m_pristine);
+  quen::fs::SetDeviceRoot(m_pristine);
+  quen::registry::Reload();
+  const fixture::WindowDeviceOptions options = fixture::AddressTownWindowDevice(QUEN_SOURCE_DIR);
+  m_town = fixture::LayOutWindowDevice(options);
+  fixture::LayOutMapFolder(options, u"Village");
+  quen::test::MapPort(u"COM1:", (m_live / "no-such-port").string());
+  quen::fs::SetDeviceRoot(DeviceFolder());
+  quen::registry::Reload();
+}
+
+// Puts back every file that a run changed, made or removed; files that are as
+// they were (same size and time) are left alone, so a run costs what it touched.
+void FuzzDevice::Restore() {
+  std::error_code ec;
+  fsys::create_directories(m_live, ec);
+  for (auto it = fsys::recursive_directory_iterator(m_live, ec); it != fsys::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (ec) break;
+    const fsys::path original = m_pristine / fsys::relative(it->path(), m_live, ec);
+    if (!fsys::exists(original, ec) || fsys::is_directory(original, ec) != it->is_directory(ec)) {
+      fsys::remove_all(it->path(), ec);
+      it.disable_recursion_pending();
+    }
+  }
+  for (auto it = fsys::recursive_directory_iterator(m_pristine, ec); it != fsys::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (ec) break;
+    const fsys::path copy = m_live / fsys::relative(it->path(), m_pristine, ec);
+    if (it->is_directory(ec)) {
+      fsys::create_directories(copy, ec);
+      continue;
+    }
+    const auto time = fsys::last_write_time(it->path(), ec);
+    if (fsys::exists(copy, ec) && fsys::file_size(copy, ec) == it->file_size(ec) &&
+        fsys::last_write_time(copy, ec) == time)
+      continue;
+    fsys::permissions(copy, fsys::perms::owner_read | fsys::perms::owner_write, fsys::perm_options::add, ec);
+    fsys::copy_file(it->path(), copy, fsys::copy_options::overwrite_existing, ec);
+    fsys::last_write_time(copy, time, ec);
+  }
+}
+
+void FuzzDevice::Enter() {
+  Restore();
+  quen::fs::SetDeviceRoot(m_live);
+  quen::registry::Reload();
+  quen::ResetSettingsState();
+  quen::SetClock(m_clock.get());
+}
+
+void FuzzDevice::Leave() {
+  quen::ui::PumpMessages();
+  quen::ResetSettingsState();
+  quen::SetClock(nullptr);
+  quen::fs::SetDeviceRoot(DeviceFolder());
+  quen::registry::Reload();
+}
+
+void FuzzDevice::Put(const std::u16string& devicePath, const uint8_t* data, size_t size) {
+  const fsys::path path = Path(devicePath);
+  std::error_code ec;
+  fsys::create_directories(path.parent_path(), ec);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+fsys::path FuzzDevice::Path(const std::u16string& devicePath) const {
+  std::string relative = CString(devicePath).ToUtf8();
+  for (char& c : relative)
+    if (c == '\\') c = '/';
+  while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+  return m_live / relative;
+}
+
+std::vector<uint8_t> FuzzDevice::Read(const std::u16string& devicePath) const {
+  std::ifstream in(Path(devicePath), std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+MessageBoxAnswers::MessageBoxAnswers(InputReader& input) {
+  quen::ui::SetMessageBoxPresenter([&input](const quen::ui::MessageBoxRecord& box) {
+    static constexpr int kButtons[][3] = {
+        {IDOK, IDOK, IDOK},       {IDOK, IDCANCEL, IDOK},     {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL},  {IDYES, IDNO, IDYES},       {IDRETRY, IDCANCEL, IDRETRY},
+    };
+    const UINT type = box.type & MB_TYPEMASK;
+    return type < 6 ? kButtons[type][input.Choose(3)] : IDOK;
+  });
+}
+
+MessageBoxAnswers::~MessageBoxAnswers() { quen::ui::SetMessageBoxPresenter(nullptr); }
+
+// A hidden window that, while a call runs, looks from every loop that handles
+// its message for a dialog running modally and has the host close it.
+class WindowSession::Closer : public CWnd {
+ public:
+  explicit Closer(IQuen*& quen) : m_quen(quen) {
+    CreateEx(0, nullptr, u"closer", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+  }
+  ~Closer() override { DestroyWindow(); }
+
+  void Arm() {
+    if (m_armed++ == 0) SetTimer(kTimer, 200);
+    m_budget = 4000;
+    PostMessage(kLook);
+  }
+  void Disarm() {
+    if (--m_armed == 0) KillTimer(kTimer);
+  }
+
+ private:
+  static constexpr UINT kLook = WM_APP + 97;
+  static constexpr UINT_PTR kTimer = 97;
+
+  // From the loop that handles it: the posted look follows a screen up at once
+  // (one that opens another behind it); the timer finds one that opened after
+  // the last look, once its loop waits (the test clock moves then).
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const bool look = message == kLook || (message == WM_TIMER && wParam == kTimer);
+    if (!look) return CWnd::WindowProc(message, wParam, lParam);
+    if (m_armed <= 0 || m_budget <= 0 || !WindowSession::ScreenRunning()) return 0;
+    --m_budget;
+    if (m_quen) m_quen->ReturnToMainQuenloWindow();
+    PostMessage(kLook);
+    return 0;
+  }
+
+  IQuen*& m_quen;
+  int m_armed = 0;
+  int m_budget = 0;
+};
+
+struct WindowSession::Sink {
+  quen::test::QuenEventLog log;
+};
+
+WindowSession::WindowSession(LONG flag) : m_closer(std::make_unique<Closer>(quen)), m_sink(std::make_unique<Sink>()) {
+  if (CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&quen)) != S_OK || !quen) std::abort();
+  if (quen->QueryInterface(IID_IQuen2, reinterpret_cast<void**>(&quen2)) != S_OK) std::abort();
+  quen::test::AdviseEventLog(quen, m_sink->log);
+  ClosingScreens([&] { quen->CreateQuenloWindow(flag, &created); });
+}
+
+WindowSession::~WindowSession() {
+  Settle();
+  if (quen2) quen2->Release();
+  if (quen) quen->Release();
+  quen = nullptr;
+  quen2 = nullptr;
+  quen::ui::PumpMessages();
+}
+
+NavDlg* WindowSession::Window() const { return static_cast<CQuen*>(quen)->api().m_pMainWnd; }
+
+void WindowSession::ClosingScreens(const std::function<void()>& call) {
+  m_closer->Arm();
+  call();
+  m_closer->Disarm();
+}
+
+bool WindowSession::ScreenRunning() {
+  for (CWnd* w : quen::ui::AllWindows()) {
+    auto* dialog = dynamic_cast<CDialog*>(w);
+    if (dialog && dialog->m_hWnd && dialog->ContinueModal()) return true;
+  }
+  return false;
+}
+
+bool WindowSession::CloseRunningScreen() {
+  if (!ScreenRunning()) return false;
+  quen->ReturnToMainQuenloWindow();
+  return true;
+}
+
+size_t WindowSession::PortBytesHeard() const { return m_sink->log.bytes.size(); }
+
+void WindowSession::Settle() {
+  ClosingScreens([] { quen::ui::PumpMessages(); });
+}
+
+}  // namespace quen::fuzz
