@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/gdi/detail/objects.h"
 
@@ -118,9 +119,9 @@ BOOL SetSurfaceDCPlacement(HDC hdc, POINT origin, const RECT* visible) {
   return TRUE;
 }
 
-void SetWindowDCProvider(WindowDCProvider provider) {
+WindowDCProvider SetWindowDCProvider(WindowDCProvider provider) {
   std::lock_guard<std::mutex> lock(ProviderLock());
-  Provider() = std::move(provider);
+  return std::exchange(Provider(), std::move(provider));
 }
 
 bool GetPixelAccess(HBITMAP bitmap, PixelAccess* access) {

@@ -35,7 +35,8 @@ struct WindowDCProvider {
   std::function<HDC(HWND)> getDC;
   std::function<int(HWND, HDC)> releaseDC;
 };
-void SetWindowDCProvider(WindowDCProvider provider);  // empty members restore the default
+// Empty members restore the default; returns the provider it replaces.
+WindowDCProvider SetWindowDCProvider(WindowDCProvider provider);
 
 // Direct pixel access. Row y starts at top + y * pitch (pitch is negative for
 // bottom-up DIB sections). Compatible bitmaps and the screen hold 32-bit pixels

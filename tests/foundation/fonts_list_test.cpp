@@ -23,7 +23,12 @@ std::vector<std::u16string> EnumeratedFaces(HDC dc) {
 
 class FontsListTest : public ::testing::Test {
  protected:
-  void SetUp() override { dc_ = CreateCompatibleDC(nullptr); }
+  // The list lives for the whole process (loading an interface builds it), so
+  // each test starts from none.
+  void SetUp() override {
+    FreeLogfontList();
+    dc_ = CreateCompatibleDC(nullptr);
+  }
   void TearDown() override {
     FreeLogfontList();
     DeleteDC(dc_);

@@ -201,6 +201,7 @@ TEST(GdiObjects, ScreenAndWindowDcs) {
 }
 
 TEST(GdiObjects, TheWindowFrameworkHooksScreenAndWindowDcs) {
+  const SIZE size = quen::gdi::ScreenSize();
   HDC before = GetDC(nullptr);
   quen::gdi::SetScreenSize(480, 640);
   EXPECT_EQ(quen::gdi::ScreenSize(), (SIZE{480, 640}));
@@ -215,8 +216,10 @@ TEST(GdiObjects, TheWindowFrameworkHooksScreenAndWindowDcs) {
   TestSurface window(10, 10);
   int released = 0;
   HWND hwnd = reinterpret_cast<HWND>(static_cast<intptr_t>(42));
-  quen::gdi::SetWindowDCProvider({[&](HWND w) { return w == hwnd ? window.dc() : nullptr; },
-                                  [&](HWND, HDC) { return ++released; }});
+  // The window framework's own provider, if it is installed, comes back at the end.
+  const quen::gdi::WindowDCProvider framework =
+      quen::gdi::SetWindowDCProvider({[&](HWND w) { return w == hwnd ? window.dc() : nullptr; },
+                                      [&](HWND, HDC) { return ++released; }});
   EXPECT_EQ(GetDC(hwnd), window.dc());
   EXPECT_EQ(ReleaseDC(hwnd, window.dc()), 1);
   quen::gdi::SetWindowDCProvider({});
@@ -225,6 +228,8 @@ TEST(GdiObjects, TheWindowFrameworkHooksScreenAndWindowDcs) {
   EXPECT_EQ(GetDeviceCaps(fallback, HORZRES), 480);
   ReleaseDC(hwnd, fallback);
   EXPECT_EQ(released, 1);
+  quen::gdi::SetWindowDCProvider(framework);
+  quen::gdi::SetScreenSize(size.cx, size.cy);
 }
 
 }  // namespace
