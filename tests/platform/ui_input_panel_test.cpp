@@ -104,7 +104,10 @@ TEST_F(InputPanelTest, DrawnInTheColoursItIsGiven) {
   const quen::ui::InputPanelColours colours{RGB(10, 20, 30), RGB(40, 80, 160), RGB(255, 255, 255),
                                             RGB(20, 40, 80), RGB(255, 255, 0)};
   quen::ui::SetInputPanelColours(colours);
+  RecordingWindow window({WM_SETTINGCHANGE});  // the window framework comes with the first window
+  ASSERT_TRUE(window.Make());
   SetPanel(true);
+  ASSERT_NE(GetInputPanelWindow(), nullptr);
   InputPanelWnd& panel = *GetInputPanelWindow();
   quen::ui::PumpMessages();
   quen::ui::ComposeScreen();
