@@ -12,6 +12,7 @@
 #include "app/module/module_state.h"
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
+#include "foundation/gps_time.h"
 #include "map/map_view.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/display.h"
@@ -33,6 +34,10 @@ class WindowTest : public DeviceRootTest {
     DeviceRootTest::SetUp();
     quen::SetClock(&clock_);
     quen::ResetSettingsState();
+    // NMEA times count from the first one the process converted: each test's
+    // receiver starts its own count (a capture of 2004 would leave later fixes
+    // twenty years on, past what a fix record's time keeps to the second).
+    quen::ResetGpsTimeOrigin();
     // The receiver's port leads nowhere: no reader thread, no GPS.
     quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
   }
