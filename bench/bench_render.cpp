@@ -32,7 +32,7 @@ constexpr int kPenWidth = 2;
 constexpr COLORREF kRoad = RGB(200, 60, 0);
 constexpr COLORREF kBackground = RGB(250, 250, 240);
 
-// A lattice of three-point roads, the middle point a little off the line.
+// A lattice of three-point named roads, the middle point a little off the line.
 MapDescription LatticeMap() {
   MapDescription d;
   d.east = d.west + 0.5;
@@ -43,8 +43,16 @@ MapDescription LatticeMap() {
   for (int j = 0; j < kLattice; ++j) {
     for (int i = 0; i < kLattice; ++i) {
       const int32_t x = kOrigin + i * kStep, y = kOrigin + j * kStep;
-      if (i + 1 < kLattice) d.roads.push_back({{}, {{x, y}, {x + kStep / 2, y + 9}, {x + kStep, y}}});
-      if (j + 1 < kLattice) d.roads.push_back({{}, {{x, y}, {x + 9, y + kStep / 2}, {x, y + kStep}}});
+      // Named as real streets are: a tab file whose 10^5 links all lack names
+      // is refused as corrupted.
+      if (i + 1 < kLattice) {
+        d.roads.push_back({{}, {{x, y}, {x + kStep / 2, y + 9}, {x + kStep, y}}});
+        d.roads.back().name = "East Street " + std::to_string(j + 1);
+      }
+      if (j + 1 < kLattice) {
+        d.roads.push_back({{}, {{x, y}, {x + 9, y + kStep / 2}, {x, y + kStep}}});
+        d.roads.back().name = "North Street " + std::to_string(i + 1);
+      }
     }
   }
   quen::fixture::ObjectStyleDescription style;
