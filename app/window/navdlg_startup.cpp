@@ -28,6 +28,9 @@ void NavDlg::OnPaint() {
     if (!m_initFailed && m_pMapView && !m_view3D) m_pMapView->RenderMap();
   }
   if (m_initFailed || !m_startupDone || !m_pMapView) return;
+  // A screen running over the window has the map view (its viewport and
+  // centre): the window, hidden under it, is drawn again once the view is back.
+  if (m_pOpenDialog) return;
   if (m_pMapView->m_carMode == 1) {
     DrawGpsStatus(&dc);
     DrawStatusLine(&dc);

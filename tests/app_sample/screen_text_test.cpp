@@ -22,6 +22,8 @@
 #include "tests/app/screen_steps.h"
 #include "tests/app_sample/sample_device_once.h"
 #include "foundation/destination_lists.h"
+#include "screens/address/address_search_dlg.h"
+#include "screens/address/intersection_dlg.h"
 #include "screens/book/address_book_dlg.h"
 #include "screens/gps/gps_status_dlg.h"
 #include "screens/poi/poi_dlg.h"
@@ -90,7 +92,15 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
   }
 
   // The screens a screen opens, and its pages.
-  void LookFurther(CDialog& screen) {
+  void LookFurther(CDialog& screen, const std::string& name) {
+    // The list screens' map, with its title.
+    auto showMap = [&](CStdButton& show) {
+      quen::ui::TapWindow(&show);
+      quen::ui::PumpMessages();
+      Look(name + "-map");
+    };
+    if (auto* search = As<AddressSearchDlg>(screen)) showMap(search->m_btnShow);
+    if (auto* crossing = As<IntersectionDlg>(screen)) showMap(crossing->m_btnShow);
     if (auto* settings = As<SettingsDlg>(screen)) {
       for (int page = 1; page <= 7; ++page) {
         // Entries below the screen's edge are scrolled to first.
@@ -108,6 +118,7 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
       LookAtChild(*status, status->m_btnGpsSettings, "gps-port");
     } else if (auto* book = As<AddressBookDlg>(screen)) {
       LookAtChild(*book, book->m_btnEdit, "address-entry");
+      showMap(book->m_btnShow);
     } else if (auto* poi = As<PoiDlg>(screen)) {
       for (PoiTreeNode* top = poi->m_categories.nextSibling; top; top = top->nextSibling)
         if (top->name == CString(u"Food and drink")) poi->m_tree.SelectItem(top->item);
@@ -160,7 +171,7 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
     recorder_.Clear();
     ScreenSteps steps(w, {[&](CDialog& screen) {
                         Look(s.name);
-                        LookFurther(screen);
+                        LookFurther(screen, s.name);
                       }});
     w.SendMessage(WM_COMMAND, s.command, 0);
     EXPECT_EQ(steps.done, 1u) << s.name;
