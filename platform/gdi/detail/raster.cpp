@@ -42,12 +42,22 @@ inline double Ceil(double v) {
 }
 
 // First and one-past-last pixel whose centre lies in [a, b), clamped to [lo, hi).
+// Without branches on the values (they are as good as random, and a mispredicted
+// ceiling was a tenth of the drawing time): the bounds are clamped to
+// [lo - 1, hi + 1] first, where ceiling and clamping commute and the integer
+// conversion is exact.
 bool PixelRange(double a, double b, int lo, int hi, int* first, int* last) {
-  double f = Ceil(a - 0.5);
-  double l = Ceil(b - 0.5);
-  f = std::max(f, static_cast<double>(lo));
-  l = std::min(l, static_cast<double>(hi));
-  if (!(f < l)) return false;
+  double fa = a - 0.5, fb = b - 0.5;
+  if (fa != fa || fb != fb) return false;  // NaN
+  const double dlo = static_cast<double>(lo) - 1.0, dhi = static_cast<double>(hi) + 1.0;
+  fa = std::min(std::max(fa, dlo), dhi);
+  fb = std::min(std::max(fb, dlo), dhi);
+  int64_t f = static_cast<int64_t>(fa), l = static_cast<int64_t>(fb);
+  f += static_cast<double>(f) < fa;
+  l += static_cast<double>(l) < fb;
+  f = std::max<int64_t>(f, lo);
+  l = std::min<int64_t>(l, hi);
+  if (f >= l) return false;
   *first = static_cast<int>(f);
   *last = static_cast<int>(l);
   return true;
