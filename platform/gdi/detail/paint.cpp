@@ -93,6 +93,16 @@ void Painter::Init(DCObj& dc, const RECT* extra) {
 }
 
 void Painter::Span(int y, int x0, int x1) {
+  if (m_direct32) {
+    const RECT& r = (*m_rects)[0];
+    if (y < r.top || y >= r.bottom) return;
+    x0 = std::max<int>(x0, r.left);
+    x1 = std::min<int>(x1, r.right);
+    if (x0 >= x1) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(m_surface->Row(y));
+    std::fill(row + x0, row + x1, m_paint.solid & m_surface->format.valueMask());
+    return;
+  }
   if (m_paint.none) return;
   for (const RECT& r : *m_rects) {
     if (y < r.top || y >= r.bottom) continue;
@@ -115,6 +125,15 @@ void Painter::Pixel(int x, int y, int64_t) {
       return;
     }
   }
+}
+
+void Painter::Run(int from, int dx, int64_t count, int y, int64_t index) {
+  if (!m_direct32) {
+    PixelSink::Run(from, dx, count, y, index);
+    return;
+  }
+  const int64_t a = dx > 0 ? from : from - (count - 1);
+  Span(y, static_cast<int>(a), static_cast<int>(a + count));
 }
 
 void Painter::Fill(int y, int x0, int x1) {
