@@ -81,12 +81,16 @@ void Painter::Init(DCObj& dc, const RECT* extra) {
   if (!dc.bitmap) return;
   m_surface = &dc.bitmap->surface;
   const std::vector<RECT>& clip = dc.EffectiveClip();
-  if (!extra) m_rects = &clip;
-  for (const RECT& r : clip) {
-    RECT c = r;
-    if (extra && !IntersectRect(&c, &r, extra)) continue;
-    if (extra) m_limited.push_back(c);
-    UnionRect(&m_box, &m_box, &c);
+  if (!extra) {
+    m_rects = &clip;
+    m_box = dc.EffectiveClipBox();  // the union of `clip`, kept with it
+  } else {
+    for (const RECT& r : clip) {
+      RECT c;
+      if (!IntersectRect(&c, &r, extra)) continue;
+      m_limited.push_back(c);
+      UnionRect(&m_box, &m_box, &c);
+    }
   }
   m_direct32 = m_rects->size() == 1 && !m_paint.none && !m_paint.pattern && m_paint.rop2 == R2_COPYPEN &&
                m_surface->format.bpp() == 32;

@@ -64,7 +64,7 @@ inline __attribute__((always_inline)) bool PixelRange(double a, double b, int lo
 }
 
 // Rows whose centre lies in [a, b), clamped to the clip rows.
-bool RowRange(double a, double b, const RECT& clip, int* first, int* last) {
+inline __attribute__((always_inline)) bool RowRange(double a, double b, const RECT& clip, int* first, int* last) {
   return PixelRange(a, b, clip.top, clip.bottom, first, last);
 }
 
