@@ -82,7 +82,7 @@ struct Piece {
 // library (they are few bytes of the static thread-local block).
 struct Scratch {
   std::vector<Edge> edges;
-  std::vector<size_t> active;
+  std::vector<Edge> active;
   std::vector<std::pair<double, int>> xs;
   std::vector<PointD> pts;
   std::vector<Piece> rows;      // one interval per row of a wide polyline
@@ -222,27 +222,30 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
   if (edges.empty() || !RowRange(minY, maxY, clip, &rowFirst, &rowLast)) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
-  std::vector<size_t>& active = scratch.active;
+  // The edges crossing the current row, and their crossings in x order (kept
+  // sorted as they come: a stable insertion, as a row has few of them).
+  std::vector<Edge>& active = scratch.active;
   std::vector<std::pair<double, int>>& xs = scratch.xs;
   active.clear();
+  xs.resize(edges.size());
   size_t next = 0;
   for (int y = rowFirst; y < rowLast; ++y) {
     const double yc = y + 0.5;
-    while (next < edges.size() && edges[next].yTop <= yc) active.push_back(next++);
-    xs.clear();
-    size_t keep = 0;
-    for (size_t a : active) {
-      const Edge& e = edges[a];
+    while (next < edges.size() && edges[next].yTop <= yc) active.push_back(edges[next++]);
+    size_t keep = 0, count = 0;
+    for (const Edge& e : active) {
       if (e.yBot <= yc) continue;
-      active[keep++] = a;
-      xs.emplace_back(e.xTop + (yc - e.yTop) * e.slope, e.dir);
+      active[keep++] = e;
+      const double x = e.xTop + (yc - e.yTop) * e.slope;
+      size_t j = count++;
+      for (; j > 0 && x < xs[j - 1].first; --j) xs[j] = xs[j - 1];
+      xs[j] = {x, e.dir};
     }
     active.resize(keep);
-    if (xs.size() < 2) continue;
-    std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (count < 2) continue;
     int first, last;
     if (!winding) {
-      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      for (size_t i = 0; i + 1 < count; i += 2) {
         if (PixelRange(xs[i].first, xs[i + 1].first, clip.left, clip.right, &first, &last)) {
           sink.Span(y, first, last);
         }
@@ -250,7 +253,8 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
     } else {
       int w = 0;
       double spanStart = 0;
-      for (const auto& [x, dir] : xs) {
+      for (size_t i = 0; i < count; ++i) {
+        const auto& [x, dir] = xs[i];
         const int before = w;
         w += dir;
         if (before == 0 && w != 0) spanStart = x;
