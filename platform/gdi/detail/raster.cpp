@@ -68,6 +68,12 @@ inline __attribute__((always_inline)) bool RowRange(double a, double b, const RE
   return PixelRange(a, b, clip.top, clip.bottom, first, last);
 }
 
+// Whether every pixel range within [minX, maxX] misses the clip's columns (a
+// pixel's worth of margin for the rounding of crossings computed in between).
+inline bool OutsideColumns(double minX, double maxX, const RECT& clip) {
+  return maxX < clip.left - 1.0 || minX > clip.right + 1.0;
+}
+
 struct Edge {
   double yTop, yBot, xTop, slope;
   int dir;
@@ -107,6 +113,11 @@ int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& c
   const bool xMajor = adx >= ady;
   const int64_t n = xMajor ? adx : ady;
   if (n == 0 || clip.right <= clip.left || clip.bottom <= clip.top) return n;
+  // Its pixels lie within the box of its ends.
+  if ((x0 < clip.left && x1 < clip.left) || (x0 >= clip.right && x1 >= clip.right) ||
+      (y0 < clip.top && y1 < clip.top) || (y0 >= clip.bottom && y1 >= clip.bottom)) {
+    return n;
+  }
 
   // Major axis m (one step per pixel), minor axis k (offset rounded from the slope).
   const int64_t m0 = xMajor ? x0 : y0, k0 = xMajor ? y0 : x0;
@@ -198,7 +209,7 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
   Scratch& scratch = ThreadScratch();
   std::vector<Edge>& edges = scratch.edges;
   edges.clear();
-  double minY = std::numeric_limits<double>::infinity(), maxY = -minY;
+  double minY = std::numeric_limits<double>::infinity(), maxY = -minY, minX = minY, maxX = maxY;
   size_t start = 0;
   for (size_t end : ends) {
     const size_t count = end - start;
@@ -214,12 +225,15 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
       }
       minY = std::min(minY, e.yTop);
       maxY = std::max(maxY, e.yBot);
+      minX = std::min(minX, std::min(p.x, q.x));
+      maxX = std::max(maxX, std::max(p.x, q.x));
       edges.push_back(e);
     }
     start = end;
   }
   int rowFirst, rowLast;
   if (edges.empty() || !RowRange(minY, maxY, clip, &rowFirst, &rowLast)) return;
+  if (OutsideColumns(minX, maxX, clip)) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
   // The edges crossing the current row, and their crossings in x order (kept
@@ -271,18 +285,21 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
   Scratch& scratch = ThreadScratch();
   std::vector<PointD>& pts = scratch.pts;
   pts.clear();
-  double minY = std::numeric_limits<double>::infinity(), maxY = -minY;
+  double minY = std::numeric_limits<double>::infinity(), maxY = -minY, minX = minY, maxX = maxY;
   for (const PointD& p : input) {
     PointD c{p.x + 0.5, p.y + 0.5};
     if (pts.empty() || pts.back().x != c.x || pts.back().y != c.y) {
       pts.push_back(c);
       minY = std::min(minY, c.y);
       maxY = std::max(maxY, c.y);
+      minX = std::min(minX, c.x);
+      maxX = std::max(maxX, c.x);
     }
   }
   if (pts.size() < 2) return;  // a path of one point draws nothing
   int rowsFirst, rowsLast;
   if (!RowRange(minY - r, maxY + r, clip, &rowsFirst, &rowsLast)) return;
+  if (OutsideColumns(minX - r, maxX + r, clip)) return;
 
   // Each row keeps one interval; a piece that neither overlaps nor touches it
   // waits in `overflow` (a road that turns back on itself) for the final merge.
@@ -315,6 +332,7 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     const PointD a = pts[s], b = pts[s + 1];
     int rowFirst, rowLast;
     if (!RowRange(std::min(a.y, b.y) - r, std::max(a.y, b.y) + r, clip, &rowFirst, &rowLast)) continue;
+    if (OutsideColumns(std::min(a.x, b.x) - r, std::max(a.x, b.x) + r, clip)) continue;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len = std::sqrt(dx * dx + dy * dy);
     const double nx = -dy / len * r, ny = dx / len * r;
