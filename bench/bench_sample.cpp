@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -18,7 +16,6 @@
 #include "map/map_view.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
-#include "platform/imaging/imaging.h"
 
 namespace {
 
@@ -125,9 +122,8 @@ void BM_RenderMap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderMap)->ArgsProduct({{0, 1}, {84, 672, 5376}})->Unit(benchmark::kMillisecond);
 
-// Side-by-side timing against another renderer: a full render of a 480 (wide)
-// x 640 (high) canvas at the Monaco town centre at scale value 84 (2 m per
-// pixel). QUEN_DUMP_PNG=<file> writes the picture of the last render.
+// The figure compared with other renderers: Monaco's town centre on a 480
+// (wide) x 640 canvas at 2 metres per pixel, drawn whole.
 void BM_RenderMap480(benchmark::State& state) {
   BuiltMap& m = Map(0);
   CEKrMapView& v = m.session.View();
@@ -142,22 +138,8 @@ void BM_RenderMap480(benchmark::State& state) {
     v.m_lastRotation = 361.0;
     while (v.RenderMap()) ++calls;
   }
-  state.SetLabel("monaco 480x640 scale " + std::to_string(v.m_scale));
+  state.SetLabel("monaco 480x640 scale 84");
   state.counters["calls"] = benchmark::Counter(calls, benchmark::Counter::kAvgIterations);
-  if (const char* path = std::getenv("QUEN_DUMP_PNG")) {
-    quen::imaging::Image image;
-    if (image.Create(480, 640)) {
-      for (int y = 0; y < 640; ++y) {
-        uint8_t* row = image.Row(y);
-        for (int x = 0; x < 480; ++x) {
-          const COLORREF c = v.m_pCanvasDC->GetPixel(x, y);
-          row[3 * x] = GetRValue(c), row[3 * x + 1] = GetGValue(c), row[3 * x + 2] = GetBValue(c);
-        }
-      }
-      std::vector<uint8_t> png;
-      if (quen::imaging::EncodePng(image, &png)) std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-  }
   v.ResizeMapCanvas(nullptr, 640, 640);
   v.m_viewport = {0, 0, 640, 640};
 }
