@@ -122,6 +122,29 @@ void BM_RenderMap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderMap)->ArgsProduct({{0, 1}, {84, 672, 5376}})->Unit(benchmark::kMillisecond);
 
+// The figure compared with other renderers: Monaco's town centre on a 480
+// (wide) x 640 canvas at 2 metres per pixel, drawn whole.
+void BM_RenderMap480(benchmark::State& state) {
+  BuiltMap& m = Map(0);
+  CEKrMapView& v = m.session.View();
+  v.ResizeMapCanvas(nullptr, 480, 640);
+  v.m_viewport = {0, 0, 480, 640};
+  v.m_centreLon = 7.4246;
+  v.m_centreLat = 43.7384;
+  v.SetScale(84);
+  v.m_dayColours = 1;
+  int calls = 0;
+  for (auto _ : state) {
+    v.m_lastRotation = 361.0;
+    while (v.RenderMap()) ++calls;
+  }
+  state.SetLabel("monaco 480x640 scale 84");
+  state.counters["calls"] = benchmark::Counter(calls, benchmark::Counter::kAvgIterations);
+  v.ResizeMapCanvas(nullptr, 640, 640);
+  v.m_viewport = {0, 0, 640, 640};
+}
+BENCHMARK(BM_RenderMap480)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -603,7 +603,8 @@ void CEKrMapView::DrawDeltaRun(int64_t x, int64_t y, const BYTE* deltaPairs, uin
   for (uint32_t q = 1; q <= deltas; ++q) {
     x += unit * static_cast<int8_t>(deltaPairs[2 * q - 2]);
     y += unit * static_cast<int8_t>(deltaPairs[2 * q - 1]);
-    if (q % thin == 0 || (q == deltas && deltas % thin != 0)) ClipPoint(x, y, region, out, n);
+    // (no division per point at the usual thinning of 1)
+    if (thin == 1 || q % thin == 0 || (q == deltas && deltas % thin != 0)) ClipPoint(x, y, region, out, n);
   }
   if (n < 2) return;
   if (fill)

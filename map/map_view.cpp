@@ -301,18 +301,6 @@ bool CEKrMapView::FindScaleForPoints(double lon1, double lat1, double lon2, doub
 
 // ---- Positions -----------------------------------------------------------------
 
-void CEKrMapView::Transform(int64_t dx, int64_t dy, int64_t& right, int64_t& up) const {
-  right = dx * m_cos128 + dy * m_sin128;
-  up = dy * m_cos128 - dx * m_sin128;
-  if (m_zoom > 0) {
-    right *= int64_t{1} << m_zoom;
-    up *= int64_t{1} << m_zoom;
-  } else {
-    right >>= -m_zoom;
-    up >>= -m_zoom;
-  }
-}
-
 bool CEKrMapView::ScrollToCentre() {
   const int32_t hw = m_viewport.width >> 1, hh = m_viewport.height >> 1;
   DWORD X = 0, Y = 0;

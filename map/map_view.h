@@ -130,7 +130,17 @@ class CEKrMapView : public CEKrMap {
   bool DrawLabelPass(DWORD t0, bool& drawn);
   void DrawMarkedCollections(bool& drawn);
   // Right and up in pixels of a dot offset from the canvas centre (64-bit).
-  void Transform(int64_t dx, int64_t dy, int64_t& right, int64_t& up) const;
+  void Transform(int64_t dx, int64_t dy, int64_t& right, int64_t& up) const {
+    right = dx * m_cos128 + dy * m_sin128;
+    up = dy * m_cos128 - dx * m_sin128;
+    if (m_zoom > 0) {
+      right *= int64_t{1} << m_zoom;
+      up *= int64_t{1} << m_zoom;
+    } else {
+      right >>= -m_zoom;
+      up >>= -m_zoom;
+    }
+  }
   // The pen (and for fills and points the brush) of a style's sub-pass, selected
   // into the canvas; RestoreStyleTools puts the previous ones back.
   struct StyleTools {

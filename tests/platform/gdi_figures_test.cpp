@@ -65,6 +65,36 @@ TEST(GdiFigures, HugePolygonIsClippedWithoutWrapping) {
   for (const auto& [x, y] : got) EXPECT_LE(x, y);
 }
 
+// Roads and areas at and beyond the side edges land on the same pixels as on a
+// surface wide enough to hold them: what reaches across the border is kept.
+TEST(GdiFigures, FiguresAtTheSideEdgesMatchAWiderSurface) {
+  auto draw = [](HDC dc, int dx) {
+    const POINT road[] = {{dx, 2}, {dx + 3, 9}, {dx - 2, 17}};
+    const POINT block[] = {{dx - 4, 3}, {dx + 1, 5}, {dx - 1, 14}};
+    {
+      Selected casing(dc, CreatePen(PS_SOLID, 7, kBlack));
+      Polyline(dc, road, 3);
+    }
+    {
+      Selected inner(dc, CreatePen(PS_SOLID, 4, kRed));
+      Polyline(dc, road, 3);
+    }
+    Selected outline(dc, CreatePen(PS_SOLID, 1, kBlue));
+    Selected fill(dc, CreateSolidBrush(kGreen));
+    Polygon(dc, block, 3);
+  };
+  for (int dx : {-9, -7, -6, -5, -4, -3, -1, 1, 19, 21, 22, 23, 24, 25, 27}) {
+    TestSurface narrow(20, 20), wide(60, 20);
+    draw(narrow.dc(), dx);
+    draw(wide.dc(), dx + 20);
+    std::vector<COLORREF> window;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 20; x < 40; ++x) window.push_back(wide.At(x, y));
+    }
+    EXPECT_EQ(narrow.Snapshot(), window) << "at " << dx << "\n" << narrow.Ascii(kWhite);
+  }
+}
+
 TEST(GdiFigures, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
   TestSurface s(12, 12);
   HDC dc = s.dc();

@@ -116,7 +116,7 @@ template <typename T>
 std::shared_ptr<T> LookupAs(const void* handle, Kind kind) {
   std::shared_ptr<Object> o = Lookup(handle);
   if (!o || o->kind != kind) return nullptr;
-  return std::static_pointer_cast<T>(o);
+  return std::static_pointer_cast<T>(std::move(o));
 }
 inline std::shared_ptr<DCObj> LookupDC(HDC dc) { return LookupAs<DCObj>(dc, Kind::DC); }
 inline std::shared_ptr<BitmapObj> LookupBitmap(const void* h) { return LookupAs<BitmapObj>(h, Kind::Bitmap); }

@@ -81,18 +81,32 @@ void Painter::Init(DCObj& dc, const RECT* extra) {
   if (!dc.bitmap) return;
   m_surface = &dc.bitmap->surface;
   const std::vector<RECT>& clip = dc.EffectiveClip();
-  if (!extra) m_rects = &clip;
-  for (const RECT& r : clip) {
-    RECT c = r;
-    if (extra && !IntersectRect(&c, &r, extra)) continue;
-    if (extra) m_limited.push_back(c);
-    UnionRect(&m_box, &m_box, &c);
+  if (!extra) {
+    m_rects = &clip;
+    m_box = dc.EffectiveClipBox();  // the union of `clip`, kept with it
+  } else {
+    for (const RECT& r : clip) {
+      RECT c;
+      if (!IntersectRect(&c, &r, extra)) continue;
+      m_limited.push_back(c);
+      UnionRect(&m_box, &m_box, &c);
+    }
   }
   m_direct32 = m_rects->size() == 1 && !m_paint.none && !m_paint.pattern && m_paint.rop2 == R2_COPYPEN &&
                m_surface->format.bpp() == 32;
 }
 
 void Painter::Span(int y, int x0, int x1) {
+  if (m_direct32) {
+    const RECT& r = (*m_rects)[0];
+    if (y < r.top || y >= r.bottom) return;
+    x0 = std::max<int>(x0, r.left);
+    x1 = std::min<int>(x1, r.right);
+    if (x0 >= x1) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(m_surface->Row(y));
+    std::fill(row + x0, row + x1, m_paint.solid & m_surface->format.valueMask());
+    return;
+  }
   if (m_paint.none) return;
   for (const RECT& r : *m_rects) {
     if (y < r.top || y >= r.bottom) continue;
@@ -115,6 +129,15 @@ void Painter::Pixel(int x, int y, int64_t) {
       return;
     }
   }
+}
+
+void Painter::Run(int from, int dx, int64_t count, int y, int64_t index) {
+  if (!m_direct32) {
+    PixelSink::Run(from, dx, count, y, index);
+    return;
+  }
+  const int64_t a = dx > 0 ? from : from - (count - 1);
+  Span(y, static_cast<int>(a), static_cast<int>(a + count));
 }
 
 void Painter::Fill(int y, int x0, int x1) {

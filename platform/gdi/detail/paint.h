@@ -39,6 +39,7 @@ class Painter : public SpanSink, public PixelSink {
   bool Empty() const { return m_rects->empty() || m_paint.none; }
   void Span(int y, int x0, int x1) override;
   void Pixel(int x, int y, int64_t index) override;
+  void Run(int from, int dx, int64_t count, int y, int64_t index) override;
 
  private:
   void Fill(int y, int x0, int x1);

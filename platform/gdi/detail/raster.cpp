@@ -42,20 +42,36 @@ inline double Ceil(double v) {
 }
 
 // First and one-past-last pixel whose centre lies in [a, b), clamped to [lo, hi).
-bool PixelRange(double a, double b, int lo, int hi, int* first, int* last) {
-  double f = Ceil(a - 0.5);
-  double l = Ceil(b - 0.5);
-  f = std::max(f, static_cast<double>(lo));
-  l = std::min(l, static_cast<double>(hi));
-  if (!(f < l)) return false;
+// Without branches on the values (they are as good as random, and a mispredicted
+// ceiling was a tenth of the drawing time): the bounds are clamped to
+// [lo - 1, hi + 1] first, where ceiling and clamping commute and the integer
+// conversion is exact.
+inline __attribute__((always_inline)) bool PixelRange(double a, double b, int lo, int hi, int* first, int* last) {
+  double fa = a - 0.5, fb = b - 0.5;
+  if (fa != fa || fb != fb) return false;  // NaN
+  const double dlo = static_cast<double>(lo) - 1.0, dhi = static_cast<double>(hi) + 1.0;
+  fa = std::min(std::max(fa, dlo), dhi);
+  fb = std::min(std::max(fb, dlo), dhi);
+  int64_t f = static_cast<int64_t>(fa), l = static_cast<int64_t>(fb);
+  f += static_cast<double>(f) < fa;
+  l += static_cast<double>(l) < fb;
+  f = std::max<int64_t>(f, lo);
+  l = std::min<int64_t>(l, hi);
+  if (f >= l) return false;
   *first = static_cast<int>(f);
   *last = static_cast<int>(l);
   return true;
 }
 
 // Rows whose centre lies in [a, b), clamped to the clip rows.
-bool RowRange(double a, double b, const RECT& clip, int* first, int* last) {
+inline __attribute__((always_inline)) bool RowRange(double a, double b, const RECT& clip, int* first, int* last) {
   return PixelRange(a, b, clip.top, clip.bottom, first, last);
+}
+
+// Whether every pixel range within [minX, maxX] misses the clip's columns (a
+// pixel's worth of margin for the rounding of crossings computed in between).
+inline bool OutsideColumns(double minX, double maxX, const RECT& clip) {
+  return maxX < clip.left - 1.0 || minX > clip.right + 1.0;
 }
 
 struct Edge {
@@ -72,13 +88,11 @@ struct Piece {
 // library (they are few bytes of the static thread-local block).
 struct Scratch {
   std::vector<Edge> edges;
-  std::vector<size_t> active;
+  std::vector<Edge> active;
   std::vector<std::pair<double, int>> xs;
-  std::vector<Piece> pieces;
   std::vector<PointD> pts;
-  std::vector<size_t> starts;
-  std::vector<Piece> sorted;
-  std::vector<size_t> fill;
+  std::vector<Piece> rows;      // one interval per row of a wide polyline
+  std::vector<Piece> overflow;  // pieces apart from their row's interval
   FigureVectors figures;  // the callers'
 };
 
@@ -99,6 +113,11 @@ int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& c
   const bool xMajor = adx >= ady;
   const int64_t n = xMajor ? adx : ady;
   if (n == 0 || clip.right <= clip.left || clip.bottom <= clip.top) return n;
+  // Its pixels lie within the box of its ends.
+  if ((x0 < clip.left && x1 < clip.left) || (x0 >= clip.right && x1 >= clip.right) ||
+      (y0 < clip.top && y1 < clip.top) || (y0 >= clip.bottom && y1 >= clip.bottom)) {
+    return n;
+  }
 
   // Major axis m (one step per pixel), minor axis k (offset rounded from the slope).
   const int64_t m0 = xMajor ? x0 : y0, k0 = xMajor ? y0 : x0;
@@ -107,53 +126,75 @@ int64_t RasterLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& c
   const int64_t mLo = xMajor ? clip.left : clip.top, mHi = (xMajor ? clip.right : clip.bottom) - 1;
   const int64_t kLo = xMajor ? clip.top : clip.left, kHi = (xMajor ? clip.bottom : clip.right) - 1;
 
-  // Steps i whose major coordinate lies inside the clip.
-  i128 iMin = 0, iMax = n - 1;
-  if (sm > 0) {
-    iMin = std::max<i128>(iMin, static_cast<i128>(mLo) - m0);
-    iMax = std::min<i128>(iMax, static_cast<i128>(mHi) - m0);
-  } else {
-    iMin = std::max<i128>(iMin, static_cast<i128>(m0) - mHi);
-    iMax = std::min<i128>(iMax, static_cast<i128>(m0) - mLo);
-  }
-  // Minor offset off(i) = floor((2·i·ak + am - 1) / (2·am)) must keep k inside.
-  i128 offLo, offHi;
-  if (sk > 0) {
-    offLo = static_cast<i128>(kLo) - k0;
-    offHi = static_cast<i128>(kHi) - k0;
-  } else {
-    offLo = static_cast<i128>(k0) - kHi;
-    offHi = static_cast<i128>(k0) - kLo;
-  }
-  if (offHi < 0) return n;
-  if (ak == 0) {
-    if (offLo > 0) return n;
-  } else {
-    if (offLo > 0) iMin = std::max<i128>(iMin, CeilDiv(2 * static_cast<i128>(am) * offLo - am + 1, 2 * static_cast<i128>(ak)));
-    iMax = std::min<i128>(iMax, FloorDiv(2 * static_cast<i128>(am) * (offHi + 1) - am, 2 * static_cast<i128>(ak)));
-  }
-  if (iMin > iMax) return n;
-
-  // Both bounds now lie in [0, n).
-  const int64_t first = static_cast<int64_t>(iMin), lastStep = static_cast<int64_t>(iMax);
   const int64_t twoAm = 2 * am, twoAk = 2 * ak;
-  const i128 num = 2 * static_cast<i128>(first) * ak + am - 1;
-  int64_t off, rem;
-  if (num == static_cast<int64_t>(num)) {
-    off = static_cast<int64_t>(num) / twoAm;
-    rem = static_cast<int64_t>(num) % twoAm;
+  int64_t first, lastStep, off, rem;
+  if (x0 >= clip.left && x0 < clip.right && x1 >= clip.left && x1 < clip.right && y0 >= clip.top &&
+      y0 < clip.bottom && y1 >= clip.top && y1 < clip.bottom) {
+    // Both ends inside the clip, and so every pixel between them: no bounds to find.
+    first = 0;
+    lastStep = n - 1;
+    off = 0;
+    rem = am - 1;
   } else {
-    off = static_cast<int64_t>(num / twoAm);
-    rem = static_cast<int64_t>(num % twoAm);
+    // Steps i whose major coordinate lies inside the clip.
+    i128 iMin = 0, iMax = n - 1;
+    if (sm > 0) {
+      iMin = std::max<i128>(iMin, static_cast<i128>(mLo) - m0);
+      iMax = std::min<i128>(iMax, static_cast<i128>(mHi) - m0);
+    } else {
+      iMin = std::max<i128>(iMin, static_cast<i128>(m0) - mHi);
+      iMax = std::min<i128>(iMax, static_cast<i128>(m0) - mLo);
+    }
+    // Minor offset off(i) = floor((2·i·ak + am - 1) / (2·am)) must keep k inside.
+    i128 offLo, offHi;
+    if (sk > 0) {
+      offLo = static_cast<i128>(kLo) - k0;
+      offHi = static_cast<i128>(kHi) - k0;
+    } else {
+      offLo = static_cast<i128>(k0) - kHi;
+      offHi = static_cast<i128>(k0) - kLo;
+    }
+    if (offHi < 0) return n;
+    if (ak == 0) {
+      if (offLo > 0) return n;
+    } else {
+      if (offLo > 0) iMin = std::max<i128>(iMin, CeilDiv(2 * static_cast<i128>(am) * offLo - am + 1, 2 * static_cast<i128>(ak)));
+      iMax = std::min<i128>(iMax, FloorDiv(2 * static_cast<i128>(am) * (offHi + 1) - am, 2 * static_cast<i128>(ak)));
+    }
+    if (iMin > iMax) return n;
+
+    // Both bounds now lie in [0, n).
+    first = static_cast<int64_t>(iMin);
+    lastStep = static_cast<int64_t>(iMax);
+    const i128 num = 2 * static_cast<i128>(first) * ak + am - 1;
+    if (num == static_cast<int64_t>(num)) {
+      off = static_cast<int64_t>(num) / twoAm;
+      rem = static_cast<int64_t>(num) % twoAm;
+    } else {
+      off = static_cast<int64_t>(num / twoAm);
+      rem = static_cast<int64_t>(num % twoAm);
+    }
+  }
+  if (xMajor) {
+    // Pixels that share a row go out as one run.
+    for (int64_t i = first; i <= lastStep;) {
+      const int64_t start = i;
+      const int64_t kk = k0 + sk * off;
+      while (i <= lastStep) {
+        rem += twoAk;
+        ++i;
+        if (rem >= twoAm) {
+          rem -= twoAm;
+          ++off;
+          break;
+        }
+      }
+      sink.Run(static_cast<int>(m0 + sm * start), sm, i - start, static_cast<int>(kk), start);
+    }
+    return n;
   }
   for (int64_t i = first; i <= lastStep; ++i) {
-    const int64_t mm = m0 + sm * i;
-    const int64_t kk = k0 + sk * off;
-    if (xMajor) {
-      sink.Pixel(static_cast<int>(mm), static_cast<int>(kk), i);
-    } else {
-      sink.Pixel(static_cast<int>(kk), static_cast<int>(mm), i);
-    }
+    sink.Pixel(static_cast<int>(k0 + sk * off), static_cast<int>(m0 + sm * i), i);
     rem += twoAk;
     if (rem >= twoAm) {
       rem -= twoAm;
@@ -168,7 +209,7 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
   Scratch& scratch = ThreadScratch();
   std::vector<Edge>& edges = scratch.edges;
   edges.clear();
-  double minY = std::numeric_limits<double>::infinity(), maxY = -minY;
+  double minY = std::numeric_limits<double>::infinity(), maxY = -minY, minX = minY, maxX = maxY;
   size_t start = 0;
   for (size_t end : ends) {
     const size_t count = end - start;
@@ -184,35 +225,41 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
       }
       minY = std::min(minY, e.yTop);
       maxY = std::max(maxY, e.yBot);
+      minX = std::min(minX, std::min(p.x, q.x));
+      maxX = std::max(maxX, std::max(p.x, q.x));
       edges.push_back(e);
     }
     start = end;
   }
   int rowFirst, rowLast;
   if (edges.empty() || !RowRange(minY, maxY, clip, &rowFirst, &rowLast)) return;
+  if (OutsideColumns(minX, maxX, clip)) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
-  std::vector<size_t>& active = scratch.active;
+  // The edges crossing the current row, and their crossings in x order (kept
+  // sorted as they come: a stable insertion, as a row has few of them).
+  std::vector<Edge>& active = scratch.active;
   std::vector<std::pair<double, int>>& xs = scratch.xs;
   active.clear();
+  xs.resize(edges.size());
   size_t next = 0;
   for (int y = rowFirst; y < rowLast; ++y) {
     const double yc = y + 0.5;
-    while (next < edges.size() && edges[next].yTop <= yc) active.push_back(next++);
-    xs.clear();
-    size_t keep = 0;
-    for (size_t a : active) {
-      const Edge& e = edges[a];
+    while (next < edges.size() && edges[next].yTop <= yc) active.push_back(edges[next++]);
+    size_t keep = 0, count = 0;
+    for (const Edge& e : active) {
       if (e.yBot <= yc) continue;
-      active[keep++] = a;
-      xs.emplace_back(e.xTop + (yc - e.yTop) * e.slope, e.dir);
+      active[keep++] = e;
+      const double x = e.xTop + (yc - e.yTop) * e.slope;
+      size_t j = count++;
+      for (; j > 0 && x < xs[j - 1].first; --j) xs[j] = xs[j - 1];
+      xs[j] = {x, e.dir};
     }
     active.resize(keep);
-    if (xs.size() < 2) continue;
-    std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (count < 2) continue;
     int first, last;
     if (!winding) {
-      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      for (size_t i = 0; i + 1 < count; i += 2) {
         if (PixelRange(xs[i].first, xs[i + 1].first, clip.left, clip.right, &first, &last)) {
           sink.Span(y, first, last);
         }
@@ -220,7 +267,8 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
     } else {
       int w = 0;
       double spanStart = 0;
-      for (const auto& [x, dir] : xs) {
+      for (size_t i = 0; i < count; ++i) {
+        const auto& [x, dir] = xs[i];
         const int before = w;
         w += dir;
         if (before == 0 && w != 0) spanStart = x;
@@ -233,14 +281,44 @@ void RasterPolygon(const std::vector<PointD>& points, const std::vector<size_t>&
 }
 
 void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& clip, SpanSink& sink) {
-  Scratch& scratch = ThreadScratch();
-  std::vector<Piece>& pieces = scratch.pieces;
-  pieces.clear();
   if (input.empty() || r <= 0) return;
+  Scratch& scratch = ThreadScratch();
+  std::vector<PointD>& pts = scratch.pts;
+  pts.clear();
+  double minY = std::numeric_limits<double>::infinity(), maxY = -minY, minX = minY, maxX = maxY;
+  for (const PointD& p : input) {
+    PointD c{p.x + 0.5, p.y + 0.5};
+    if (pts.empty() || pts.back().x != c.x || pts.back().y != c.y) {
+      pts.push_back(c);
+      minY = std::min(minY, c.y);
+      maxY = std::max(maxY, c.y);
+      minX = std::min(minX, c.x);
+      maxX = std::max(maxX, c.x);
+    }
+  }
+  if (pts.size() < 2) return;  // a path of one point draws nothing
+  int rowsFirst, rowsLast;
+  if (!RowRange(minY - r, maxY + r, clip, &rowsFirst, &rowsLast)) return;
+  if (OutsideColumns(minX - r, maxX + r, clip)) return;
 
+  // Each row keeps one interval; a piece that neither overlaps nor touches it
+  // waits in `overflow` (a road that turns back on itself) for the final merge.
+  std::vector<Piece>& rows = scratch.rows;
+  std::vector<Piece>& overflow = scratch.overflow;
+  rows.assign(static_cast<size_t>(rowsLast - rowsFirst), Piece{0, 0, 0});
+  overflow.clear();
   auto addRow = [&](int y, double xa, double xb) {
     int first, last;
-    if (PixelRange(xa, xb, clip.left, clip.right, &first, &last)) pieces.push_back(Piece{y, first, last});
+    if (!PixelRange(xa, xb, clip.left, clip.right, &first, &last)) return;
+    Piece& row = rows[static_cast<size_t>(y - rowsFirst)];
+    if (row.first == row.last) {
+      row = Piece{y, first, last};
+    } else if (first <= row.last && row.first <= last) {
+      row.first = std::min(row.first, first);
+      row.last = std::max(row.last, last);
+    } else {
+      overflow.push_back(Piece{y, first, last});
+    }
   };
   auto disc = [&](const PointD& c, double yc, double* xa, double* xb) {
     const double dy = yc - c.y;
@@ -250,18 +328,11 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     *xb = std::max(*xb, c.x + h);
   };
 
-  std::vector<PointD>& pts = scratch.pts;
-  pts.clear();
-  for (const PointD& p : input) {
-    PointD c{p.x + 0.5, p.y + 0.5};
-    if (pts.empty() || pts.back().x != c.x || pts.back().y != c.y) pts.push_back(c);
-  }
-  if (pts.size() < 2) return;  // a path of one point draws nothing
-
   for (size_t s = 0; s + 1 < pts.size(); ++s) {
     const PointD a = pts[s], b = pts[s + 1];
     int rowFirst, rowLast;
     if (!RowRange(std::min(a.y, b.y) - r, std::max(a.y, b.y) + r, clip, &rowFirst, &rowLast)) continue;
+    if (OutsideColumns(std::min(a.x, b.x) - r, std::max(a.x, b.x) + r, clip)) continue;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len = std::sqrt(dx * dx + dy * dy);
     const double nx = -dy / len * r, ny = dx / len * r;
@@ -294,48 +365,40 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     }
   }
 
-  // Bucket the pieces by row (they come segment by segment), then merge each
-  // row's few pieces from left to right.
-  if (pieces.empty()) return;
-  int rowMin = pieces[0].y, rowMax = pieces[0].y;
-  for (const Piece& p : pieces) {
-    rowMin = std::min(rowMin, p.y);
-    rowMax = std::max(rowMax, p.y);
-  }
-  std::vector<size_t>& starts = scratch.starts;
-  std::vector<Piece>& sorted = scratch.sorted;
-  starts.assign(static_cast<size_t>(rowMax - rowMin) + 2, 0);
-  for (const Piece& p : pieces) ++starts[static_cast<size_t>(p.y - rowMin) + 1];
-  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-  sorted.resize(pieces.size());
-  {
-    std::vector<size_t>& fill = scratch.fill;
-    fill.assign(starts.begin(), starts.end() - 1);
-    for (const Piece& p : pieces) sorted[fill[static_cast<size_t>(p.y - rowMin)]++] = p;
-  }
-  for (size_t row = 0; row + 1 < starts.size(); ++row) {
-    Piece* first = sorted.data() + starts[row];
-    Piece* last = sorted.data() + starts[row + 1];
-    if (first == last) continue;
-    // Insertion sort: a row holds the pieces of the few segments that cross it.
-    for (Piece* a = first + 1; a < last; ++a) {
-      Piece v = *a;
-      Piece* b = a;
-      while (b > first && (b - 1)->first > v.first) {
-        *b = *(b - 1);
-        --b;
-      }
-      *b = v;
+  // Rows from top to bottom, each row's intervals merged from left to right.
+  std::sort(overflow.begin(), overflow.end(),
+            [](const Piece& a, const Piece& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; });
+  size_t next = 0;
+  for (const Piece& row : rows) {
+    if (row.first == row.last) continue;
+    if (next == overflow.size() || overflow[next].y != row.y) {
+      sink.Span(row.y, row.first, row.last);
+      continue;
     }
-    Piece cur = *first;
-    for (Piece* p = first + 1; p < last; ++p) {
-      if (p->first <= cur.last) {
-        cur.last = std::max(cur.last, p->last);
+    // The row's interval joins its sorted overflow where it belongs.
+    bool held = true;
+    Piece cur = row;
+    auto take = [&](const Piece& p) {
+      if (p.first <= cur.last) {
+        cur.last = std::max(cur.last, p.last);
       } else {
         sink.Span(cur.y, cur.first, cur.last);
-        cur = *p;
+        cur = p;
       }
+    };
+    if (overflow[next].first < row.first) {
+      cur = overflow[next++];
+    } else {
+      held = false;  // row is cur already
     }
+    for (; next < overflow.size() && overflow[next].y == row.y; ++next) {
+      if (held && row.first <= overflow[next].first) {
+        take(row);
+        held = false;
+      }
+      take(overflow[next]);
+    }
+    if (held) take(row);
     sink.Span(cur.y, cur.first, cur.last);
   }
 }

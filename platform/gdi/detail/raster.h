@@ -38,6 +38,11 @@ class PixelSink {
   virtual ~PixelSink() = default;
   // Pixel (x, y) inside the clip box; `index` counts the line's pixels from its start.
   virtual void Pixel(int x, int y, int64_t index) = 0;
+  // `count` pixels of row y at x = from, from + dx, ... (dx is 1 or -1), the
+  // first with index `index`: what a line steps through along its row.
+  virtual void Run(int from, int dx, int64_t count, int y, int64_t index) {
+    for (int64_t i = 0; i < count; ++i) Pixel(from + static_cast<int>(i) * dx, y, index + i);
+  }
 };
 
 // A one-pixel Bresenham line from (x0, y0) towards (x1, y1), the last point
