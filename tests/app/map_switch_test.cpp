@@ -174,7 +174,9 @@ TEST_F(MapSwitchTest, SwitchMapCommandRunsTheChooseMapScreen) {
     EXPECT_EQ(CurrentMap(), c.map);
     EXPECT_EQ(log_.events, c.events);
     EXPECT_EQ(w.m_initFailed, 0);
-    if (c.events.empty()) EXPECT_EQ(w.m_pMapView, townView);
+    if (c.events.empty()) {
+      EXPECT_EQ(w.m_pMapView, townView);
+    }
   }
   double lon = 0.0, lat = 0.0;
   IniSettings::GetLastMapCenter(lon, lat);
