@@ -166,7 +166,9 @@ TEST_F(ApiRouteTest, SecondRouteReplacesTheFirst) {
     const LocatedPoint& end = Route().m_routeDestination.Location;
     EXPECT_LT(Metres(end.lineLongitude, end.lineLatitude, target.longitude, target.latitude), 1.0);
     // The manoeuvre list is built again for a route of more than one line.
-    if (Route().m_routeSummary.count > 1) EXPECT_GE(Window().m_maneuverList.count, 1);
+    if (Route().m_routeSummary.count > 1) {
+      EXPECT_GE(Window().m_maneuverList.count, 1);
+    }
   }
   EXPECT_EQ(NewestSource(), "API:d");
 }

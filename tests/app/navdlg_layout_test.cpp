@@ -76,11 +76,15 @@ TEST_F(WindowTest, MapAreaFollowsModeViewPanelAndHeading) {
     if (!l.view3D) {
       // The row above the bar: status line and GPS box in car mode, map in browse mode.
       EXPECT_EQ(quen::ui::WindowPixel(&w, 100, 290), l.carMode ? kDayStatus : kDayMap);
-      if (l.carMode) EXPECT_EQ(quen::ui::WindowPixel(&w, 230, 290), kNoGps) << "no receiver: red";
+      if (l.carMode) {
+        EXPECT_EQ(quen::ui::WindowPixel(&w, 230, 290), kNoGps) << "no receiver: red";
+      }
       EXPECT_EQ(quen::ui::WindowPixel(&w, 190, 315), kBarFill) << "the bar right of its buttons";
       EXPECT_EQ(quen::ui::WindowPixel(&w, 200, l.map.top + 30), kDayMap);
     }
-    if (l.panel) EXPECT_EQ(w.m_listRect.top, 45) << "the manoeuvre list stays below the panel";
+    if (l.panel) {
+      EXPECT_EQ(w.m_listRect.top, 45) << "the manoeuvre list stays below the panel";
+    }
     EXPECT_TRUE(w.m_menuButtons[18]->m_bEnabled) << "the map's POI file: POINTS_OF_INTEREST offered";
   }
 }
@@ -115,7 +119,9 @@ TEST_F(WindowTest, BarAndMenuButtonsFollowModeAndView) {
       RECT r;
       b.GetWindowRect(&r);
       EXPECT_EQ(b.IsWindowVisible() ? r.left : -1, c.shownX[i]) << "bar button " << i;
-      if (b.IsWindowVisible()) EXPECT_EQ(r.top, 300);
+      if (b.IsWindowVisible()) {
+        EXPECT_EQ(r.top, 300);
+      }
     }
     EXPECT_EQ(w.m_barButtons[kBarNavyMode]->m_nToggleState, c.navyModePressed);
     EXPECT_EQ(w.m_barButtons[kBarToggle]->m_nToggleState, c.view3D ? 1 : 0);

@@ -339,7 +339,9 @@ TEST_F(MapViewTest, NorthArrowTurnsWithTheMap) {
     // The filled north half points right of the centre (20, 20), the outlined
     // south half left of it.
     EXPECT_EQ(screen.pDC->GetPixel(30, 20), day ? RGB(0, 0, 0) : RGB(240, 240, 240));
-    if (day) EXPECT_EQ(screen.pDC->GetPixel(10, 20), kDayBackground);
+    if (day) {
+      EXPECT_EQ(screen.pDC->GetPixel(10, 20), kDayBackground);
+    }
     ReleaseCanvas(&screen);
   }
 }
