@@ -246,7 +246,9 @@ std::string ScalarText(const VARIANT& v) {
 
 std::string ArrayText(const VARIANT& v) {
   VARTYPE element = v.vt & VT_TYPEMASK;
-  std::string out = "ARRAY(" + TypeText(element) + ")";
+  std::string out = "ARRAY(";  // appended: a literal plus a string trips GCC 12 at -O3
+  out += TypeText(element);
+  out += ')';
   SAFEARRAY* array = v.parray;
   if (!array) return out + " null";
   if (SafeArrayGetDim(array) != 1) return out + " of " + std::to_string(SafeArrayGetDim(array)) + " dimensions";
@@ -254,7 +256,9 @@ std::string ArrayText(const VARIANT& v) {
   SafeArrayGetLBound(array, 1, &lower);
   SafeArrayGetUBound(array, 1, &upper);
   int64_t count = static_cast<int64_t>(upper) - lower + 1;
-  out += "[" + std::to_string(count) + "] {";
+  out += '[';
+  out += std::to_string(count);
+  out += "] {";
   for (int64_t k = 0; k < count; ++k) {
     if (k > 0) out += ", ";
     if (k == static_cast<int64_t>(kShownElements)) {

@@ -68,9 +68,9 @@ bool Screenshots::Write(const std::filesystem::path& contactSheet, int columns) 
   // Numbers of one width, so that the files sort in the order they were taken.
   const int digits = std::max<int>(2, static_cast<int>(std::to_string(m_shots.size()).size()));
   for (size_t i = 0; i < m_shots.size(); ++i) {
-    char name[80];
-    std::snprintf(name, sizeof name, "%0*zu-%s.png", digits, i + 1, FileLabel(m_shots[i].label).c_str());
-    m_shots[i].file = m_folder / name;
+    std::string number = std::to_string(i + 1);
+    number.insert(0, static_cast<size_t>(digits) - std::min<size_t>(number.size(), digits), '0');
+    m_shots[i].file = m_folder / (number + "-" + FileLabel(m_shots[i].label) + ".png");
     if (!WritePng(m_shots[i].image, m_shots[i].file)) return false;
   }
   return WriteContactSheet(contactSheet, columns);

@@ -222,9 +222,15 @@ std::u16string FormatOne(const std::string& format, T value) {
 }
 
 std::string NarrowFormat(const Spec& s, const char* lengthMod) {
-  std::string f = "%" + s.flags;
+  // Appended piece by piece: a literal plus a string trips a false overlap
+  // warning of GCC 12 at -O3.
+  std::string f = "%";
+  f += s.flags;
   if (s.width >= 0) f += std::to_string(s.width);
-  if (s.precision >= 0) f += "." + std::to_string(s.precision);
+  if (s.precision >= 0) {
+    f += '.';
+    f += std::to_string(s.precision);
+  }
   f += lengthMod;
   f += s.conv;
   return f;
