@@ -366,41 +366,28 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
   }
 
   // Rows from top to bottom, each row's intervals merged from left to right.
+  if (overflow.empty()) {
+    for (const Piece& row : rows) {
+      if (row.first != row.last) sink.Span(row.y, row.first, row.last);
+    }
+    return;
+  }
+  for (const Piece& row : rows) {
+    if (row.first != row.last) overflow.push_back(row);
+  }
   std::sort(overflow.begin(), overflow.end(),
             [](const Piece& a, const Piece& b) { return a.y != b.y ? a.y < b.y : a.first < b.first; });
-  size_t next = 0;
-  for (const Piece& row : rows) {
-    if (row.first == row.last) continue;
-    if (next == overflow.size() || overflow[next].y != row.y) {
-      sink.Span(row.y, row.first, row.last);
-      continue;
-    }
-    // The row's interval joins its sorted overflow where it belongs.
-    bool held = true;
-    Piece cur = row;
-    auto take = [&](const Piece& p) {
-      if (p.first <= cur.last) {
-        cur.last = std::max(cur.last, p.last);
-      } else {
-        sink.Span(cur.y, cur.first, cur.last);
-        cur = p;
-      }
-    };
-    if (overflow[next].first < row.first) {
-      cur = overflow[next++];
+  Piece cur = overflow.front();
+  for (size_t i = 1; i < overflow.size(); ++i) {
+    const Piece& p = overflow[i];
+    if (p.y == cur.y && p.first <= cur.last) {
+      cur.last = std::max(cur.last, p.last);
     } else {
-      held = false;  // row is cur already
+      sink.Span(cur.y, cur.first, cur.last);
+      cur = p;
     }
-    for (; next < overflow.size() && overflow[next].y == row.y; ++next) {
-      if (held && row.first <= overflow[next].first) {
-        take(row);
-        held = false;
-      }
-      take(overflow[next]);
-    }
-    if (held) take(row);
-    sink.Span(cur.y, cur.first, cur.last);
   }
+  sink.Span(cur.y, cur.first, cur.last);
 }
 
 RoundedBox::RoundedBox(double left, double top, double right, double bottom, double rx, double ry)
