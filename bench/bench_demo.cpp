@@ -31,7 +31,7 @@
 namespace {
 
 struct MonacoDevice {
-  quen::osm::TemporarySampleDevice device{{std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"},
+  quen::osm::TemporarySampleDevice device{{std::filesystem::path(QUEN_DATA_DIR) / "osm" / "monaco.osm.pbf"},
                                           QUEN_SOURCE_DIR};
   double mappedBytes = 0;
 

@@ -27,7 +27,7 @@ namespace {
 constexpr size_t kTargetBytes = 20u * 1000 * 1000;
 
 std::vector<uint8_t> Capture(const std::string& name) {
-  std::ifstream in(std::string(QUEN_SHARED_DATA_DIR) + "/gps/" + name, std::ios::binary);
+  std::ifstream in(std::string(QUEN_DATA_DIR) + "/gps/" + name, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Only the leading comment block of a ".log" is not the receiver's.
   size_t start = 0;

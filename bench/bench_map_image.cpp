@@ -48,7 +48,7 @@ struct Monaco {
 
   Monaco() {
     try {
-      quen::osm::BuildSampleMap(std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf", u"\\Maps\\M");
+      quen::osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / "osm" / "monaco.osm.pbf", u"\\Maps\\M");
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Monaco's map: %s\n", e.what());
       return;

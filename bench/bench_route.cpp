@@ -257,7 +257,7 @@ SampleGraphs::SampleGraphs() {
   for (int k = 0; k < 2; ++k) {
     SampleGraph& s = maps[k];
     const std::u16string folder = u"\\Maps\\" + std::u16string(kSampleMaps[k], kSampleMaps[k] + std::strlen(kSampleMaps[k]));
-    quen::osm::BuildSampleMap(std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / kSampleExtracts[k], folder);
+    quen::osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / "osm" / kSampleExtracts[k], folder);
     if (!s.graph.LoadGraph((folder + u"\\WCE_A.DAT").c_str())) std::abort();
     RoadGraph& g = s.graph;
     const int m = g.PeakCount();

@@ -21,7 +21,7 @@ namespace {
 
 const char* const kExtracts[] = {"monaco.osm.pbf", "liechtenstein.osm.pbf"};
 
-std::filesystem::path Extract(int i) { return std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / kExtracts[i]; }
+std::filesystem::path Extract(int i) { return std::filesystem::path(QUEN_DATA_DIR) / "osm" / kExtracts[i]; }
 
 // Map building: the whole path from the extract to the written folder.
 void BM_BuildMap(benchmark::State& state) {

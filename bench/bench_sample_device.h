@@ -20,7 +20,7 @@ inline std::unique_ptr<quen::osm::TemporarySampleDevice>& SampleDeviceSlot() {
 inline quen::osm::TemporarySampleDevice& SampleDevice() {
   auto& device = SampleDeviceSlot();
   if (!device) {
-    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
+    const std::filesystem::path data = std::filesystem::path(QUEN_DATA_DIR) / "osm";
     device = std::make_unique<quen::osm::TemporarySampleDevice>(
         std::vector<std::filesystem::path>{data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
     quen::registry::WriteString(HKEY_LOCAL_MACHINE, quen::serial::kPortTableKey, u"COM1:",

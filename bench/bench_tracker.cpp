@@ -129,7 +129,7 @@ class World {
 
   // The sample map of an extract, and the route between two of its far points.
   std::vector<DotPoint> MakeSample(int which) {
-    const auto extract = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / kWorlds[which];
+    const auto extract = std::filesystem::path(QUEN_DATA_DIR) / "osm" / kWorlds[which];
     quen::osm::BuildSampleMap(extract, u"\\Maps\\B");
     m_session = std::make_unique<quen::osm::SampleSession>();
     if (!m_session->Open(u"\\Maps\\B\\WCE_A.MAP", u"\\Maps\\B\\WCE_A.TAB", u"\\Maps\\B\\WCE_A.DAT", 640)) std::abort();

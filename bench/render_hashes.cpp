@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2; ++i) {
     auto device = std::make_unique<quen::fixture::TemporaryDevice>();
     auto session = std::make_unique<quen::osm::SampleSession>();
-    quen::osm::BuildSampleMap(std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / kExtracts[i], u"\\Maps\\B");
+    quen::osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / "osm" / kExtracts[i], u"\\Maps\\B");
     session->Open(u"\\Maps\\B\\WCE_A.MAP", u"\\Maps\\B\\WCE_A.TAB", u"\\Maps\\B\\WCE_A.DAT", 640);
     CEKrMapView& v = session->View();
     for (int day = 0; day < 2; ++day)

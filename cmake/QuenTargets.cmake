@@ -38,7 +38,7 @@ function(quen_test_suite name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(test_${name} PRIVATE
     QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QUEN_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+    QUEN_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   set(environment "QUENLO_SOUND=silent;QUENLO_DISPLAY=offscreen;QUENLO_FSYNC=0")
   if(ARG_ONE_CASE)
     add_test(NAME ${name} COMMAND test_${name})

@@ -7,15 +7,16 @@
 
 #include "tests/support/pseudo_terminal.h"
 #include "tools/osm/sample_device.h"
+#include "tests/support/data_file.h"
 
 namespace quen::test {
 
 inline quen::osm::TemporarySampleDevice& SampleDeviceOnce() {
   static std::unique_ptr<quen::osm::TemporarySampleDevice> device;
   if (!device) {
-    const std::filesystem::path data = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
     device = std::make_unique<quen::osm::TemporarySampleDevice>(
-        std::vector<std::filesystem::path>{data / "monaco.osm.pbf", data / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
+        std::vector<std::filesystem::path>{DataFile("osm/monaco.osm.pbf"), DataFile("osm/liechtenstein.osm.pbf")},
+        QUEN_SOURCE_DIR);
     MapPort(u"COM1:", "/nonexistent/quen-no-port");
   }
   return *device;

@@ -13,6 +13,7 @@
 #include "tools/fixture/installation.h"
 #include "tools/fixture/voice_set.h"
 #include "tools/osm/sample_device.h"
+#include "tests/support/data_file.h"
 
 namespace quen::demo {
 namespace {
@@ -61,7 +62,7 @@ TEST(DemoDrive, DrivesTheMonacoRouteLeavingItOnceToTheArrival) {
   fixture::TemporaryDevice device;
   osm::SampleDeviceOptions layout;
   layout.root = device.root();
-  layout.extracts = {std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"};
+  layout.extracts = {quen::test::DataFile("osm/monaco.osm.pbf")};
   layout.sourceDir = QUEN_SOURCE_DIR;
   layout.voice = false;
   ASSERT_TRUE(osm::LayOutSampleDevice(layout).maps.at(0).error.empty());

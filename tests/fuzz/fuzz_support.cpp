@@ -113,7 +113,7 @@ Input JoinParts(const std::vector<Input>& parts) {
 }
 
 Input SharedDataFile(const std::string& relative, size_t limit) {
-  return ReadStart(std::filesystem::path(QUEN_SHARED_DATA_DIR) / relative, limit);
+  return ReadStart(std::filesystem::path(QUEN_DATA_DIR) / relative, limit);
 }
 
 Input SourceFile(const std::string& relative, size_t limit) {

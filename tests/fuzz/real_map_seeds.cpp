@@ -23,7 +23,7 @@ Input ReadWhole(const std::filesystem::path& file) {
 std::vector<RealMapFiles> BuildRealMaps() {
   std::vector<RealMapFiles> maps;
   for (const char* name : {"monaco", "liechtenstein"}) {
-    const std::filesystem::path extract = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / (std::string(name) + ".osm.pbf");
+    const std::filesystem::path extract = std::filesystem::path(QUEN_DATA_DIR) / "osm" / (std::string(name) + ".osm.pbf");
     if (!std::filesystem::exists(extract)) continue;
     const std::u16string folder = u"\\RealMaps\\" + std::u16string(name, name + std::char_traits<char>::length(name));
     try {

@@ -22,10 +22,11 @@
 #include "platform/fs/files.h"
 #include "platform/sync/sync.h"
 #include "tools/fixture/installation.h"
+#include "tests/support/data_file.h"
 
 namespace gps_test {
 
-inline std::string DataPath(const std::string& name) { return std::string(QUEN_SHARED_DATA_DIR) + "/gps/" + name; }
+inline std::string DataPath(const std::string& name) { return quen::test::DataFile("gps/" + name).string(); }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,6 +6,7 @@
 
 #include "map/map_view.h"
 #include "platform/ui/messagebox.h"
+#include "tests/support/data_file.h"
 #include "tools/fixture/installation.h"
 
 namespace quen::osm {
@@ -16,20 +17,19 @@ class BuiltMaps : public ::testing::Environment {
  public:
   void SetUp() override {
     m_device = std::make_unique<fixture::TemporaryDevice>();
-    const std::filesystem::path data = QUEN_SHARED_DATA_DIR;
-    const std::pair<const char*, std::filesystem::path> extracts[] = {
-        {"Monaco", data / "osm" / "monaco.osm.pbf"},
-        {"Liechtenstein", data / "osm" / "liechtenstein.osm.pbf"},
-        {"Krems", data / "osm-more" / "krems.osm.gz"},
-        {"Harrisburg", data / "osm-more" / "harrisburg.osm.pbf"},
+    const std::pair<const char*, const char*> extracts[] = {
+        {"Monaco", "osm/monaco.osm.pbf"},
+        {"Liechtenstein", "osm/liechtenstein.osm.pbf"},
+        {"Krems", "osm-more/krems.osm.gz"},
+        {"Harrisburg", "osm-more/harrisburg.osm.pbf"},
     };
-    for (const auto& [name, extract] : extracts) {
+    for (const auto& [name, relative] : extracts) {
       BuiltMap& m = s_maps[name];
       m.name = name;
-      m.extract = extract;
       const std::u16string folder = u"\\Maps\\" + std::u16string(name, name + std::strlen(name));
       try {
-        m.report = BuildSampleMap(extract, folder, {}, &m.description);
+        m.extract = quen::test::DataFile(relative);
+        m.report = BuildSampleMap(m.extract, folder, {}, &m.description);
       } catch (const std::exception& e) {
         m.error = e.what();
         continue;

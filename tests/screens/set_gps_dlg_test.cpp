@@ -17,6 +17,7 @@
 #include "screens/gps/gps_status_dlg.h"
 #include "tests/screens/screen_test_support.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/data_file.h"
 
 namespace quen::screens::test {
 namespace {
@@ -38,7 +39,7 @@ class SetGpsTest : public ScreenTest {
     ASSERT_TRUE(quen::test::MapPort(u"COM2:", receiver_.slavePath()));
     ASSERT_TRUE(quen::test::MapPort(u"COM3:", silent_.slavePath()));
     ASSERT_TRUE(quen::test::MapPort(u"COM5:", "/dev/null"));  // a device, but no terminal
-    std::ifstream in(std::string(QUEN_SHARED_DATA_DIR) + "/gps/garmin-geko201.log", std::ios::binary);
+    std::ifstream in(quen::test::DataFile("gps/garmin-geko201.log"), std::ios::binary);
     std::string capture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     capture = capture.substr(capture.find('$'));
     ASSERT_FALSE(capture.empty());

@@ -13,11 +13,12 @@
 #include "tools/osm/edge_closing.h"
 #include "tools/osm/osm_reader.h"
 #include "tools/osm/road_network.h"
+#include "tests/support/data_file.h"
 
 namespace quen::osm {
 namespace {
 
-const std::filesystem::path kMonaco = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf";
+std::filesystem::path Monaco() { return quen::test::DataFile("osm/monaco.osm.pbf"); }
 
 TEST(OsmTags, RoadKindsAndSpeeds) {
   struct Case {
@@ -135,7 +136,7 @@ TEST(OsmAreas, OpenOutlinesAreClosedAlongTheMapsBorder) {
 // Every link of a real network keeps the grid rule of the road pages, fits the
 // graph's 16-bit fields, and the links of one way join end to end.
 TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
-  const OsmData data = ReadExtract(kMonaco);
+  const OsmData data = ReadExtract(Monaco());
   ASSERT_GT(data.roads.size(), 1000u);
   const MapFrame frame = FrameAround(data);
   const RoadNetwork net = BuildRoadNetwork(data, frame);

@@ -13,6 +13,7 @@
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/sample_device.h"
+#include "tests/support/data_file.h"
 
 namespace quen::osm {
 namespace {
@@ -24,7 +25,7 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   // A broken extract beside it is reported, and does not stop the good one.
   const std::filesystem::path broken = device.root() / "broken.osm.pbf";
   std::ofstream(broken) << "not an extract";
-  options.extracts = {broken, std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm" / "monaco.osm.pbf"};
+  options.extracts = {broken, quen::test::DataFile("osm/monaco.osm.pbf")};
   options.sourceDir = QUEN_SOURCE_DIR;
   options.voice = false;  // espeak-ng and sox are the voice script's own business
   const SampleDevice first = LayOutSampleDevice(options);

@@ -1,7 +1,7 @@
 // Lays out the sample device: the installation with its interface files and
 // voice set, the settings, the map-folder list and one map per extract.
 //   quensample DEVICE_ROOT [EXTRACT.osm.pbf ...]
-// Without extracts, the OpenStreetMap extracts of the shared data. The device is
+// Without extracts, the sample OpenStreetMap extracts of the repository (data/osm/). The device is
 // kept between runs: only what changed is made again. A map that cannot be
 // built is reported and the others are built; the exit status is then 1.
 #include <cstdio>
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   options.root = argv[1];
   for (int i = 2; i < argc; ++i) options.extracts.emplace_back(argv[i]);
   if (options.extracts.empty()) {
-    const std::filesystem::path osm = std::filesystem::path(QUEN_SHARED_DATA_DIR) / "osm";
+    const std::filesystem::path osm = std::filesystem::path(QUEN_DATA_DIR) / "osm";
     options.extracts = {osm / "liechtenstein.osm.pbf", osm / "monaco.osm.pbf"};
   }
   options.sourceDir = QUEN_SOURCE_DIR;
