@@ -1,10 +1,12 @@
 // The host's operations through IQuen on the sample devices (Monaco,
 // Liechtenstein): geocoding an address typed with a letter missing, and
 // reverse geocoding the point found for it (goal: under 5 ms each); a route
-// request by coordinates from the map's centre to an address across the map,
-// beside the bare route search between the same two places.
+// request by coordinates from the map's centre to an address across the map
+// with the window's next tick, which draws what the request left owed (goal:
+// under 3 ms), beside the bare route search between the same two places.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,7 +39,7 @@ struct Address {
 };
 // Addresses of the sample extracts, and as a user mistypes them.
 const Address kAddresses[] = {
-    {"Monaco", "Monaco", "Boulevard Albert Premier", "", "Monacco", "Boulevard Albert Premie", "Beausoleil",
+    {"Monaco", "Monaco", "Boulevard Albert 1er", "", "Monacco", "Boulevard Albert 1e", "Beausoleil",
      "Boulevard de la Republique"},
     {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase", "Triesenberg", "Bergstrasse"},
 };
@@ -131,19 +133,31 @@ struct RouteEnds {
   bool ready = false;
 };
 
-// The whole request: placing both ends, the search, the old route replaced,
-// the manoeuvres, the history entry and the map's buffers made as new (their
-// drawing is left to the window's next render, which draws the new route).
+// What a host waits for: the whole request (placing both ends, the search,
+// the old route replaced, the manoeuvres, the history entry, the map's buffers
+// made as new) and the window's next tick, which draws the map owed by the
+// request with the new route. Both parts are given beside the figure.
 void BM_RouteRequest(benchmark::State& state) {
   RouteEnds r(state);
   if (!r.ready) return;
   Bstr description("bench");
+  NavDlg& w = r.window.Dialog();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration request{}, tick{};
   for (auto _ : state) {
     VARIANT result;
+    const Clock::time_point t0 = Clock::now();
     r.window->CalculateRouteToCoordinates(r.longitude, r.latitude, description, &result);
+    const Clock::time_point t1 = Clock::now();
+    w.SendMessage(WM_TIMER, kNavigationTimer);
+    tick += Clock::now() - t1;
+    request += t1 - t0;
     if (result.lVal != kQuenDone) state.SkipWithError("no route");
   }
-  state.counters["lines"] = r.window.Dialog().m_navContext.m_routeSummary.count;
+  state.counters["lines"] = w.m_navContext.m_routeSummary.count;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  state.counters["request_ms"] = benchmark::Counter(ms(request), benchmark::Counter::kAvgIterations);
+  state.counters["tick_ms"] = benchmark::Counter(ms(tick), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RouteRequest)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,10 @@
 // Route search speed, beside the Boost Graph Library's Dijkstra on the same
 // graph stopping at the target: FindPath (shortest and quickest) on a generated
-// grid of about 100 000 lines, corner to opposite corner; and the shortest
-// routes between 200 random pairs of lines on the road graphs of the sample maps
-// (Monaco, Liechtenstein), with the lengths checked equal. Prints the ratios of
-// the times at the end.
+// grid of about 100 000 lines, corner to opposite corner; the shortest routes
+// between 200 random pairs of lines on the road graphs of the sample maps
+// (Monaco, Liechtenstein), and on request (QUEN_BENCH_LARGE_GRID=1 in the
+// environment) between 50 random pairs on a grid of about 10^6 lines, with the
+// lengths checked equal. Prints the ratios of the times at the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -33,12 +34,35 @@
 
 namespace {
 
-constexpr int kSide = 224;  // 224 x 224 peaks: 99 904 lines
+constexpr int kSide = 224;       // 224 x 224 peaks: 99 904 lines
+constexpr int kLargeSide = 708;  // 708 x 708 peaks: 1 001 112 lines
 
 struct Arc {
   int weight;
 };
 using BoostGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Arc>;
+
+// A square grid of two-way lines between `side` x `side` peaks (numbered from
+// 1), with random lengths and times (fixed seed).
+quen::fixture::GraphDescription GridGraph(int side) {
+  quen::fixture::GraphDescription description;
+  std::mt19937 rng(2024);
+  std::uniform_int_distribution<int> length(50, 500), speed(5, 30);
+  auto peak = [side](int x, int y) { return 1 + y * side + x; };
+  auto& lines = description.lines;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      for (int horizontal = 0; horizontal < 2; ++horizontal) {
+        const int nx = x + horizontal, ny = y + 1 - horizontal;
+        if (nx >= side || ny >= side) continue;
+        const int l = length(rng);
+        lines.push_back({peak(x, y), peak(nx, ny), 0, false, static_cast<uint16_t>(l),
+                         static_cast<uint16_t>(l / speed(rng) + 1)});
+      }
+    }
+  description.peakCount = side * side + 1;
+  return description;
+}
 
 struct Fixture {
   quen::fixture::GraphDescription description;
@@ -51,22 +75,9 @@ struct Fixture {
   int target = 0;
   std::filesystem::path root;
 
-  Fixture() {
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> length(50, 500), speed(5, 30);
+  Fixture() : description(GridGraph(kSide)) {
     auto peak = [](int x, int y) { return 1 + y * kSide + x; };
-    auto& lines = description.lines;
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
-          const int nx = x + horizontal, ny = y + 1 - horizontal;
-          if (nx >= kSide || ny >= kSide) continue;
-          const int l = length(rng);
-          lines.push_back({peak(x, y), peak(nx, ny), 0, false, static_cast<uint16_t>(l),
-                           static_cast<uint16_t>(l / speed(rng) + 1)});
-        }
-      }
-    description.peakCount = kSide * kSide + 1;
+    const auto& lines = description.lines;
 
     char pattern[] = "/tmp/quen-bench-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
@@ -161,11 +172,12 @@ void RunBoost(benchmark::State& state, bool lengths) {
 }
 
 
-// ---- The sample maps' road graphs, random pairs ------------------------------
+// ---- Random pairs on the sample maps' road graphs and the large grid ----------
 
 const char* const kSampleMaps[] = {"Monaco", "Liechtenstein"};
 const char* const kSampleExtracts[] = {"monaco.osm.pbf", "liechtenstein.osm.pbf"};
 constexpr int kPairs = 200;
+constexpr int kLargeGridPairs = 50;
 
 // A route request between two lines, and what Boost's search needs for it: the
 // peaks the start seeds with their costs, and the peaks the destination line is
@@ -181,11 +193,15 @@ struct Pair {
   int32_t length = 0;  // of the route FindPath finds
 };
 
+// A loaded road graph, the same graph for Boost and random pairs of lines on it.
 struct SampleGraph {
   RoadGraph graph;
   BoostGraph lengthGraph;
   std::vector<Pair> pairs;
   int lengthsDiffering = 0;
+  std::string name;
+  // Builds Boost's graph and `count` pairs (fixed seed) from the loaded graph.
+  void MakePairs(int count);
 };
 
 // The maps built once into one temporary device, their graphs loaded (they stay
@@ -201,6 +217,20 @@ std::unique_ptr<SampleGraphs> g_samples;
 SampleGraphs& Samples() {
   if (!g_samples) g_samples = std::make_unique<SampleGraphs>();
   return *g_samples;
+}
+
+// The grid of about 10^6 lines, written in the packed format the map builder
+// writes, in a temporary device of its own.
+struct LargeGrid {
+  quen::fixture::TemporaryDevice device;
+  SampleGraph grid;
+  LargeGrid();
+};
+
+std::unique_ptr<LargeGrid> g_largeGrid;
+SampleGraph& Large() {
+  if (!g_largeGrid) g_largeGrid = std::make_unique<LargeGrid>();
+  return g_largeGrid->grid;
 }
 
 // Boost's Dijkstra from the start's seeds, stopping when the destination line's
@@ -253,70 +283,83 @@ int64_t BoostRoute(const BoostGraph& g, const Pair& pair, std::vector<int32_t>& 
   return best;
 }
 
+void SampleGraph::MakePairs(int count) {
+  RoadGraph& g = graph;
+  const int m = g.PeakCount();
+
+  // Every line a peak's adjacency lets the search leave it by, and the peak
+  // each line is left from in each sense (a closed end is not stored as one).
+  std::vector<std::pair<int, int>> edges;
+  std::vector<Arc> lengths;
+  std::vector<int32_t> leftAlong(static_cast<size_t>(g.m_lineCount), -1), leftAgainst = leftAlong;
+  for (int p = 0; p < m; ++p) {
+    int degree = 0;
+    const BYTE* entries = nullptr;
+    g.GetPeakLines(p, degree, entries);
+    for (int i = 0; i < (degree & 0x7F); ++i) {
+      int line = 0, direction = 0;
+      g.GetPeakLine(i, entries, line, direction);
+      (direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(line)] = p;
+      const int q = g.PeakAhead(line, direction);
+      if (q < 0) continue;
+      edges.push_back({p, q});
+      lengths.push_back({g.LineLength(line)});
+    }
+  }
+  lengthGraph = BoostGraph(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), lengths.begin(), m);
+
+  // Random pairs of lines a route joins (fixed seed), in the senses they may
+  // be driven, from and to their middles.
+  std::mt19937 random(42);
+  std::vector<int32_t> predecessor(static_cast<size_t>(m)), cost(static_cast<size_t>(m));
+  std::vector<int32_t> distance(static_cast<size_t>(m));
+  std::vector<BoostGraph::vertex_descriptor> boostPredecessor(static_cast<size_t>(m));
+  const int n = g.m_lineCount;
+  while (static_cast<int>(pairs.size()) < count) {
+    const int a = static_cast<int>(random() % static_cast<unsigned>(n));
+    const int b = static_cast<int>(random() % static_cast<unsigned>(n));
+    if (a == b) continue;
+    Pair pair;
+    pair.from = {a, GetLineTravelDirection(g, a), 50};
+    pair.to = {b, GetLineTravelDirection(g, b), 50};
+    RouteSummary summary{};
+    RouteSearchError code = 0;
+    RouteItem* items = FindPath(g, pair.from, pair.to, summary, kCriterionShortest, &code, nullptr, nullptr);
+    if (!items) continue;
+    std::free(items);
+    pair.length = summary.length;
+    pair.seedCount = SeedFromStart(g, pair.from, kCriterionShortest, predecessor.data(), cost.data(), pair.seeds);
+    for (int i = 0; i < pair.seedCount; ++i) pair.seedCosts[i] = cost[static_cast<size_t>(pair.seeds[i])];
+    pair.targetCount = SetDestinationTargets(g, pair.to, kCriterionShortest, pair.targets);
+    for (int t = 0; t < pair.targetCount; ++t)
+      pair.entries[t] = (pair.targets[t].direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(b)];
+    if (BoostRoute(lengthGraph, pair, distance, boostPredecessor) != pair.length) ++lengthsDiffering;
+    pairs.push_back(pair);
+  }
+  name += ", " + std::to_string(count) + " pairs";
+}
+
 SampleGraphs::SampleGraphs() {
   for (int k = 0; k < 2; ++k) {
     SampleGraph& s = maps[k];
     const std::u16string folder = u"\\Maps\\" + std::u16string(kSampleMaps[k], kSampleMaps[k] + std::strlen(kSampleMaps[k]));
     quen::osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / "osm" / kSampleExtracts[k], folder);
     if (!s.graph.LoadGraph((folder + u"\\WCE_A.DAT").c_str())) std::abort();
-    RoadGraph& g = s.graph;
-    const int m = g.PeakCount();
-
-    // Every line a peak's adjacency lets the search leave it by, and the peak
-    // each line is left from in each sense (a closed end is not stored as one).
-    std::vector<std::pair<int, int>> edges;
-    std::vector<Arc> lengths;
-    std::vector<int32_t> leftAlong(static_cast<size_t>(g.m_lineCount), -1), leftAgainst = leftAlong;
-    for (int p = 0; p < m; ++p) {
-      int degree = 0;
-      const BYTE* entries = nullptr;
-      g.GetPeakLines(p, degree, entries);
-      for (int i = 0; i < (degree & 0x7F); ++i) {
-        int line = 0, direction = 0;
-        g.GetPeakLine(i, entries, line, direction);
-        (direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(line)] = p;
-        const int q = g.PeakAhead(line, direction);
-        if (q < 0) continue;
-        edges.push_back({p, q});
-        lengths.push_back({g.LineLength(line)});
-      }
-    }
-    s.lengthGraph =
-        BoostGraph(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), lengths.begin(), m);
-
-    // Random pairs of lines a route joins (fixed seed), in the senses they may
-    // be driven, from and to their middles.
-    std::mt19937 random(42);
-    std::vector<int32_t> predecessor(static_cast<size_t>(m)), cost(static_cast<size_t>(m));
-    std::vector<int32_t> distance(static_cast<size_t>(m));
-    std::vector<BoostGraph::vertex_descriptor> boostPredecessor(static_cast<size_t>(m));
-    const int n = g.m_lineCount;
-    while (static_cast<int>(s.pairs.size()) < kPairs) {
-      const int a = static_cast<int>(random() % static_cast<unsigned>(n));
-      const int b = static_cast<int>(random() % static_cast<unsigned>(n));
-      if (a == b) continue;
-      Pair pair;
-      pair.from = {a, GetLineTravelDirection(g, a), 50};
-      pair.to = {b, GetLineTravelDirection(g, b), 50};
-      RouteSummary summary{};
-      RouteSearchError code = 0;
-      RouteItem* items = FindPath(g, pair.from, pair.to, summary, kCriterionShortest, &code, nullptr, nullptr);
-      if (!items) continue;
-      std::free(items);
-      pair.length = summary.length;
-      pair.seedCount = SeedFromStart(g, pair.from, kCriterionShortest, predecessor.data(), cost.data(), pair.seeds);
-      for (int i = 0; i < pair.seedCount; ++i) pair.seedCosts[i] = cost[static_cast<size_t>(pair.seeds[i])];
-      pair.targetCount = SetDestinationTargets(g, pair.to, kCriterionShortest, pair.targets);
-      for (int t = 0; t < pair.targetCount; ++t)
-        pair.entries[t] = (pair.targets[t].direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(b)];
-      if (BoostRoute(s.lengthGraph, pair, distance, boostPredecessor) != pair.length) ++s.lengthsDiffering;
-      s.pairs.push_back(pair);
-    }
+    s.name = kSampleMaps[k];
+    s.MakePairs(kPairs);
   }
 }
 
-void BM_SampleFindPath(benchmark::State& state) {
-  SampleGraph& s = Samples().maps[state.range(0)];
+LargeGrid::LargeGrid() {
+  const std::u16string path =
+      quen::fixture::WriteGraphFile(GridGraph(kLargeSide), {kGraphFormatFlags, false}, u"\\Maps\\LargeGrid");
+  if (!grid.graph.LoadGraph(path.c_str())) std::abort();
+  grid.name = std::to_string(grid.graph.m_lineCount) + " lines";
+  grid.MakePairs(kLargeGridPairs);
+}
+
+// FindPath and Boost's Dijkstra over all pairs of a graph.
+void RunPairsFindPath(benchmark::State& state, SampleGraph& s) {
   for (auto _ : state) {
     for (const Pair& pair : s.pairs) {
       RouteSummary summary{};
@@ -326,11 +369,10 @@ void BM_SampleFindPath(benchmark::State& state) {
       std::free(items);
     }
   }
-  state.SetLabel(std::string(kSampleMaps[state.range(0)]) + ", " + std::to_string(kPairs) + " pairs");
+  state.SetLabel(s.name);
 }
 
-void BM_SampleBoostDijkstra(benchmark::State& state) {
-  SampleGraph& s = Samples().maps[state.range(0)];
+void RunPairsBoost(benchmark::State& state, SampleGraph& s) {
   const size_t n = boost::num_vertices(s.lengthGraph);
   std::vector<int32_t> distance(n);
   std::vector<BoostGraph::vertex_descriptor> predecessor(n);
@@ -339,8 +381,13 @@ void BM_SampleBoostDijkstra(benchmark::State& state) {
   }
   state.counters["lengths_differing"] = s.lengthsDiffering;
   if (s.lengthsDiffering) state.SkipWithError("lengths differ from FindPath's");
-  state.SetLabel(std::string(kSampleMaps[state.range(0)]) + ", " + std::to_string(kPairs) + " pairs");
+  state.SetLabel(s.name);
 }
+
+void BM_SampleFindPath(benchmark::State& state) { RunPairsFindPath(state, Samples().maps[state.range(0)]); }
+void BM_SampleBoostDijkstra(benchmark::State& state) { RunPairsBoost(state, Samples().maps[state.range(0)]); }
+void BM_LargeGridFindPath(benchmark::State& state) { RunPairsFindPath(state, Large()); }
+void BM_LargeGridBoostDijkstra(benchmark::State& state) { RunPairsBoost(state, Large()); }
 
 void BM_FindPathShortest(benchmark::State& state) { RunFindPath(state, kCriterionShortest); }
 // The same search on the classic sorted-array open list, for comparison.
@@ -388,6 +435,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The large grid takes seconds to make and to search: only on request.
+  const char* large = std::getenv("QUEN_BENCH_LARGE_GRID");
+  if (large && std::strcmp(large, "1") == 0) {
+    benchmark::RegisterBenchmark("BM_LargeGridFindPath", BM_LargeGridFindPath)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LargeGridBoostDijkstra", BM_LargeGridBoostDijkstra)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
@@ -403,6 +457,8 @@ int main(int argc, char** argv) {
   ratio("BM_FindPathShortestSortedList", "BM_BoostDijkstraLength");
   ratio("BM_SampleFindPath/0", "BM_SampleBoostDijkstra/0");
   ratio("BM_SampleFindPath/1", "BM_SampleBoostDijkstra/1");
+  ratio("BM_LargeGridFindPath", "BM_LargeGridBoostDijkstra");
+  g_largeGrid.reset();
   g_samples.reset();
   g_grid.reset();
   benchmark::Shutdown();

@@ -2,7 +2,8 @@
 // the first painted frame of the map, through the module loaded as a host
 // loads it, on the sample devices (Monaco, Liechtenstein), one full repaint of the window at 240 x 320 and 480 x 640, a 480 x 640 map
 // image as a host asks for it (GetMapImage: the view's canvas rendered for the
-// image and again for the window, the pixels converted and encoded), and the
+// image, the pixels converted and encoded) with the window's next tick, which
+// draws what the image left owed to the window, and the
 // start of a program of ours (the host printing its usage), which is mostly the
 // loading of its shared libraries.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -167,7 +169,8 @@ BENCHMARK(BM_FullRepaint)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
 
 // A 480 x 640 image of Monaco's centre at 2, 16 and 128 m a pixel (the window's
 // screen is 480 x 640, so its canvas holds the image), through IQuen2 as a host
-// calls it. Arguments: image type, scale.
+// calls it, and the window's next tick: what a host waits for. Both parts are
+// given beside the figure. Arguments: image type, scale.
 void BM_GetMapImage(benchmark::State& state) {
   const auto type = static_cast<IMAGE_TYPE>(state.range(0));
   const double scale = static_cast<double>(state.range(1));
@@ -186,16 +189,28 @@ void BM_GetMapImage(benchmark::State& state) {
     request.ImageHeight = 640;
     request.ImageType = type;
     int64_t bytes = 0;
+    NavDlg& w = window.Dialog();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration imageTime{}, tickTime{};
     for (auto _ : state) {
       request.Scale = scale;
       QUENAPIIMAGEDATA image{};
       LONG code = 1;
+      const Clock::time_point t0 = Clock::now();
       quen2->GetMapImage(&request, &image, &code);
+      const Clock::time_point t1 = Clock::now();
+      // The window's next tick: what the image left owed to the window's map.
+      w.SendMessage(WM_TIMER, kNavigationTimer);
+      tickTime += Clock::now() - t1;
+      imageTime += t1 - t0;
       if (code != kQuenDone) state.SkipWithError("no image");
       bytes = image.ImageSize;
       SafeArrayDestroy(image.Image);
     }
     state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["image_ms"] = benchmark::Counter(ms(imageTime), benchmark::Counter::kAvgIterations);
+    state.counters["tick_ms"] = benchmark::Counter(ms(tickTime), benchmark::Counter::kAvgIterations);
     quen2->Release();
   }
   quen::ui::SetScreenSize(240, 320);

@@ -85,6 +85,7 @@ void CEKrMapLabels::AddAnchor(int32_t x, int32_t y, uint32_t object) {
   if (m_failed || !page) return;
   if (page->count == page->capacity) {
     if (m_totalCapacity + kLabelGrowStep > kLabelTotalLimit) {
+      m_dropped = 1;
       Message(u"Too many labels!", u"KrMapLabels Error:");
       return;  // dropped: the full array keeps its anchors as they are
     }
@@ -96,6 +97,7 @@ void CEKrMapLabels::AddAnchor(int32_t x, int32_t y, uint32_t object) {
       grown = static_cast<LabelAnchor*>(std::realloc(page->anchors, bytes));
     }
     if (!grown) {
+      m_dropped = 1;
       Message(u"Memory low!", u"KrMapLabels Error:");
       std::free(page->anchors);
       page->anchors = nullptr;
@@ -119,6 +121,7 @@ void CEKrMapLabels::Reset() {
   if (m_grid) std::memset(m_grid, 0, static_cast<size_t>(m_gridColumns) * static_cast<size_t>(m_gridRows));
   m_pCurrentPage = nullptr;
   m_pWriteCursor = m_pReadCursor = nullptr;
+  m_dropped = 0;
 }
 
 CEKrMapLabels::CellSpan CEKrMapLabels::CellsOf(int32_t left, int32_t right, int32_t top, int32_t bottom) const {

@@ -59,6 +59,8 @@ class CEKrMapLabels {
 
   uint8_t m_showMessages;
   uint8_t m_failed;
+  // An anchor was dropped (too many, or no memory) since the last reset.
+  uint8_t m_dropped = 0;
   int32_t m_pageCount;
   int32_t m_totalCapacity;
   LabelPage* m_pages;

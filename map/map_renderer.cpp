@@ -6,6 +6,7 @@
 
 #include "map/drawing_pages.h"
 #include "map/key_range.h"
+#include "map/map_messages.h"
 #include "map/map_view.h"
 #include "map/point_symbols.h"
 #include "platform/sync/sync.h"
@@ -81,6 +82,7 @@ bool CEKrMapView::RenderMap() {
     const DWORD t0 = GetTickCount();
     bool passDrew = false;
     if (DrawObjectPass(t0, passDrew) && DrawLabelPass(t0, passDrew)) {
+      if (m_baseOwed) SaveRenderBase();
       DrawMarkedCollections(passDrew);
       if (!passDrew && (m_scrollX != scrollX || m_scrollY != scrollY)) drawn = true;
     }
@@ -170,13 +172,16 @@ void CEKrMapView::RecomputeView() {
   }
 
   ScrollToCentre();
+  for (int i = 0; i < m_collectionCount; ++i) m_collections[i].m_drawn = 0;
+  if (RestoreRenderBase()) return;
   const MapScale& scale = m_pScales[m_scaleIndex];
   m_pCanvasDC->FillSolidRect(0, 0, 2 * m_halfWidth, 2 * m_halfHeight,
                              m_dayColours == 1 ? scale.dayColor : scale.nightColor);
   m_labelCursor = 0;
   m_layerCursor = 0;
-  for (int i = 0; i < m_collectionCount; ++i) m_collections[i].m_drawn = 0;
   if (m_pLabels) m_pLabels->Reset();
+  m_baseOwed = DrawsWholeCanvas();
+  m_baseMessages = quen::MapMessageCount();
 }
 
 // ---- The passes -------------------------------------------------------------------

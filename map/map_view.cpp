@@ -102,6 +102,7 @@ CEKrMapView::CEKrMapView()
 
 CEKrMapView::~CEKrMapView() {
   DeleteLabels();
+  DropRenderBase();
   ReleaseCanvas(&m_canvas);
   m_pCanvasDC = nullptr;
   MapClose();
@@ -123,6 +124,7 @@ bool CEKrMapView::LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, i
                           int width3D, int height3D) {
   for (int i = 0; i < m_collectionCount; ++i) m_collections[i].Clear();
   DeleteLabels();
+  DropRenderBase();  // another map, or another font
   if (!MapOpen(mapPath, tabPath, dc, 1, 1)) {
     MapClose();
     m_active = 0;
@@ -153,6 +155,7 @@ bool CEKrMapView::LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, i
 
 void CEKrMapView::ResizeMapCanvas(CDC* dc, int width, int height) {
   const int w = std::max(2, width & ~1), h = std::max(2, height & ~1);
+  DropRenderBase();
   if (!CreateCanvas(&m_canvas, dc, w, h, kCanvasFill)) {
     ReportApplicationError(kErrorNoFreeMemory, u"No free memory...", u"ResizeMapCanvas Error:", true);
   }

@@ -260,6 +260,39 @@ class CEKrMapView : public CEKrMap {
   const LabelStyle* LabelStyleAt(uint32_t offset) const;
   const MapLayer* LayersOf(int32_t scaleIndex, uint32_t& count) const;
 
+  // The base picture: the canvas as the object and label passes left it, before
+  // the marked collections, with the view it was drawn for (render_base.cpp).
+  // A recompute for the same view (a route or a highlight changed, the canvas
+  // lent to a map image) copies it back instead of drawing the map again.
+  struct BaseView {
+    double rotation;
+    uint32_t scale;
+    int32_t scaleIndex;
+    int32_t zoom;
+    uint8_t dayColours;
+    int32_t centreDotX;
+    int32_t centreDotY;
+    int32_t halfWidth;
+    int32_t halfHeight;
+    int32_t halfDiagonal;
+    bool operator==(const BaseView&) const = default;
+  };
+  BaseView CurrentBaseView() const;
+  // The canvas is drawn whole for the window (no image's radius, no clip).
+  bool DrawsWholeCanvas() const;
+  // After a recompute's settings: the base copied back with the passes marked
+  // done; false when there is none for this view.
+  bool RestoreRenderBase();
+  // When the passes of a recompute are done: the canvas kept as the base, when
+  // nothing was left out of it and no message was shown while it was drawn.
+  void SaveRenderBase();
+  void DropRenderBase();
+  Canvas m_base{};
+  BaseView m_baseView{};
+  bool m_baseValid = false;
+  bool m_baseOwed = false;        // a recompute's passes are running for the window
+  unsigned m_baseMessages = 0;  // map messages shown when they began
+
   // The block window lies beyond grid block 255 (a map larger than its grid).
   bool m_blockWindowEmpty = false;
   // The path of the fine link being drawn: screen points while they fit 32 bits,

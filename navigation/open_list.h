@@ -11,7 +11,7 @@
 // line (all open costs lie within one line's cost of the cheapest). "Before the
 // peaks of equal cost" is a push to the front of a bucket, "to the end" a push
 // to its back, so the order is the sorted array's. A bit per bucket tells the
-// empty ones, so that the cheapest (and the costliest) open cost is found 32
+// empty ones, so that the cheapest (and the costliest) open cost is found 64
 // buckets at a time; every other operation is O(1).
 #pragma once
 
@@ -98,14 +98,16 @@ class BucketOpenList {
     m_previous = area + peaks;
     m_head = area + 2 * static_cast<size_t>(peaks);
     m_tail = m_head + m_ring;
-    m_words = (m_ring + 31) / 32;
-    m_used = reinterpret_cast<uint32_t*>(m_tail + m_ring);
+    m_words = (m_ring + 63) / 64;
+    // The words are 8-byte aligned: the area may start at any int.
+    m_used = reinterpret_cast<uint64_t*>(
+        (reinterpret_cast<uintptr_t>(m_tail + m_ring) + alignof(uint64_t) - 1) & ~(alignof(uint64_t) - 1));
     // A bucket's head and tail are read only while its bit is set.
-    std::memset(m_used, 0, sizeof(uint32_t) * static_cast<size_t>(m_words));
+    std::memset(m_used, 0, sizeof(uint64_t) * static_cast<size_t>(m_words));
   }
   static size_t ScratchInts(int peaks, int widestLine) {
     const size_t ring = static_cast<size_t>(RingSize(widestLine));
-    return 2 * static_cast<size_t>(peaks) + 2 * ring + (ring + 31) / 32;
+    return 2 * static_cast<size_t>(peaks) + 2 * ring + 2 * ((ring + 63) / 64) + 1;
   }
 
   bool Seed(int32_t peak) { return Insert(peak, m_cost[peak]) == 0; }
@@ -114,21 +116,32 @@ class BucketOpenList {
     SkipEmpty();
     return m_min;
   }
-  int32_t Pop() {
+  // The first peak of the cheapest bucket (inlined: it is half the search).
+  [[gnu::always_inline]] int32_t Pop() {
     SkipEmpty();
-    const int32_t peak = m_head[Slot(m_min)];
-    Unlink(peak, m_min);
+    const int slot = Slot(m_min);
+    const int32_t peak = m_head[slot];
+    const int32_t after = m_next[peak];
+    m_head[slot] = after;
+    --m_count;
+    if (after >= 0) {
+      m_previous[after] = -1;
+      return peak;
+    }
+    m_tail[slot] = -1;
+    m_used[slot >> 6] &= ~(uint64_t{1} << (slot & 63));
+    if (m_count > 0 && m_min == m_max) m_max -= StepBackToUsed(m_used, m_words, m_ring, Slot(m_max));
     return peak;
   }
-  int Insert(int32_t peak, int32_t a) {
+  [[gnu::always_inline]] int Insert(int32_t peak, int32_t a) {
     // All open costs lie within one line of the peak being expanded, which the
     // ring covers; only costs that ran into the int limit fall outside it.
     if (m_count > 0 && a > m_max && static_cast<int64_t>(a) - m_min >= m_width) return -7;
     const int slot = Slot(a);
     int32_t& head = m_head[slot];
     int32_t& tail = m_tail[slot];
-    uint32_t& used = m_used[slot >> 5];
-    const uint32_t bit = 1u << (slot & 31);
+    uint64_t& used = m_used[slot >> 6];
+    const uint64_t bit = uint64_t{1} << (slot & 63);
     if (!(used & bit)) {
       head = tail = peak;
       m_next[peak] = m_previous[peak] = -1;
@@ -154,7 +167,7 @@ class BucketOpenList {
     ++m_count;
     return 0;
   }
-  int Lower(int32_t peak, int32_t a) {
+  [[gnu::always_inline]] int Lower(int32_t peak, int32_t a) {
     Unlink(peak, m_cost[peak]);
     return Insert(peak, a);
   }
@@ -166,31 +179,33 @@ class BucketOpenList {
     return static_cast<int>(std::bit_ceil(static_cast<uint32_t>(widestLine + kSecondUsePenalty + 1)));
   }
   int Slot(int32_t c) const { return static_cast<int>(static_cast<uint32_t>(c) & static_cast<uint32_t>(m_ring - 1)); }
-  // Moves the cheapest cost to the next bucket in use (there is one).
-  void SkipEmpty() {
+  // Moves the cheapest cost to the next bucket in use (there is one), 64
+  // buckets at a time.
+  [[gnu::always_inline]] void SkipEmpty() {
     const int from = Slot(m_min);
-    int word = from >> 5;
-    uint32_t bits = m_used[word] & (~0u << (from & 31));
+    int word = from >> 6;
+    uint64_t bits = m_used[word] & (~uint64_t{0} << (from & 63));
     while (bits == 0) {
       word = word + 1 == m_words ? 0 : word + 1;
       bits = m_used[word];
     }
-    const int to = (word << 5) | __builtin_ctz(bits);
+    const int to = (word << 6) | std::countr_zero(bits);
     m_min += to >= from ? to - from : to + m_ring - from;
   }
-  // Moves the costliest cost back to the previous bucket in use (there is one).
-  void SkipEmptyBack() {
-    const int from = Slot(m_max);
-    int word = from >> 5;
-    uint32_t bits = m_used[word] & (~0u >> (31 - (from & 31)));
+  // How far the costliest cost moves back to the previous bucket in use (there
+  // is one) from bucket `from`. Out of line, and without the list itself, so
+  // that the search keeps the list's fields in registers.
+  [[gnu::noinline]] static int StepBackToUsed(const uint64_t* used, int words, int ring, int from) {
+    int word = from >> 6;
+    uint64_t bits = used[word] & (~uint64_t{0} >> (63 - (from & 63)));
     while (bits == 0) {
-      word = (word == 0 ? m_words : word) - 1;
-      bits = m_used[word];
+      word = (word == 0 ? words : word) - 1;
+      bits = used[word];
     }
-    const int to = (word << 5) | (31 - __builtin_clz(bits));
-    m_max -= from >= to ? from - to : from + m_ring - to;
+    const int to = (word << 6) | (63 - std::countl_zero(bits));
+    return from >= to ? from - to : from + ring - to;
   }
-  void Unlink(int32_t peak, int32_t c) {
+  [[gnu::always_inline]] void Unlink(int32_t peak, int32_t c) {
     const int slot = Slot(c);
     const int32_t before = m_previous[peak];
     const int32_t after = m_next[peak];
@@ -204,8 +219,8 @@ class BucketOpenList {
       m_tail[slot] = before;
     --m_count;
     if (m_head[slot] >= 0) return;
-    m_used[slot >> 5] &= ~(1u << (slot & 31));
-    if (m_count > 0 && c == m_max) SkipEmptyBack();
+    m_used[slot >> 6] &= ~(uint64_t{1} << (slot & 63));
+    if (m_count > 0 && c == m_max) m_max -= StepBackToUsed(m_used, m_words, m_ring, Slot(m_max));
   }
 
   int m_width;  // one line's cost: the span of open costs
@@ -215,7 +230,7 @@ class BucketOpenList {
   int32_t* m_previous;
   int32_t* m_head;
   int32_t* m_tail;
-  uint32_t* m_used;  // a bit per bucket: set while it holds peaks
+  uint64_t* m_used;  // a bit per bucket: set while it holds peaks
   int m_words;
   int m_count = 0;
   int32_t m_min = 0;

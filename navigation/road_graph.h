@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "navigation/graph_file_format.h"
+#include "navigation/search_adjacency.h"
 #include "navigation/search_scratch.h"
 #include "platform/base/types.h"
 
@@ -151,8 +152,10 @@ class RoadGraph {
   // route search's open-list ring.
   int m_widestLength;
   int m_widestTime;
-  // The route search's working memory, kept while the graph is loaded.
+  // The route search's working memory and its copy of the adjacency, kept while
+  // the graph is loaded.
   SearchScratch m_searchScratch;
+  SearchAdjacency m_searchAdjacency;
 
  private:
   static int ReadInt(const int32_t* a, int i) {

@@ -64,7 +64,7 @@ RouteItem* BuildRouteItems(const RoadGraph& graph, int criterion, int entryPeak,
   int capacity = kFirstBlockItems;
   RouteItem* items = nullptr;
   for (int attempt = 0; attempt < kAllocationAttempts && !items; ++attempt)
-    items = static_cast<RouteItem*>(std::calloc(static_cast<size_t>(capacity), sizeof(RouteItem)));
+    items = static_cast<RouteItem*>(std::malloc(sizeof(RouteItem) * static_cast<size_t>(capacity)));
   if (!items) return FailItems(nullptr, code, kRouteNoItemMemory);
 
   const int m = graph.PeakCount();

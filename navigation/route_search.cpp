@@ -39,22 +39,40 @@ int32_t AddCost(int32_t a, int64_t b) {
   return sum > INT_MAX ? INT_MAX : static_cast<int32_t>(sum);
 }
 
+// The same for a line's length, which an int holds.
+int32_t AddLength(int32_t a, int b) {
+  int32_t sum;
+  return __builtin_add_overflow(a, b, &sum) ? INT_MAX : sum;
+}
+
+// A line as the search relaxes it: its number, the sense it leaves the peak in,
+// the peak ahead and its costs.
+struct AdjacentLine {
+  int line;
+  int direction;
+  int32_t ahead;
+  int length;
+  int time;
+};
+
 // Adjacency of formats 10-12: a degree byte and an offset per peak, int entries.
 struct FlatAdjacency {
-  const BYTE* degrees;
-  const int32_t* offsets;
-  const int32_t* entries;
+  const RoadGraph* graph;
 
   struct Peak {
+    const RoadGraph* graph;
     const int32_t* first;
     int degree;
-    void Get(int i, int& line, int& direction) const {
+    AdjacentLine Get(int i) const {
       const int32_t e = first[i];
-      direction = e < 0 ? -1 : 1;
-      line = e < 0 ? ~e : e;
+      const int line = e < 0 ? ~e : e;
+      return {line, e < 0 ? -1 : 1, e < 0 ? graph->FromPeak(line) : graph->ToPeak(line), graph->LineLength(line),
+              graph->LineTime(line)};
     }
   };
-  Peak Open(int peak) const { return {entries + offsets[peak], degrees[peak]}; }
+  Peak Open(int peak) const {
+    return {graph, graph->m_pAdjacency + graph->m_pPeakOffsets[peak], graph->m_pDegrees[peak]};
+  }
 };
 
 // Adjacency of format 13: degrees and entry positions from the group table.
@@ -62,20 +80,38 @@ struct PackedAdjacency {
   const RoadGraph* graph;
 
   struct Peak {
+    const RoadGraph* graph;
     const BYTE* first;
     int degree;
-    void Get(int i, int& line, int& direction) const {
+    AdjacentLine Get(int i) const {
       const BYTE* e = first + kPackedEntryBytes * i;
-      line = e[0] | (e[1] << 8) | ((e[2] & 0x7F) << 16);
-      direction = (e[2] & 0x80) ? -1 : 1;
+      const int line = e[0] | (e[1] << 8) | ((e[2] & 0x7F) << 16);
+      const int direction = (e[2] & 0x80) ? -1 : 1;
+      return {line, direction, graph->PeakAhead(line, direction), graph->LineLength(line), graph->LineTime(line)};
     }
   };
   Peak Open(int peak) const {
     int degree = 0;
     const BYTE* first = nullptr;
     graph->GetPeakLines(peak, degree, first);
-    return {first, degree & 0x7F};
+    return {graph, first, degree & 0x7F};
   }
+};
+
+// The search's own copy of either (search_adjacency.h), in the same order.
+struct CopiedAdjacency {
+  const int32_t* firsts;
+  const SearchEntry* entries;
+
+  struct Peak {
+    const SearchEntry* first;
+    int degree;
+    AdjacentLine Get(int i) const {
+      const SearchEntry& e = first[i];
+      return {e.code < 0 ? ~e.code : e.code, e.code < 0 ? -1 : 1, e.ahead, e.length, e.time};
+    }
+  };
+  Peak Open(int peak) const { return {entries + firsts[peak], firsts[peak + 1] - firsts[peak]}; }
 };
 
 template <class Queue>
@@ -117,6 +153,96 @@ void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosi
   for (int32_t i = 0; i < count; ++i) {
     const int32_t line = buffer[i];
     if (line >= 0 && line < g.m_lineCount) flags[line] = static_cast<BYTE>((flags[line] & ~kLineMarkMask) | 2);
+  }
+}
+
+// The main loop of a search: peaks taken from the open list in order of cost
+// and their lines relaxed, until the destination's targets are reached.
+// kRouteFound, or the code of the failure. Specialised on the criterion and
+// on the restriction to the major roads, which are the same for every line.
+template <bool kPacked, bool kShortest, bool kRestricted, class Queue, class Adjacency>
+RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* predecessor,
+                         int32_t* cost, BYTE* flags, DestinationTarget (&targets)[2], int targetCount,
+                         int destinationLine, int lastClassStart) {
+  int reachedCount = 0;
+  bool limited = false;
+  bool entered = false;
+  int majorEntries = 0;
+  for (;;) {
+    if (open.Empty()) return !kPacked && reachedCount > 0 ? kRouteFound : kRouteImpossible;
+    if (!kPacked && reachedCount > 0) {
+      const int32_t next = open.PeekCost();
+      if ((targets[0].reached && targets[0].total < next) ||
+          (targetCount == 2 && targets[1].reached && targets[1].total < next))
+        return kRouteFound;
+    }
+    const int32_t p = open.Pop();
+    const int32_t costP = cost[p];
+    const typename Adjacency::Peak peak = adjacency.Open(p);
+    for (int i = 0; i < peak.degree; ++i) {
+      const AdjacentLine adjacent = peak.Get(i);
+      const int line = adjacent.line;
+      const int direction = adjacent.direction;
+      BYTE& flag = flags[line];
+      if constexpr (kRestricted) {
+        const BYTE f = flag;
+        if (!limited && line < lastClassStart && ++majorEntries > kMajorEntriesBeforeLimit) limited = true;
+        if (limited && (f & kLineMarkMask) == 1) entered = true;
+        if (entered && (f & kLineMarkMask) == 0) continue;
+        if (limited && !entered && line >= lastClassStart) continue;
+      }
+      const int32_t q = adjacent.ahead;
+      if (q < 0) continue;  // never toward a closed end
+      int64_t lineCost = 0;
+      if constexpr (!kShortest) {
+        const BYTE f = flag;
+        lineCost = static_cast<int64_t>(adjacent.time) << (f >> kLineTimeShiftBits);
+        if (f & (kLineRelaxed | kLineRelaxedToo)) lineCost += kSecondUsePenalty;
+      }
+      const int32_t newCost = kShortest ? AddLength(costP, adjacent.length) : AddCost(costP, lineCost);
+
+      if (line == destinationLine) {
+        bool stop = false;
+        for (int t = 0; t < targetCount; ++t) {
+          DestinationTarget& target = targets[t];
+          if (target.direction != direction || target.reached) continue;
+          target.reached = true;
+          target.entryPeak = p;
+          target.total = AddCost(costP, target.partialCost);
+          ++reachedCount;
+          if (kPacked) {
+            if (reachedCount == targetCount) stop = true;
+          } else {
+            const bool firstOfTwo =
+                targetCount == 2 && reachedCount == 1 && target.partialCost < targets[1 - t].partialCost;
+            if (firstOfTwo || reachedCount == targetCount) stop = true;
+            break;  // AlgFind takes only the first matching target
+          }
+        }
+        if (stop) return kRouteFound;
+      }
+
+      // An unvisited peak costs kCostInfinite: one comparison settles most lines.
+      const int32_t costQ = cost[q];
+      if (newCost < costQ) {
+        if (predecessor[q] == kPeakUnvisited) {
+          const int rc = open.Insert(q, newCost);
+          if (rc != 0) return rc;
+        } else {
+          if (newCost < costP) return kRouteNegativeWeight;
+          const int rc = open.Lower(q, newCost);
+          if (rc != 0) return rc;
+        }
+        predecessor[q] = p;
+        cost[q] = newCost;
+      } else if (costQ == kCostInfinite && predecessor[q] == kPeakUnvisited) {
+        const int rc = open.Insert(q, newCost);
+        if (rc != 0) return rc;
+        predecessor[q] = p;
+        cost[q] = newCost;
+      }
+      flag |= kLineRelaxed;
+    }
   }
 }
 
@@ -162,86 +288,21 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
 
   DestinationTarget targets[2];
   const int targetCount = SetDestinationTargets(g, destination, criterion, targets);
-  int reachedCount = 0;
-
   const int lastClassStart = g.m_classCount > 0 ? g.m_classStart[g.m_classCount - 1] : 0;
-  bool limited = false;
-  bool entered = false;
-  int majorEntries = 0;
+  const RouteSearchError explored =
+      criterion ? (restricted ? Explore<kPacked, true, true>(adjacency, open, predecessor, cost, flags, targets,
+                                                             targetCount, destination.line, lastClassStart)
+                              : Explore<kPacked, true, false>(adjacency, open, predecessor, cost, flags, targets,
+                                                              targetCount, destination.line, lastClassStart))
+                : (restricted ? Explore<kPacked, false, true>(adjacency, open, predecessor, cost, flags, targets,
+                                                              targetCount, destination.line, lastClassStart)
+                              : Explore<kPacked, false, false>(adjacency, open, predecessor, cost, flags, targets,
+                                                               targetCount, destination.line, lastClassStart));
+  if (explored == kRouteImpossible) return Fail(g, code, kRouteImpossible, u"Impossible to build way...", kError);
+  if (explored == kRouteNegativeWeight)
+    return Fail(g, code, kRouteNegativeWeight, u"Negative branch weight...", kError);
+  if (explored != kRouteFound) return FailOpenList(g, code, explored);
   const int destinationLine = destination.line;
-
-  bool stop = false;
-  while (!stop) {
-    if (open.Empty()) {
-      if (!kPacked && reachedCount > 0) break;
-      return Fail(g, code, kRouteImpossible, u"Impossible to build way...", kError);
-    }
-    if (!kPacked && reachedCount > 0) {
-      const int32_t next = open.PeekCost();
-      if ((targets[0].reached && targets[0].total < next) ||
-          (targetCount == 2 && targets[1].reached && targets[1].total < next))
-        break;
-    }
-    const int32_t p = open.Pop();
-    const int32_t costP = cost[p];
-    const typename Adjacency::Peak peak = adjacency.Open(p);
-    for (int i = 0; i < peak.degree; ++i) {
-      int line = 0;
-      int direction = 0;
-      peak.Get(i, line, direction);
-      const BYTE f = flags[line];
-      if (restricted) {
-        if (!limited && line < lastClassStart && ++majorEntries > kMajorEntriesBeforeLimit) limited = true;
-        if (limited && (f & kLineMarkMask) == 1) entered = true;
-        if (entered && (f & kLineMarkMask) == 0) continue;
-        if (limited && !entered && line >= lastClassStart) continue;
-      }
-      const int32_t q = direction == 1 ? g.ToPeak(line) : g.FromPeak(line);
-      if (q < 0) continue;  // never toward a closed end
-      int64_t lineCost;
-      if (criterion) {
-        lineCost = g.LineLength(line);
-      } else {
-        lineCost = static_cast<int64_t>(g.LineTime(line)) << (f >> kLineTimeShiftBits);
-        if (f & (kLineRelaxed | kLineRelaxedToo)) lineCost += kSecondUsePenalty;
-      }
-      const int32_t newCost = AddCost(costP, lineCost);
-
-      if (line == destinationLine) {
-        for (int t = 0; t < targetCount; ++t) {
-          DestinationTarget& target = targets[t];
-          if (target.direction != direction || target.reached) continue;
-          target.reached = true;
-          target.entryPeak = p;
-          target.total = AddCost(costP, target.partialCost);
-          ++reachedCount;
-          if (kPacked) {
-            if (reachedCount == targetCount) stop = true;
-          } else {
-            const bool firstOfTwo =
-                targetCount == 2 && reachedCount == 1 && target.partialCost < targets[1 - t].partialCost;
-            if (firstOfTwo || reachedCount == targetCount) stop = true;
-            break;  // AlgFind takes only the first matching target
-          }
-        }
-        if (stop) break;
-      }
-
-      if (predecessor[q] == kPeakUnvisited) {
-        const int rc = open.Insert(q, newCost);
-        if (rc != 0) return FailOpenList(g, code, rc);
-        predecessor[q] = p;
-        cost[q] = newCost;
-      } else if (newCost < cost[q]) {
-        if (newCost < costP) return Fail(g, code, kRouteNegativeWeight, u"Negative branch weight...", kError);
-        const int rc = open.Lower(q, newCost);
-        if (rc != 0) return FailOpenList(g, code, rc);
-        predecessor[q] = p;
-        cost[q] = newCost;
-      }
-      flags[line] |= kLineRelaxed;
-    }
-  }
 
   // The cheaper target; an unreached one never wins.
   const int second = targetCount == 2 && targets[1].reached ? targets[1].total : kTargetUnreached;
@@ -326,16 +387,25 @@ RouteItem* RunSearch(bool packed, RoadGraph& g, const LinePosition& start, const
     return item;
   }
 
-  const FlatAdjacency flat{g.m_pDegrees, g.m_pPeakOffsets, g.m_pAdjacency};
-  const PackedAdjacency grouped{&g};
   if (g_sortedOpenList) {
     if (packed)
-      return Search<true, quen::SortedOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
-    return Search<false, quen::SortedOpenList>(g, flat, start, destination, summary, criterion, code, mapView, map);
+      return Search<true, quen::SortedOpenList>(g, PackedAdjacency{&g}, start, destination, summary, criterion, code,
+                                                mapView, map);
+    return Search<false, quen::SortedOpenList>(g, FlatAdjacency{&g}, start, destination, summary, criterion, code,
+                                               mapView, map);
+  }
+  // Without room for the copy of the adjacency, the file's is read.
+  if (g.m_searchAdjacency.Make(g)) {
+    const CopiedAdjacency copied{g.m_searchAdjacency.First(), g.m_searchAdjacency.Entries()};
+    if (packed)
+      return Search<true, quen::BucketOpenList>(g, copied, start, destination, summary, criterion, code, mapView, map);
+    return Search<false, quen::BucketOpenList>(g, copied, start, destination, summary, criterion, code, mapView, map);
   }
   if (packed)
-    return Search<true, quen::BucketOpenList>(g, grouped, start, destination, summary, criterion, code, mapView, map);
-  return Search<false, quen::BucketOpenList>(g, flat, start, destination, summary, criterion, code, mapView, map);
+    return Search<true, quen::BucketOpenList>(g, PackedAdjacency{&g}, start, destination, summary, criterion, code,
+                                              mapView, map);
+  return Search<false, quen::BucketOpenList>(g, FlatAdjacency{&g}, start, destination, summary, criterion, code,
+                                             mapView, map);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The map view's base picture: the canvas as the object and label passes drew
+// it for a view, kept so that a recompute for the same view (the route or a
+// highlight replaced, the canvas lent to a map image and given back) copies it
+// back and draws only the marked collections over it, instead of drawing the
+// whole map again. The passes depend on nothing but the view, the map and the
+// labels' grid, which starts empty at every recompute, so the copy is the same
+// picture pixel for pixel.
+#include "map/map_messages.h"
+#include "map/map_view.h"
+
+CEKrMapView::BaseView CEKrMapView::CurrentBaseView() const {
+  return BaseView{m_rotation,   m_scale,      m_scaleIndex, m_zoom,       m_dayColours,
+                  m_centreDotX, m_centreDotY, m_halfWidth,  m_halfHeight, m_halfDiagonal};
+}
+
+bool CEKrMapView::DrawsWholeCanvas() const {
+  if (m_renderRadius > 0 || !m_pCanvasDC || !m_canvas.pBitmap) return false;
+  RECT box{};
+  return m_pCanvasDC->GetClipBox(&box) == SIMPLEREGION && box.left <= 0 && box.top <= 0 &&
+         box.right >= m_canvas.width && box.bottom >= m_canvas.height;
+}
+
+bool CEKrMapView::RestoreRenderBase() {
+  m_baseOwed = false;
+  // A labels grid the passes could not use would draw the map without some names.
+  if (!m_baseValid || !m_pLabels || m_pLabels->m_failed || !DrawsWholeCanvas() ||
+      !(m_baseView == CurrentBaseView()) || m_base.width != m_canvas.width || m_base.height != m_canvas.height)
+    return false;
+  if (!m_pCanvasDC->BitBlt(0, 0, m_canvas.width, m_canvas.height, m_base.pDC, 0, 0, SRCCOPY)) return false;
+  uint32_t count = 0;
+  LayersOf(m_scaleIndex, count);
+  m_layerCursor = static_cast<int32_t>(count);
+  m_labelCursor = static_cast<int32_t>(count);
+  return true;
+}
+
+void CEKrMapView::SaveRenderBase() {
+  m_baseOwed = false;
+  m_baseValid = false;
+  if (!m_pLabels || m_pLabels->m_failed || m_pLabels->m_dropped || quen::MapMessageCount() != m_baseMessages ||
+      !DrawsWholeCanvas())
+    return;
+  if (!m_base.pDC || m_base.width != m_canvas.width || m_base.height != m_canvas.height) {
+    // Made as the canvas is, but quietly: without room for it the map is drawn anew.
+    DropRenderBase();
+    auto* dc = new CDC;
+    auto* bitmap = new CBitmap;
+    if (!dc->CreateCompatibleDC(m_pCanvasDC) ||
+        !bitmap->CreateCompatibleBitmap(m_pCanvasDC, m_canvas.width, m_canvas.height)) {
+      delete dc;
+      delete bitmap;
+      return;
+    }
+    m_base.pDC = dc;
+    m_base.pBitmap = bitmap;
+    m_base.pOldBitmap = dc->SelectObject(bitmap);
+    m_base.width = m_canvas.width;
+    m_base.height = m_canvas.height;
+  }
+  if (!m_base.pDC->BitBlt(0, 0, m_canvas.width, m_canvas.height, m_pCanvasDC, 0, 0, SRCCOPY)) return;
+  m_baseView = CurrentBaseView();
+  m_baseValid = true;
+}
+
+void CEKrMapView::DropRenderBase() {
+  ReleaseCanvas(&m_base);
+  m_base = Canvas{};
+  m_baseValid = false;
+  m_baseOwed = false;
+}
