@@ -82,7 +82,7 @@ bool CEKrMapView::RenderMap() {
     const DWORD t0 = GetTickCount();
     bool passDrew = false;
     if (DrawObjectPass(t0, passDrew) && DrawLabelPass(t0, passDrew)) {
-      if (m_baseOwed) SaveRenderBase();
+      if (m_baseOwed) PassesDone();
       DrawMarkedCollections(passDrew);
       if (!passDrew && (m_scrollX != scrollX || m_scrollY != scrollY)) drawn = true;
     }
@@ -180,6 +180,7 @@ void CEKrMapView::RecomputeView() {
   m_labelCursor = 0;
   m_layerCursor = 0;
   if (m_pLabels) m_pLabels->Reset();
+  m_canvasIsBase = false;
   m_baseOwed = DrawsWholeCanvas();
   m_baseMessages = quen::MapMessageCount();
 }
@@ -244,6 +245,7 @@ void CEKrMapView::DrawMarkedCollections(bool& drawn) {
     MarkedCollections& mc = m_collections[c];
     mc.m_changed = 0;
     if (mc.m_drawn || mc.m_count == 0 || !mc.m_visible) continue;
+    KeepRenderBase();
     mc.m_drawn = 1;
     drawn = true;
     for (int l = 0; l < 3; ++l) {

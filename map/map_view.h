@@ -80,6 +80,9 @@ class CEKrMapView : public CEKrMap {
   // The canvas drawn anew whole (up to ten render calls until complete), owed
   // in the same way.
   void OweWholeRender();
+  // Before the canvas is drawn over for something else (a map image): the map
+  // drawn for the view is kept, so that giving the view back copies it back.
+  void KeepRenderBase();
   void ResizeMapCanvas(CDC* dc, int width, int height);
   void ResizeCanvasForWindow(HWND window, int width, int height);
   // The position symbols (pedestrian, two cars) and the scale-bar pens.
@@ -283,15 +286,17 @@ class CEKrMapView : public CEKrMap {
   // After a recompute's settings: the base copied back with the passes marked
   // done; false when there is none for this view.
   bool RestoreRenderBase();
-  // When the passes of a recompute are done: the canvas kept as the base, when
+  // When the passes of a recompute are done: the canvas is the base, when
   // nothing was left out of it and no message was shown while it was drawn.
-  void SaveRenderBase();
+  void PassesDone();
   void DropRenderBase();
   Canvas m_base{};
   BaseView m_baseView{};
   bool m_baseValid = false;
   bool m_baseOwed = false;        // a recompute's passes are running for the window
-  unsigned m_baseMessages = 0;  // map messages shown when they began
+  unsigned m_baseMessages = 0;    // map messages shown when they began
+  bool m_canvasIsBase = false;    // nothing drawn over the passes' picture yet
+  BaseView m_canvasView{};        // the view of that picture
 
   // The block window lies beyond grid block 255 (a map larger than its grid).
   bool m_blockWindowEmpty = false;

@@ -4,7 +4,9 @@
 // back and draws only the marked collections over it, instead of drawing the
 // whole map again. The passes depend on nothing but the view, the map and the
 // labels' grid, which starts empty at every recompute, so the copy is the same
-// picture pixel for pixel.
+// picture pixel for pixel. The copy is taken only when something is about to
+// be drawn over the passes' picture: a process that never changes its route
+// or lends its canvas never makes it.
 #include "map/map_messages.h"
 #include "map/map_view.h"
 
@@ -22,6 +24,7 @@ bool CEKrMapView::DrawsWholeCanvas() const {
 
 bool CEKrMapView::RestoreRenderBase() {
   m_baseOwed = false;
+  m_canvasIsBase = false;
   // A labels grid the passes could not use would draw the map without some names.
   if (!m_baseValid || !m_pLabels || m_pLabels->m_failed || !DrawsWholeCanvas() ||
       !(m_baseView == CurrentBaseView()) || m_base.width != m_canvas.width || m_base.height != m_canvas.height)
@@ -34,12 +37,18 @@ bool CEKrMapView::RestoreRenderBase() {
   return true;
 }
 
-void CEKrMapView::SaveRenderBase() {
+void CEKrMapView::PassesDone() {
   m_baseOwed = false;
+  m_canvasIsBase = m_pLabels && !m_pLabels->m_failed && !m_pLabels->m_dropped &&
+                   quen::MapMessageCount() == m_baseMessages && DrawsWholeCanvas();
+  if (m_canvasIsBase) m_canvasView = CurrentBaseView();
+}
+
+void CEKrMapView::KeepRenderBase() {
+  if (!m_canvasIsBase) return;
+  m_canvasIsBase = false;
   m_baseValid = false;
-  if (!m_pLabels || m_pLabels->m_failed || m_pLabels->m_dropped || quen::MapMessageCount() != m_baseMessages ||
-      !DrawsWholeCanvas())
-    return;
+  if (!DrawsWholeCanvas()) return;
   if (!m_base.pDC || m_base.width != m_canvas.width || m_base.height != m_canvas.height) {
     // Made as the canvas is, but quietly: without room for it the map is drawn anew.
     DropRenderBase();
@@ -58,7 +67,7 @@ void CEKrMapView::SaveRenderBase() {
     m_base.height = m_canvas.height;
   }
   if (!m_base.pDC->BitBlt(0, 0, m_canvas.width, m_canvas.height, m_pCanvasDC, 0, 0, SRCCOPY)) return;
-  m_baseView = CurrentBaseView();
+  m_baseView = m_canvasView;
   m_baseValid = true;
 }
 
@@ -67,4 +76,5 @@ void CEKrMapView::DropRenderBase() {
   m_base = Canvas{};
   m_baseValid = false;
   m_baseOwed = false;
+  m_canvasIsBase = false;
 }

@@ -108,6 +108,7 @@ HBITMAP RenderMapImage(CEKrMapView& view, double longitude, double latitude, LON
   }
 
   const ViewState saved(view);
+  view.KeepRenderBase();  // given back as it is, with no drawing of it again
   view.SetScale(ScaleValueOf(scale));
   scale = view.m_scale / kMapScaleConstant;
   view.m_viewport = {0, 0, width, height};

@@ -125,10 +125,34 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
     return stretch ? t.sy + static_cast<int64_t>((2 * static_cast<__int128>(d) + 1) * t.sh / (2 * t.dh)) : t.sy + d;
   };
 
+  // The last source value converted and whether it was the key: runs of one
+  // colour are converted once.
+  uint32_t lastSource = 0;
+  uint32_t lastConverted = 0;
+  bool lastIsKey = false;
+  bool haveLast = false;
+  auto convert = [&](uint32_t sv, bool& isKey) {
+    if (!haveLast || sv != lastSource) {
+      lastSource = sv;
+      lastIsKey = t.keyed && (src->format.kind() == FormatKind::Bgrx32 ? sv == keyNative32
+                                                                       : src->format.ToColor(sv) == t.key);
+      lastConverted = sameLayout ? sv : ds.format.FromColor(src->format.ToColor(sv));
+      haveLast = true;
+    }
+    isKey = lastIsKey;
+    return lastConverted;
+  };
+  // The source column of each destination column, the same for every row.
+  std::vector<int64_t> cols;
+
   for (const RECT& clip : dst.EffectiveClip()) {
     const int64_t x0 = std::max<int64_t>(clip.left, t.dx), x1 = std::min<int64_t>(clip.right, t.dx + t.dw);
     const int64_t y0 = std::max<int64_t>(clip.top, t.dy), y1 = std::min<int64_t>(clip.bottom, t.dy + t.dh);
     if (x0 >= x1 || y0 >= y1) continue;
+    if (!fastCopy && !narrowCopy) {
+      cols.resize(static_cast<size_t>(x1 - x0));
+      for (int64_t x = x0; x < x1; ++x) cols[static_cast<size_t>(x - x0)] = sourceX(x - t.dx);
+    }
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t sy = sourceY(y - t.dy);
       if (sy < 0 || sy >= src->height) continue;
@@ -149,16 +173,53 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
         }
         continue;
       }
+      const int sourceBytes = src->format.bpp() / 8;
+      if (t.rop == SRCCOPY && (bytesPerPixel == 4 || bytesPerPixel == 2) &&
+          (sourceBytes == 4 || sourceBytes == 3 || sourceBytes == 2) && src->format.kind() != FormatKind::Indexed) {
+        // Copies that are stretched, mirrored, keyed or between layouts: pixel
+        // by pixel along the precomputed columns, runs of a colour converted once.
+        const uint8_t* from = src->Row(static_cast<int>(sy));
+        uint8_t* to = ds.Row(static_cast<int>(y));
+        const bool keyByValue = sameLayout && (!t.keyed || src->format.kind() == FormatKind::Bgrx32);
+        const uint32_t valueMask = ds.format.valueMask();
+        for (int64_t x = x0; x < x1; ++x) {
+          const int64_t sx = cols[static_cast<size_t>(x - x0)];
+          if (sx < 0 || sx >= src->width) continue;
+          uint32_t sv;
+          if (sourceBytes == 4) {
+            std::memcpy(&sv, from + 4 * sx, 4);
+          } else if (sourceBytes == 2) {
+            uint16_t v16;
+            std::memcpy(&v16, from + 2 * sx, 2);
+            sv = v16;
+          } else {
+            const uint8_t* p = from + 3 * sx;
+            sv = p[0] | (p[1] << 8) | (p[2] << 16);
+          }
+          if (keyByValue) {
+            if (t.keyed && sv == keyNative32) continue;
+          } else {
+            bool isKey = false;
+            sv = convert(sv, isKey);
+            if (isKey) continue;
+          }
+          if (bytesPerPixel == 4) {
+            const uint32_t v = sv & valueMask;
+            std::memcpy(to + 4 * x, &v, 4);
+          } else {
+            const uint16_t v = static_cast<uint16_t>(sv & valueMask);
+            std::memcpy(to + 2 * x, &v, 2);
+          }
+        }
+        continue;
+      }
       for (int64_t x = x0; x < x1; ++x) {
-        const int64_t sx = sourceX(x - t.dx);
+        const int64_t sx = cols[static_cast<size_t>(x - x0)];
         if (sx < 0 || sx >= src->width) continue;
         const uint32_t sv = src->Read(static_cast<int>(sx), static_cast<int>(sy));
-        if (t.keyed) {
-          const bool isKey = src->format.kind() == FormatKind::Bgrx32 ? sv == keyNative32
-                                                                      : src->format.ToColor(sv) == t.key;
-          if (isKey) continue;
-        }
-        const uint32_t s = sameLayout ? sv : ds.format.FromColor(src->format.ToColor(sv));
+        bool isKey = false;
+        const uint32_t s = convert(sv, isKey);
+        if (isKey) continue;
         const int ix = static_cast<int>(x), iy = static_cast<int>(y);
         if (t.rop == SRCCOPY) {
           ds.Write(ix, iy, s);

@@ -72,15 +72,23 @@ bool Image::ImportMasked(const void* rows, size_t stride, size_t bytes, int bits
   const uint8_t* base = static_cast<const uint8_t*>(rows);
   if (bitsPerPixel == 16 && !ch[0].table.empty() && !ch[1].table.empty() && !ch[2].table.empty()) {
     // The usual case (a 16-bit picture): every channel read from its table.
-    const uint8_t* t[3] = {ch[0].table.data(), ch[1].table.data(), ch[2].table.data()};
-    for (int y = 0; y < m_height; ++y) {
-      const uint8_t* src = base + static_cast<size_t>(bottomUp ? m_height - 1 - y : y) * stride;
+    // Plain locals: the byte stores below cannot change them, so they stay in
+    // registers.
+    const uint8_t* const t0 = ch[0].table.data();
+    const uint8_t* const t1 = ch[1].table.data();
+    const uint8_t* const t2 = ch[2].table.data();
+    const uint32_t m0 = ch[0].mask, m1 = ch[1].mask, m2 = ch[2].mask;
+    const int s0 = ch[0].shift, s1 = ch[1].shift, s2 = ch[2].shift;
+    const int width = m_width, height = m_height;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* src = base + static_cast<size_t>(bottomUp ? height - 1 - y : y) * stride;
       uint8_t* dst = Row(y);
-      for (int x = 0; x < m_width; ++x, src += 2, dst += 3) {
+      for (int x = 0; x < width; ++x, src += 2, dst += 3) {
         const uint32_t p = static_cast<uint32_t>(src[0] | (src[1] << 8));
-        dst[0] = t[0][(p & ch[0].mask) >> ch[0].shift];
-        dst[1] = t[1][(p & ch[1].mask) >> ch[1].shift];
-        dst[2] = t[2][(p & ch[2].mask) >> ch[2].shift];
+        const uint8_t r = t0[(p & m0) >> s0], g = t1[(p & m1) >> s1], b = t2[(p & m2) >> s2];
+        dst[0] = r;
+        dst[1] = g;
+        dst[2] = b;
       }
     }
     return true;

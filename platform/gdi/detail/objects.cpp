@@ -193,7 +193,7 @@ std::shared_ptr<BitmapObj> NewSurfaceBitmap(int width, int height) {
   uint64_t bytes = stride * static_cast<uint64_t>(height);
   if (bytes > kMaxBitmapBytes) return nullptr;
   auto b = std::make_shared<BitmapObj>();
-  b->memory.reset(new (std::nothrow) uint8_t[bytes]());
+  b->memory.reset(ZeroedPixels(bytes));
   if (!b->memory) return nullptr;
   b->memorySize = bytes;
   b->surface.width = width;
@@ -251,7 +251,7 @@ std::shared_ptr<BitmapObj> NewDibSection(const BITMAPINFO* info) {
     std::memcpy(b->bitfields, masks, sizeof(masks));
     b->surface.format = PixelFormat::Masked(bpp, masks[0], masks[1], masks[2]);
   }
-  b->memory.reset(new (std::nothrow) uint8_t[bytes]());
+  b->memory.reset(ZeroedPixels(bytes));
   if (!b->memory) return nullptr;
   b->memorySize = bytes;
   b->surface.width = static_cast<int>(width);

@@ -2,6 +2,7 @@
 // device-context state.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -54,10 +55,17 @@ struct RegionObj : Object {
   std::vector<RECT> rects;  // disjoint, none empty
 };
 
+// Pixel memory from calloc: a large picture comes as fresh zeroed pages from
+// the system, not written once more with zeros before it is drawn on.
+struct FreePixels {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+inline uint8_t* ZeroedPixels(uint64_t bytes) { return static_cast<uint8_t*>(std::calloc(bytes, 1)); }
+
 struct BitmapObj : Object {
   BitmapObj() : Object(Kind::Bitmap) {}
   Surface surface;
-  std::unique_ptr<uint8_t[]> memory;
+  std::unique_ptr<uint8_t[], FreePixels> memory;
   size_t memorySize = 0;
   bool dibSection = false;
   BITMAPINFOHEADER header{};  // DIB sections: the header as given (height sign kept)

@@ -84,8 +84,6 @@ struct Piece {
 };
 
 // The routines' working vectors, kept from call to call, one set per thread.
-// The initial-exec model reaches them without a lookup call from this shared
-// library (they are few bytes of the static thread-local block).
 struct Scratch {
   std::vector<Edge> edges;
   std::vector<Edge> active;
@@ -96,9 +94,22 @@ struct Scratch {
   FigureVectors figures;  // the callers'
 };
 
+// A thread's set is reached through a plain pointer of the initial-exec model:
+// no lookup call from this shared library, and no guard of a constructed
+// thread-local object (whose lookup cost as much as a short line). The owner,
+// made on a thread's first use, frees the set when the thread ends.
+thread_local Scratch* t_scratch __attribute__((tls_model("initial-exec"))) = nullptr;
+
+struct ScratchOwner {
+  Scratch scratch;
+  ScratchOwner() { t_scratch = &scratch; }
+  ~ScratchOwner() { t_scratch = nullptr; }
+};
+
 Scratch& ThreadScratch() {
-  static thread_local Scratch scratch __attribute__((tls_model("initial-exec")));
-  return scratch;
+  if (__builtin_expect(t_scratch != nullptr, 1)) return *t_scratch;
+  static thread_local ScratchOwner owner;
+  return owner.scratch;
 }
 
 }  // namespace
