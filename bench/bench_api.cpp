@@ -15,6 +15,7 @@
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
 #include "bench/bench_sample_device.h"
+#include "bench/cpu_share.h"
 #include "bench/run_then_release.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
@@ -144,6 +145,7 @@ void BM_RouteRequest(benchmark::State& state) {
   NavDlg& w = r.window.Dialog();
   using Clock = std::chrono::steady_clock;
   Clock::duration request{}, tick{};
+  const quen::bench::CpuShare share;
   for (auto _ : state) {
     VARIANT result;
     const Clock::time_point t0 = Clock::now();
@@ -158,6 +160,7 @@ void BM_RouteRequest(benchmark::State& state) {
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   state.counters["request_ms"] = benchmark::Counter(ms(request), benchmark::Counter::kAvgIterations);
   state.counters["tick_ms"] = benchmark::Counter(ms(tick), benchmark::Counter::kAvgIterations);
+  state.counters["cpu_share"] = share.Share();
 }
 BENCHMARK(BM_RouteRequest)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@
 
 #include "app/module/quen.h"
 #include "bench/bench_sample_device.h"
+#include "bench/cpu_share.h"
 #include "bench/run_then_release.h"
 #include "app/window/navdlg.h"
 #include "foundation/fonts_list.h"
@@ -192,6 +193,7 @@ void BM_GetMapImage(benchmark::State& state) {
     NavDlg& w = window.Dialog();
     using Clock = std::chrono::steady_clock;
     Clock::duration imageTime{}, tickTime{};
+    const quen::bench::CpuShare share;
     for (auto _ : state) {
       request.Scale = scale;
       QUENAPIIMAGEDATA image{};
@@ -211,6 +213,7 @@ void BM_GetMapImage(benchmark::State& state) {
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     state.counters["image_ms"] = benchmark::Counter(ms(imageTime), benchmark::Counter::kAvgIterations);
     state.counters["tick_ms"] = benchmark::Counter(ms(tickTime), benchmark::Counter::kAvgIterations);
+    state.counters["cpu_share"] = share.Share();
     quen2->Release();
   }
   quen::ui::SetScreenSize(240, 320);
