@@ -245,7 +245,10 @@ void CEKrMapView::DrawMarkedCollections(bool& drawn) {
     MarkedCollections& mc = m_collections[c];
     mc.m_changed = 0;
     if (mc.m_drawn || mc.m_count == 0 || !mc.m_visible) continue;
-    KeepRenderBase();
+    if (m_baseWanted)
+      KeepRenderBase();
+    else
+      m_canvasIsBase = false;
     mc.m_drawn = 1;
     drawn = true;
     for (int l = 0; l < 3; ++l) {

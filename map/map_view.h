@@ -296,6 +296,7 @@ class CEKrMapView : public CEKrMap {
   bool m_baseOwed = false;        // a recompute's passes are running for the window
   unsigned m_baseMessages = 0;    // map messages shown when they began
   bool m_canvasIsBase = false;    // nothing drawn over the passes' picture yet
+  bool m_baseWanted = false;      // KeepRenderBase was called: keep it under the collections too
   BaseView m_canvasView{};        // the view of that picture
 
   // The block window lies beyond grid block 255 (a map larger than its grid).

@@ -5,7 +5,8 @@
 // whole map again. The passes depend on nothing but the view, the map and the
 // labels' grid, which starts empty at every recompute, so the copy is the same
 // picture pixel for pixel. The copy is taken only when something is about to
-// be drawn over the passes' picture: a process that never changes its route
+// be drawn over the passes' picture, and under the marked collections only
+// once the view was asked to keep it: a process that never changes its route
 // or lends its canvas never makes it.
 #include "map/map_messages.h"
 #include "map/map_view.h"
@@ -45,6 +46,7 @@ void CEKrMapView::PassesDone() {
 }
 
 void CEKrMapView::KeepRenderBase() {
+  m_baseWanted = true;
   if (!m_canvasIsBase) return;
   m_canvasIsBase = false;
   m_baseValid = false;

@@ -193,13 +193,18 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
       }
       const int32_t q = adjacent.ahead;
       if (q < 0) continue;  // never toward a closed end
-      int64_t lineCost = 0;
-      if constexpr (!kShortest) {
+      int32_t newCost;
+      if constexpr (kShortest) {
+        newCost = AddLength(costP, adjacent.length);
+      } else {
         const BYTE f = flag;
-        lineCost = static_cast<int64_t>(adjacent.time) << (f >> kLineTimeShiftBits);
-        if (f & (kLineRelaxed | kLineRelaxedToo)) lineCost += kSecondUsePenalty;
+        const int penalty = (f & (kLineRelaxed | kLineRelaxedToo)) ? kSecondUsePenalty : 0;
+        if (__builtin_expect((f >> kLineTimeShiftBits) == 0, 1)) {
+          newCost = AddLength(costP, adjacent.time + penalty);  // no shift: an int holds the cost
+        } else {
+          newCost = AddCost(costP, (static_cast<int64_t>(adjacent.time) << (f >> kLineTimeShiftBits)) + penalty);
+        }
       }
-      const int32_t newCost = kShortest ? AddLength(costP, adjacent.length) : AddCost(costP, lineCost);
 
       if (line == destinationLine) {
         bool stop = false;

@@ -40,6 +40,7 @@ class RenderBaseTest : public MapViewTest {
 TEST_F(RenderBaseTest, ANewRouteIsDrawnOverTheKeptMap) {
   Load(TownMap());
   RenderAll();
+  view_->KeepRenderBase();  // as a route request does before it replaces the route
   MarkRoute(*view_);
   RenderAll();
   const std::vector<COLORREF> withRoute = Canvas(*view_);
@@ -65,9 +66,11 @@ TEST_F(RenderBaseTest, ANewRouteIsDrawnOverTheKeptMap) {
 // the view given back: the kept map comes back, the route over it.
 TEST_F(RenderBaseTest, TheCanvasLentToAnotherViewComesBack) {
   Load(TownMap());
+  view_->KeepRenderBase();  // a view asked once keeps its map under the route from then on
   MarkRoute(*view_);
   RenderAll();
   const std::vector<COLORREF> before = Canvas(*view_);
+  view_->KeepRenderBase();  // as a map image does before it draws
 
   const double lon = view_->m_centreLon, lat = view_->m_centreLat;
   CentreOn(kCentre + 40, kCentre);
@@ -89,10 +92,20 @@ TEST_F(RenderBaseTest, TheCanvasLentToAnotherViewComesBack) {
   EXPECT_EQ(Canvas(*view_), before);
 }
 
-// Another view (here the night colours) draws the map anew.
+// A view never asked to keep its map copies nothing; another view (here the
+// night colours) draws the map anew.
 TEST_F(RenderBaseTest, AnotherViewIsDrawnAnew) {
   Load(TownMap());
+  MarkRoute(*view_);
   RenderAll();
+  view_->m_collections[0].Clear();
+  {
+    SteppingClock clock(500);
+    view_->RenderMap();
+    EXPECT_FALSE(view_->RenderComplete()) << "nothing was kept to copy back";
+  }
+  RenderAll();
+  EXPECT_EQ(Canvas(*view_), DrawnWhole(false));
   view_->m_dayColours = 0;
   RenderAll();
   EXPECT_EQ(Pixel(5, 5), kNightBackground);
