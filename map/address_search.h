@@ -22,10 +22,6 @@ constexpr double kContainmentStep = 0.2;
 constexpr double kCityDivisor = 0.6;
 constexpr double kZipDivisor = 0.8;
 constexpr double kStreetDivisor = 0.5;
-// The distinctive part of a street name (without its type words) must share
-// more of its letters: one letter wrong in three is forgiven, two in five
-// are not.
-constexpr double kDistinctiveDivisor = 0.65;
 constexpr double kAliasWeight = 0.5;
 constexpr double kHouseBonus = 1250.0;
 constexpr double kSplitHouseBonus = 625.0;
