@@ -63,7 +63,13 @@ int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s) {
   if (q.SharesKey(s)) return q.keyEdits + s.keyEdits;
   if (q.exact || s.exact) return -1;
   const std::u16string_view qs = q.Stem(), ss = s.Stem();
-  if (q.stem && s.stem) return Within(qs, ss, WordTolerance(std::max(qs.size(), ss.size())));
+  if (q.stem && s.stem) {
+    // Stems; or a compound whose stem is a whole compound ("SPORTPLATZ GASSE"
+    // for SPORTPLATZGASSE).
+    int best = Within(qs, ss, WordTolerance(std::max(qs.size(), ss.size())));
+    best = Better(best, Within(q.text, ss, WordTolerance(std::max(q.text.size(), ss.size()))));
+    return Better(best, Within(qs, s.text, WordTolerance(std::max(qs.size(), s.text.size()))));
+  }
   if (!q.stem && !s.stem) return Within(q.text, s.text, WordTolerance(std::max(q.text.size(), s.text.size())));
   // A compound and a plain word: the plain word is the compound's stem
   // (WIENERSTRASSE and WIENER STRASSE), or the whole compound written with an
@@ -81,7 +87,7 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
   if (query.empty()) return 0;
   std::vector<bool> used(street.size(), false);
   int edits = 0, names = 0;
-  int typeMeant = -1;  // the edits of a misspelt type word that is the street's type
+  int typeMeant = -1;  // the edits of a word that may be a type and is the street's
   for (const StreetWord& q : query) {
     if (q.kind != Kind::Distinctive) continue;
     int best = -1;
@@ -107,36 +113,53 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
       continue;
     }
     const bool isType = q.maybeType && std::any_of(street.begin(), street.end(), [&q](const StreetWord& s) {
-      return s.kind == Kind::Type && q.SharesKey(s);
+      return (s.kind == Kind::Type || s.kind == Kind::Compass) && (q.text == s.text || q.SharesKey(s));
     });
     if (!isType) return 0;
     typeMeant = std::max(typeMeant, static_cast<int>(q.keyEdits));
   }
   if (names == 0) return 0;  // a type word alone names no street
 
-  // The ranking: the street's own words not asked for, its type and compass points.
-  auto any = [](const std::vector<StreetWord>& words, Kind kind) {
-    return std::any_of(words.begin(), words.end(), [kind](const StreetWord& w) { return w.kind == kind; });
-  };
-  auto shared = [&](Kind kind) {
-    for (const StreetWord& q : query) {
-      if (q.kind != kind) continue;
-      for (const StreetWord& s : street)
-        if (s.kind == kind && (q.text == s.text || q.SharesKey(s))) return true;
+  // The query's type words and compass points that name the street's words of
+  // a name made only of them ("NORTH SOUTH ROAD", "E STREET").
+  std::vector<bool> asked(query.size(), false);
+  for (size_t i = 0; i < query.size(); ++i) {
+    const StreetWord& q = query[i];
+    if (q.kind != Kind::Type && q.kind != Kind::Compass) continue;
+    for (size_t k = 0; k < street.size() && !asked[i]; ++k) {
+      const StreetWord& s = street[k];
+      if (used[k] || s.kind != Kind::Distinctive || !(q.text == s.text || q.SharesKey(s))) continue;
+      used[k] = true;
+      asked[i] = true;
     }
+  }
+
+  // The ranking: the street's own words not asked for, its type and compass points.
+  auto others = [&](Kind kind, std::vector<const StreetWord*>& inQuery, std::vector<const StreetWord*>& inStreet) {
+    for (size_t i = 0; i < query.size(); ++i)
+      if (query[i].kind == kind && !asked[i]) inQuery.push_back(&query[i]);
+    for (const StreetWord& s : street)
+      if (s.kind == kind) inStreet.push_back(&s);
+  };
+  auto shared = [](const std::vector<const StreetWord*>& a, const std::vector<const StreetWord*>& b) {
+    for (const StreetWord* x : a)
+      for (const StreetWord* y : b)
+        if (x->text == y->text || x->SharesKey(*y)) return true;
     return false;
   };
   int score = kFullScore - kEditCost * edits;
   for (size_t k = 0; k < street.size(); ++k)
     if (!used[k] && street[k].kind == Kind::Distinctive) score -= kUnaskedWordCost;
+  std::vector<const StreetWord*> askedTypes, types, askedCompass, compass;
+  others(Kind::Type, askedTypes, types);
+  others(Kind::Compass, askedCompass, compass);
   if (typeMeant >= 0) {
     score -= kTypeEditCost * typeMeant;
-  } else if (any(query, Kind::Type) && any(street, Kind::Type) && !shared(Kind::Type)) {
+  } else if (!askedTypes.empty() && !types.empty() && !shared(askedTypes, types)) {
     score -= kOtherTypeCost;
   }
-  const bool askedCompass = any(query, Kind::Compass), hasCompass = any(street, Kind::Compass);
-  if (askedCompass && hasCompass && !shared(Kind::Compass)) return 0;  // NORTH is not SOUTH
-  if (askedCompass != hasCompass) score -= kOneSidedCompassCost;
+  if (!askedCompass.empty() && !compass.empty() && !shared(askedCompass, compass)) return 0;  // NORTH is not SOUTH
+  if (askedCompass.empty() != compass.empty()) score -= kOneSidedCompassCost;
   return std::max(score, kLeastScore);
 }
 

@@ -184,6 +184,33 @@ struct Token {
   uint16_t titleKey = 0;                               // a title's or number's key
 };
 
+// A compound: the word with an exact ending (`edits` 0), or with one slip in a
+// long ending and a longer stem left ("ZOLSTRASE"); its stem and its type.
+bool ReadCompound(std::u16string_view w, int edits, std::vector<Token>& out) {
+  for (const Ending& e : kEndings) {
+    const size_t n = e.ending.size();
+    if (edits > 0 && n < kForgivenTableWord) continue;
+    const size_t tails[] = {n, n - 1, n + 1};
+    for (size_t k = 0; k < (edits == 0 ? 1u : 3u); ++k) {
+      const size_t tail = tails[k];
+      if (w.size() < tail + kShortestStem + static_cast<size_t>(edits)) continue;
+      const std::u16string_view end = w.substr(w.size() - tail);
+      if (edits == 0 ? end != e.ending : WordEdits(end, e.ending, edits) > edits) continue;
+      Token stem;
+      stem.word.text = std::u16string(w.substr(0, w.size() - tail)) + std::u16string(e.full);
+      stem.word.stem = static_cast<uint8_t>(std::min<size_t>(w.size() - tail, 255));
+      out.push_back(std::move(stem));
+      Token type;
+      type.word.text = std::u16string(e.full);
+      type.type = true;
+      AddKey(type.word, e.key);
+      out.push_back(std::move(type));
+      return true;
+    }
+  }
+  return false;
+}
+
 // Reads a word of the name into one or two tokens (a compound gives its stem
 // and its type).
 void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>& out) {
@@ -239,30 +266,7 @@ void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>
     out.push_back(std::move(t));
     return;
   }
-  // A compound: an exact ending, else one misspelt.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const Ending& e : kEndings) {
-      const size_t n = e.ending.size();
-      if (pass == 1 && n < kForgivenTableWord) continue;
-      const size_t tails[] = {n, n - 1, n + 1};
-      for (size_t k = 0; k < (pass == 0 ? 1u : 3u); ++k) {
-        const size_t tail = tails[k];
-        if (w.size() < tail + kShortestStem) continue;
-        const std::u16string_view end = w.substr(w.size() - tail);
-        if (pass == 0 ? end != e.ending : WordEdits(end, e.ending, 1) > 1) continue;
-        Token stem;
-        stem.word.text = std::u16string(w.substr(0, w.size() - tail)) + std::u16string(e.full);
-        stem.word.stem = static_cast<uint8_t>(std::min<size_t>(w.size() - tail, 255));
-        out.push_back(std::move(stem));
-        Token type;
-        type.word.text = std::u16string(e.full);
-        type.type = true;
-        AddKey(type.word, e.key);
-        out.push_back(std::move(type));
-        return;
-      }
-    }
-  }
+  if (ReadCompound(w, 0, out)) return;
   // A typed word near a long table word: still a distinctive word, which may
   // be meant as the table word.
   if (typed) {
@@ -280,8 +284,13 @@ void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>
       AddKey(t.word, e.key);
       if (e.role == Role::Type) t.word.maybeType = true;
     }
-    if (best < 3) t.word.keyEdits = static_cast<uint8_t>(best);
+    if (best < 3) {
+      t.word.keyEdits = static_cast<uint8_t>(best);
+      out.push_back(std::move(t));
+      return;
+    }
   }
+  if (ReadCompound(w, 1, out)) return;
   out.push_back(std::move(t));
 }
 
@@ -332,9 +341,12 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
     return std::any_of(words.begin(), words.end(), [kind](const StreetWord& w) { return w.kind == kind; });
   };
   if (!has(StreetWord::Kind::Distinctive)) {
-    const bool named = has(StreetWord::Kind::Type) || has(StreetWord::Kind::Compass);
-    for (StreetWord& w : words)
-      if (named ? w.kind != StreetWord::Kind::Joining : true) w.kind = StreetWord::Kind::Distinctive;
+    const bool typed = has(StreetWord::Kind::Type) || has(StreetWord::Kind::Compass);
+    for (StreetWord& w : words) {
+      if (typed && w.kind == StreetWord::Kind::Joining) continue;
+      w.maybeType = w.kind != StreetWord::Kind::Joining;
+      w.kind = StreetWord::Kind::Distinctive;
+    }
   }
   return words;
 }

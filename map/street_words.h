@@ -31,8 +31,9 @@ struct StreetWord {
   // Edits between the word and the table word that gave its keys: 0 for a
   // word in the table, more for a misspelt one ("PREMIE" for PREMIER).
   uint8_t keyEdits = 0;
-  // A typed word near a type word ("AVINGGUNDA"): the street's type may be
-  // meant, or a name near it (CASINO is no misspelt CAMINO).
+  // A typed word near a type word ("AVINGGUNDA"), or a type word or compass
+  // point taken as distinctive in a name without another ("ALLEY ROAD"): the
+  // street's type may be meant, or a name (CASINO is no misspelt CAMINO).
   bool maybeType = false;
   // What the word names, from the table of equivalent forms; 0: nothing more.
   std::array<uint16_t, 3> keys{};
