@@ -1,7 +1,9 @@
-// The search of cities, zips, streets and whole addresses by free texts. Every
-// name is scored against the query with the fuzzy name score and a bonus when
-// the query occurs in it; names that cannot qualify are refused by cheap upper
-// bounds of the score before it is computed.
+// The search of cities, zips, streets and whole addresses by free texts. City,
+// zip and street names are scored against the query with the fuzzy name score
+// and a bonus when the query occurs in it; names that cannot qualify are
+// refused by cheap upper bounds of the score before it is computed. The
+// streets of an address are matched word by word instead: a fuzzy score over
+// the whole name lets a shared type word carry a different name.
 #include "map/address_search.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The search of addresses by free texts: the ordering of candidates and the
-// fuzzy text score with its containment bonus, shared by the city, zip,
-// street and address searches of CEKrMap.
+// fuzzy text score with its containment bonus, shared by the city, zip and
+// street searches of CEKrMap; the address search matches its streets word by
+// word (map/street_match.h).
 #pragma once
 
 #include <cstdint>
