@@ -10,6 +10,7 @@ namespace {
 constexpr int kEditCost = 60;
 constexpr int kUnaskedWordCost = 80;
 constexpr int kOtherTypeCost = 50;
+constexpr int kUnaskedTypeCost = 10;  // MATSCHILS before MATSCHILSSTRASSE
 constexpr int kOneSidedCompassCost = 30;
 constexpr int kTypeEditCost = 20;
 constexpr int kFullScore = 1000;
@@ -157,6 +158,8 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
     score -= kTypeEditCost * typeMeant;
   } else if (!askedTypes.empty() && !types.empty() && !shared(askedTypes, types)) {
     score -= kOtherTypeCost;
+  } else if (askedTypes.empty() && !types.empty()) {
+    score -= kUnaskedTypeCost;
   }
   if (!askedCompass.empty() && !compass.empty() && !shared(askedCompass, compass)) return 0;  // NORTH is not SOUTH
   if (askedCompass.empty() != compass.empty()) score -= kOneSidedCompassCost;

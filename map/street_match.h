@@ -27,7 +27,7 @@ int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s);
 // The score of a street's words for a query's words: 0 when a distinctive word
 // of the query is none of the street's, or their compass points differ; else
 // 500 to 1000, less for every edit, every distinctive word of the street not
-// asked for, and a type other than the one asked for.
+// asked for, and a type other than the one asked for (or none asked).
 int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street);
 
 }  // namespace quen

@@ -129,10 +129,13 @@ constexpr Ending kEndings[] = {{u"STRASSE", u"STRASSE", kStrasse}, {u"GASSE", u"
                                {u"WEG", u"WEG", kWeg},             {u"STR", u"STRASSE", kStrasse}};
 // A compound keeps at least this many letters before its ending.
 constexpr size_t kShortestStem = 2;
-// Endings and table words this long are recognised misspelt too, within the
-// words' tolerance ("ZOLSTRASE", "AVINGGUNDA", "PREMEIR"); shorter ones are
-// too near other words (PLACE and PALACE, COURT and COUNT).
+// Endings, titles and numbers this long are recognised misspelt too, within
+// the words' tolerance ("ZOLSTRASE", "PREMEIR"); shorter ones are too near
+// other words (FOUR and TOUR). A typed word near a type word of four letters
+// and more may be that type ("RAOD", "AVINGGUNDA"): it still has to be the
+// street's type, and a name has to be found besides.
 constexpr size_t kForgivenTableWord = 6;
+constexpr size_t kForgivenTypeWord = 4;
 
 bool Separator(char16_t c) {
   if (c < 0x80) return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
@@ -272,7 +275,8 @@ void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>
   if (typed) {
     int best = 3;
     for (const TableWord& e : kTable) {
-      if (e.word.size() < kForgivenTableWord || e.role == Role::Compass) continue;
+      if (e.role == Role::Compass) continue;
+      if (e.word.size() < (e.role == Role::Type ? kForgivenTypeWord : kForgivenTableWord)) continue;
       const int limit = std::min(best, WordTolerance(std::max(w.size(), e.word.size())));
       const int edits = WordEdits(w, e.word, limit);
       if (edits > limit) continue;

@@ -51,6 +51,8 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"Kasparigasse", u"Kasparigass", true},
       {u"Avinggunda de la Pau", u"Avinguda de la Pau", true},
       {u"Lokust Lane", u"Locust Lane", true},
+      {u"Elm Raod", u"Elm Road", true},
+      {u"Palace", u"Elm Place", false},  // a misspelt type word alone names no street
       {u"Grimaldi", u"Rue Grimaldi", true},
       {u"Locust Avenue", u"Locust Lane", true},  // a type other than asked: found, ranked lower
       {u"Court Street", u"Court Street", true},
@@ -80,6 +82,7 @@ TEST(StreetMatchTest, RanksTheNearestStreetFirst) {
   EXPECT_LT(Score(u"Main Street", u"North Main Street"), exact);
   EXPECT_LT(Score(u"Main Street", u"Main Avenue"), exact);
   EXPECT_LT(Score(u"Main Street", u"Main Old Street"), Score(u"Main Street", u"Main Avenue"));
+  EXPECT_LT(Score(u"Matschils", u"Matschilsstrasse"), Score(u"Matschils", u"Matschils"));
   EXPECT_GE(Score(u"Main Street", u"Main Old Long Wide Street"), 500);
 }
 

@@ -19,7 +19,7 @@ std::string Described(std::u16string_view name, bool typed = false) {
     out += kinds[static_cast<int>(w.kind)];
     out += ':';
     out += Utf16ToUtf8(w.text);
-    if (w.stem) out += "[" + Utf16ToUtf8(w.Stem()) + "]";
+    if (w.stem) out.append(1, '[').append(Utf16ToUtf8(w.Stem())).append(1, ']');
   }
   return out;
 }
@@ -68,6 +68,7 @@ TEST(StreetWordsTest, EquivalentFormsShareAKey) {
   EXPECT_TRUE(typed[0].SharesKey(ReadStreetWords(u"1ER", false)[0]));
   EXPECT_EQ(typed[0].keyEdits, 1);
   EXPECT_TRUE(ReadStreetWords(u"AVINGGUNDA", true)[0].maybeType);
+  EXPECT_TRUE(ReadStreetWords(u"ELM RAOD", true)[1].maybeType);
   EXPECT_FALSE(ReadStreetWords(u"AVINGGUNDA", false)[0].maybeType);
 }
 

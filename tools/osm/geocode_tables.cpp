@@ -95,11 +95,17 @@ std::string Signature(const std::vector<StreetWord>& words) {
   for (const StreetWord& w : words) {
     if (w.kind != Kind::Distinctive) continue;
     // Equivalent words alike: 43 and 43RD, ST and SAINT.
-    parts.push_back(w.keys[0] ? "#" + std::to_string(w.keys[0]) : Utf16ToUtf8(w.Stem()));
+    std::string part(1, '#');
+    if (w.keys[0]) {
+      part.append(std::to_string(w.keys[0]));
+    } else {
+      part.assign(Utf16ToUtf8(w.Stem()));
+    }
+    parts.push_back(std::move(part));
   }
   std::sort(parts.begin(), parts.end());
   std::string s;
-  for (const std::string& p : parts) s += p + "|";
+  for (const std::string& p : parts) s.append(p).append(1, '|');
   return s;
 }
 
@@ -338,7 +344,7 @@ std::vector<GeocodeCase> Misspelt(CEKrMap& map, const MapIndex& index, size_t wa
     std::u16string& written = pieces[target].word;
     size_t end = word.Stem().size();
     for (int e = end >= 8 ? 2 : 1; e > 0; --e) Slip(written, 0, end, random);
-    // Every third case a slip in a long type word too.
+    // Every third case a slip in a type word of four letters and more too.
     if (out.size() % 3 == 2) {
       for (size_t p = 0; p < pieces.size(); ++p) {
         const StreetWord& w = s.pieceWords[p];
@@ -347,7 +353,7 @@ std::vector<GeocodeCase> Misspelt(CEKrMap& map, const MapIndex& index, size_t wa
           Slip(pieces[p].word, end + 1, to, random);
           break;
         }
-        if (w.kind == Kind::Type && !w.stem && pieces[p].word.size() >= 6) {
+        if (w.kind == Kind::Type && !w.stem && pieces[p].word.size() >= 4) {
           size_t to = pieces[p].word.size();
           Slip(pieces[p].word, 0, to, random);
           break;
