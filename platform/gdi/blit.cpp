@@ -14,6 +14,7 @@ namespace {
 struct Source {
   std::shared_ptr<BitmapObj> bitmap;
   POINT origin{0, 0};
+  int scale = 1;
 };
 
 bool SourceOf(HANDLE handle, Source* out) {
@@ -24,10 +25,12 @@ bool SourceOf(HANDLE handle, Source* out) {
     if (!dc->bitmap) return false;
     out->bitmap = dc->bitmap;
     out->origin = dc->origin;
+    out->scale = dc->scale;
     return true;
   }
   if (o->kind == Kind::Bitmap) {
     out->bitmap = std::static_pointer_cast<BitmapObj>(o);
+    out->scale = out->bitmap->scale;
     return true;
   }
   return false;
@@ -189,8 +192,13 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HANDLE source, int xs, 
   if (!Rop3UsesSource(rop) && !keyed) return PatBlt(dest, x, y, width, height, rop);
   Source src;
   if (!SourceOf(source, &src)) return FALSE;
-  Transfer t{DevX(*dc, x), DevY(*dc, y), width, height, static_cast<int64_t>(xs) + src.origin.x,
-             static_cast<int64_t>(ys) + src.origin.y, ws, hs, rop, keyed, key & 0x00FFFFFF};
+  // Both rectangles in device pixels: a block between DCs of different scales
+  // is stretched (a skin bitmap drawn on a window of scale 2 doubles).
+  const int64_t ds = dc->scale;
+  Transfer t{DevX(*dc, x), DevY(*dc, y), width * ds, height * ds,
+             static_cast<int64_t>(xs) * src.scale + src.origin.x, static_cast<int64_t>(ys) * src.scale + src.origin.y,
+             static_cast<int64_t>(ws) * src.scale, static_cast<int64_t>(hs) * src.scale, rop, keyed,
+             key & 0x00FFFFFF};
   return Run(*dc, src.bitmap->surface, t) ? TRUE : FALSE;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/detail/display_backend.h"
 #include "platform/ui/detail/thread_queue.h"
+#include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/ui/message_loop.h"
@@ -111,13 +112,13 @@ void Poll() {
   while (Sdl().PollEvent(&e)) {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::PressAt(POINT{e.button.x, e.button.y});
+        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::PressAt(quen::ui::ScreenPointAtPixel(POINT{e.button.x, e.button.y}));
         break;
       case SDL_MOUSEMOTION:
-        if (quen::ui::IsStylusDown()) quen::ui::MoveTo(POINT{e.motion.x, e.motion.y});
+        if (quen::ui::IsStylusDown()) quen::ui::MoveTo(quen::ui::ScreenPointAtPixel(POINT{e.motion.x, e.motion.y}));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::ReleaseAt(POINT{e.button.x, e.button.y});
+        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::ReleaseAt(quen::ui::ScreenPointAtPixel(POINT{e.button.x, e.button.y}));
         break;
       case SDL_KEYDOWN:
         if (UINT vk = VirtualKeyOf(e.key.keysym.sym)) quen::ui::KeyDown(vk);
