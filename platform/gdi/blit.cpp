@@ -67,6 +67,11 @@ const NarrowTable& NarrowTableFor(const PixelFormat& format) {
   return table;
 }
 
+std::vector<int64_t>& ThreadColumns() {
+  thread_local std::vector<int64_t> columns;
+  return columns;
+}
+
 // Copies the source pixels that the transfer reads, when source and destination
 // share memory, so that overlapping blocks copy as if through a buffer.
 struct SourceCopy {
@@ -132,6 +137,13 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
     const int64_t x0 = std::max<int64_t>(clip.left, t.dx), x1 = std::min<int64_t>(clip.right, t.dx + t.dw);
     const int64_t y0 = std::max<int64_t>(clip.top, t.dy), y1 = std::min<int64_t>(clip.bottom, t.dy + t.dh);
     if (x0 >= x1 || y0 >= y1) continue;
+    // The source column of each destination column, worked out once for all
+    // rows (a skin stretched onto a window of twice the scale).
+    std::vector<int64_t>& columns = ThreadColumns();
+    if (!fastCopy && !narrowCopy) {
+      columns.resize(static_cast<size_t>(x1 - x0));
+      for (int64_t x = x0; x < x1; ++x) columns[static_cast<size_t>(x - x0)] = sourceX(x - t.dx);
+    }
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t sy = sourceY(y - t.dy);
       if (sy < 0 || sy >= src->height) continue;
@@ -153,7 +165,7 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
         continue;
       }
       for (int64_t x = x0; x < x1; ++x) {
-        const int64_t sx = sourceX(x - t.dx);
+        const int64_t sx = columns[static_cast<size_t>(x - x0)];
         if (sx < 0 || sx >= src->width) continue;
         const uint32_t sv = src->Read(static_cast<int>(sx), static_cast<int>(sy));
         if (t.keyed) {
