@@ -154,7 +154,10 @@ bool CEKrMapView::LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, i
 
 void CEKrMapView::ResizeMapCanvas(CDC* dc, int width, int height) {
   m_pixelScale = dc ? quen::gdi::DCScale(dc->GetSafeHdc()) : 1;
-  const int w = std::max(2, (width * m_pixelScale) & ~1), h = std::max(2, (height * m_pixelScale) & ~1);
+  auto pixels = [this](int units) {
+    return std::max(2, static_cast<int>(std::min<int64_t>(int64_t{units} * m_pixelScale, INT32_MAX)) & ~1);
+  };
+  const int w = pixels(width), h = pixels(height);
   if (!CreatePixelCanvas(&m_canvas, w, h, kCanvasFill)) {
     ReportApplicationError(kErrorNoFreeMemory, u"No free memory...", u"ResizeMapCanvas Error:", true);
   }
@@ -304,7 +307,9 @@ bool CEKrMapView::FindScaleForPoints(double lon1, double lat1, double lon2, doub
 // ---- Positions -----------------------------------------------------------------
 
 bool CEKrMapView::ScrollToCentre() {
-  const int32_t hw = (m_viewport.width * m_pixelScale) >> 1, hh = (m_viewport.height * m_pixelScale) >> 1;
+  // Half the viewport in canvas pixels.
+  const int64_t hw = (int64_t{m_viewport.width} * m_pixelScale) >> 1;
+  const int64_t hh = (int64_t{m_viewport.height} * m_pixelScale) >> 1;
   DWORD X = 0, Y = 0;
   if (m_isOpen) DegToDot(m_centreLon, m_centreLat, X, Y);
   if (m_halfWidth >= hw && m_halfHeight >= hh) {

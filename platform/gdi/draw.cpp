@@ -69,7 +69,8 @@ class DashSink : public PixelSink {
 // lines are as thick as everything else drawn at that scale.
 class BlockSink : public PixelSink {
  public:
-  BlockSink(Painter& painter, const DCObj& dc) : m_painter(painter), m_scale(dc.scale), m_x(dc.origin.x), m_y(dc.origin.y) {}
+  BlockSink(Painter& painter, const DCObj& dc)
+      : m_painter(painter), m_scale(dc.scale), m_x(dc.origin.x), m_y(dc.origin.y) {}
   void Pixel(int x, int y, int64_t) override {
     const int left = x * m_scale + m_x, top = y * m_scale + m_y;
     for (int row = top; row < top + m_scale; ++row) m_painter.Span(row, left, left + m_scale);
