@@ -10,6 +10,7 @@
 // or lends its canvas never makes it.
 #include "map/map_messages.h"
 #include "map/map_view.h"
+#include "platform/gdi/surface.h"
 
 CEKrMapView::BaseView CEKrMapView::CurrentBaseView() const {
   return BaseView{m_rotation,   m_scale,      m_scaleIndex, m_zoom,       m_dayColours,
@@ -52,12 +53,15 @@ void CEKrMapView::KeepRenderBase() {
   m_baseValid = false;
   if (!DrawsWholeCanvas()) return;
   if (!m_base.pDC || m_base.width != m_canvas.width || m_base.height != m_canvas.height) {
-    // Made as the canvas is, but quietly: without room for it the map is drawn anew.
+    // Made as the canvas is (a pixel a unit), but quietly: without room for it
+    // the map is drawn anew.
     DropRenderBase();
     auto* dc = new CDC;
     auto* bitmap = new CBitmap;
-    if (!dc->CreateCompatibleDC(m_pCanvasDC) ||
-        !bitmap->CreateCompatibleBitmap(m_pCanvasDC, m_canvas.width, m_canvas.height)) {
+    HBITMAP made = nullptr;
+    if (!dc->CreateCompatibleDC(nullptr) ||
+        !(made = quen::gdi::CreateScaledBitmap(m_canvas.width, m_canvas.height, 1)) || !bitmap->Attach(made)) {
+      if (made && !bitmap->GetSafeHandle()) DeleteObject(made);
       delete dc;
       delete bitmap;
       return;
