@@ -157,11 +157,13 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
     if (x0 >= x1 || y0 >= y1) continue;
     // The source column of each destination column, worked out once for all
     // rows (a skin stretched onto a window of twice the scale).
-    std::vector<int64_t>& columns = ThreadColumns();
+    std::vector<int64_t>& columnVector = ThreadColumns();
     if (!fastCopy && !narrowCopy) {
-      columns.resize(static_cast<size_t>(x1 - x0));
-      for (int64_t x = x0; x < x1; ++x) columns[static_cast<size_t>(x - x0)] = sourceX(x - t.dx);
+      columnVector.resize(static_cast<size_t>(x1 - x0));
+      for (int64_t x = x0; x < x1; ++x) columnVector[static_cast<size_t>(x - x0)] = sourceX(x - t.dx);
     }
+    // A plain pointer: the thread-local vector is looked up once, not per pixel.
+    const int64_t* const columns = columnVector.data();
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t sy = sourceY(y - t.dy);
       if (sy < 0 || sy >= src->height) continue;
