@@ -94,8 +94,8 @@ class BucketOpenList {
   // `area` holds ScratchInts(peaks, widestLine) ints of the scratch memory.
   BucketOpenList(int32_t* area, int peaks, int widestLine, const int32_t* cost)
       : m_width(widestLine + kSecondUsePenalty + 1), m_ring(RingSize(widestLine)), m_cost(cost) {
-    m_next = area;
-    m_previous = area + peaks;
+    // A peak's two links side by side: one cache line for both.
+    m_links = reinterpret_cast<Links*>(area);
     m_head = area + 2 * static_cast<size_t>(peaks);
     m_tail = m_head + m_ring;
     m_words = (m_ring + 63) / 64;
@@ -121,11 +121,11 @@ class BucketOpenList {
     SkipEmpty();
     const int slot = Slot(m_min);
     const int32_t peak = m_head[slot];
-    const int32_t after = m_next[peak];
+    const int32_t after = m_links[peak].next;
     m_head[slot] = after;
     --m_count;
     if (after >= 0) {
-      m_previous[after] = -1;
+      m_links[after].previous = -1;
       return peak;
     }
     m_tail[slot] = -1;
@@ -144,17 +144,17 @@ class BucketOpenList {
     const uint64_t bit = uint64_t{1} << (slot & 63);
     if (!(used & bit)) {
       head = tail = peak;
-      m_next[peak] = m_previous[peak] = -1;
+      m_links[peak].next = m_links[peak].previous = -1;
       used |= bit;
     } else if (a >= m_max) {  // the last cost of the list: to the end
-      m_previous[peak] = tail;
-      m_next[peak] = -1;
-      m_next[tail] = peak;
+      m_links[peak].previous = tail;
+      m_links[peak].next = -1;
+      m_links[tail].next = peak;
       tail = peak;
     } else {  // before the peaks of equal cost
-      m_next[peak] = head;
-      m_previous[peak] = -1;
-      m_previous[head] = peak;
+      m_links[peak].next = head;
+      m_links[peak].previous = -1;
+      m_links[head].previous = peak;
       head = peak;
     }
     if (m_count == 0) {
@@ -207,14 +207,14 @@ class BucketOpenList {
   }
   [[gnu::always_inline]] void Unlink(int32_t peak, int32_t c) {
     const int slot = Slot(c);
-    const int32_t before = m_previous[peak];
-    const int32_t after = m_next[peak];
+    const int32_t before = m_links[peak].previous;
+    const int32_t after = m_links[peak].next;
     if (before >= 0)
-      m_next[before] = after;
+      m_links[before].next = after;
     else
       m_head[slot] = after;
     if (after >= 0)
-      m_previous[after] = before;
+      m_links[after].previous = before;
     else
       m_tail[slot] = before;
     --m_count;
@@ -226,8 +226,11 @@ class BucketOpenList {
   int m_width;  // one line's cost: the span of open costs
   int m_ring;
   const int32_t* m_cost;
-  int32_t* m_next;
-  int32_t* m_previous;
+  struct Links {
+    int32_t next;
+    int32_t previous;
+  };
+  Links* m_links;  // per peak: the next and the previous peak of its bucket
   int32_t* m_head;
   int32_t* m_tail;
   uint64_t* m_used;  // a bit per bucket: set while it holds peaks
