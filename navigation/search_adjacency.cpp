@@ -4,6 +4,10 @@
 
 #include "navigation/road_graph.h"
 
+namespace {
+bool g_without = false;
+}  // namespace
+
 SearchAdjacency::~SearchAdjacency() { Free(); }
 
 void SearchAdjacency::Free() {
@@ -14,6 +18,7 @@ void SearchAdjacency::Free() {
 }
 
 bool SearchAdjacency::Make(const RoadGraph& graph) {
+  if (g_without) return false;
   if (m_first) return true;
   const int m = graph.PeakCount();
   // The degrees the search takes: the packed format's without its top bit.
@@ -50,3 +55,7 @@ bool SearchAdjacency::Make(const RoadGraph& graph) {
   m_first[m] = at;
   return true;
 }
+
+namespace quen::testing {
+void WithoutSearchAdjacency(bool without) { g_without = without; }
+}  // namespace quen::testing

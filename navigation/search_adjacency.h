@@ -36,3 +36,9 @@ class SearchAdjacency {
   int32_t* m_first = nullptr;
   SearchEntry* m_entries = nullptr;
 };
+
+namespace quen::testing {
+// While set, no copy is made or used: the searches read the file's adjacency,
+// as without memory for the copy.
+void WithoutSearchAdjacency(bool without);
+}  // namespace quen::testing

@@ -211,10 +211,11 @@ TEST_F(RouteSearchTest, OpenListGrowsBeyondItsScratchShare) {
   }
 }
 
-// Both open lists expand the peaks in the same order: the same routes, and the
-// same lines relaxed, on graphs with many equal costs, in every mode.
-// Short lines give many ties; long ones a wide ring of mostly empty buckets,
-// stepped over a word at a time and round the ring's end.
+// Both open lists expand the peaks in the same order, and so does the bucket
+// list reading the file's adjacency instead of the search's copy of it: the
+// same routes, and the same lines relaxed, on graphs with many equal costs, in
+// every mode. Short lines give many ties; long ones a wide ring of mostly
+// empty buckets, stepped over a word at a time and round the ring's end.
 TEST_F(RouteSearchTest, BucketOpenListKeepsTheSortedListsOrder) {
   for (unsigned seed : {4u, 9u, 16u, 25u}) {
     const bool wide = seed == 25u;
@@ -236,16 +237,22 @@ TEST_F(RouteSearchTest, BucketOpenListKeepsTheSortedListsOrder) {
                        << "seed " << seed << " format " << format << " query " << q << " criterion " << criterion);
           Found buckets = Find(g, s, t, criterion);
           const std::vector<BYTE> relaxed(g.m_lineFlags.m_pFlags, g.m_lineFlags.m_pFlags + g.m_lineCount);
-          Found array;
+          Found array, file;
           {
             SortedOpenList sorted;
             array = Find(g, s, t, criterion);
           }
-          EXPECT_EQ(buckets.code, array.code);
-          EXPECT_EQ(buckets.drive, array.drive);
-          EXPECT_EQ(buckets.summary.length, array.summary.length);
-          EXPECT_EQ(buckets.summary.time, array.summary.time);
           EXPECT_TRUE(std::equal(relaxed.begin(), relaxed.end(), g.m_lineFlags.m_pFlags));
+          quen::testing::WithoutSearchAdjacency(true);
+          file = Find(g, s, t, criterion);
+          quen::testing::WithoutSearchAdjacency(false);
+          EXPECT_TRUE(std::equal(relaxed.begin(), relaxed.end(), g.m_lineFlags.m_pFlags));
+          for (const Found* other : {&array, &file}) {
+            EXPECT_EQ(buckets.code, other->code);
+            EXPECT_EQ(buckets.drive, other->drive);
+            EXPECT_EQ(buckets.summary.length, other->summary.length);
+            EXPECT_EQ(buckets.summary.time, other->summary.time);
+          }
         }
       }
     }
