@@ -308,7 +308,9 @@ int RunBox(const MessageBoxRecord& box, int answer) {
   }
   --q.modalDepth;
   t_shown.erase(std::find(t_shown.begin(), t_shown.end(), &window));
-  const int result = window.m_answer ? window.m_answer : window.DefaultAnswer();
+  // A box that went without an answer (destroyed with its owner, or a quit)
+  // answers as closing it does: never a yes nobody gave.
+  const int result = window.m_answer ? window.m_answer : window.CloseAnswer();
   if (enableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   window.DestroyWindow();
   if (owner && IsWindow(owner) && IsWindowVisible(owner)) SetActiveWindow(owner);

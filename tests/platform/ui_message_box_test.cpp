@@ -184,6 +184,23 @@ TEST_F(UiMessageBoxTest, ABoxUpTakesEveryTapAndKeyAndIsNotOpenedTwice) {
   }
 }
 
+// A question whose owner goes while it is up (a host closing the screens) is
+// answered as closing it answers: no, never the default yes.
+TEST_F(UiMessageBoxTest, ABoxGoneWithItsOwnerAnswersNo) {
+  RecordingWindow screen;
+  ASSERT_TRUE(screen.Make());
+  int answer = 0;
+  owner.onMessage = [&](UINT message, WPARAM, LPARAM) {
+    if (message == WM_APP) answer = MessageBoxW(screen.m_hWnd, u"Delete the map?", u"Quenlo", MB_YESNO);
+  };
+  quen::test::UserSteps steps({[&] { owner.PostMessage(WM_APP); }, [&] { screen.DestroyWindow(); }});
+  for (int i = 0; i < 20 && steps.done < 2; ++i) quen::ui::PumpMessages();
+  quen::ui::PumpMessages();
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(steps.boxesLeftUp, 0);
+  owner.onMessage = nullptr;
+}
+
 TEST_F(UiMessageBoxTest, AThreadWithoutWindowsGetsThePolicysAnswer) {
   quen::ui::SetMessageBoxPolicy([](const MessageBoxRecord&) { return IDYES; });
   int answer = 0;
