@@ -98,11 +98,8 @@ TEST_F(ContactsBoxTest, TheUnableToConnectBoxBlocksTheWindowUnderIt) {
         contactsScreen = dynamic_cast<ContactsDlg*>(screen) != nullptr;
         for (CWnd* under : {static_cast<CWnd*>(&MenuButton(kCmdPreviousHistory)), static_cast<CWnd*>(&MenuButton(kCmdContacts)),
                             static_cast<CWnd*>(&MenuButton(kCmdContacts)), static_cast<CWnd*>(w.m_barButtons[kBarMenu]),
-                            static_cast<CWnd*>(&MenuButton(kCmdSettings))}) {
-          RECT r;
-          under->GetWindowRect(&r);
-          quen::ui::Tap(POINT{r.left + 2, r.top + 2});
-        }
+                            static_cast<CWnd*>(&MenuButton(kCmdSettings))})
+          EXPECT_TRUE(quen::test::TapBesideMessageBox(*under));
       },
       [&] {
         EXPECT_EQ(quen::ui::ShownMessageBox(), box) << "one box, still up";

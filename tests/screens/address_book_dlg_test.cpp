@@ -212,11 +212,8 @@ TEST_F(AddressBookTest, TapsBehindTheDeleteQuestionChangeNothing) {
       [&] {
         box = quen::ui::ShownMessageBox();
         for (CWnd* under : {static_cast<CWnd*>(&screen.m_list), static_cast<CWnd*>(&screen.m_btnEdit),
-                            static_cast<CWnd*>(&screen.m_btnHome), static_cast<CWnd*>(&screen.m_btnDelete)}) {
-          RECT r;
-          under->GetWindowRect(&r);
-          quen::ui::Tap(POINT{r.left + 2, r.top + 2});  // beside the box, which covers the middle
-        }
+                            static_cast<CWnd*>(&screen.m_btnHome), static_cast<CWnd*>(&screen.m_btnDelete)})
+          EXPECT_TRUE(quen::test::TapBesideMessageBox(*under));
         quen::ui::PressKey(VK_UP);
       },
       [&] {

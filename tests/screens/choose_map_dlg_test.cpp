@@ -249,9 +249,7 @@ TEST_F(ChooseMapTest, TapsBehindTheDeleteQuestionChangeNothing) {
                          : behind == "cancel" ? static_cast<CWnd*>(&screen.m_btnCancel)
                          : behind == "delete" ? static_cast<CWnd*>(&screen.m_btnDelete)
                                               : static_cast<CWnd*>(&screen.m_mapList);
-          RECT r;
-          target->GetWindowRect(&r);
-          quen::ui::Tap(POINT{r.left + 3, r.bottom - 3});  // beside the box, which covers the middle
+          EXPECT_TRUE(quen::test::TapBesideMessageBox(*target));
           quen::ui::PressKey(VK_DOWN);
         },
         [&] {

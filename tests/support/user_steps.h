@@ -59,4 +59,23 @@ inline bool TapMessageBoxButton(int answer) {
   return true;
 }
 
+// A tap on a window beside the box up now (at the first of its corners, or the
+// middle of its edges, that the box leaves free); false when the box covers
+// all of them.
+inline bool TapBesideMessageBox(const CWnd& window) {
+  RECT r, box{0, 0, 0, 0};
+  window.GetWindowRect(&r);
+  if (HWND shown = quen::ui::ShownMessageBox()) ::GetWindowRect(shown, &box);
+  const LONG midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+  const POINT points[] = {{r.left + 2, r.top + 2},   {r.right - 3, r.top + 2}, {r.left + 2, r.bottom - 3},
+                          {r.right - 3, r.bottom - 3}, {midX, r.top + 2},        {midX, r.bottom - 3},
+                          {r.left + 2, midY},         {r.right - 3, midY}};
+  for (const POINT& p : points) {
+    if (PtInRect(&box, p)) continue;
+    quen::ui::Tap(p);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace quen::test
