@@ -36,7 +36,7 @@ void FormatGPSTime(CString& result, int date, int seconds, int protocol);
 // and the result hhmmss, a rounding up carried into the minute and hour (at the
 // day's last second it stays there: the date does not move with it). Any other
 // protocol: milliseconds of the week in, seconds of the week out. A field that
-// is no time of day (or no number) is only truncated, as before.
+// is no time of day (or no number) is truncated.
 int GPSTimeToWholeSeconds(double time, int protocol);
 
 // A time axis in milliseconds for the matching. NMEA (protocol 2): `time` is the
