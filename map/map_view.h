@@ -40,7 +40,7 @@ struct NorthArrow {
 
 using PositionSymbol = quen::SymbolBitmap;
 
-constexpr double kMapScaleConstant = 42.0;  // S / K metres per screen pixel
+constexpr double kMapScaleConstant = 42.0;  // S / K metres per unit of the viewport
 constexpr int32_t kMapTimeBudget = 400;     // milliseconds per render call
 constexpr int32_t kMarkedCollectionCount = 20;
 constexpr COLORREF kCanvasFill = 0xC00000;
