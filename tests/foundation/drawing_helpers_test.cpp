@@ -89,7 +89,8 @@ TEST(DrawingHelpers, TextTooBigForItsRectangleIsShrunkThenCut) {
   } cases[] = {
       {u"3.3 km", {10, 20, 50, 60}, "3.3 km", 1},
       {u"one two three four five six seven eight", {10, 20, 110, 50}, "one two three four five six seven eight", 2},
-      {u"Avenue de la Princesse Alice", {10, 20, 60, 30}, nullptr, 1},
+      // One line of the smallest size: the cell holds the marks of capitals.
+      {u"Avenue de la Princesse Alice", {10, 20, 60, 32}, nullptr, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
