@@ -162,7 +162,8 @@ std::vector<RECT> NavDlg::EmptyMenuCells(int page) const {
     });
     if (paired) continue;
     const RECT r = placeOf(i);
-    cells.push_back(RECT{columnLeft, r.top, columnRight, r.bottom});
+    RECT cell{columnLeft, r.top, columnRight, r.bottom};
+    if (IntersectRect(&cell, &cell, &m_clientRect)) cells.push_back(cell);
   }
   return cells;
 }

@@ -47,13 +47,17 @@ inline bool Busy(int noise, int area) { return noise > 2 && noise * 50 > area; }
 class TextLayoutRecorder {
  public:
   TextLayoutRecorder() {
-    quen::gdi::SetTextRecorder([this](const quen::gdi::DrawnText& t) { m_texts.push_back(t); });
+    quen::gdi::SetTextRecorder([this](const quen::gdi::DrawnText& t) {
+      if (!m_paused) m_texts.push_back(t);
+    });
   }
   ~TextLayoutRecorder() { quen::gdi::SetTextRecorder(nullptr); }
   TextLayoutRecorder(const TextLayoutRecorder&) = delete;
   TextLayoutRecorder& operator=(const TextLayoutRecorder&) = delete;
 
   void Clear() { m_texts.clear(); }
+  // While paused nothing is recorded (a map drawn again only for a picture).
+  void Pause(bool paused) { m_paused = paused; }
   const std::vector<quen::gdi::DrawnText>& Texts() const { return m_texts; }
 
   // One line for each text whose lines reach past its box (unless drawn
@@ -109,14 +113,17 @@ class TextLayoutRecorder {
   }
 
   std::vector<quen::gdi::DrawnText> m_texts;
+  bool m_paused = false;
 };
 
 // One line for each shown box (child window) of `screen` that reaches outside
 // its client area, that lies over another shown box, or that covers something
 // the screen drew itself beyond a plain fill, except within `maps`: the map a
-// screen shows is meant to have its buttons over it. Client coordinates.
+// screen shows is meant to have its buttons over it. Client coordinates; none
+// while the screen is not shown.
 inline std::vector<std::string> BoxFaults(HWND screen, const std::vector<RECT>& maps = {}) {
   std::vector<std::string> faults;
+  if (!::IsWindowVisible(screen)) return faults;  // a screen that did not open shows no boxes
   RECT client{};
   ::GetClientRect(screen, &client);
   struct Box {
