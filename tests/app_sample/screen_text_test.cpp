@@ -237,9 +237,10 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     int rows = 0;
     for (const quen::gdi::DrawnText& distance : recorder_.Texts()) {
       const std::string text = quen::Utf16ToUtf8(distance.text);
-      if (distance.box.left > 2 || text.find(GetParam().miles ? " mi" : " km") == std::string::npos) continue;
+      if (text.find(GetParam().miles ? " mi" : " km") == std::string::npos) continue;
       for (const quen::gdi::DrawnText& name : recorder_.Texts()) {
-        if (name.surface != distance.surface || name.ink.top != distance.ink.top || name.box.left <= 2) continue;
+        if (name.surface != distance.surface || name.ink.top != distance.ink.top || name.box.left < distance.box.right)
+          continue;
         ++rows;
         EXPECT_GE(name.glyphs.left - distance.glyphs.right, 3) << text << " and " << quen::Utf16ToUtf8(name.text);
         if (!first) first = &name;
@@ -412,6 +413,9 @@ TEST_P(ScreenTextTest, ATripInLiechtensteinReads) {
                          POINT finish{};
                          ASSERT_TRUE(view.DegToScreen(route.m_destinationPoint[0], route.m_destinationPoint[1], finish));
                          EXPECT_LE(finish.x + 16, v.x + v.width - 4) << "the destination's flag left of the scale bar";
+                         POINT start{};
+                         ASSERT_TRUE(view.DegToScreen(route.m_startPoint[0], route.m_startPoint[1], start));
+                         EXPECT_GE(finish.x - start.x, v.width / 4) << "no wider than the route needs";
                        }});
   w.SendMessage(WM_COMMAND, kCmdShowRoute, 0);
   EXPECT_EQ(overview.done, 1u);
