@@ -16,7 +16,8 @@ constexpr int32_t kDistanceGap = 4;
 int32_t CNameListBox::DistanceColumnWidth(CDC& dc) const {
   int32_t widest = 0;
   // The widest distances with their unit, and without one (100 units and more).
-  for (const CString& sample : {CString(u"<9") + m_strDistanceUnit, CString(u"99") + m_strDistanceUnit, CString(u"999")}) {
+  const CString samples[] = {CString(u"<9") + m_strDistanceUnit, CString(u"99") + m_strDistanceUnit, u"999"};
+  for (const CString& sample : samples) {
     RECT r{0, 0, 0, 0};
     dc.DrawText(sample, &r, DT_CALCRECT | DT_SINGLELINE);
     widest = std::max<int32_t>(widest, r.right - r.left);

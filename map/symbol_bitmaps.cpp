@@ -17,11 +17,11 @@ struct SymbolShape {
 constexpr SymbolShape kShapes[] = {
     {229, 24, 24, RGB(220, 0, 0)},    // car, first choice (3-D)
     {230, 24, 24, RGB(0, 150, 255)},  // car, second choice (3-D): lighter than the 3-D view's dark roads
-    {231, 24, 24, RGB(0, 160, 0)},  // pedestrian (2-D)
-    {232, 24, 24, RGB(220, 0, 0)},  // car, first choice (2-D)
-    {233, 24, 24, RGB(0, 0, 220)},  // car, second choice (2-D)
-    {234, 16, 24, RGB(220, 0, 0)},  // destination flag (3-D)
-    {236, 24, 24, RGB(0, 160, 0)},  // manual mode (3-D)
+    {231, 24, 24, RGB(0, 160, 0)},    // pedestrian (2-D)
+    {232, 24, 24, RGB(220, 0, 0)},    // car, first choice (2-D)
+    {233, 24, 24, RGB(0, 0, 220)},    // car, second choice (2-D)
+    {234, 16, 24, RGB(220, 0, 0)},    // destination flag (3-D)
+    {236, 24, 24, RGB(0, 160, 0)},    // manual mode (3-D)
 };
 
 }  // namespace

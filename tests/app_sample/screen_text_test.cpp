@@ -411,7 +411,8 @@ TEST_P(ScreenTextTest, ATripInLiechtensteinReads) {
                          EXPECT_GT(points, 20);
                          EXPECT_EQ(off, 0) << "points of the route off the map";
                          POINT finish{};
-                         ASSERT_TRUE(view.DegToScreen(route.m_destinationPoint[0], route.m_destinationPoint[1], finish));
+                         const double* end = route.m_destinationPoint;
+                         ASSERT_TRUE(view.DegToScreen(end[0], end[1], finish));
                          EXPECT_LE(finish.x + 16, v.x + v.width - 4) << "the destination's flag left of the scale bar";
                          POINT start{};
                          ASSERT_TRUE(view.DegToScreen(route.m_startPoint[0], route.m_startPoint[1], start));
@@ -426,7 +427,8 @@ TEST_P(ScreenTextTest, ATripInLiechtensteinReads) {
   ScreenSteps poi(w, {[&](CDialog& screen) {
                     auto& p = dynamic_cast<PoiDlg&>(screen);
                     Look("li-poi", screen);
-                    for (CStdButton* b : {&p.m_btnSort, &p.m_btnZoomIn, &p.m_btnZoomOut, &p.m_btnMapCursor, &p.m_btnSearch})
+                    for (CStdButton* b :
+                         {&p.m_btnSort, &p.m_btnZoomIn, &p.m_btnZoomOut, &p.m_btnMapCursor, &p.m_btnSearch})
                       EXPECT_FALSE(b->GetStyle() & WS_VISIBLE) << "a button of another mode over the tree";
                     ListFoodAndDrink(p);
                     Look("li-poi-list", screen, [&] { CheckDistanceColumn(p); });
