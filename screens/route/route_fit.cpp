@@ -53,9 +53,8 @@ uint32_t WidenScaleToShow(CEKrMapView& view, const std::vector<DotPoint>& points
   }
   const double halfWidth = width / 2.0 - margin, halfHeight = height / 2.0 - margin;
   for (;;) {
-    // The view draws at its device's resolution: its pixels per dot, in units of the viewport.
-    const double pixelsPerDot =
-        dotSize * view.m_kFactor / std::fmax(view.m_scale, 1.0) / std::max(view.m_pixelScale, 1);
+    // Units of the viewport per dot (a finer device draws more pixels a unit, the same ground).
+    const double pixelsPerDot = dotSize * view.m_kFactor / std::fmax(view.m_scale, 1.0);
     if (across * pixelsPerDot <= halfWidth && upDown * pixelsPerDot <= halfHeight) break;
     const uint32_t wider = view.SetScale(view.m_scale >= 0x80000000u ? 0xFFFFFFFFu : view.m_scale * 2);
     if (wider <= scale) break;  // the map's widest scale
