@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,49 @@ TEST(BuiltMaps, EveryAddressPointHasAnAddress) {
   }
   EXPECT_GT(tried, 500u);
   EXPECT_TRUE(empty.empty()) << empty.size() << " of " << tried << ", e.g. " << empty.front();
+}
+
+// A city or zip code that one address alone names (its typo, its wrong
+// postcode) is given to that address's street and to no other road: neither
+// the roads around it nor those far away for want of a nearer one.
+TEST(BuiltMaps, ACityOrZipOfOneAddressNamesOnlyItsStreet) {
+  size_t single = 0;  // links with such a city or zip
+  for (const char* name : kMaps) {
+    BuiltMap& map = Map(name);
+    if (!map.opened) continue;
+    const OsmData data = ReadExtract(map.extract);
+    const MapFrame frame = FrameOf(map.description);
+    const fixture::MapDescription& d = map.description;
+    // The streets of the addresses of each city and zip code; the cities that a
+    // boundary or a place also names are left out.
+    std::map<std::u16string, std::vector<std::u16string>> cityStreets, zipStreets;
+    for (const AddressPoint& a : data.addresses) {
+      if (!frame.Contains(a.at)) continue;
+      if (!a.city.empty()) cityStreets[StreetKey(a.city)].push_back(StreetKey(a.street));
+      if (!a.postcode.empty()) zipStreets[StreetKey(a.postcode)].push_back(StreetKey(a.street));
+    }
+    for (const Boundary& b : data.boundaries) cityStreets.erase(StreetKey(b.name));
+    for (const Place& p : data.places) cityStreets.erase(StreetKey(p.name));
+    const auto cities = std::find_if(d.pointPages.begin(), d.pointPages.end(),
+                                     [](const auto& p) { return p.code == kCityPageCode; });
+    ASSERT_NE(cities, d.pointPages.end()) << name;
+    for (const fixture::StreetDescription& street : d.address.streets) {
+      const std::u16string key = FoldedName(AnsiToUtf16(street.name));
+      for (const fixture::StreetLink& l : street.links) {
+        if (!l.areas) continue;
+        const std::pair<const std::map<std::u16string, std::vector<std::u16string>>*, std::string> areas[] = {
+            {&cityStreets, l.areas->leftCity ? cities->names[l.areas->leftCity - 1] : ""},
+            {&zipStreets, l.areas->leftZip ? d.address.zips[l.areas->leftZip - 1].name : ""}};
+        for (const auto& [streetsOf, area] : areas) {
+          auto it = streetsOf->find(FoldedName(AnsiToUtf16(area.c_str())));
+          if (area.empty() || it == streetsOf->end() || it->second.size() != 1) continue;
+          ++single;
+          EXPECT_EQ(key, it->second.front()) << name << ": " << area << " on " << street.name;
+        }
+      }
+    }
+  }
+  EXPECT_GT(single, 0u);
 }
 
 // Where an address point projects onto the nearest link of its street, in

@@ -10,6 +10,7 @@
 
 #include "foundation/name_order.h"
 #include "platform/base/textconv.h"
+#include "tools/osm/address_areas.h"
 #include "tools/osm/osm_description.h"
 
 namespace quen::osm {
@@ -18,37 +19,9 @@ namespace {
 
 // Municipal boundaries: the level that names cities.
 constexpr int kCityAdminLevel = 8;
-// A town or village outside every boundary serves the roads within this reach.
-constexpr double kPlaceReach = 3000.0;
-// A link without addresses takes the city and zip of its street's nearest link
-// with some within this reach, else those of the addresses around it.
-constexpr double kStreetReach = 2000.0;
-constexpr double kAddressAreaReach = 500.0;
-
-struct Polygon {
-  std::vector<std::vector<LonLat>> rings;
-  LonLat lo{180, 90}, hi{-180, -90};
-
-  void Add(const std::vector<LonLat>& ring) {
-    for (const LonLat& p : ring) {
-      lo.lon = std::min(lo.lon, p.lon), lo.lat = std::min(lo.lat, p.lat);
-      hi.lon = std::max(hi.lon, p.lon), hi.lat = std::max(hi.lat, p.lat);
-    }
-    rings.push_back(ring);
-  }
-  bool Contains(LonLat p) const {
-    if (p.lon < lo.lon || p.lon > hi.lon || p.lat < lo.lat || p.lat > hi.lat) return false;
-    bool inside = false;  // even-odd over all outer rings
-    for (const auto& ring : rings)
-      for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const LonLat a = ring[i], b = ring[j];
-        if ((a.lat > p.lat) != (b.lat > p.lat) && p.lon < (b.lon - a.lon) * (p.lat - a.lat) / (b.lat - a.lat) + a.lon)
-          inside = !inside;
-      }
-    return inside;
-  }
-  LonLat Centre() const { return LonLat{(lo.lon + hi.lon) / 2, (lo.lat + hi.lat) / 2}; }
-};
+// Where neither a boundary nor the addresses around tell a link's city or zip,
+// its street's nearest link with addresses within this reach does.
+constexpr double kStreetReach = 500.0;
 
 std::string Trimmed(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -62,47 +35,8 @@ bool MapTextBefore(const std::string& a, const std::string& b) {
   return CompareNames(AnsiToUtf16(ToMapText(a)), AnsiToUtf16(ToMapText(b))) < 0;
 }
 
-// The kinds of places that name a city on the map, the most important first.
+// The kinds of places whose node marks where a city lies on the map.
 bool IsTown(PlaceKind k) { return k == PlaceKind::City || k == PlaceKind::Town || k == PlaceKind::Village; }
-
-// Points with a value, found near a position through cells of about `reach`
-// metres.
-struct Located {
-  LonLat at;
-  int value;
-};
-class PointGrid {
- public:
-  PointGrid(const std::vector<Located>& points, double reach) : m_reach(reach) {
-    for (const Located& p : points) m_cells[CellOf(p.at)].push_back(p);
-  }
-  // The value of the nearest point within the reach, or -1.
-  int Nearest(LonLat p) const {
-    int best = -1;
-    double reach = m_reach;
-    const auto [cx, cy] = CellOf(p);
-    for (int64_t x = cx - 1; x <= cx + 1; ++x)
-      for (int64_t y = cy - 1; y <= cy + 1; ++y) {
-        auto it = m_cells.find({x, y});
-        if (it == m_cells.end()) continue;
-        for (const Located& q : it->second) {
-          const double d = Distance(p, q.at);
-          if (d < reach) reach = d, best = q.value;
-        }
-      }
-    return best;
-  }
-
- private:
-  std::pair<int64_t, int64_t> CellOf(LonLat p) const {
-    // Degrees of latitude are 111 km; a cell of longitude is never narrower
-    // than the reach up to 80 degrees of latitude.
-    const double lat = m_reach / 111000.0, lon = lat / 0.17;
-    return {static_cast<int64_t>(std::floor(p.lon / lon)), static_cast<int64_t>(std::floor(p.lat / lat))};
-  }
-  double m_reach;
-  std::map<std::pair<int64_t, int64_t>, std::vector<Located>> m_cells;
-};
 
 }  // namespace
 
@@ -181,8 +115,8 @@ HouseSide RangeOf(std::vector<HouseSample> samples) {
 AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const RoadNetwork& network) {
   AddressModel model;
 
-  // Cities: the complete municipal boundaries, the towns and villages outside
-  // them, and the cities that addresses name.
+  // Cities: the complete municipal boundaries, the places outside them, and
+  // the cities that addresses name.
   struct City {
     std::string name;
     std::optional<Polygon> area;
@@ -206,14 +140,16 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     cityByName[StreetKey(c.name)] = cities.size();
     cities.push_back(std::move(c));
   }
-  std::vector<char> placeCity;  // by city: a town or village node stands for it
+  // Places outside every boundary are cities of their own; a suburb or a
+  // hamlet only holds what no town or village reaches.
+  std::vector<char> placeCity;  // by city: a place node stands for it
   for (const Place& p : data.places) {
     const bool town = IsTown(p.kind);
     auto known = cityByName.find(StreetKey(p.name));
     if (known != cityByName.end()) {
       City& c = cities[known->second];
-      if (town && !c.hasPoint) {
-        c.at = p.at;  // the place's node names the city on the map
+      if (town && (!c.hasPoint || p.kind < c.kind)) {
+        c.at = p.at;  // the most important place's node names the city on the map
         c.hasPoint = true;
       }
       if (p.kind != PlaceKind::Other) {
@@ -223,7 +159,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       }
       continue;
     }
-    if (!town || !frame.Contains(p.at)) continue;
+    if (p.kind == PlaceKind::Other || !frame.Contains(p.at)) continue;
     if (std::any_of(cities.begin(), cities.end(), [&](const City& c) { return c.area && c.area->Contains(p.at); }))
       continue;
     cityByName[StreetKey(p.name)] = cities.size();
@@ -347,69 +283,77 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (count > most) most = count, best = value;
     return best;
   };
-  std::vector<Located> addressCities, addressZips, placePoints;
+  // Where a link's own addresses name no city or zip: the boundary it lies
+  // in, else the addresses around it, else its street's nearest link with
+  // addresses, else (a city) the town or village whose reach holds it or (a
+  // zip) its city's. A city or zip known only from a few addresses far away
+  // never claims a link, so some links have none.
+  std::vector<Located> addressCities, addressZips;
   for (size_t i = 0; i < data.addresses.size(); ++i) {
+    if (!frame.Contains(data.addresses[i].at)) continue;
     if (addressCity[i] >= 0) addressCities.push_back(Located{data.addresses[i].at, addressCity[i]});
     if (addressZip[i] != 0) addressZips.push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
   }
+  std::vector<RankedPlace> places;
   for (size_t c = 0; c < cities.size(); ++c)
-    if (placeCity[c]) placePoints.push_back(Located{cities[c].at, static_cast<int>(c)});
-  const PointGrid nearAddressCity(addressCities, kAddressAreaReach), nearAddressZip(addressZips, kAddressAreaReach),
-      nearPlace(placePoints, kPlaceReach);
-  // The city a position lies in: a boundary, or the addresses around it, the
-  // town or village near it, or at last the nearest city.
-  auto cityAt = [&](LonLat m) {
+    if (placeCity[c]) places.push_back(RankedPlace{cities[c].at, cities[c].kind, static_cast<int>(c)});
+  std::vector<std::pair<Polygon, uint32_t>> zipAreas;  // postal boundaries
+  for (const Boundary& b : data.boundaries) {
+    const uint32_t zip = zipOf(b.postalCode);
+    if (zip == 0) continue;
+    Polygon area;
+    for (const auto& r : b.rings)
+      if (r.size() >= 4) area.Add(r);
+    if (!area.rings.empty()) zipAreas.emplace_back(std::move(area), zip);
+  }
+  const SurroundingValues aroundCity(addressCities), aroundZip(addressZips);
+  auto boundaryCity = [&](LonLat m) {
     for (size_t c = 0; c < cities.size(); ++c)
       if (cities[c].area && cities[c].area->Contains(m)) return static_cast<int>(c);
-    int city = nearAddressCity.Nearest(m);
-    if (city < 0) city = nearPlace.Nearest(m);
-    if (city >= 0) return city;
-    double reach = std::numeric_limits<double>::infinity();
-    for (size_t c = 0; c < cities.size(); ++c)
-      if (const double d = Distance(m, cities[c].at); d < reach) reach = d, city = static_cast<int>(c);
-    return city;
+    return -1;
   };
-  // The zip code of a position: the addresses around it, else its city's.
-  auto zipAt = [&](LonLat m, int city) {
-    auto zip = static_cast<uint32_t>(std::max(0, nearAddressZip.Nearest(m)));
-    if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
-    return zip;
+  auto boundaryZip = [&](LonLat m) {
+    for (const auto& [area, zip] : zipAreas)
+      if (area.Contains(m)) return zip;
+    return uint32_t{0};
   };
-
-  // The city and zip of each named link: its own addresses', else those of the
-  // nearest link of its street that has some, else where it lies. Unnamed
-  // links take where they lie, so that every link has its city and zip.
+  // The votes of the nearest link of the street (none for an unnamed link)
+  // that has some within kStreetReach.
+  auto streetVoted = [&](size_t l, const std::vector<int>* links, const auto& votes, auto none) {
+    if (!links) return none;
+    const std::map<std::decay_t<decltype(none)>, int>* from = nullptr;
+    double reach = kStreetReach;
+    for (int other : *links) {
+      const auto o = static_cast<size_t>(other);
+      const double d = Distance(linkMiddle[l], linkMiddle[o]);
+      if (!votes[o].empty() && d < reach) reach = d, from = &votes[o];
+    }
+    return from ? mostVoted(*from, none) : none;
+  };
   std::vector<int> cityOfLink(network.links.size(), -1);
   std::vector<uint32_t> zipOfLink(network.links.size(), 0);
-  for (const auto& links : linksOfStreet) {
-    // The votes of a link, else of the nearest link of its street with votes.
-    auto voted = [&](size_t l, const auto& votes, auto none) {
-      if (!votes[l].empty()) return mostVoted(votes[l], none);
-      size_t from = l;
-      double reach = kStreetReach;
-      for (int other : links) {
-        const auto o = static_cast<size_t>(other);
-        const double d = Distance(linkMiddle[l], linkMiddle[o]);
-        if (!votes[o].empty() && d < reach) reach = d, from = o;
-      }
-      return mostVoted(votes[from], none);
-    };
-    for (int l : links) {
-      const auto li = static_cast<size_t>(l);
-      int city = voted(li, cityVotes, -1);
-      if (city < 0) city = cityAt(linkMiddle[li]);
-      uint32_t zip = voted(li, zipVotes, uint32_t{0});
-      if (zip == 0) zip = zipAt(linkMiddle[li], city);
-      cityOfLink[li] = city;
-      zipOfLink[li] = zip;
-    }
-  }
+  auto placeLink = [&](size_t l, const std::vector<int>* streetLinks) {
+    const LonLat m = linkMiddle[l];
+    int city = mostVoted(cityVotes[l], -1);
+    if (city < 0) city = boundaryCity(m);
+    if (city < 0) city = aroundCity.At(m);
+    if (city < 0) city = streetVoted(l, streetLinks, cityVotes, -1);
+    if (city < 0) city = PlaceAt(places, m);
+    uint32_t zip = mostVoted(zipVotes[l], uint32_t{0});
+    if (zip == 0) zip = boundaryZip(m);
+    if (zip == 0) zip = static_cast<uint32_t>(std::max(0, aroundZip.At(m)));
+    if (zip == 0) zip = streetVoted(l, streetLinks, zipVotes, uint32_t{0});
+    if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
+    cityOfLink[l] = city;
+    zipOfLink[l] = zip;
+  };
+  for (const auto& links : linksOfStreet)
+    for (int l : links) placeLink(static_cast<size_t>(l), &links);
   std::vector<int> unnamedLinks;
   for (size_t l = 0; l < network.links.size(); ++l) {
     if (!network.links[l].name.empty()) continue;
     unnamedLinks.push_back(static_cast<int>(l));
-    cityOfLink[l] = cityAt(linkMiddle[l]);
-    zipOfLink[l] = zipAt(linkMiddle[l], cityOfLink[l]);
+    placeLink(l, nullptr);
   }
 
   // The cities that hold named roads, renumbered in the lists' order.

@@ -1,11 +1,11 @@
-// The address index of an extract: cities (complete municipal boundaries, towns
-// and villages outside them, and the cities of addr:city), zip codes
-// (addr:postcode), streets (the names of the links) placed in the city and zip
-// of their addresses, and house-number ranges on the two sides of each link,
-// from the addresses of nodes and buildings projected onto the nearest link of
-// their street. Every list in the order the name lists search (one city or
-// street however its name is spelt); the unnamed links carry the city and zip
-// they lie in too.
+// The address index of an extract: cities (complete municipal boundaries,
+// places outside them, and the cities of addr:city), zip codes (addr:postcode,
+// postal boundaries), streets (the names of the links) placed in the city and
+// zip of their addresses, else in those they lie in (tools/osm/address_areas.h),
+// and house-number ranges on the two sides of each link, from the addresses of
+// nodes and buildings projected onto the nearest link of their street. Every
+// list in the order the name lists search (one city or street however its name
+// is spelt); the unnamed links carry the city and zip they lie in too.
 #pragma once
 
 #include <cstdint>
