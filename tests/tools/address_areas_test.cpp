@@ -28,8 +28,9 @@ LonLat At(double x, double y) {
 
 // Roads, addresses, a boundary and places on one east-west line of about 10 km:
 // Ashby known from the 23 addresses of Ash Street, Barton from one address
-// with a wrong zip code 2.4 km east of them; Cole a boundary further east,
-// then the village of Dunmore and the hamlet of Heath with roads around them.
+// with a wrong zip code 2.4 km east of them; Cole a boundary further east with
+// three addresses, then the village of Dunmore and the hamlet of Heath with
+// roads around them.
 class AddressAreas : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +48,8 @@ class AddressAreas : public ::testing::Test {
     road("Dale Street", {{1700, -200}, {1700, 200}});  // 0.6 km beyond Ashby's last address, 0.7 km from Barton's
     road("Barton Road", {{2300, 0}, {2500, 0}});
     road("Elm Road", {{3100, -200}, {3100, 200}});   // 0.7 km beyond Barton's one address, far from Ashby
-    road("Fir Street", {{5500, -200}, {5500, 200}});
+    road("Cole Road", {{4050, 80}, {4250, 80}});
+    road("Fir Street", {{6500, -200}, {6500, 200}});  // in Cole, far from its addresses
     road("Gorse Lane", {{8800, -200}, {8800, 200}});  // in the village's reach
     road("Holly Way", {{9100, -200}, {9100, 200}});   // in the village's reach, by the hamlet
     road("Ivy Close", {{9600, -200}, {9600, 200}});   // beyond the village's reach, in the hamlet's
@@ -55,10 +57,12 @@ class AddressAreas : public ::testing::Test {
     for (int k = 0; k <= 22; ++k)
       data.addresses.push_back(AddressPoint{std::to_string(2 * k + 2), "Ash Street", "Ashby", "11111", At(50.0 * k, 20)});
     data.addresses.push_back(AddressPoint{"7", "Barton Road", "Barton", "09999", At(2400, 20)});
+    for (int k = 0; k < 3; ++k)
+      data.addresses.push_back(AddressPoint{std::to_string(2 * k + 1), "Cole Road", "", "22222", At(4100 + 50.0 * k, 100)});
     Boundary cole;
     cole.name = "Cole";
     cole.adminLevel = 8;
-    cole.rings = {{At(5000, -500), At(6000, -500), At(6000, 500), At(5000, 500), At(5000, -500)}};
+    cole.rings = {{At(4000, -500), At(7000, -500), At(7000, 500), At(4000, 500), At(4000, -500)}};
     data.boundaries.push_back(cole);
     data.places.push_back(Place{"Dunmore", PlaceKind::Village, "", At(8000, 0)});
     data.places.push_back(Place{"Heath", PlaceKind::Hamlet, "", At(9200, 0)});
@@ -101,7 +105,8 @@ TEST_F(AddressAreas, ARoadTakesTheCityAndZipItLiesIn) {
       {"Dale Street", {"Ashby"}, {"11111"}},  // the many addresses beyond the one nearer
       {"Barton Road", {"Barton"}, {"09999"}},  // the one address's own street
       {"Elm Road", {""}, {""}},               // one address far away claims nothing
-      {"Fir Street", {"Cole"}, {""}},         // the boundary it lies in
+      {"Cole Road", {"Cole"}, {"22222"}},     // the boundary it lies in
+      {"Fir Street", {"Cole"}, {"22222"}},    // and the zip code its city's addresses agree on
       {"Gorse Lane", {"Dunmore"}, {""}},      // a village's reach
       {"Holly Way", {"Dunmore"}, {""}},       // before a hamlet's
       {"Ivy Close", {"Heath"}, {""}},         // a hamlet's beyond it

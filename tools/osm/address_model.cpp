@@ -22,6 +22,9 @@ constexpr int kCityAdminLevel = 8;
 // Where neither a boundary nor the addresses around tell a link's city or zip,
 // its street's nearest link with addresses within this reach does.
 constexpr double kStreetReach = 500.0;
+// A city's zip code is the one its addresses agree on when at least this many
+// and two thirds of those with a postcode name it.
+constexpr int kCityZipLeast = 3;
 
 std::string Trimmed(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -317,6 +320,25 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (area.Contains(m)) return zip;
     return uint32_t{0};
   };
+  // A city's zip code: its place's postcode, else the one that most of the
+  // addresses in its boundary (or naming it, where it has none) agree on.
+  std::vector<uint32_t> cityZip = placeZip;
+  {
+    std::vector<std::map<uint32_t, int>> zipsOfCity(cities.size());
+    for (size_t i = 0; i < data.addresses.size(); ++i) {
+      if (addressZip[i] == 0 || !frame.Contains(data.addresses[i].at)) continue;
+      int c = boundaryCity(data.addresses[i].at);
+      if (c < 0) c = addressCity[i];
+      if (c >= 0) ++zipsOfCity[static_cast<size_t>(c)][addressZip[i]];
+    }
+    for (size_t c = 0; c < cities.size(); ++c) {
+      int all = 0;
+      for (const auto& [zip, count] : zipsOfCity[c]) all += count;
+      const uint32_t zip = mostVoted(zipsOfCity[c], uint32_t{0});
+      if (cityZip[c] == 0 && zip != 0 && zipsOfCity[c][zip] >= kCityZipLeast && zipsOfCity[c][zip] * 3 >= all * 2)
+        cityZip[c] = zip;
+    }
+  }
   // The votes of the nearest link of the street (none for an unnamed link)
   // that has some within kStreetReach.
   auto streetVoted = [&](size_t l, const std::vector<int>* links, const auto& votes, auto none) {
@@ -343,7 +365,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     if (zip == 0) zip = boundaryZip(m);
     if (zip == 0) zip = static_cast<uint32_t>(std::max(0, aroundZip.At(m)));
     if (zip == 0) zip = streetVoted(l, streetLinks, zipVotes, uint32_t{0});
-    if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
+    if (zip == 0 && city >= 0) zip = cityZip[static_cast<size_t>(city)];
     cityOfLink[l] = city;
     zipOfLink[l] = zip;
   };
