@@ -393,6 +393,20 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const LonLat at{std::clamp(c.at.lon, frame.west, frame.east), std::clamp(c.at.lat, frame.south, frame.north)};
     model.cities.push_back(AreaName{c.name, frame.ToDots(at), used[order[i]], c.kind, c.population, c.capital});
   }
+  // The towns and villages that no city of the lists stands for (within
+  // another's boundary, or holding no street) are named on the map all the same.
+  {
+    std::map<std::u16string, size_t> placeByName;
+    for (const AreaName& c : model.cities) placeByName.emplace(StreetKey(c.name), SIZE_MAX);
+    for (const Place& p : data.places) {
+      if (!IsTown(p.kind) || !frame.Contains(p.at)) continue;
+      auto [it, added] = placeByName.emplace(StreetKey(p.name), model.places.size());
+      if (added)
+        model.places.push_back(AreaName{p.name, frame.ToDots(p.at), 0, p.kind, p.population, p.capital});
+      else if (it->second != SIZE_MAX && p.kind < model.places[it->second].kind)
+        model.places[it->second] = AreaName{p.name, frame.ToDots(p.at), 0, p.kind, p.population, p.capital};
+    }
+  }
 
   // The links of each street with their areas and house numbers; the unnamed
   // links last, as a street without a name that no list shows.

@@ -57,6 +57,9 @@ struct StreetEntry {
 
 struct AddressModel {
   std::vector<AreaName> cities;  // city id = index + 1
+  // Towns and villages of the map that are no city of the lists: only named
+  // on the map.
+  std::vector<AreaName> places;
   std::vector<AreaName> zips;    // zip id = index + 1
   std::vector<StreetEntry> streets;
   size_t placedAddresses = 0;  // house numbers put on a link
