@@ -288,9 +288,9 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   };
   // Where a link's own addresses name no city or zip: the boundary it lies
   // in, else the addresses around it, else its street's nearest link with
-  // addresses, else (a city) the town or village whose reach holds it or (a
-  // zip) its city's. A city or zip known only from a few addresses far away
-  // never claims a link, so some links have none.
+  // addresses, else (a city) the place whose reach holds it or (a zip) its
+  // city's. A city or zip known only from a few addresses far away never
+  // claims a link, so some links have none.
   std::vector<Located> addressCities, addressZips;
   for (size_t i = 0; i < data.addresses.size(); ++i) {
     if (!frame.Contains(data.addresses[i].at)) continue;
@@ -354,7 +354,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   };
   std::vector<int> cityOfLink(network.links.size(), -1);
   std::vector<uint32_t> zipOfLink(network.links.size(), 0);
-  auto placeLink = [&](size_t l, const std::vector<int>* streetLinks) {
+  auto assignAreas = [&](size_t l, const std::vector<int>* streetLinks) {
     const LonLat m = linkMiddle[l];
     int city = mostVoted(cityVotes[l], -1);
     if (city < 0) city = boundaryCity(m);
@@ -370,12 +370,12 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     zipOfLink[l] = zip;
   };
   for (const auto& links : linksOfStreet)
-    for (int l : links) placeLink(static_cast<size_t>(l), &links);
+    for (int l : links) assignAreas(static_cast<size_t>(l), &links);
   std::vector<int> unnamedLinks;
   for (size_t l = 0; l < network.links.size(); ++l) {
     if (!network.links[l].name.empty()) continue;
     unnamedLinks.push_back(static_cast<int>(l));
-    placeLink(l, nullptr);
+    assignAreas(l, nullptr);
   }
 
   // The cities that hold named roads, renumbered in the lists' order.
