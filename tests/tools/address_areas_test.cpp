@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "map/ekr_map.h"
@@ -30,7 +32,11 @@ LonLat At(double x, double y) {
 // Ashby known from the 23 addresses of Ash Street, Barton from one address
 // with a wrong zip code 2.4 km east of them; Cole a boundary further east with
 // three addresses, then the village of Dunmore and the hamlet of Heath with
-// roads around them.
+// roads around them. North of it, Marlow known from four addresses some 2 km
+// apart around a neighbourhood, and a hamlet beyond them; south of it, the
+// adjoining boundaries of Copse, Alder and Bracken, only Alder's and
+// Bracken's with addresses. Far east, Ferndale's boundary, which the
+// extract cut, holds a road.
 class AddressAreas : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,6 +60,19 @@ class AddressAreas : public ::testing::Test {
     road("Holly Way", {{9100, -200}, {9100, 200}});   // in the village's reach, by the hamlet
     road("Ivy Close", {{9600, -200}, {9600, 200}});   // beyond the village's reach, in the hamlet's
     road("Juniper Road", {{12000, -200}, {12000, 200}});  // nowhere
+    road("Oak Row", {{400, 6000}, {600, 6000}});
+    road("Pine Row", {{1900, 7500}, {2100, 7500}});
+    road("Yew Row", {{3400, 6200}, {3600, 6200}});
+    road("Elder Row", {{2100, 4600}, {2300, 4600}});
+    road("Willow Close", {{1900, 6000}, {2100, 6000}});  // among Marlow's addresses, by a neighbourhood
+    road("Far Lane", {{1900, 9500}, {2100, 9500}});      // beyond them, by a hamlet
+    road("Copse Way", {{-300, -6300}, {-300, -5700}});   // 0.4 km from Alder's addresses
+    road("Alder Road", {{100, -6000}, {950, -6000}});
+    road("Bracken Lane", {{1200, -6300}, {1200, -5700}});  // 0.25 km from Alder's, 1.6 km from its own
+    road("Bracken Row", {{2700, -6000}, {2900, -6000}});
+    road("Kestrel Road", {{13400, 8500}, {13600, 8500}});  // in the cut boundary
+    road("Lark Lane", {{15000, 8300}, {15000, 8700}});     // outside it, with a postcode of its own
+    data.roads.back().postcode = "77777";
     for (int k = 0; k <= 22; ++k)
       data.addresses.push_back(AddressPoint{std::to_string(2 * k + 2), "Ash Street", "Ashby", "11111", At(50.0 * k, 20)});
     data.addresses.push_back(AddressPoint{"7", "Barton Road", "Barton", "09999", At(2400, 20)});
@@ -66,6 +85,37 @@ class AddressAreas : public ::testing::Test {
     data.boundaries.push_back(cole);
     data.places.push_back(Place{"Dunmore", PlaceKind::Village, "", At(8000, 0)});
     data.places.push_back(Place{"Heath", PlaceKind::Hamlet, "", At(9200, 0)});
+    const std::pair<const char*, LonLat> marlow[] = {
+        {"Oak Row", At(500, 6020)}, {"Pine Row", At(2000, 7520)}, {"Yew Row", At(3500, 6220)}, {"Elder Row", At(2200, 4620)}};
+    for (const auto& [street, at] : marlow) data.addresses.push_back(AddressPoint{"1", street, "Marlow", "33333", at});
+    data.places.push_back(Place{"Hill Estates", PlaceKind::Suburb, "", At(2100, 6050)});
+    data.places.push_back(Place{"Brook End", PlaceKind::Hamlet, "", At(2000, 9700)});
+    auto square = [](double west, double east) {
+      return std::vector<LonLat>{At(west, -6500), At(east, -6500), At(east, -5500), At(west, -5500), At(west, -6500)};
+    };
+    for (const auto& [name, west, east] : {std::tuple{"Copse", -2000.0, 0.0}, {"Alder", 0.0, 1000.0}, {"Bracken", 1000.0, 3000.0}}) {
+      Boundary b;
+      b.name = name;
+      b.adminLevel = 8;
+      b.rings = {square(west, east)};
+      data.boundaries.push_back(b);
+    }
+    for (int k = 0; k < 10; ++k)
+      data.addresses.push_back(AddressPoint{std::to_string(k + 1), "Alder Road", "", "55555", At(100 + 94.0 * k, -5980)});
+    for (int k = 0; k < 3; ++k)
+      data.addresses.push_back(AddressPoint{std::to_string(k + 1), "Bracken Row", "", "66666", At(2750 + 50.0 * k, -5980)});
+    // Ferndale's outline runs into the extract from its northern edge and out
+    // again: the side that holds the other boundaries is not Ferndale.
+    Boundary ferndale;
+    ferndale.name = "Ferndale";
+    ferndale.adminLevel = 8;
+    WayPiece piece;
+    for (auto [x, y] : {std::pair{13000.0, 9800.0}, {13000.0, 8000.0}, {14000.0, 8000.0}, {14000.0, 9800.0}}) {
+      piece.ids.push_back(++node);
+      piece.at.push_back(At(x, y));
+    }
+    ferndale.cutPieces = {piece};
+    data.boundaries.push_back(ferndale);
     frame = FrameAround(data);
     network = BuildRoadNetwork(data, frame);
     model = BuildAddresses(data, frame, network);
@@ -111,6 +161,12 @@ TEST_F(AddressAreas, ARoadTakesTheCityAndZipItLiesIn) {
       {"Holly Way", {"Dunmore"}, {""}},       // before a hamlet's
       {"Ivy Close", {"Heath"}, {""}},         // a hamlet's beyond it
       {"Juniper Road", {""}, {""}},           // nothing tells
+      {"Willow Close", {"Marlow"}, {"33333"}},  // a town's scattered addresses around, not its neighbourhood
+      {"Far Lane", {"Brook End"}, {""}},      // a hamlet where no town reaches
+      {"Copse Way", {"Copse"}, {""}},         // no zip of another city's addresses
+      {"Bracken Lane", {"Bracken"}, {"66666"}},  // its own city's zip, not its neighbour's around it
+      {"Kestrel Road", {"Ferndale"}, {""}},   // a boundary the extract cut
+      {"Lark Lane", {""}, {"77777"}},         // no city, found by its own postcode
   };
   for (const auto& c : cases) {
     const Areas areas = Of(c.street);

@@ -118,8 +118,9 @@ HouseSide RangeOf(std::vector<HouseSample> samples) {
 AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const RoadNetwork& network) {
   AddressModel model;
 
-  // Cities: the complete municipal boundaries, the places outside them, and
-  // the cities that addresses name.
+  // Cities: the municipal boundaries (those the extract cut too, where their
+  // inside can be told), the places outside them, and the cities that
+  // addresses name.
   struct City {
     std::string name;
     std::optional<Polygon> area;
@@ -142,6 +143,26 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     c.at = c.area->Centre();
     cityByName[StreetKey(c.name)] = cities.size();
     cities.push_back(std::move(c));
+  }
+  // The boundaries that the extract cut, where their inside can be told: no
+  // complete boundary lies within one, and a place of its name lies inside.
+  {
+    std::vector<LonLat> insideComplete;
+    for (const City& c : cities)
+      if (auto inner = c.area->Inner()) insideComplete.push_back(*inner);
+    for (const Boundary& b : data.boundaries) {
+      const std::u16string key = StreetKey(b.name);
+      if (b.adminLevel != kCityAdminLevel || b.cutPieces.empty() || b.name.empty() || cityByName.count(key)) continue;
+      std::vector<LonLat> own;
+      for (const Place& p : data.places)
+        if (p.kind != PlaceKind::Other && frame.Contains(p.at) && StreetKey(p.name) == key) own.push_back(p.at);
+      std::optional<Polygon> area = CutBoundaryArea(b, data, frame, insideComplete, own);
+      if (!area) continue;
+      const std::optional<LonLat> inner = area->Inner();
+      cityByName[key] = cities.size();
+      cities.push_back(City{b.name, std::move(area), inner.value_or(LonLat{}), false});
+      if (!inner) cities.back().at = cities.back().area->Centre();
+    }
   }
   // Places outside every boundary are cities of their own; a suburb or a
   // hamlet only holds what no town or village reaches.
@@ -193,9 +214,9 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
         cities[c].at = LonLat{sum.first.lon / sum.second, sum.first.lat / sum.second};
   }
 
-  // Zip codes: the postcodes of the addresses and of the places.
+  // Zip codes: the postcodes of the addresses, of the places and of the roads.
   std::map<std::string, uint32_t> zipId;
-  std::vector<std::vector<LonLat>> zipPoints;
+  std::vector<std::vector<LonLat>> zipPoints, roadZipPoints;
   auto zipOf = [&](const std::string& raw) -> uint32_t {
     const std::string code = Trimmed(raw);
     if (code.empty()) return 0;
@@ -203,6 +224,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     if (added) {
       model.zips.push_back(AreaName{code, std::nullopt});
       zipPoints.emplace_back();
+      roadZipPoints.emplace_back();
     }
     return it->second;
   };
@@ -218,12 +240,10 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const uint32_t z = zipOf(p.postcode);
     if (it != cityByName.end() && z != 0) placeZip[it->second] = z;
   }
-  for (size_t z = 0; z < model.zips.size(); ++z) {
-    if (zipPoints[z].empty()) continue;
-    double lon = 0, lat = 0;
-    for (const LonLat& p : zipPoints[z]) lon += p.lon, lat += p.lat;
-    model.zips[z].point = frame.ToDots(LonLat{lon / zipPoints[z].size(), lat / zipPoints[z].size()});
-  }
+  // The roads' own postal codes.
+  std::vector<uint32_t> roadZip(network.links.size(), 0);
+  for (size_t l = 0; l < network.links.size(); ++l)
+    if (const int road = network.links[l].road; road >= 0) roadZip[l] = zipOf(data.roads[static_cast<size_t>(road)].postcode);
 
   // Streets: one per name, its links numbered by name.
   std::map<std::u16string, size_t> streetByKey;
@@ -249,6 +269,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   std::map<std::pair<int, int>, std::vector<HouseSample>> samples;  // (link, side)
   std::vector<std::map<int, int>> cityVotes(network.links.size());
   std::vector<std::map<uint32_t, int>> zipVotes(network.links.size());
+  std::vector<int> addressLink(data.addresses.size(), -1);  // the link an address was put on
   for (size_t i = 0; i < data.addresses.size(); ++i) {
     const AddressPoint& a = data.addresses[i];
     const uint32_t number = LeadingNumber(a.houseNumber);
@@ -269,6 +290,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (counted) ++model.unplacedAddresses;
       continue;
     }
+    addressLink[i] = bestLink;
     if (addressCity[i] >= 0) ++cityVotes[static_cast<size_t>(bestLink)][addressCity[i]];
     if (addressZip[i] != 0) ++zipVotes[static_cast<size_t>(bestLink)][addressZip[i]];
     if (!counted) continue;
@@ -286,96 +308,156 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (count > most) most = count, best = value;
     return best;
   };
-  // Where a link's own addresses name no city or zip: the boundary it lies
-  // in, else the addresses around it, else its street's nearest link with
-  // addresses, else (a city) the place whose reach holds it or (a zip) its
-  // city's. A city or zip known only from a few addresses far away never
-  // claims a link, so some links have none.
-  std::vector<Located> addressCities, addressZips;
+  // Where a link's own addresses name no city: the boundary its middle lies
+  // in, else the one that holds most of it, else the addresses around it, else its street's nearest link with addresses,
+  // else the town or village whose reach holds it, else the ground that a
+  // city's addresses spread over, else the suburb or hamlet whose reach holds
+  // it (a part of a town, not a city of its own, where a town is known). A
+  // city's addresses within its own boundary claim nothing beyond it, and a
+  // city known only from a few addresses far away claims nothing, so some
+  // links have no city.
+  std::vector<Located> addressCities;
   for (size_t i = 0; i < data.addresses.size(); ++i) {
-    if (!frame.Contains(data.addresses[i].at)) continue;
-    if (addressCity[i] >= 0) addressCities.push_back(Located{data.addresses[i].at, addressCity[i]});
-    if (addressZip[i] != 0) addressZips.push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
+    const int c = addressCity[i];
+    const LonLat at = data.addresses[i].at;
+    if (c >= 0 && frame.Contains(at) && !(cities[static_cast<size_t>(c)].area && cities[static_cast<size_t>(c)].area->Contains(at)))
+      addressCities.push_back(Located{at, c});
   }
   std::vector<RankedPlace> places;
   for (size_t c = 0; c < cities.size(); ++c)
     if (placeCity[c]) places.push_back(RankedPlace{cities[c].at, cities[c].kind, static_cast<int>(c)});
-  std::vector<std::pair<Polygon, uint32_t>> zipAreas;  // postal boundaries
-  for (const Boundary& b : data.boundaries) {
-    const uint32_t zip = zipOf(b.postalCode);
-    if (zip == 0) continue;
-    Polygon area;
-    for (const auto& r : b.rings)
-      if (r.size() >= 4) area.Add(r);
-    if (!area.rings.empty()) zipAreas.emplace_back(std::move(area), zip);
-  }
-  const SurroundingValues aroundCity(addressCities), aroundZip(addressZips);
+  const SurroundingValues aroundCity(addressCities);
+  const SpreadValues spreadCity(addressCities);
   auto boundaryCity = [&](LonLat m) {
     for (size_t c = 0; c < cities.size(); ++c)
       if (cities[c].area && cities[c].area->Contains(m)) return static_cast<int>(c);
     return -1;
   };
-  auto boundaryZip = [&](LonLat m) {
-    for (const auto& [area, zip] : zipAreas)
-      if (area.Contains(m)) return zip;
-    return uint32_t{0};
+  // The boundary that holds most of a link whose middle lies in none: a road
+  // along a boundary, or one that leaves a city.
+  auto boundaryAlong = [&](size_t l) {
+    std::map<int, int> held;
+    for (const DotPoint& d : network.links[l].dots)
+      if (const int c = boundaryCity(frame.ToDegrees(d.x, d.y)); c >= 0) ++held[c];
+    return mostVoted(held, -1);
   };
-  // A city's zip code: its place's postcode, else the one that most of the
-  // addresses in its boundary (or naming it, where it has none) agree on.
-  std::vector<uint32_t> cityZip = placeZip;
-  {
-    std::vector<std::map<uint32_t, int>> zipsOfCity(cities.size());
-    for (size_t i = 0; i < data.addresses.size(); ++i) {
-      if (addressZip[i] == 0 || !frame.Contains(data.addresses[i].at)) continue;
-      int c = boundaryCity(data.addresses[i].at);
-      if (c < 0) c = addressCity[i];
-      if (c >= 0) ++zipsOfCity[static_cast<size_t>(c)][addressZip[i]];
-    }
-    for (size_t c = 0; c < cities.size(); ++c) {
-      int all = 0;
-      for (const auto& [zip, count] : zipsOfCity[c]) all += count;
-      const uint32_t zip = mostVoted(zipsOfCity[c], uint32_t{0});
-      if (cityZip[c] == 0 && zip != 0 && zipsOfCity[c][zip] >= kCityZipLeast && zipsOfCity[c][zip] * 3 >= all * 2)
-        cityZip[c] = zip;
-    }
-  }
   // The votes of the nearest link of the street (none for an unnamed link)
-  // that has some within kStreetReach.
-  auto streetVoted = [&](size_t l, const std::vector<int>* links, const auto& votes, auto none) {
+  // that has some within kStreetReach, of those that `counts`.
+  auto streetVoted = [&](size_t l, const std::vector<int>* links, const auto& votes, auto none, auto counts) {
     if (!links) return none;
     const std::map<std::decay_t<decltype(none)>, int>* from = nullptr;
     double reach = kStreetReach;
     for (int other : *links) {
       const auto o = static_cast<size_t>(other);
       const double d = Distance(linkMiddle[l], linkMiddle[o]);
-      if (!votes[o].empty() && d < reach) reach = d, from = &votes[o];
+      if (!votes[o].empty() && d < reach && counts(o)) reach = d, from = &votes[o];
     }
     return from ? mostVoted(*from, none) : none;
   };
   std::vector<int> cityOfLink(network.links.size(), -1);
-  std::vector<uint32_t> zipOfLink(network.links.size(), 0);
-  auto assignAreas = [&](size_t l, const std::vector<int>* streetLinks) {
+  auto assignCity = [&](size_t l, const std::vector<int>* streetLinks) {
     const LonLat m = linkMiddle[l];
     int city = mostVoted(cityVotes[l], -1);
     if (city < 0) city = boundaryCity(m);
+    if (city < 0) city = boundaryAlong(l);
     if (city < 0) city = aroundCity.At(m);
-    if (city < 0) city = streetVoted(l, streetLinks, cityVotes, -1);
-    if (city < 0) city = PlaceAt(places, m);
-    uint32_t zip = mostVoted(zipVotes[l], uint32_t{0});
-    if (zip == 0) zip = boundaryZip(m);
-    if (zip == 0) zip = static_cast<uint32_t>(std::max(0, aroundZip.At(m)));
-    if (zip == 0) zip = streetVoted(l, streetLinks, zipVotes, uint32_t{0});
-    if (zip == 0 && city >= 0) zip = cityZip[static_cast<size_t>(city)];
+    if (city < 0) city = streetVoted(l, streetLinks, cityVotes, -1, [](size_t) { return true; });
+    if (city < 0) city = PlaceAt(places, m, true);
+    if (city < 0) city = spreadCity.At(m);
+    if (city < 0) city = PlaceAt(places, m, false);
     cityOfLink[l] = city;
-    zipOfLink[l] = zip;
   };
   for (const auto& links : linksOfStreet)
-    for (int l : links) assignAreas(static_cast<size_t>(l), &links);
+    for (int l : links) assignCity(static_cast<size_t>(l), &links);
   std::vector<int> unnamedLinks;
   for (size_t l = 0; l < network.links.size(); ++l) {
     if (!network.links[l].name.empty()) continue;
     unnamedLinks.push_back(static_cast<int>(l));
-    assignAreas(l, nullptr);
+    assignCity(l, nullptr);
+  }
+
+  // Zip codes, where a link's own addresses name none: its road's own postal
+  // code, else the postal boundary it lies in, else the addresses of its city around it, else its street's
+  // nearest link of its city with addresses, else its city's zip code. A zip
+  // never crosses into another city: a link whose city has none has no zip.
+  // An address belongs to the city whose boundary holds it, else to the one it
+  // names, else to its street's.
+  std::vector<int> cityOfAddress(data.addresses.size(), -1);
+  for (size_t i = 0; i < data.addresses.size(); ++i) {
+    int c = boundaryCity(data.addresses[i].at);
+    if (c < 0) c = addressCity[i];
+    if (c < 0 && addressLink[i] >= 0) c = cityOfLink[static_cast<size_t>(addressLink[i])];
+    cityOfAddress[i] = c;
+  }
+  std::vector<std::pair<Polygon, uint32_t>> zipAreas;  // postal boundaries
+  {
+    std::vector<LonLat> insideComplete;
+    for (const Boundary& b : data.boundaries) {
+      const uint32_t zip = zipOf(b.postalCode);
+      if (zip == 0 || b.rings.empty()) continue;
+      Polygon area;
+      for (const auto& r : b.rings)
+        if (r.size() >= 4) area.Add(r);
+      if (area.rings.empty()) continue;
+      if (auto inner = area.Inner()) insideComplete.push_back(*inner);
+      zipAreas.emplace_back(std::move(area), zip);
+    }
+    for (const Boundary& b : data.boundaries) {
+      const uint32_t zip = zipOf(b.postalCode);
+      if (zip == 0 || b.cutPieces.empty()) continue;
+      if (auto area = CutBoundaryArea(b, data, frame, insideComplete, {})) zipAreas.emplace_back(std::move(*area), zip);
+    }
+  }
+  auto boundaryZip = [&](LonLat m) {
+    for (const auto& [area, zip] : zipAreas)
+      if (area.Contains(m)) return zip;
+    return uint32_t{0};
+  };
+  // The zip codes of each city's addresses (the addresses of no city apart).
+  std::map<int, std::vector<Located>> zipsByCity;
+  for (size_t i = 0; i < data.addresses.size(); ++i)
+    if (addressZip[i] != 0 && frame.Contains(data.addresses[i].at))
+      zipsByCity[cityOfAddress[i]].push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
+  std::map<int, SurroundingValues> aroundZip;
+  for (const auto& [c, points] : zipsByCity) aroundZip.emplace(c, SurroundingValues(points));
+  // A city's zip code: its place's postcode, else the one that most of its
+  // addresses agree on.
+  std::vector<uint32_t> cityZip = placeZip;
+  for (size_t c = 0; c < cities.size(); ++c) {
+    auto it = zipsByCity.find(static_cast<int>(c));
+    if (cityZip[c] != 0 || it == zipsByCity.end()) continue;
+    std::map<uint32_t, int> votes;
+    for (const Located& p : it->second) ++votes[static_cast<uint32_t>(p.value)];
+    const uint32_t zip = mostVoted(votes, uint32_t{0});
+    if (votes[zip] >= kCityZipLeast && votes[zip] * 3 >= static_cast<int>(it->second.size()) * 2) cityZip[c] = zip;
+  }
+  std::vector<uint32_t> zipOfLink(network.links.size(), 0);
+  auto assignZip = [&](size_t l, const std::vector<int>* streetLinks) {
+    const LonLat m = linkMiddle[l];
+    const int city = cityOfLink[l];
+    uint32_t zip = mostVoted(zipVotes[l], uint32_t{0});
+    if (zip == 0) zip = roadZip[l];
+    if (zip == 0) zip = boundaryZip(m);
+    if (auto around = aroundZip.find(city); zip == 0 && around != aroundZip.end())
+      zip = static_cast<uint32_t>(std::max(0, around->second.At(m)));
+    if (zip == 0)
+      zip = streetVoted(l, streetLinks, zipVotes, uint32_t{0}, [&](size_t o) { return cityOfLink[o] == city; });
+    if (zip == 0 && city >= 0) zip = cityZip[static_cast<size_t>(city)];
+    zipOfLink[l] = zip;
+  };
+  for (const auto& links : linksOfStreet)
+    for (int l : links) assignZip(static_cast<size_t>(l), &links);
+  for (int l : unnamedLinks) assignZip(static_cast<size_t>(l), nullptr);
+  // A zip code's point: the middle of its addresses, else of the roads that
+  // carry it as their own.
+  for (size_t l = 0; l < network.links.size(); ++l)
+    if (roadZip[l] != 0 && zipPoints[roadZip[l] - 1].empty()) roadZipPoints[roadZip[l] - 1].push_back(linkMiddle[l]);
+  for (size_t z = 0; z < model.zips.size(); ++z) {
+    const std::vector<LonLat>& points = zipPoints[z].empty() ? roadZipPoints[z] : zipPoints[z];
+    if (points.empty()) continue;
+    double lon = 0, lat = 0;
+    for (const LonLat& p : points) lon += p.lon, lat += p.lat;
+    model.zips[z].point = frame.ToDots(LonLat{lon / points.size(), lat / points.size()});
   }
 
   // The cities that hold named roads, renumbered in the lists' order.

@@ -44,6 +44,7 @@ struct RoadWay {
   int maxSpeed = 0;         // km/h, 0 when not given
   std::string name;
   std::string ref;
+  std::string postcode;  // its own postal code, when tagged
   std::vector<RoadNode> nodes;
 };
 
@@ -71,12 +72,15 @@ struct OpenArea {
   std::vector<WayPiece> pieces;
 };
 
-// A municipal or postal boundary whose outline the extract holds whole.
+// A municipal or postal boundary: its outer rings when the extract holds its
+// outline whole, else the runs of its outline that the extract holds (the
+// others lie beyond the extract's edge).
 struct Boundary {
   std::string name;
   int adminLevel = 0;
   std::string postalCode;  // postal_code=* of the boundary
   std::vector<std::vector<LonLat>> rings;  // outer rings
+  std::vector<WayPiece> cutPieces;         // of an outline the extract cut
 };
 
 enum class PlaceKind : uint8_t { City, Town, Village, Suburb, Hamlet, Other };
