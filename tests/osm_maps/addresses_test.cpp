@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,57 @@ TEST(BuiltMaps, ACityOrZipOfOneAddressNamesOnlyItsStreet) {
     }
   }
   EXPECT_GT(single, 0u);
+}
+
+// The cities (or zip codes) of a street as the lists give them; nothing when
+// the map has no street of that name.
+std::set<std::string> AreasOfStreet(CEKrMapView& v, const std::string& street, bool cities) {
+  int32_t* ids = nullptr;
+  int32_t total = 0, kept = 0;
+  std::set<std::string> areas;
+  if (!v.GetAllStreets(ids, total, kept)) return areas;
+  const std::vector<std::u16string> names = StreetNames(v, ids, kept);
+  for (int32_t i = 0; i < kept; ++i) {
+    if (Utf16ToUtf8(names[static_cast<size_t>(i)]) != street) continue;
+    int32_t* areaIds = nullptr;
+    const char** areaNames = nullptr;
+    int32_t areaTotal = 0, areaKept = 0;
+    if (v.GetCitiesOrZipsForStreet(cities, !cities, static_cast<DWORD>(ids[i]), areaIds, areaNames, areaTotal,
+                                   areaKept)) {
+      for (int32_t k = 0; k < areaKept; ++k) areas.insert(Utf16ToUtf8(TextOf(areaNames[k])));
+      std::free(areaIds);
+      std::free(areaNames);
+    }
+  }
+  std::free(ids);
+  return areas;
+}
+
+// A street is filed under the city it lies in, with zip codes of that city:
+// in Harrisburg among the city's scattered addresses (not under the one
+// address of "Lower Paxon" kilometres away, nor under the neighbourhood
+// nodes around it) and within the city's boundary that the extract cut; in
+// Beausoleil with its own zip code, not with Monaco's of the addresses around.
+TEST(BuiltMaps, AStreetIsInTheCityItLiesInWithThatCitysZip) {
+  using Names = std::set<std::string>;
+  const struct {
+    const char *map, *street;
+    Names cities, zips;
+  } cases[] = {
+      {"Harrisburg", "Anaheim Court", {"Harrisburg"}, {"17111"}},
+      {"Harrisburg", "Three Rivers Drive", {"Harrisburg"}, {"17111"}},
+      {"Harrisburg", "Taunton Road", {"Harrisburg"}, {"17111"}},
+      {"Harrisburg", "Adrain Street", {"Harrisburg"}, {"17104"}},
+      {"Monaco", "Rue du Mont Agel", {"Beausoleil"}, {"06240"}},
+      {"Monaco", "Route des Serres", {"Beausoleil"}, {"06240"}},
+  };
+  for (const auto& c : cases) {
+    BuiltMap& map = Map(c.map);
+    if (!map.opened) continue;
+    CEKrMapView& v = map.session->View();
+    EXPECT_EQ(AreasOfStreet(v, c.street, true), c.cities) << c.map << ": " << c.street;
+    EXPECT_EQ(AreasOfStreet(v, c.street, false), c.zips) << c.map << ": " << c.street;
+  }
 }
 
 // Where an address point projects onto the nearest link of its street, in

@@ -85,15 +85,18 @@ class AddressAreas : public ::testing::Test {
     data.boundaries.push_back(cole);
     data.places.push_back(Place{"Dunmore", PlaceKind::Village, "", At(8000, 0)});
     data.places.push_back(Place{"Heath", PlaceKind::Hamlet, "", At(9200, 0)});
-    const std::pair<const char*, LonLat> marlow[] = {
-        {"Oak Row", At(500, 6020)}, {"Pine Row", At(2000, 7520)}, {"Yew Row", At(3500, 6220)}, {"Elder Row", At(2200, 4620)}};
+    const std::pair<const char*, LonLat> marlow[] = {{"Oak Row", At(500, 6020)},
+                                                     {"Pine Row", At(2000, 7520)},
+                                                     {"Yew Row", At(3500, 6220)},
+                                                     {"Elder Row", At(2200, 4620)}};
     for (const auto& [street, at] : marlow) data.addresses.push_back(AddressPoint{"1", street, "Marlow", "33333", at});
     data.places.push_back(Place{"Hill Estates", PlaceKind::Suburb, "", At(2100, 6050)});
     data.places.push_back(Place{"Brook End", PlaceKind::Hamlet, "", At(2000, 9700)});
     auto square = [](double west, double east) {
       return std::vector<LonLat>{At(west, -6500), At(east, -6500), At(east, -5500), At(west, -5500), At(west, -6500)};
     };
-    for (const auto& [name, west, east] : {std::tuple{"Copse", -2000.0, 0.0}, {"Alder", 0.0, 1000.0}, {"Bracken", 1000.0, 3000.0}}) {
+    for (const auto& [name, west, east] :
+         {std::tuple{"Copse", -2000.0, 0.0}, {"Alder", 0.0, 1000.0}, {"Bracken", 1000.0, 3000.0}}) {
       Boundary b;
       b.name = name;
       b.adminLevel = 8;
@@ -101,9 +104,11 @@ class AddressAreas : public ::testing::Test {
       data.boundaries.push_back(b);
     }
     for (int k = 0; k < 10; ++k)
-      data.addresses.push_back(AddressPoint{std::to_string(k + 1), "Alder Road", "", "55555", At(100 + 94.0 * k, -5980)});
+      data.addresses.push_back(
+          AddressPoint{std::to_string(k + 1), "Alder Road", "", "55555", At(100 + 94.0 * k, -5980)});
     for (int k = 0; k < 3; ++k)
-      data.addresses.push_back(AddressPoint{std::to_string(k + 1), "Bracken Row", "", "66666", At(2750 + 50.0 * k, -5980)});
+      data.addresses.push_back(
+          AddressPoint{std::to_string(k + 1), "Bracken Row", "", "66666", At(2750 + 50.0 * k, -5980)});
     // Ferndale's outline runs into the extract from its northern edge and out
     // again: the side that holds the other boundaries is not Ferndale.
     Boundary ferndale;
@@ -149,24 +154,24 @@ TEST_F(AddressAreas, ARoadTakesTheCityAndZipItLiesIn) {
     const char* street;
     Names cities, zips;
   } cases[] = {
-      {"Ash Street", {"Ashby"}, {"11111"}},   // its own addresses
-      {"Birch Lane", {"Ashby"}, {"11111"}},   // the addresses around it
-      {"", {"Ashby"}, {"11111"}},             // unnamed roads too
-      {"Dale Street", {"Ashby"}, {"11111"}},  // the many addresses beyond the one nearer
-      {"Barton Road", {"Barton"}, {"09999"}},  // the one address's own street
-      {"Elm Road", {""}, {""}},               // one address far away claims nothing
-      {"Cole Road", {"Cole"}, {"22222"}},     // the boundary it lies in
-      {"Fir Street", {"Cole"}, {"22222"}},    // and the zip code its city's addresses agree on
-      {"Gorse Lane", {"Dunmore"}, {""}},      // a village's reach
-      {"Holly Way", {"Dunmore"}, {""}},       // before a hamlet's
-      {"Ivy Close", {"Heath"}, {""}},         // a hamlet's beyond it
-      {"Juniper Road", {""}, {""}},           // nothing tells
-      {"Willow Close", {"Marlow"}, {"33333"}},  // a town's scattered addresses around, not its neighbourhood
-      {"Far Lane", {"Brook End"}, {""}},      // a hamlet where no town reaches
-      {"Copse Way", {"Copse"}, {""}},         // no zip of another city's addresses
+      {"Ash Street", {"Ashby"}, {"11111"}},      // its own addresses
+      {"Birch Lane", {"Ashby"}, {"11111"}},      // the addresses around it
+      {"", {"Ashby"}, {"11111"}},                // unnamed roads too
+      {"Dale Street", {"Ashby"}, {"11111"}},     // the many addresses beyond the one nearer
+      {"Barton Road", {"Barton"}, {"09999"}},    // the one address's own street
+      {"Elm Road", {""}, {""}},                  // one address far away claims nothing
+      {"Cole Road", {"Cole"}, {"22222"}},        // the boundary it lies in
+      {"Fir Street", {"Cole"}, {"22222"}},       // and the zip code its city's addresses agree on
+      {"Gorse Lane", {"Dunmore"}, {""}},         // a village's reach
+      {"Holly Way", {"Dunmore"}, {""}},          // before a hamlet's
+      {"Ivy Close", {"Heath"}, {""}},            // a hamlet's beyond it
+      {"Juniper Road", {""}, {""}},              // nothing tells
+      {"Willow Close", {"Marlow"}, {"33333"}},   // a city's scattered addresses around, not the neighbourhood by it
+      {"Far Lane", {"Brook End"}, {""}},         // a hamlet where no city reaches
+      {"Copse Way", {"Copse"}, {""}},            // no zip of another city's addresses
       {"Bracken Lane", {"Bracken"}, {"66666"}},  // its own city's zip, not its neighbour's around it
-      {"Kestrel Road", {"Ferndale"}, {""}},   // a boundary the extract cut
-      {"Lark Lane", {""}, {"77777"}},         // no city, found by its own postcode
+      {"Kestrel Road", {"Ferndale"}, {""}},      // a boundary the extract cut
+      {"Lark Lane", {""}, {"77777"}},            // no city, found by its own postcode
   };
   for (const auto& c : cases) {
     const Areas areas = Of(c.street);

@@ -36,7 +36,8 @@ std::optional<LonLat> Polygon::Inner() const {
   for (const auto& ring : rings)
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
       const LonLat a = ring[i], b = ring[j];
-      if ((a.lat > lat) != (b.lat > lat)) crossings.push_back(a.lon + (lat - a.lat) * (b.lon - a.lon) / (b.lat - a.lat));
+      if ((a.lat > lat) != (b.lat > lat))
+        crossings.push_back(a.lon + (lat - a.lat) * (b.lon - a.lon) / (b.lat - a.lat));
     }
   std::sort(crossings.begin(), crossings.end());
   std::optional<LonLat> inner;
@@ -205,13 +206,9 @@ SpreadValues::SpreadValues(const std::vector<Located>& points) {
       }
   }
   std::map<size_t, std::vector<Point>> members;
-  std::map<int, size_t> pointsOf;  // by value
-  for (size_t i = 0; i < points.size(); ++i) {
-    members[root(i)].push_back(metres[i]);
-    ++pointsOf[points[i].value];
-  }
+  for (size_t i = 0; i < points.size(); ++i) members[root(i)].push_back(metres[i]);
   for (auto& [r, pts] : members) {
-    if (pointsOf[points[r].value] < kSpreadLeast) continue;
+    if (pts.size() < kSpreadLeast) continue;
     Ground g{points[r].value, pts.size(), HullOf(pts), {}, {}};
     g.lo = g.hi = g.hull[0];
     for (const Point& p : g.hull) {

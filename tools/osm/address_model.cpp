@@ -144,8 +144,9 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     cityByName[StreetKey(c.name)] = cities.size();
     cities.push_back(std::move(c));
   }
-  // The boundaries that the extract cut, where their inside can be told: no
-  // complete boundary lies within one, and a place of its name lies inside.
+  // The boundaries that the extract cut, where their inside can be told
+  // (CutBoundaryArea): no complete boundary lies within one, and a place of
+  // its name lies inside.
   {
     std::vector<LonLat> insideComplete;
     for (const City& c : cities)
@@ -243,7 +244,8 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   // The roads' own postal codes.
   std::vector<uint32_t> roadZip(network.links.size(), 0);
   for (size_t l = 0; l < network.links.size(); ++l)
-    if (const int road = network.links[l].road; road >= 0) roadZip[l] = zipOf(data.roads[static_cast<size_t>(road)].postcode);
+    if (const int road = network.links[l].road; road >= 0)
+      roadZip[l] = zipOf(data.roads[static_cast<size_t>(road)].postcode);
 
   // Streets: one per name, its links numbered by name.
   std::map<std::u16string, size_t> streetByKey;
@@ -309,19 +311,20 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     return best;
   };
   // Where a link's own addresses name no city: the boundary its middle lies
-  // in, else the one that holds most of it, else the addresses around it, else its street's nearest link with addresses,
-  // else the town or village whose reach holds it, else the ground that a
-  // city's addresses spread over, else the suburb or hamlet whose reach holds
-  // it (a part of a town, not a city of its own, where a town is known). A
-  // city's addresses within its own boundary claim nothing beyond it, and a
-  // city known only from a few addresses far away claims nothing, so some
-  // links have no city.
+  // in, else the one that holds most of it, else the addresses around it, else
+  // its street's nearest link with addresses, else the town or village whose
+  // reach holds it, else the ground that a city's addresses spread over, else
+  // the suburb or hamlet whose reach holds it (a part of a town, not a city of
+  // its own, where a town is known). A city's addresses within its own
+  // boundary claim nothing beyond it, and a city known only from a few
+  // addresses far away claims nothing, so some links have no city.
   std::vector<Located> addressCities;
   for (size_t i = 0; i < data.addresses.size(); ++i) {
     const int c = addressCity[i];
     const LonLat at = data.addresses[i].at;
-    if (c >= 0 && frame.Contains(at) && !(cities[static_cast<size_t>(c)].area && cities[static_cast<size_t>(c)].area->Contains(at)))
-      addressCities.push_back(Located{at, c});
+    if (c < 0 || !frame.Contains(at)) continue;
+    const std::optional<Polygon>& own = cities[static_cast<size_t>(c)].area;
+    if (!own || !own->Contains(at)) addressCities.push_back(Located{at, c});
   }
   std::vector<RankedPlace> places;
   for (size_t c = 0; c < cities.size(); ++c)
@@ -377,11 +380,12 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   }
 
   // Zip codes, where a link's own addresses name none: its road's own postal
-  // code, else the postal boundary it lies in, else the addresses of its city around it, else its street's
-  // nearest link of its city with addresses, else its city's zip code. A zip
-  // never crosses into another city: a link whose city has none has no zip.
-  // An address belongs to the city whose boundary holds it, else to the one it
-  // names, else to its street's.
+  // code, else the postal boundary it lies in, else the postcodes of its
+  // city's addresses and roads around it, else its street's nearest link of
+  // its city with addresses, else its city's zip code. A zip never crosses
+  // into another city: a link whose city has none has no zip. An address
+  // belongs to the city whose boundary holds it, else to the one it names,
+  // else to its street's.
   std::vector<int> cityOfAddress(data.addresses.size(), -1);
   for (size_t i = 0; i < data.addresses.size(); ++i) {
     int c = boundaryCity(data.addresses[i].at);
@@ -413,15 +417,18 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (area.Contains(m)) return zip;
     return uint32_t{0};
   };
-  // The zip codes of each city's addresses (the addresses of no city apart).
+  // The zip codes of each city's addresses and of its roads that carry one
+  // (those of no city apart).
   std::map<int, std::vector<Located>> zipsByCity;
   for (size_t i = 0; i < data.addresses.size(); ++i)
     if (addressZip[i] != 0 && frame.Contains(data.addresses[i].at))
       zipsByCity[cityOfAddress[i]].push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
+  for (size_t l = 0; l < network.links.size(); ++l)
+    if (roadZip[l] != 0) zipsByCity[cityOfLink[l]].push_back(Located{linkMiddle[l], static_cast<int>(roadZip[l])});
   std::map<int, SurroundingValues> aroundZip;
   for (const auto& [c, points] : zipsByCity) aroundZip.emplace(c, SurroundingValues(points));
   // A city's zip code: its place's postcode, else the one that most of its
-  // addresses agree on.
+  // addresses and roads agree on.
   std::vector<uint32_t> cityZip = placeZip;
   for (size_t c = 0; c < cities.size(); ++c) {
     auto it = zipsByCity.find(static_cast<int>(c));

@@ -1,6 +1,6 @@
-// The address index of an extract: cities (complete municipal boundaries,
-// places outside them, and the cities of addr:city), zip codes (addr:postcode,
-// postal boundaries), streets (the names of the links) placed in the city and
+// The address index of an extract: cities (municipal boundaries, places
+// outside them, and the cities of addr:city), zip codes (addr:postcode, the
+// roads' own postcodes, postal boundaries), streets (the names of the links) placed in the city and
 // zip of their addresses, else in those they lie in (tools/osm/address_areas.h),
 // and house-number ranges on the two sides of each link, from the addresses of
 // nodes and buildings projected onto the nearest link of their street. Every

@@ -294,7 +294,8 @@ std::vector<Polyline> ClosePieces(const std::vector<WayPiece>& pieces, const Osm
   std::vector<Polyline> open;
   leftOut = 0;
   for (Chain& c : JoinPieces(pieces, frame, false)) {
-    if (c.Closed()) rings.push_back(std::move(c.points));
+    if (c.Closed())
+      rings.push_back(std::move(c.points));
     else if (atEdge(c.points.front()) && atEdge(c.points.back()))
       open.push_back(CarriedOut(std::move(c.points), low, high, w, h));
     else

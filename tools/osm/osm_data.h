@@ -1,7 +1,8 @@
 // What the map builder takes from an OpenStreetMap extract: the car roads with
 // their node positions, the areas worth drawing (with the coastline and the water
-// areas that the extract's edge left open), the complete administrative
-// boundaries, the named places and the address tags. Texts stay UTF-8 here; they become
+// areas that the extract's edge left open), the administrative and postal
+// boundaries (whole, or the runs of them that the extract holds), the named
+// places and the address tags. Texts stay UTF-8 here; they become
 // the map's 8-bit code page when the files are written.
 #pragma once
 

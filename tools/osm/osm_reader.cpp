@@ -194,9 +194,8 @@ class ContentHandler : public osmium::handler::Handler {
     if (const char* place = tags["place"]) {
       const char* name = tags["name"];
       if (name && *name)
-        m_data.places.push_back(
-            Place{name, PlaceKindOf(place), PlacePostcode(tags), at, Population(tags["population"]),
-                  Is(tags["capital"], "yes") || Is(tags["capital"], "2")});
+        m_data.places.push_back(Place{name, PlaceKindOf(place), PlacePostcode(tags), at, Population(tags["population"]),
+                                      Is(tags["capital"], "yes") || Is(tags["capital"], "2")});
     }
     AddAddress(tags, at);
   }
