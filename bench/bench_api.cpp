@@ -37,7 +37,7 @@ struct Address {
 };
 // Addresses of the sample extracts, and as a user mistypes them.
 const Address kAddresses[] = {
-    {"Monaco", "Monaco", "Boulevard Albert Premier", "", "Monacco", "Boulevard Albert Premie", "Beausoleil",
+    {"Monaco", "Monaco", "Boulevard Albert 1er", "", "Monacco", "Boulevard Abert 1er", "Beausoleil",
      "Boulevard de la Republique"},
     {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase", "Triesenberg", "Bergstrasse"},
 };

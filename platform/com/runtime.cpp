@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/base/textconv.h"
 #include "platform/com/apartment.h"
 #include "platform/com/stub.h"
+#include "platform/fs/files.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -121,7 +123,12 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
     }
     current = next;
   }
-  return ClassOfProgId(name, *clsid) ? S_OK : CO_E_CLASSSTRING;
+  if (ClassOfProgId(name, *clsid)) return S_OK;
+  // The registry lies on the device: without one, no class is registered.
+  if (quen::fs::DeviceRoot().empty())
+    std::fprintf(stderr, "%s: not registered: QUENLO_DEVICE_ROOT is not set (the device folder the module was registered on)\n",
+                 quen::Utf16ToUtf8(name).c_str());
+  return CO_E_CLASSSTRING;
 }
 
 HRESULT CLSIDFromString(LPCOLESTR text, LPCLSID clsid) {
