@@ -1,19 +1,23 @@
 // The host's operations through IQuen on the sample devices (Monaco,
-// Liechtenstein): geocoding an address typed with a letter missing, and
-// reverse geocoding the point found for it (goal: under 5 ms each); a route
-// request by coordinates from the map's centre to an address across the map,
-// beside the bare route search between the same two places.
+// Liechtenstein), on the demo's trips: geocoding the start as a user typed it
+// (misspelt), and reverse geocoding the point found for it (goal: under 5 ms
+// each); a route request by coordinates from the start, as the map's centre,
+// to the trip's destination, beside the bare route search between the same two
+// places.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
 #include "bench/bench_sample_device.h"
 #include "bench/run_then_release.h"
+#include "host/demo/trip_table.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "map/map_view.h"
@@ -24,23 +28,37 @@ namespace {
 
 using quen::bench::SampleDevice;
 
+// The demo's trip on each sample map (data/trips.txt): the start as a user
+// types it (misspelt), and the destination across the map.
+const char* const kMaps[] = {"Monaco", "Liechtenstein"};
+
 struct Address {
-  const char* map;
-  const char* city;
-  const char* street;
-  const char* house;
-  const char* misspeltCity;
-  const char* misspeltStreet;
-  // A destination far from the map's centre.
-  const char* farCity;
-  const char* farStreet;
+  std::string city, street, house;
 };
-// Addresses of the sample extracts, and as a user mistypes them.
-const Address kAddresses[] = {
-    {"Monaco", "Monaco", "Boulevard Albert 1er", "", "Monacco", "Boulevard Abert 1er", "Beausoleil",
-     "Boulevard de la Republique"},
-    {"Liechtenstein", "Schaan", "Zollstrasse", "14", "Schan", "Zolstrase", "Triesenberg", "Bergstrasse"},
+struct TripEnds {
+  const char* map = "";
+  Address from, to;
 };
+
+const TripEnds& Trip(int64_t which) {
+  static const std::vector<TripEnds> trips = [] {
+    std::vector<quen::demo::KnownMapTrip> table;
+    std::string error;
+    if (!quen::demo::ReadTripTable(quen::demo::DefaultTripTable(), table, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    std::vector<TripEnds> out;
+    for (const char* map : kMaps) {
+      TripEnds ends;
+      ends.map = map;
+      if (auto trip = quen::demo::TripForMap(table, map)) {
+        ends.from = {trip->from.city, trip->from.street, trip->from.house};
+        ends.to = {trip->to.city, trip->to.street, trip->to.house};
+      }
+      out.push_back(ends);
+    }
+    return out;
+  }();
+  return trips[static_cast<size_t>(which)];
+}
 
 using quen::com::Bstr;
 
@@ -79,34 +97,36 @@ class Window {
 };
 
 // Skips the benchmark when the window did not start or the address is not found.
-bool Found(benchmark::State& state, Window& window, const char* city, const char* street, const char* house,
-           double& longitude, double& latitude) {
-  if (window.Started() && window.Geocode(city, street, house, longitude, latitude)) return true;
+bool Found(benchmark::State& state, Window& window, const Address& a, double& longitude, double& latitude) {
+  if (window.Started() && window.Geocode(a.city.c_str(), a.street.c_str(), a.house.c_str(), longitude, latitude))
+    return true;
   state.SkipWithError("the address is not found");
   return false;
 }
 
 void BM_GeocodeMisspelt(benchmark::State& state) {
-  const Address& a = kAddresses[state.range(0)];
-  Window window(a.map);
+  const TripEnds& t = Trip(state.range(0));
+  const Address& a = t.from;
+  Window window(t.map);
   double lon = 0.0, lat = 0.0;
-  if (!Found(state, window, a.misspeltCity, a.misspeltStreet, a.house, lon, lat)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(window.Geocode(a.misspeltCity, a.misspeltStreet, a.house, lon, lat));
-  state.SetLabel(std::string(a.misspeltCity) + ", " + a.misspeltStreet);
+  if (!Found(state, window, a, lon, lat)) return;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(window.Geocode(a.city.c_str(), a.street.c_str(), a.house.c_str(), lon, lat));
+  state.SetLabel(a.city + ", " + a.street);
 }
 BENCHMARK(BM_GeocodeMisspelt)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_ReverseGeocode(benchmark::State& state) {
-  const Address& a = kAddresses[state.range(0)];
-  Window window(a.map);
+  const TripEnds& t = Trip(state.range(0));
+  Window window(t.map);
   double lon = 0.0, lat = 0.0;
-  if (!Found(state, window, a.city, a.street, a.house, lon, lat)) return;
+  if (!Found(state, window, t.from, lon, lat)) return;
   for (auto _ : state) {
     VARIANT city, street, house, zip, result;
     window->GetReverseGeoCoding(lon, lat, &city, &street, &house, &zip, &result);
     for (VARIANT* v : {&city, &street, &house, &zip}) VariantClear(v);
   }
-  state.SetLabel(a.map);
+  state.SetLabel(t.map);
 }
 BENCHMARK(BM_ReverseGeocode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
@@ -114,18 +134,17 @@ BENCHMARK(BM_ReverseGeocode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 // becomes the map's centre (where a request starts in browse mode), the far
 // address the destination. Skips the benchmark when either is not found.
 struct RouteEnds {
-  explicit RouteEnds(benchmark::State& state) : address(kAddresses[state.range(0)]), window(address.map) {
+  explicit RouteEnds(benchmark::State& state) : trip(Trip(state.range(0))), window(trip.map) {
     double startLon = 0.0, startLat = 0.0;
-    ready = Found(state, window, address.city, address.street, address.house, startLon, startLat) &&
-            Found(state, window, address.farCity, address.farStreet, "", longitude, latitude);
+    ready = Found(state, window, trip.from, startLon, startLat) && Found(state, window, trip.to, longitude, latitude);
     if (!ready) return;
     CEKrMapView& view = *window.Dialog().m_pMapView;
     view.m_carMode = 0;
     view.m_centreLon = startLon;
     view.m_centreLat = startLat;
-    state.SetLabel(std::string(address.map) + " to " + address.farStreet);
+    state.SetLabel(std::string(trip.map) + " to " + trip.to.street);
   }
-  const Address& address;
+  const TripEnds& trip;
   Window window;
   double longitude = 0.0, latitude = 0.0;
   bool ready = false;

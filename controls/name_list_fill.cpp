@@ -183,8 +183,8 @@ bool CNameListBox::ApplyFilter(const WCHAR* text) {
   const bool hadSelection = GetSelectedValue(remembered);
   ClearFilter(nullptr, false);
   if (m_nCount > 0 && text && *text) {
-    CString needle(text);
-    needle.MakeUpper();
+    // Compared folded, as the lists are ordered and searched by prefix.
+    const std::u16string needle = FoldedName(text);
     const bool fromMap = ModeIs(kNameListStreets);
     auto* values = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * m_nCount));
     auto* names = fromMap ? nullptr : static_cast<void**>(std::malloc(sizeof(void*) * m_nCount));
@@ -198,9 +198,7 @@ bool CNameListBox::ApplyFilter(const WCHAR* text) {
         if (fromMap && i > 0 && street && lastStreet && std::strcmp(street, lastStreet) == 0) {
           keep = lastKept;  // streets of one name share the first one's decision
         } else {
-          CString item = ItemText(i);
-          item.MakeUpper();
-          keep = item.Find(needle) >= 0;
+          keep = FoldedName(ItemText(i).str()).find(needle) != std::u16string::npos;
         }
         lastStreet = street;
         lastKept = keep;

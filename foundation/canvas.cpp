@@ -1,8 +1,19 @@
 #include "foundation/canvas.h"
 
+#include "platform/gdi/surface.h"
 #include "platform/ui/messagebox.h"
 
-bool CreateCanvas(Canvas* canvas, CDC* reference, int width, int height, COLORREF fill) {
+namespace {
+
+// The canvas's bitmap: compatible with `caps`, or (pixels) one device pixel
+// per unit whatever the screen's scale.
+bool MakeBitmap(CBitmap* bitmap, CDC* caps, bool pixels, int width, int height) {
+  if (!pixels) return bitmap->CreateCompatibleBitmap(caps, width, height);
+  HBITMAP made = quen::gdi::CreateScaledBitmap(width, height, 1);
+  return made && bitmap->Attach(made);
+}
+
+bool Create(Canvas* canvas, CDC* reference, int width, int height, COLORREF fill, bool pixels) {
   if (!canvas) return false;
   ReleaseCanvas(canvas);
   CDC* dc = new CDC;
@@ -10,14 +21,17 @@ bool CreateCanvas(Canvas* canvas, CDC* reference, int width, int height, COLORRE
   if (dc->CreateCompatibleDC(reference)) {
     bitmap = new CBitmap;
     CDC* caps = reference ? reference : dc;
-    int w = width < 2 ? caps->GetDeviceCaps(HORZRES) : width;
-    int h = height < 2 ? caps->GetDeviceCaps(VERTRES) : height;
-    bool made = bitmap->CreateCompatibleBitmap(caps, w, h);
+    // The screen's size: in logical units, or in device pixels.
+    const SIZE screen = pixels ? quen::gdi::ScreenSize()
+                               : SIZE{caps->GetDeviceCaps(HORZRES), caps->GetDeviceCaps(VERTRES)};
+    int w = width < 2 ? screen.cx : width;
+    int h = height < 2 ? screen.cy : height;
+    bool made = MakeBitmap(bitmap, caps, pixels, w, h);
     if (!made) {
       // Too large for the memory at hand: the screen's size still serves.
-      w = caps->GetDeviceCaps(HORZRES);
-      h = caps->GetDeviceCaps(VERTRES);
-      made = bitmap->CreateCompatibleBitmap(caps, w, h);
+      w = screen.cx;
+      h = screen.cy;
+      made = MakeBitmap(bitmap, caps, pixels, w, h);
     }
     canvas->width = w;
     canvas->height = h;
@@ -35,6 +49,16 @@ bool CreateCanvas(Canvas* canvas, CDC* reference, int width, int height, COLORRE
   canvas->pDC = nullptr;
   canvas->pBitmap = nullptr;
   return false;
+}
+
+}  // namespace
+
+bool CreateCanvas(Canvas* canvas, CDC* reference, int width, int height, COLORREF fill) {
+  return Create(canvas, reference, width, height, fill, false);
+}
+
+bool CreatePixelCanvas(Canvas* canvas, int width, int height, COLORREF fill) {
+  return Create(canvas, nullptr, width, height, fill, true);
 }
 
 void WithWindowDC(HWND window, const std::function<void(CDC*)>& use) {

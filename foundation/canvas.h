@@ -23,7 +23,11 @@ struct Canvas {
 // cannot be had at that size, the screen size is tried once. On failure reports
 // "Compatible canvas can't be created!" and leaves the canvas empty.
 bool CreateCanvas(Canvas* canvas, CDC* reference, int width, int height, COLORREF fill);
-// The same with the window's device context.
+// A canvas of device pixels, one for each unit its DC draws, whatever the
+// screen's scale (quen::gdi::ScreenScale): the map is drawn at full resolution.
+// Below 2, a side is the screen's in device pixels.
+bool CreatePixelCanvas(Canvas* canvas, int width, int height, COLORREF fill);
+// The same as CreateCanvas with the window's device context.
 bool CreateWindowCanvas(Canvas* canvas, HWND window, int width, int height, COLORREF fill);
 // Runs `use` with the window's device context, taken and released around it.
 void WithWindowDC(HWND window, const std::function<void(CDC*)>& use);

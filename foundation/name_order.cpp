@@ -26,6 +26,9 @@ void AppendFolded(char16_t c, std::u16string& out) {
     for (; *base; ++base) out += static_cast<char16_t>(*base);
   };
   if (c == 0xDF) return append("SS");  // ß has no single upper-case letter
+  // The typographic apostrophes and the middle dot (l’Aldosa, Col·legi) are
+  // typed as the apostrophe.
+  if (c == 0x2019 || c == 0x2018 || c == 0xB7) return append("'");
   c = quen::ToUpperW(c);
   if (c >= 0xC0 && c <= 0xDF && c != 0xD7) return append(kLatin1[c - 0xC0]);
   if (c >= 0x100 && c <= 0x17F) {

@@ -1,7 +1,9 @@
 // The order of every name list: the map builder sorts the map's lists in it,
-// the screens sort theirs in it, and the lists' prefix search walks it. Case
-// and accents are folded (Ä and a go with A, ß with SS), so a typed "AUL" finds
-// "Äulestrasse" among the A's.
+// the screens sort theirs in it, the lists' prefix search and filter walk it,
+// and the address search compares in it. Case and accents are folded (Ä and a
+// go with A, ß with SS), so a typed "AUL" finds "Äulestrasse" among the A's;
+// the typographic apostrophes and the middle dot go with the apostrophe, so
+// "l'a" finds "l’Aldosa".
 #pragma once
 
 #include <string>
@@ -9,7 +11,8 @@
 
 #include "platform/base/types.h"
 
-// The folded text: upper case, accents dropped, ligatures spelt out.
+// The folded text: upper case, accents dropped, ligatures spelt out, ’ ‘ and ·
+// as '.
 std::u16string FoldedName(std::u16string_view text);
 
 // <0, 0, >0: the folded texts, and for equal folded texts the texts themselves,

@@ -1,7 +1,9 @@
-// The search of cities, zips, streets and whole addresses by free texts. Every
-// name is scored against the query with the fuzzy name score and a bonus when
-// the query occurs in it; names that cannot qualify are refused by cheap upper
-// bounds of the score before it is computed.
+// The search of cities, zips, streets and whole addresses by free texts. City,
+// zip and street names are scored against the query with the fuzzy name score
+// and a bonus when the query occurs in it; names that cannot qualify are
+// refused by cheap upper bounds of the score before it is computed. The
+// streets of an address are matched word by word instead: a fuzzy score over
+// the whole name lets a shared type word carry a different name.
 #include "map/address_search.h"
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 #include "foundation/heap.h"
 #include "foundation/name_order.h"
 #include "foundation/name_score.h"
-#include "map/street_words.h"
+#include "map/street_match.h"
 #include "platform/base/textconv.h"
 
 int CompareAddressCandidates(const AddressCandidate& a, const AddressCandidate& b) {
@@ -180,6 +182,13 @@ int32_t LeadingNumber(const CString& text) {
 }
 
 int32_t Squared(int v) { return static_cast<int32_t>(static_cast<int64_t>(v) * v); }
+
+// The text score of a street for the asked words: v = int(s / divisor) with s
+// the word match's score, 0 when the street is not the one asked for.
+int StreetScore(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& words) {
+  const int s = StreetMatchScore(asked, words);
+  return s == 0 ? 0 : static_cast<int>(s / kStreetDivisor);
+}
 
 }  // namespace
 
@@ -366,8 +375,8 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   if (!areas) return;
 
   const CString CT = quen::Folded(cityText), ZT = quen::Folded(zipText);
-  const quen::ScoreQuery street(quen::Folded(streetText));
-  if (street.Empty()) {
+  const CString ST = quen::Folded(streetText);
+  if (ST.IsEmpty()) {
     count = n;
     if (cityCount > 0 && zipCount > 0) {
       SortCandidatesByScore(areas, 0, n - 1);
@@ -378,7 +387,6 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   }
 
   // A house number from the house text, or leading the street text.
-  const CString ST(street.Text());
   const CString HT = quen::TrimUpper(houseText);
   int32_t house = 0;
   CString restText;
@@ -398,16 +406,11 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
       }
     }
   }
-  const quen::ScoreQuery rest(restText);
-  const bool split = house != 0 && !rest.Empty();
-  // A street matches only when its distinctive part (without "STREET", "RUE"
-  // and the like) matches the query's too, a little more strictly than the
-  // whole name: a street-type word in common does not find another street.
-  // The query's part is read strictly and leniently (a misspelt short type
-  // word); either may match.
-  const CString& coreText = split ? restText : ST;
-  const quen::ScoreQuery core(quen::DistinctiveStreetName(coreText.str()).c_str());
-  const quen::ScoreQuery lenientCore(quen::DistinctiveStreetName(coreText.str(), true).c_str());
+  const bool split = house != 0 && !restText.IsEmpty();
+  // Streets are matched word by word (map/street_match.h).
+  const std::vector<quen::StreetWord> asked = quen::ReadStreetWords(ST.str(), true);
+  std::vector<quen::StreetWord> askedRest;
+  if (split) askedRest = quen::ReadStreetWords(restText.str(), true);
 
   uint64_t capacity = 0;
   for (int a = 0; a < n; ++a)
@@ -429,16 +432,9 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
       if (s == 0) continue;
       quen::StreetSearchName(*this, s, useNameParts, name);
       if (name.Length() == 0) continue;
-      std::u16string nameCore;  // the name's distinctive part, made when first needed
-      auto coreMatches = [&]() {
-        if (nameCore.empty())
-          nameCore = quen::DistinctiveStreetName({name.Chars(), static_cast<size_t>(name.Length())});
-        const auto n = static_cast<int>(nameCore.size());
-        return core.Score(nameCore.data(), n, quen::kDistinctiveDivisor) != 0 ||
-               lenientCore.Score(nameCore.data(), n, quen::kDistinctiveDivisor) != 0;
-      };
-      int q1 = street.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
-      if (q1 != 0 && !coreMatches()) q1 = 0;
+      const std::vector<quen::StreetWord> words =
+          quen::ReadStreetWords({name.Chars(), static_cast<size_t>(name.Length())}, false);
+      const int q1 = quen::StreetScore(asked, words);
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
       double bonus = quen::kHouseBonus;
       if (split) {
@@ -446,8 +442,8 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
           found[kept] = e;
           found[kept++].score = area.score + quen::Squared(q1);
         }
-        const int q2 = rest.Score(name.Chars(), name.Length(), quen::kStreetDivisor);
-        if (q2 == 0 || !coreMatches()) continue;
+        const int q2 = quen::StreetScore(askedRest, words);
+        if (q2 == 0) continue;
         e.score = area.score + quen::Squared(q2);
         bonus = quen::kSplitHouseBonus;
       } else {

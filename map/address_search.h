@@ -1,6 +1,7 @@
 // The search of addresses by free texts: the ordering of candidates and the
-// fuzzy text score with its containment bonus, shared by the city, zip,
-// street and address searches of CEKrMap.
+// fuzzy text score with its containment bonus, shared by the city, zip and
+// street searches of CEKrMap; the address search matches its streets word by
+// word (map/street_match.h).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +23,6 @@ constexpr double kContainmentStep = 0.2;
 constexpr double kCityDivisor = 0.6;
 constexpr double kZipDivisor = 0.8;
 constexpr double kStreetDivisor = 0.5;
-// The distinctive part of a street name (without its type words) must share
-// more of its letters: one letter wrong in three is forgiven, two in five
-// are not.
-constexpr double kDistinctiveDivisor = 0.65;
 constexpr double kAliasWeight = 0.5;
 constexpr double kHouseBonus = 1250.0;
 constexpr double kSplitHouseBonus = 625.0;

@@ -11,6 +11,7 @@
 #include "foundation/error_report.h"
 #include "foundation/fonts_list.h"
 #include "foundation/heap.h"
+#include "platform/gdi/surface.h"
 #include "map/map_messages.h"
 
 namespace {
@@ -152,8 +153,12 @@ bool CEKrMapView::LoadMap(const WCHAR* mapPath, const WCHAR* tabPath, CDC* dc, i
 }
 
 void CEKrMapView::ResizeMapCanvas(CDC* dc, int width, int height) {
-  const int w = std::max(2, width & ~1), h = std::max(2, height & ~1);
-  if (!CreateCanvas(&m_canvas, dc, w, h, kCanvasFill)) {
+  m_pixelScale = dc ? quen::gdi::DCScale(dc->GetSafeHdc()) : 1;
+  auto pixels = [this](int units) {
+    return std::max(2, static_cast<int>(std::min<int64_t>(int64_t{units} * m_pixelScale, INT32_MAX)) & ~1);
+  };
+  const int w = pixels(width), h = pixels(height);
+  if (!CreatePixelCanvas(&m_canvas, w, h, kCanvasFill)) {
     ReportApplicationError(kErrorNoFreeMemory, u"No free memory...", u"ResizeMapCanvas Error:", true);
   }
   m_pCanvasDC = m_canvas.pDC;
@@ -185,7 +190,7 @@ bool CEKrMapView::ReloadMapBuffers(HWND window) {
     m_canvas.pDC->SelectClipRgn(nullptr);
     m_canvas.pDC->FillSolidRect(0, 0, width, height, kCanvasFill);
   } else {
-    ok = CreateWindowCanvas(&m_canvas, window, width, height, kCanvasFill);
+    ok = CreatePixelCanvas(&m_canvas, width, height, kCanvasFill);
   }
   if (ok && !m_pPoints && m_pEntry && m_pEntry->pGlobals) {
     m_pPoints = static_cast<DotPoint*>(std::malloc(m_pEntry->pGlobals->pointsBufferSize));
@@ -278,7 +283,7 @@ bool CEKrMapView::FindScaleForPoints(double lon1, double lat1, double lon2, doub
   DegToDot(lon2, lat2, x2, y2);
   const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   double dist = std::sqrt(dx * dx + dy * dy);
-  const double extent = static_cast<double>(pixels) * m_scale / (m_pHeader->dotSize * m_kFactor);
+  const double extent = static_cast<double>(pixels) * m_pixelScale * m_scale / (m_pHeader->dotSize * m_kFactor);
   uint32_t out = m_scale;
   if (dist < 1.0 || extent < 1.0) return false;
   if (extent >= dist) {
@@ -302,7 +307,9 @@ bool CEKrMapView::FindScaleForPoints(double lon1, double lat1, double lon2, doub
 // ---- Positions -----------------------------------------------------------------
 
 bool CEKrMapView::ScrollToCentre() {
-  const int32_t hw = m_viewport.width >> 1, hh = m_viewport.height >> 1;
+  // Half the viewport in canvas pixels.
+  const int64_t hw = (int64_t{m_viewport.width} * m_pixelScale) >> 1;
+  const int64_t hh = (int64_t{m_viewport.height} * m_pixelScale) >> 1;
   DWORD X = 0, Y = 0;
   if (m_isOpen) DegToDot(m_centreLon, m_centreLat, X, Y);
   if (m_halfWidth >= hw && m_halfHeight >= hh) {
@@ -321,8 +328,11 @@ bool CEKrMapView::DotToScreen(int32_t x, int32_t y, POINT& out) {
   if (!m_active) return false;
   int64_t r = 0, u = 0;
   Transform(static_cast<int64_t>(x) - m_centreDotX, static_cast<int64_t>(y) - m_centreDotY, r, u);
-  out.x = Clamp32(r + m_halfWidth + m_viewport.x - m_scrollX);
-  out.y = Clamp32(m_halfHeight + m_viewport.y - u - m_scrollY);
+  // Canvas pixels to viewport units.
+  const int64_t k = m_pixelScale;
+  auto down = [k](int64_t v) { return v >= 0 ? v / k : -((k - 1 - v) / k); };
+  out.x = Clamp32(down(r + m_halfWidth - m_scrollX) + m_viewport.x);
+  out.y = Clamp32(down(m_halfHeight - u - m_scrollY) + m_viewport.y);
   return true;
 }
 
@@ -340,8 +350,10 @@ bool CEKrMapView::ScreenToDeg(int32_t x, int32_t y, double& longitude, double& l
     DotToDeg(m_centreDotX, m_centreDotY, longitude, latitude);
     return false;
   }
-  const int64_t a = static_cast<int64_t>(x) + m_scrollX - v.x - m_halfWidth;
-  const int64_t b = static_cast<int64_t>(v.y) + m_halfHeight - y - m_scrollY;
+  // The canvas pixel under the unit (its first, as at one pixel a unit).
+  const int64_t k = m_pixelScale;
+  const int64_t a = (static_cast<int64_t>(x) - v.x) * k + m_scrollX - m_halfWidth;
+  const int64_t b = m_halfHeight - (static_cast<int64_t>(y) - v.y) * k - m_scrollY;
   const double norm = static_cast<double>(m_cos128) * m_cos128 + static_cast<double>(m_sin128) * m_sin128;
   const double w = std::ldexp(1.0, -m_zoom) / norm;
   const double X = m_centreDotX + static_cast<double>(a * m_cos128 - b * m_sin128) * w;

@@ -80,6 +80,7 @@ class CEKrMapView : public CEKrMap {
   // The canvas drawn anew whole (up to ten render calls until complete), owed
   // in the same way.
   void OweWholeRender();
+  // A canvas of width x height units of `dc` (none: pixels), at full device resolution.
   void ResizeMapCanvas(CDC* dc, int width, int height);
   void ResizeCanvasForWindow(HWND window, int width, int height);
   // The position symbols (pedestrian, two cars) and the scale-bar pens.
@@ -92,7 +93,8 @@ class CEKrMapView : public CEKrMap {
   uint32_t SetScale(uint32_t value);
   // Index of the MapScale record that applies to m_scale.
   int32_t CurrentScaleNumber();
-  // The scale at which both points fit into `pixels`; `scale` is set either way.
+  // The scale at which both points fit into `pixels` (viewport units); `scale`
+  // is set either way.
   bool FindScaleForPoints(double lon1, double lat1, double lon2, double lat2, int32_t pixels, uint32_t& scale);
 
   // --- Conversions ---------------------------------------------------------------
@@ -226,6 +228,11 @@ class CEKrMapView : public CEKrMap {
   struct {
     int32_t x, y, width, height;
   } m_viewport;
+  // Canvas pixels for each unit of the viewport: the device pixels per
+  // logical unit of the window the canvas was made for (2 on a 480 x 640
+  // screen, where the map is drawn at full resolution), 1 for a picture drawn
+  // into a bitmap of its own.
+  int32_t m_pixelScale = 1;
   double m_centreLon;
   double m_centreLat;
   double m_rotation;

@@ -35,7 +35,9 @@ void CEKrMapView::LoadViewResources() {
 
 void CEKrMapView::DrawViewCanvas(CDC* dc, int bottomOffset) {
   const auto& v = m_viewport;
-  dc->BitBlt(v.x, v.y, v.width - 5, v.height - bottomOffset, m_pCanvasDC, m_scrollX, m_scrollY, SRCCOPY);
+  // The canvas's pixels one to one onto the device's: m_pixelScale of them to a unit.
+  const int k = m_pixelScale, w = v.width - 5, h = v.height - bottomOffset;
+  dc->StretchBlt(v.x, v.y, w, h, m_pCanvasDC, m_scrollX, m_scrollY, w * k, h * k, SRCCOPY);
   if (m_showNorthArrow) m_northArrow.Draw(dc, m_cos128, m_sin128, m_dayColours != 1);
 }
 
@@ -111,8 +113,10 @@ ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool mi
 void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
   const auto& v = m_viewport;
   if (v.height < a) return;
-  const quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, v.height - a, m_kFactor, m_miles != 0);
-  const int32_t s = step.segment;
+  // Measured in canvas pixels, drawn in viewport units.
+  const int32_t k = m_pixelScale;
+  const quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, (v.height - a) * k, m_kFactor, m_miles != 0);
+  const int32_t s = std::max(1, step.segment / k);
   const WCHAR* text = step.text.GetString();
 
   RECT r{0, 0, 0, 0};

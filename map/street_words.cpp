@@ -1,100 +1,358 @@
 #include "map/street_words.h"
 
 #include <algorithm>
-#include <vector>
+
+#include "map/street_match.h"
 
 namespace quen {
 
 namespace {
 
-// Whole words that say what kind of street it is, with their abbreviations
-// (folded: upper case without accents).
-constexpr std::u16string_view kTypeWords[] = {
-    u"STREET",  u"ST",      u"STR",     u"AVENUE",    u"AVE",      u"AV",      u"BOULEVARD", u"BLVD",
-    u"BD",      u"BOUL",    u"ROAD",    u"RD",        u"LANE",     u"LN",      u"DRIVE",     u"DR",
-    u"COURT",   u"CT",      u"PLACE",   u"PL",        u"WAY",      u"TERRACE", u"TER",       u"CIRCLE",
-    u"CIR",     u"PARKWAY", u"PKWY",    u"HIGHWAY",   u"HWY",      u"ALLEY",   u"SQUARE",    u"SQ",
-    u"PIKE",    u"RUE",     u"ROUTE",   u"CHEMIN",    u"IMPASSE",  u"ALLEE",   u"QUAI",      u"PROMENADE",
-    u"ESCALIER", u"MONTEE", u"PASSAGE", u"STRASSE",   u"GASSE",    u"WEG",     u"PLATZ",     u"VIA",
-    u"VIALE",   u"PIAZZA",  u"CARRER",  u"AVINGUDA",  u"PASSEIG",  u"PLACA",   u"CALLE",     u"PLAZA",
-    u"CAMINO",  u"CAMI"};
-// Words that join the parts of a name.
-constexpr std::u16string_view kJoiningWords[] = {u"DE",  u"DU",  u"DES", u"LA",  u"LE",  u"LES", u"L",
-                                                 u"D",   u"DEL", u"DELS", u"DELLA", u"DI", u"DER", u"DIE",
-                                                 u"DAS", u"DEN", u"AM",  u"IM",  u"AN",  u"ZUM", u"ZUR",
-                                                 u"OF",  u"THE"};
-// Endings of compound words that name the street's kind ("KIRCHSTRASSE").
-constexpr std::u16string_view kTypeEndings[] = {u"STRASSE", u"GASSE", u"WEG", u"PLATZ", u"ALLEE", u"STR"};
+// What a table word names.
+enum Key : uint16_t {
+  kNone,
+  // Kinds of street.
+  kStreet, kAvenue, kBoulevard, kRoad, kLane, kDrive, kCourt, kPlace, kWay, kTerrace, kCircle, kParkway, kHighway,
+  kAlley, kSquare, kPike, kTrail, kCrescent, kExtension, kRue, kRoute, kChemin, kImpasse, kAllee, kQuai, kPromenade,
+  kEscalier, kMontee, kPassage, kStrasse, kGasse, kWeg, kPlatz, kVia, kViale, kPiazza, kCarrer, kAvinguda, kPasseig,
+  kPlaca, kCalle, kPlaza, kCamino, kCami,
+  // Compass points.
+  kNorth, kSouth, kEast, kWest, kNorthEast, kNorthWest, kSouthEast, kSouthWest,
+  // Titles.
+  kSaint, kSainte, kDoctor, kMount, kFort,
+  // Numbers: kNumber + n.
+  kNumber = 1000,
+};
+
+enum class Role : uint8_t { Type, Compass, Title, Number };
+
+struct TableWord {
+  std::u16string_view word;
+  uint16_t key;
+  Role role;
+};
+
+constexpr uint16_t N(int n) { return static_cast<uint16_t>(kNumber + n); }
+
+// The forms of the maps' languages (folded), with their usual abbreviations.
+constexpr TableWord kTable[] = {
+    {u"STREET", kStreet, Role::Type},       {u"ST", kStreet, Role::Type},          {u"STR", kStreet, Role::Type},
+    {u"AVENUE", kAvenue, Role::Type},       {u"AVE", kAvenue, Role::Type},         {u"AV", kAvenue, Role::Type},
+    {u"AVN", kAvenue, Role::Type},          {u"BOULEVARD", kBoulevard, Role::Type}, {u"BLVD", kBoulevard, Role::Type},
+    {u"BD", kBoulevard, Role::Type},        {u"BVD", kBoulevard, Role::Type},      {u"BOUL", kBoulevard, Role::Type},
+    {u"ROAD", kRoad, Role::Type},           {u"RD", kRoad, Role::Type},            {u"LANE", kLane, Role::Type},
+    {u"LN", kLane, Role::Type},             {u"DRIVE", kDrive, Role::Type},        {u"DR", kDrive, Role::Type},
+    {u"DRV", kDrive, Role::Type},           {u"COURT", kCourt, Role::Type},        {u"CT", kCourt, Role::Type},
+    {u"PLACE", kPlace, Role::Type},         {u"PL", kPlace, Role::Type},           {u"WAY", kWay, Role::Type},
+    {u"WY", kWay, Role::Type},              {u"TERRACE", kTerrace, Role::Type},    {u"TER", kTerrace, Role::Type},
+    {u"TERR", kTerrace, Role::Type},        {u"CIRCLE", kCircle, Role::Type},      {u"CIR", kCircle, Role::Type},
+    {u"PARKWAY", kParkway, Role::Type},     {u"PKWY", kParkway, Role::Type},       {u"HIGHWAY", kHighway, Role::Type},
+    {u"HWY", kHighway, Role::Type},         {u"ALLEY", kAlley, Role::Type},        {u"ALY", kAlley, Role::Type},
+    {u"SQUARE", kSquare, Role::Type},       {u"SQ", kSquare, Role::Type},          {u"PIKE", kPike, Role::Type},
+    {u"TRAIL", kTrail, Role::Type},         {u"TRL", kTrail, Role::Type},          {u"CRESCENT", kCrescent, Role::Type},
+    {u"CRES", kCrescent, Role::Type},       {u"EXTENSION", kExtension, Role::Type}, {u"EXT", kExtension, Role::Type},
+    {u"RUE", kRue, Role::Type},             {u"ROUTE", kRoute, Role::Type},        {u"RTE", kRoute, Role::Type},
+    {u"CHEMIN", kChemin, Role::Type},       {u"CH", kChemin, Role::Type},          {u"CHEM", kChemin, Role::Type},
+    {u"IMPASSE", kImpasse, Role::Type},     {u"IMP", kImpasse, Role::Type},        {u"ALLEE", kAllee, Role::Type},
+    {u"ALLEES", kAllee, Role::Type},        {u"QUAI", kQuai, Role::Type},          {u"PROMENADE", kPromenade, Role::Type},
+    {u"PROM", kPromenade, Role::Type},      {u"ESCALIER", kEscalier, Role::Type},  {u"ESC", kEscalier, Role::Type},
+    {u"MONTEE", kMontee, Role::Type},       {u"PASSAGE", kPassage, Role::Type},    {u"STRASSE", kStrasse, Role::Type},
+    {u"STR", kStrasse, Role::Type},         {u"GASSE", kGasse, Role::Type},        {u"WEG", kWeg, Role::Type},
+    {u"PLATZ", kPlatz, Role::Type},         {u"PL", kPlatz, Role::Type},           {u"PLZ", kPlatz, Role::Type},
+    {u"VIA", kVia, Role::Type},             {u"VIALE", kViale, Role::Type},        {u"PIAZZA", kPiazza, Role::Type},
+    {u"PZA", kPiazza, Role::Type},          {u"CARRER", kCarrer, Role::Type},      {u"AVINGUDA", kAvinguda, Role::Type},
+    {u"AV", kAvinguda, Role::Type},         {u"AVDA", kAvinguda, Role::Type},      {u"PASSEIG", kPasseig, Role::Type},
+    {u"PG", kPasseig, Role::Type},          {u"PLACA", kPlaca, Role::Type},        {u"PL", kPlaca, Role::Type},
+    {u"CALLE", kCalle, Role::Type},         {u"PLAZA", kPlaza, Role::Type},        {u"PZA", kPlaza, Role::Type},
+    {u"CAMINO", kCamino, Role::Type},       {u"CAMI", kCami, Role::Type},
+
+    {u"NORTH", kNorth, Role::Compass},      {u"N", kNorth, Role::Compass},         {u"NORD", kNorth, Role::Compass},
+    {u"SOUTH", kSouth, Role::Compass},      {u"S", kSouth, Role::Compass},         {u"SUD", kSouth, Role::Compass},
+    {u"EAST", kEast, Role::Compass},        {u"E", kEast, Role::Compass},          {u"EST", kEast, Role::Compass},
+    {u"WEST", kWest, Role::Compass},        {u"W", kWest, Role::Compass},          {u"OUEST", kWest, Role::Compass},
+    {u"NORTHEAST", kNorthEast, Role::Compass}, {u"NE", kNorthEast, Role::Compass},
+    {u"NORTHWEST", kNorthWest, Role::Compass}, {u"NW", kNorthWest, Role::Compass},
+    {u"SOUTHEAST", kSouthEast, Role::Compass}, {u"SE", kSouthEast, Role::Compass},
+    {u"SOUTHWEST", kSouthWest, Role::Compass}, {u"SW", kSouthWest, Role::Compass},
+
+    {u"SAINT", kSaint, Role::Title},        {u"ST", kSaint, Role::Title},          {u"SANKT", kSaint, Role::Title},
+    {u"SANT", kSaint, Role::Title},         {u"SAINTE", kSainte, Role::Title},     {u"STE", kSainte, Role::Title},
+    {u"SANTA", kSainte, Role::Title},       {u"DOCTOR", kDoctor, Role::Title},     {u"DOKTOR", kDoctor, Role::Title},
+    {u"DOCTEUR", kDoctor, Role::Title},     {u"DR", kDoctor, Role::Title},         {u"MOUNT", kMount, Role::Title},
+    {u"MT", kMount, Role::Title},           {u"FORT", kFort, Role::Title},         {u"FT", kFort, Role::Title},
+
+    {u"ONE", N(1), Role::Number},           {u"FIRST", N(1), Role::Number},        {u"PREMIER", N(1), Role::Number},
+    {u"PREMIERE", N(1), Role::Number},      {u"ERSTE", N(1), Role::Number},        {u"PRIMO", N(1), Role::Number},
+    {u"PRIMER", N(1), Role::Number},        {u"PRIMERO", N(1), Role::Number},      {u"TWO", N(2), Role::Number},
+    {u"SECOND", N(2), Role::Number},        {u"SECONDE", N(2), Role::Number},      {u"DEUX", N(2), Role::Number},
+    {u"DEUXIEME", N(2), Role::Number},      {u"ZWEI", N(2), Role::Number},         {u"ZWEITE", N(2), Role::Number},
+    {u"SECONDO", N(2), Role::Number},       {u"SEGON", N(2), Role::Number},        {u"SEGUNDO", N(2), Role::Number},
+    {u"THREE", N(3), Role::Number},         {u"THIRD", N(3), Role::Number},        {u"TROIS", N(3), Role::Number},
+    {u"TROISIEME", N(3), Role::Number},     {u"DREI", N(3), Role::Number},         {u"DRITTE", N(3), Role::Number},
+    {u"TERZO", N(3), Role::Number},         {u"TERCER", N(3), Role::Number},       {u"TERCERO", N(3), Role::Number},
+    {u"FOUR", N(4), Role::Number},          {u"FOURTH", N(4), Role::Number},       {u"QUATRE", N(4), Role::Number},
+    {u"QUATRIEME", N(4), Role::Number},     {u"VIER", N(4), Role::Number},         {u"VIERTE", N(4), Role::Number},
+    {u"QUARTO", N(4), Role::Number},        {u"FIVE", N(5), Role::Number},         {u"FIFTH", N(5), Role::Number},
+    {u"CINQ", N(5), Role::Number},          {u"CINQUIEME", N(5), Role::Number},    {u"FUNF", N(5), Role::Number},
+    {u"FUNFTE", N(5), Role::Number},        {u"QUINTO", N(5), Role::Number},       {u"SIX", N(6), Role::Number},
+    {u"SIXTH", N(6), Role::Number},         {u"SIXIEME", N(6), Role::Number},      {u"SECHS", N(6), Role::Number},
+    {u"SECHSTE", N(6), Role::Number},       {u"SEVEN", N(7), Role::Number},        {u"SEVENTH", N(7), Role::Number},
+    {u"SEPT", N(7), Role::Number},          {u"SEPTIEME", N(7), Role::Number},     {u"SIEBEN", N(7), Role::Number},
+    {u"SIEBTE", N(7), Role::Number},        {u"EIGHT", N(8), Role::Number},        {u"EIGHTH", N(8), Role::Number},
+    {u"HUIT", N(8), Role::Number},          {u"HUITIEME", N(8), Role::Number},     {u"ACHT", N(8), Role::Number},
+    {u"ACHTE", N(8), Role::Number},         {u"NINE", N(9), Role::Number},         {u"NINTH", N(9), Role::Number},
+    {u"NEUF", N(9), Role::Number},          {u"NEUVIEME", N(9), Role::Number},     {u"NEUN", N(9), Role::Number},
+    {u"NEUNTE", N(9), Role::Number},        {u"TEN", N(10), Role::Number},         {u"TENTH", N(10), Role::Number},
+    {u"DIX", N(10), Role::Number},          {u"DIXIEME", N(10), Role::Number},     {u"ZEHN", N(10), Role::Number},
+    {u"ZEHNTE", N(10), Role::Number},       {u"ELEVEN", N(11), Role::Number},      {u"ELEVENTH", N(11), Role::Number},
+    {u"ONZE", N(11), Role::Number},         {u"ONZIEME", N(11), Role::Number},     {u"TWELVE", N(12), Role::Number},
+    {u"TWELFTH", N(12), Role::Number},      {u"DOUZE", N(12), Role::Number},       {u"DOUZIEME", N(12), Role::Number},
+};
+
+// Words that join the parts of a name. L and D join only before an
+// apostrophe (L'ANNONCIADE); alone they are names ("L STREET").
+constexpr std::u16string_view kJoiningWords[] = {
+    u"DE",  u"DU",  u"DES", u"LA",  u"LE",  u"LES", u"DEL", u"DELS", u"DELLA", u"DELLE", u"DI",  u"DER",
+    u"DIE", u"DAS", u"DEN", u"DEM", u"AM",  u"IM",  u"AN",  u"ZUM",  u"ZUR",   u"OF",    u"THE", u"AUX",
+    u"EN",  u"SUR", u"UND", u"ET",  u"AND"};
+constexpr std::u16string_view kElidedWords[] = {u"L", u"D"};
+
+// Endings of compound words that name the street's kind ("KIRCHSTRASSE",
+// "ESSANESTR"), with their key and the ending written out in full.
+struct Ending {
+  std::u16string_view ending;
+  std::u16string_view full;
+  uint16_t key;
+};
+constexpr Ending kEndings[] = {{u"STRASSE", u"STRASSE", kStrasse}, {u"GASSE", u"GASSE", kGasse},
+                               {u"PLATZ", u"PLATZ", kPlatz},       {u"ALLEE", u"ALLEE", kAllee},
+                               {u"WEG", u"WEG", kWeg},             {u"STR", u"STRASSE", kStrasse}};
 // A compound keeps at least this many letters before its ending.
 constexpr size_t kShortestStem = 2;
-// Words of this length and more are recognised with one letter missing,
-// wrong or added ("STRET", "BOULEVAR", "STRASE"); with a lenient reading, of
-// the shorter length ("RAOD").
-constexpr size_t kForgivenLength = 6;
-constexpr size_t kLenientLength = 4;
+// Endings, titles and numbers this long are recognised misspelt too, within
+// the words' tolerance ("ZOLSTRASE", "PREMEIR"); shorter ones are too near
+// other words (FOUR and TOUR). A typed word near a type word of four letters
+// and more may be that type ("RAOD", "AVINGGUNDA"): it still has to be the
+// street's type, and a name has to be found besides.
+constexpr size_t kForgivenTableWord = 6;
+constexpr size_t kForgivenTypeWord = 4;
 
-size_t CommonSubsequence(std::u16string_view a, std::u16string_view b) {
-  std::vector<size_t> row(b.size() + 1, 0);
-  for (char16_t c : a) {
-    size_t diagonal = 0;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = c == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-      diagonal = above;
+bool Separator(char16_t c) {
+  if (c < 0x80) return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
+  return (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);  // punctuation, quotes, dashes
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// 1..39 written in roman numerals (I, IV, XIII, XXXIX); 0 otherwise.
+int RomanNumber(std::u16string_view w) {
+  static constexpr std::u16string_view kUnits[] = {u"", u"I", u"II", u"III", u"IV", u"V", u"VI", u"VII", u"VIII", u"IX"};
+  size_t tens = 0;
+  while (tens < w.size() && tens < 3 && w[tens] == u'X') ++tens;
+  const std::u16string_view rest = w.substr(tens);
+  for (int u = 0; u < 10; ++u)
+    if (rest == kUnits[u]) return w.empty() ? 0 : static_cast<int>(tens) * 10 + u;
+  return 0;
+}
+
+// The number of "12", "1ER", "3RD", "2E", "25TH", "1."; -1 for another word.
+int WrittenNumber(std::u16string_view w) {
+  static constexpr std::u16string_view kOrdinalEndings[] = {u"",   u"ST", u"ND",  u"RD",   u"TH", u"ER", u"ERE",
+                                                            u"RE", u"E",  u"EME", u"IEME", u"O",  u"A",  u"TE"};
+  size_t digits = 0;
+  while (digits < w.size() && IsDigit(w[digits])) ++digits;
+  if (digits == 0 || digits > 4) return -1;
+  const std::u16string_view ending = w.substr(digits);
+  if (std::find(std::begin(kOrdinalEndings), std::end(kOrdinalEndings), ending) == std::end(kOrdinalEndings))
+    return -1;
+  int n = 0;
+  for (size_t i = 0; i < digits; ++i) n = n * 10 + (w[i] - u'0');
+  return n;
+}
+
+void AddKey(StreetWord& w, uint16_t key) {
+  for (uint16_t& k : w.keys) {
+    if (k == key) return;
+    if (k == kNone) {
+      k = key;
+      return;
     }
   }
-  return row[b.size()];
 }
 
-// The word is `type`, or near it when `type` is long enough.
-bool IsWord(std::u16string_view word, std::u16string_view type, size_t forgivenLength = kForgivenLength) {
-  if (word == type) return true;
-  if (type.size() < forgivenLength || word.size() + 1 < type.size() || word.size() > type.size() + 1) return false;
-  return CommonSubsequence(word, type) + 1 >= std::max(word.size(), type.size());
-}
+// A word as it was read, before the ambiguous ones are settled.
+struct Token {
+  StreetWord word;
+  bool type = false, compass = false, title = false;  // its table roles
+  uint16_t titleKey = 0;                               // a title's or number's key
+};
 
-bool TypeWord(std::u16string_view word, size_t forgivenLength) {
-  return std::any_of(std::begin(kTypeWords), std::end(kTypeWords),
-                     [&](auto t) { return IsWord(word, t, forgivenLength); });
-}
-
-bool JoiningWord(std::u16string_view word) {
-  return std::find(std::begin(kJoiningWords), std::end(kJoiningWords), word) != std::end(kJoiningWords);
-}
-
-// The word without a type ending: an exact one, else one near it.
-std::u16string_view Stem(std::u16string_view word) {
-  for (std::u16string_view ending : kTypeEndings)
-    if (word.size() >= ending.size() + kShortestStem && word.substr(word.size() - ending.size()) == ending)
-      return word.substr(0, word.size() - ending.size());
-  for (std::u16string_view ending : kTypeEndings) {
-    if (ending.size() < kForgivenLength) continue;
-    for (size_t n : {ending.size() - 1, ending.size() + 1, ending.size()}) {
-      if (word.size() < n + kShortestStem) continue;
-      if (IsWord(word.substr(word.size() - n), ending)) return word.substr(0, word.size() - n);
+// A compound: the word with an exact ending (`edits` 0), or with one slip in a
+// long ending and a longer stem left ("ZOLSTRASE"); its stem and its type.
+bool ReadCompound(std::u16string_view w, int edits, std::vector<Token>& out) {
+  for (const Ending& e : kEndings) {
+    const size_t n = e.ending.size();
+    if (edits > 0 && n < kForgivenTableWord) continue;
+    const size_t tails[] = {n, n - 1, n + 1};
+    for (size_t k = 0; k < (edits == 0 ? 1u : 3u); ++k) {
+      const size_t tail = tails[k];
+      if (w.size() < tail + kShortestStem + static_cast<size_t>(edits)) continue;
+      const std::u16string_view end = w.substr(w.size() - tail);
+      if (edits == 0 ? end != e.ending : WordEdits(end, e.ending, edits) > edits) continue;
+      Token stem;
+      stem.word.text = std::u16string(w.substr(0, w.size() - tail)) + std::u16string(e.full);
+      stem.word.stem = static_cast<uint8_t>(std::min<size_t>(w.size() - tail, 255));
+      out.push_back(std::move(stem));
+      Token type;
+      type.word.text = std::u16string(e.full);
+      type.type = true;
+      AddKey(type.word, e.key);
+      out.push_back(std::move(type));
+      return true;
     }
   }
-  return word;
+  return false;
 }
 
-bool Separator(char16_t c) { return c == u' ' || c == u'-' || c == u'.' || c == u',' || c == u'\'' || c == u'/'; }
+// Reads a word of the name into one or two tokens (a compound gives its stem
+// and its type).
+void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>& out) {
+  Token t;
+  t.word.text = std::u16string(w);
+  if (const int n = WrittenNumber(w); n >= 0) {
+    t.word.exact = true;
+    AddKey(t.word, N(n));
+    out.push_back(std::move(t));
+    return;
+  }
+  if (std::any_of(w.begin(), w.end(), IsDigit)) {
+    t.word.exact = true;  // A500, B33: names, never near another
+    out.push_back(std::move(t));
+    return;
+  }
+  if (const int n = RomanNumber(w); n > 0) {
+    t.word.exact = true;
+    AddKey(t.word, N(n));
+    out.push_back(std::move(t));
+    return;
+  }
+  if (std::find(std::begin(kJoiningWords), std::end(kJoiningWords), w) != std::end(kJoiningWords) ||
+      (elided && std::find(std::begin(kElidedWords), std::end(kElidedWords), w) != std::end(kElidedWords))) {
+    t.word.kind = StreetWord::Kind::Joining;
+    out.push_back(std::move(t));
+    return;
+  }
+  auto take = [&t](const TableWord& e) {
+    switch (e.role) {
+      case Role::Type:
+        t.type = true;
+        AddKey(t.word, e.key);
+        break;
+      case Role::Compass:
+        t.compass = true;
+        AddKey(t.word, e.key);
+        break;
+      case Role::Title:
+      case Role::Number:
+        t.title = true;
+        t.titleKey = e.key;
+        break;
+    }
+  };
+  bool inTable = false;
+  for (const TableWord& e : kTable) {
+    if (e.word != w) continue;
+    inTable = true;
+    take(e);
+  }
+  if (inTable) {
+    out.push_back(std::move(t));
+    return;
+  }
+  if (ReadCompound(w, 0, out)) return;
+  // A typed word near a long table word: still a distinctive word, which may
+  // be meant as the table word.
+  if (typed) {
+    int best = 3;
+    for (const TableWord& e : kTable) {
+      if (e.role == Role::Compass) continue;
+      if (e.word.size() < (e.role == Role::Type ? kForgivenTypeWord : kForgivenTableWord)) continue;
+      const int limit = std::min(best, WordTolerance(std::max(w.size(), e.word.size())));
+      const int edits = WordEdits(w, e.word, limit);
+      if (edits > limit) continue;
+      if (edits < best) {
+        t.word.keys = {};
+        t.word.maybeType = false;
+        best = edits;
+      }
+      AddKey(t.word, e.key);
+      if (e.role == Role::Type) t.word.maybeType = true;
+    }
+    if (best < 3) {
+      t.word.keyEdits = static_cast<uint8_t>(best);
+      out.push_back(std::move(t));
+      return;
+    }
+  }
+  if (ReadCompound(w, 1, out)) return;
+  out.push_back(std::move(t));
+}
 
 }  // namespace
 
-std::u16string DistinctiveStreetName(std::u16string_view upper, bool lenient) {
-  std::u16string out;
+bool StreetWord::SharesKey(const StreetWord& other) const {
+  for (uint16_t k : keys)
+    if (k != kNone && std::find(other.keys.begin(), other.keys.end(), k) != other.keys.end()) return true;
+  return false;
+}
+
+std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) {
+  std::vector<Token> tokens;
   size_t i = 0;
-  while (i < upper.size()) {
-    while (i < upper.size() && Separator(upper[i])) ++i;
+  while (i < folded.size()) {
+    while (i < folded.size() && Separator(folded[i])) ++i;
     size_t j = i;
-    while (j < upper.size() && !Separator(upper[j])) ++j;
-    const std::u16string_view word = upper.substr(i, j - i);
+    while (j < folded.size() && !Separator(folded[j])) ++j;
+    if (j > i) ReadWord(folded.substr(i, j - i), j < folded.size() && folded[j] == u'\'', typed, tokens);
     i = j;
-    if (word.empty() || TypeWord(word, lenient ? kLenientLength : kForgivenLength) || JoiningWord(word)) continue;
-    if (!out.empty()) out += u' ';
-    out += Stem(word);
   }
-  return out.empty() ? std::u16string(upper) : out;
+  // A type word or compass point that may be a title too (ST, DR) is the
+  // title before a distinctive word (ST JOHN, DR. POLLHAMMER), else the type
+  // (MAIN ST, KALLA DR).
+  auto plainDistinctive = [](const Token& t) {
+    return t.word.kind == StreetWord::Kind::Distinctive && !t.type && !t.compass;
+  };
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    Token& t = tokens[k];
+    if (t.word.kind == StreetWord::Kind::Joining || (!t.type && !t.compass)) {
+      if (t.title) AddKey(t.word, t.titleKey);
+      continue;
+    }
+    size_t next = k + 1;
+    while (next < tokens.size() && tokens[next].word.kind == StreetWord::Kind::Joining) ++next;
+    const bool beforeName = next < tokens.size() && plainDistinctive(tokens[next]);
+    if (t.title && beforeName) {
+      t.word.keys = {};
+      AddKey(t.word, t.titleKey);
+      continue;
+    }
+    t.word.kind = t.type ? StreetWord::Kind::Type : StreetWord::Kind::Compass;
+  }
+  std::vector<StreetWord> words;
+  words.reserve(tokens.size());
+  for (Token& t : tokens) words.push_back(std::move(t.word));
+  auto has = [&](StreetWord::Kind kind) {
+    return std::any_of(words.begin(), words.end(), [kind](const StreetWord& w) { return w.kind == kind; });
+  };
+  if (!has(StreetWord::Kind::Distinctive)) {
+    const bool typed = has(StreetWord::Kind::Type) || has(StreetWord::Kind::Compass);
+    for (StreetWord& w : words) {
+      if (typed && w.kind == StreetWord::Kind::Joining) continue;
+      w.maybeType = w.kind != StreetWord::Kind::Joining;
+      w.kind = StreetWord::Kind::Distinctive;
+    }
+  }
+  return words;
 }
 
 }  // namespace quen

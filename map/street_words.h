@@ -1,19 +1,52 @@
-// The distinctive part of a street name: what is left without the street-type
-// words of the maps' languages (STREET, AVENUE, RUE, STRASSE, VIA, CARRER...)
-// and the small words that join them (DE, LA, DER, OF...). A search that
-// matches only "STREET" in "DANE STREET" has not found MAIN STREET.
+// The words of a street name as the address search reads them. Each word is
+// sorted into what tells the street apart (its distinctive words), what says
+// what kind of street it is (the type words of the maps' languages, STREET,
+// AVENUE, RUE, STRASSE, CARRER..., and the compass points) and the small words
+// that join them (DE, LA, DER, OF...). Words that name the same thing carry the
+// same key: ST and STREET, AV and AVENUE, BD and BOULEVARD, 1ER and PREMIER,
+// III and 3, 2ND and SECOND. A compound ("KIRCHSTRASSE") is its stem with a
+// type word. A search that matches only "STREET" in "DANE STREET" has not
+// found MAIN STREET.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quen {
 
-// The distinctive words of an upper-cased street name, joined by blanks:
-// "RUE DE LA PAIX" -> "PAIX", "KIRCHSTRASSE" -> "KIRCH", "N MAIN ST" -> "N MAIN".
-// The whole name when nothing else is left ("AVENUE" -> "AVENUE"). Type words
-// of six letters and more are recognised with one letter wrong ("STRET");
-// read leniently, those of four letters and more too ("ELM RAOD" -> "ELM").
-std::u16string DistinctiveStreetName(std::u16string_view upper, bool lenient = false);
+struct StreetWord {
+  enum class Kind : uint8_t { Distinctive, Type, Compass, Joining };
+  // Upper case, accents folded; a compound with its ending written out in full
+  // ("ESSANESTR" as ESSANESTRASSE).
+  std::u16string text;
+  // The letters before a compound's type ending; 0 for a plain word.
+  uint8_t stem = 0;
+  Kind kind = Kind::Distinctive;
+  // A number (digits, an ordinal such as 3RD or 1ER, a roman numeral): it is
+  // the same word only when equal or equivalent, never when merely near.
+  bool exact = false;
+  // Edits between the word and the table word that gave its keys: 0 for a
+  // word in the table, more for a misspelt one ("PREMIE" for PREMIER).
+  uint8_t keyEdits = 0;
+  // A typed word near a type word ("AVINGGUNDA"), or a type word or compass
+  // point taken as distinctive in a name without another ("ALLEY ROAD"): the
+  // street's type may be meant, or a name (CASINO is no misspelt CAMINO).
+  bool maybeType = false;
+  // What the word names, from the table of equivalent forms; 0: nothing more.
+  std::array<uint16_t, 3> keys{};
+
+  std::u16string_view Stem() const { return stem ? std::u16string_view(text).substr(0, stem) : text; }
+  bool SharesKey(const StreetWord& other) const;
+};
+
+// The words of a folded, upper-cased street name. A name typed by a user
+// (`typed`) is read forgiving a misspelt long table word ("AVINGGUNDA" for
+// AVINGUDA, "PREMEIR" for PREMIER): the word stays distinctive and carries the
+// table word's keys. A name without a distinctive word has its type and compass
+// words taken as distinctive ("COURT STREET"), else its joining words.
+std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed);
 
 }  // namespace quen

@@ -33,6 +33,7 @@ struct ViewState {
   uint32_t scale;
   double longitude, latitude;
   decltype(CEKrMapView::m_viewport) viewport;
+  int32_t pixelScale;
   double rotation;
 
   explicit ViewState(const CEKrMapView& view)
@@ -40,6 +41,7 @@ struct ViewState {
         longitude(view.m_centreLon),
         latitude(view.m_centreLat),
         viewport(view.m_viewport),
+        pixelScale(view.m_pixelScale),
         rotation(view.m_rotation) {}
 
   void Restore(CEKrMapView& view) const {
@@ -48,6 +50,7 @@ struct ViewState {
     view.m_lastRotation = kForceRecompute;
     if (view.m_pCanvasDC) view.m_pCanvasDC->SelectClipRgn(nullptr);
     view.m_viewport = viewport;
+    view.m_pixelScale = pixelScale;
     view.m_rotation = rotation;
     view.SetScale(scale);
     view.m_centreLon = longitude;
@@ -110,7 +113,9 @@ HBITMAP RenderMapImage(CEKrMapView& view, double longitude, double latitude, LON
   const ViewState saved(view);
   view.SetScale(ScaleValueOf(scale));
   scale = view.m_scale / kMapScaleConstant;
+  // The image's pixels are the canvas's, whatever the screen's scale.
   view.m_viewport = {0, 0, width, height};
+  view.m_pixelScale = 1;
   view.m_rotation = 0.0;
   view.m_centreLon = longitude;
   view.m_centreLat = latitude;

@@ -4,7 +4,7 @@
 # the timed Mapnik renders read no PBF.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-PBF=${PBF:-$HERE/../../../shared/data/osm/monaco.osm.pbf}
+PBF=${PBF:-$HERE/../../data/osm/monaco.osm.pbf}
 DATA=${DATA:-$HERE/../../build/mapnik-data}
 mkdir -p "$DATA" && cd "$DATA"
 rm -f ./*.shp ./*.shx ./*.dbf ./*.prj ./*.cpg ./*.index sea.geojson

@@ -17,8 +17,10 @@ const char kUsage[] =
     "  --in-process              the simulator as a thread of the drive, which goes by the\n"
     "                            window: a busy machine takes longer but drives the same\n"
     "  --map NAME                the map folder to drive on (default: the settings' map)\n"
-    "  --from CITY/STREET[/HOUSE]  where the car starts (default: the map's sample trip)\n"
+    "  --from CITY/STREET[/HOUSE]  where the car starts (default: the map's trip in the table,\n"
+    "                            or one picked on the map's main road network)\n"
     "  --to CITY/STREET[/HOUSE]    the destination address\n"
+    "  --trips FILE              the table of the sample maps' trips (default: data/trips.txt)\n"
     "  --speed FACTOR            times real time (default 10; 1 with QUENLO_DISPLAY=sdl)\n"
     "  --protocol nmea|sirf      the receiver's output (default nmea)\n"
     "  --detour AFTER[,SECONDS]  leave the route once after AFTER s of driving (default 45,50)\n"
@@ -36,20 +38,6 @@ bool Number(const std::string& text, double& value) {
   return !text.empty() && end && *end == 0 && errno == 0 && std::isfinite(value);
 }
 
-bool Address(const std::string& text, AddressText& address) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = text.find('/', start);
-    parts.push_back(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  if (parts.size() < 2 || parts.size() > 4 || parts[1].empty()) return false;
-  address = AddressText{parts[0], parts[1], parts.size() > 2 ? parts[2] : "", parts.size() > 3 ? parts[3] : ""};
-  return true;
-}
-
 }  // namespace
 
 bool ParseArguments(const std::vector<std::string>& args, DriveOptions& o, bool& help, std::string& error) {
@@ -62,7 +50,7 @@ bool ParseArguments(const std::vector<std::string>& args, DriveOptions& o, bool&
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool takesValue = arg == "--module" || arg == "--gps" || arg == "--map" || arg == "--from" ||
-                            arg == "--to" || arg == "--speed" || arg == "--protocol" || arg == "--detour" ||
+                            arg == "--to" || arg == "--trips" || arg == "--speed" || arg == "--protocol" || arg == "--detour" ||
                             arg == "--seed" || arg == "--pictures" || arg == "--time-limit";
     if (takesValue && i + 1 >= args.size()) return fail(arg + " needs a value");
     const std::string value = takesValue ? args[++i] : std::string();
@@ -78,8 +66,10 @@ bool ParseArguments(const std::vector<std::string>& args, DriveOptions& o, bool&
       if (value.empty()) return fail("--map needs a name");
       o.map = value;
     } else if (arg == "--from" || arg == "--to") {
-      if (!Address(value, arg == "--from" ? o.trip.from : o.trip.to))
+      if (!ParseAddress(value, arg == "--from" ? o.trip.from : o.trip.to))
         return fail(arg + ": an address as CITY/STREET[/HOUSE[/ZIP]]");
+    } else if (arg == "--trips") {
+      o.trips = value;
     } else if (arg == "--speed") {
       if (!Number(value, o.speed) || !(o.speed > 0 && o.speed <= 1000)) return fail("--speed: a factor above 0, up to 1000");
     } else if (arg == "--protocol") {

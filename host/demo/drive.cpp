@@ -257,10 +257,17 @@ bool Drive::FindTrip() {
   Trip trip = m_o.trip;
   std::string error;
   if (trip.from.empty() || trip.to.empty()) {
-    if (auto known = KnownTrip(m_report.map)) {
+    std::vector<KnownMapTrip> table;
+    if (!ReadTripTable(m_o.trips, table, error)) return Fail(error);
+    if (auto known = TripForMap(table, m_report.map)) {
       trip = *known;
-    } else if (!ChooseTrip(m_quen, 3000.0, trip, error)) {
-      return Fail(error);
+    } else {
+      TripChoice choice;
+      choice.mapFolder = m_mapFolder.devicePath;
+      choice.detourAfter = m_o.detourAfter;
+      choice.detourSeconds = m_o.detourSeconds;
+      if (!ChooseTrip(m_quen, choice, trip, error)) return Fail(error);
+      m_log.Print("trip", "picked on the map: \"" + trip.from.Describe() + "\" to \"" + trip.to.Describe() + "\"");
     }
   }
   if (!FindPlace(m_quen, trip.from, m_report.from, error) || !FindPlace(m_quen, trip.to, m_report.to, error))

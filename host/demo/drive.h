@@ -31,7 +31,8 @@ struct DriveOptions {
   std::filesystem::path gpsSimulator;  // the quengps program
   bool simulatorInProcess = false;     // the simulator as a thread paced by the window, not quengps
   std::string map;                     // the map to drive on; empty: the settings' map
-  Trip trip;                           // empty: the map's known trip, or one picked on it
+  Trip trip;                           // empty: the map's trip in the table, or one picked on it
+  std::filesystem::path trips = DefaultTripTable();  // the table of the sample maps' trips
   double speed = 0.0;                  // speed factor; 0: 1 with a display, else 10
   std::string protocol = "nmea";       // of the simulated receiver: nmea or sirf
   double detourAfter = 45.0;           // seconds of driving before leaving the route once; negative: never

@@ -27,10 +27,11 @@ SpeedClock::Idle::~Idle() {
 }
 
 SpeedClock::Steady::duration SpeedClock::Counted() {
-  const Steady::time_point now = Steady::now();
-  if (m_pace == Pace::kRealTime) return now - m_start;
+  if (m_pace == Pace::kRealTime) return Steady::now() - m_start;
+  // The time is read under the lock: read before it, a wait that the window
+  // began meanwhile would count from after it, and the clock would step back.
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_idle + (m_idleDepth > 0 ? now - m_idleSince : Steady::duration{});
+  return m_idle + (m_idleDepth > 0 ? Steady::now() - m_idleSince : Steady::duration{});
 }
 
 DWORD SpeedClock::TickCount() {

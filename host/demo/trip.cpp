@@ -1,24 +1,46 @@
 #include "host/demo/trip.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "map/projection.h"
+#include "tools/gpssim/route_plan.h"
 
 namespace quen::demo {
 
 namespace {
 
-struct KnownMapTrip {
-  const char* map;
-  Trip trip;
-};
+// Streets tried in each city (its middle one first), and cities tried.
+constexpr size_t kStreetsPerCity = 3;
+constexpr size_t kMostPlaces = 60;
 
-// Addresses of the sample extracts; the first of each trip misspelt on purpose.
-const KnownMapTrip kKnownTrips[] = {
-    {"Monaco", {{"Monacco", "Boulevard Albert Premier", "", ""}, {"Beausoleil", "Boulevard de la Republique", "", ""}}},
-    {"Liechtenstein", {{"Vadz", "Aeulestrasse", "", ""}, {"Schaan", "Zollstrasse", "14", ""}}},
-};
+bool RouteExists(const std::u16string& mapFolder, const QUENAPIPOINT& from, const QUENAPIPOINT& to,
+                 double detourAfter = -1.0, double detourSeconds = 20.0) {
+  gpssim::RouteRequest request;
+  request.mapFolder = mapFolder;
+  request.fromLongitude = from.Longitude;
+  request.fromLatitude = from.Latitude;
+  request.toLongitude = to.Longitude;
+  request.toLatitude = to.Latitude;
+  request.detourAfter = detourAfter;
+  request.detourSeconds = detourSeconds;
+  gpssim::RoutePath path;
+  std::string ignored;
+  return gpssim::PlanRoute(request, path, ignored);
+}
+
+// The streets of a city to try: the middle one, then those a quarter either side.
+std::vector<LONG> StreetsToTry(const std::vector<LONG>& streets) {
+  std::vector<LONG> picked;
+  for (size_t at : {streets.size() / 2, streets.size() / 4, streets.size() * 3 / 4}) {
+    if (at < streets.size() && std::find(picked.begin(), picked.end(), streets[at]) == picked.end())
+      picked.push_back(streets[at]);
+    if (picked.size() == kStreetsPerCity) break;
+  }
+  return picked;
+}
 
 }  // namespace
 
@@ -42,48 +64,60 @@ bool FindPlace(IQuen2* quen, const AddressText& address, Place& place, std::stri
   return true;
 }
 
-std::optional<Trip> KnownTrip(const std::string& mapName) {
-  for (const KnownMapTrip& known : kKnownTrips) {
-    if (mapName == known.map) return known.trip;
-  }
-  return std::nullopt;
-}
+bool ChooseTrip(IQuen2* quen, const TripChoice& choice, Trip& trip, std::string& error) {
+  // The map's start position lies on its main road network: a place that
+  // reaches it and is reached from it lies there too.
+  QUENAPIMAPINFO info{};
+  quen->GetCurrentMapInfo(&info);
+  TakeText(info.MapName);
+  TakeText(info.MapLegend);
+  const QUENAPIPOINT start{info.StartLongitude, info.StartLatitude};
 
-bool ChooseTrip(IQuen2* quen, double metres, Trip& trip, std::string& error) {
   QUENAPIIDARRAY cities{};
   LONG result = 0;
   quen->GetArrayOfCitiesID(&cities, &result);
   const std::vector<LONG> cityIds = quen::com::TakeVector<LONG>(cities.IDArray);
-  // One street of each of the first cities, where the search finds it.
   std::vector<Place> places;
   for (LONG city : cityIds) {
-    if (places.size() >= 24) break;
+    if (places.size() >= kMostPlaces) break;
     QUENAPIIDARRAY streets{};
     quen->GetArrayOfStreetsIDForCity(city, &streets, &result);
     const std::vector<LONG> streetIds = quen::com::TakeVector<LONG>(streets.IDArray);
-    if (streetIds.empty()) continue;
-    BSTR cityName = nullptr, streetName = nullptr;
+    BSTR cityName = nullptr;
     quen->GetCityNameFromID(city, &cityName, &result);
-    quen->GetStreetNameFromID(streetIds[streetIds.size() / 2], &streetName, &result);
-    AddressText address{TakeText(cityName), TakeText(streetName), "", ""};
-    Place place;
-    std::string ignored;
-    if (!address.city.empty() && !address.street.empty() && FindPlace(quen, address, place, ignored))
-      places.push_back(place);
-  }
-  double best = -1.0;
-  for (size_t i = 0; i < places.size(); ++i) {
-    for (size_t j = 0; j < places.size(); ++j) {
-      if (i == j || places[i].asked.city == places[j].asked.city) continue;
-      const double off = std::fabs(DistanceMetres(places[i].point, places[j].point) - metres);
-      if (best < 0 || off < best) {
-        best = off;
-        trip = Trip{places[i].asked, places[j].asked};
+    const std::string cityText = TakeText(cityName);
+    if (cityText.empty()) continue;
+    for (LONG street : StreetsToTry(streetIds)) {
+      BSTR streetName = nullptr;
+      quen->GetStreetNameFromID(street, &streetName, &result);
+      const AddressText address{cityText, TakeText(streetName), "", ""};
+      Place place;
+      std::string ignored;
+      if (address.street.empty() || !FindPlace(quen, address, place, ignored)) continue;
+      if (RouteExists(choice.mapFolder, place.point, start) && RouteExists(choice.mapFolder, start, place.point)) {
+        places.push_back(place);
+        break;  // one street of each city on the main network
       }
     }
   }
-  if (best < 0) error = "the map has no two cities with streets the address search finds";
-  return best >= 0;
+  // Every pair of two cities, the nearest to the distance first.
+  std::vector<std::tuple<double, size_t, size_t>> pairs;
+  for (size_t i = 0; i < places.size(); ++i) {
+    for (size_t j = 0; j < places.size(); ++j) {
+      if (i == j || places[i].asked.city == places[j].asked.city) continue;
+      pairs.emplace_back(std::fabs(DistanceMetres(places[i].point, places[j].point) - choice.metres), i, j);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [off, i, j] : pairs) {
+    if (!RouteExists(choice.mapFolder, places[i].point, places[j].point, choice.detourAfter, choice.detourSeconds))
+      continue;
+    trip = Trip{places[i].asked, places[j].asked};
+    return true;
+  }
+  error = places.size() < 2 ? "the map has no two cities with streets on its main road network"
+                            : "no two cities' streets on the map are joined by a route the drive can take";
+  return false;
 }
 
 }  // namespace quen::demo

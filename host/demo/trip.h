@@ -2,16 +2,12 @@
 // found by name through the module's address search.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "host/demo/api_values.h"
+#include "host/demo/trip_table.h"
 
 namespace quen::demo {
-
-struct Trip {
-  AddressText from, to;
-};
 
 struct Place {
   AddressText asked;
@@ -23,13 +19,20 @@ struct Place {
 // address the map gives for the position found (reverse geocoding).
 bool FindPlace(IQuen2* quen, const AddressText& address, Place& place, std::string& error);
 
-// The trip of a sample map: a start and a destination typed as a user would
-// (one of them misspelt), a few kilometres apart.
-std::optional<Trip> KnownTrip(const std::string& mapName);
+// What a trip picked on a map the table does not know must allow.
+struct TripChoice {
+  std::u16string mapFolder;  // device path of the map folder, for the route checks
+  double metres = 3000.0;    // about this far apart, as the crow flies
+  double detourAfter = -1.0;  // the drive's detour, which the route must allow
+  double detourSeconds = 20.0;
+};
 
-// For another map: a street of one city and a street of another, picked
-// through the address index so that they lie about `metres` apart.
-bool ChooseTrip(IQuen2* quen, double metres, Trip& trip, std::string& error);
+// For a map the table does not know: a street of one city and a street of
+// another, about `metres` apart, both on the map's main road network (each
+// reaches the map's start position and is reached from it) and with a route
+// between them that allows the drive's detour; pairs are tried nearest the
+// distance first.
+bool ChooseTrip(IQuen2* quen, const TripChoice& choice, Trip& trip, std::string& error);
 
 double DistanceMetres(const QUENAPIPOINT& a, const QUENAPIPOINT& b);
 

@@ -14,6 +14,7 @@ namespace {
 struct Source {
   std::shared_ptr<BitmapObj> bitmap;
   POINT origin{0, 0};
+  int scale = 1;
 };
 
 bool SourceOf(HANDLE handle, Source* out) {
@@ -24,10 +25,12 @@ bool SourceOf(HANDLE handle, Source* out) {
     if (!dc->bitmap) return false;
     out->bitmap = dc->bitmap;
     out->origin = dc->origin;
+    out->scale = dc->scale;
     return true;
   }
   if (o->kind == Kind::Bitmap) {
     out->bitmap = std::static_pointer_cast<BitmapObj>(o);
+    out->scale = out->bitmap->scale;
     return true;
   }
   return false;
@@ -62,6 +65,11 @@ const NarrowTable& NarrowTableFor(const PixelFormat& format) {
   }
   for (int i = 0; i < 3; ++i) table.masks[i] = format.mask(i);
   return table;
+}
+
+std::vector<int64_t>& ThreadColumns() {
+  thread_local std::vector<int64_t> columns;
+  return columns;
 }
 
 // Copies the source pixels that the transfer reads, when source and destination
@@ -129,6 +137,13 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
     const int64_t x0 = std::max<int64_t>(clip.left, t.dx), x1 = std::min<int64_t>(clip.right, t.dx + t.dw);
     const int64_t y0 = std::max<int64_t>(clip.top, t.dy), y1 = std::min<int64_t>(clip.bottom, t.dy + t.dh);
     if (x0 >= x1 || y0 >= y1) continue;
+    // The source column of each destination column, worked out once for all
+    // rows (a skin stretched onto a window of twice the scale).
+    std::vector<int64_t>& columns = ThreadColumns();
+    if (!fastCopy && !narrowCopy) {
+      columns.resize(static_cast<size_t>(x1 - x0));
+      for (int64_t x = x0; x < x1; ++x) columns[static_cast<size_t>(x - x0)] = sourceX(x - t.dx);
+    }
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t sy = sourceY(y - t.dy);
       if (sy < 0 || sy >= src->height) continue;
@@ -150,7 +165,7 @@ bool Run(DCObj& dst, const Surface& srcIn, Transfer t) {
         continue;
       }
       for (int64_t x = x0; x < x1; ++x) {
-        const int64_t sx = sourceX(x - t.dx);
+        const int64_t sx = columns[static_cast<size_t>(x - x0)];
         if (sx < 0 || sx >= src->width) continue;
         const uint32_t sv = src->Read(static_cast<int>(sx), static_cast<int>(sy));
         if (t.keyed) {
@@ -189,8 +204,13 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HANDLE source, int xs, 
   if (!Rop3UsesSource(rop) && !keyed) return PatBlt(dest, x, y, width, height, rop);
   Source src;
   if (!SourceOf(source, &src)) return FALSE;
-  Transfer t{DevX(*dc, x), DevY(*dc, y), width, height, static_cast<int64_t>(xs) + src.origin.x,
-             static_cast<int64_t>(ys) + src.origin.y, ws, hs, rop, keyed, key & 0x00FFFFFF};
+  // Both rectangles in device pixels: a block between DCs of different scales
+  // is stretched (a skin bitmap drawn on a window of scale 2 doubles).
+  const int64_t ds = dc->scale;
+  Transfer t{DevX(*dc, x), DevY(*dc, y), width * ds, height * ds,
+             static_cast<int64_t>(xs) * src.scale + src.origin.x, static_cast<int64_t>(ys) * src.scale + src.origin.y,
+             static_cast<int64_t>(ws) * src.scale, static_cast<int64_t>(hs) * src.scale, rop, keyed,
+             key & 0x00FFFFFF};
   return Run(*dc, src.bitmap->surface, t) ? TRUE : FALSE;
 }
 

@@ -30,6 +30,18 @@ RectList Offset(const RectList& rects, int dx, int dy) {
   return out;
 }
 
+// A region's rectangles (logical) in device pixels of a DC of this scale.
+RectList Scaled(const RectList& rects, int scale) {
+  if (scale == 1) return rects;
+  auto times = [scale](LONG v) {
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{v} * scale, std::numeric_limits<LONG>::min(),
+                                                 std::numeric_limits<LONG>::max()));
+  };
+  RectList out;
+  for (const RECT& r : rects) out.push_back(RECT{times(r.left), times(r.top), times(r.right), times(r.bottom)});
+  return out;
+}
+
 // The DC's clip area in device coordinates when it has no clip region yet.
 RectList WholeDevice(const DCObj& dc) {
   RECT base{0, 0, 0, 0};
@@ -58,10 +70,13 @@ T Swap(T& field, T value) {
 }  // namespace
 
 HDC CreateCompatibleDC(HDC reference) {
-  if (reference && !LookupDC(reference)) return nullptr;
+  std::shared_ptr<DCObj> ref = reference ? LookupDC(reference) : nullptr;
+  if (reference && !ref) return nullptr;
   auto dc = std::make_shared<DCObj>();
   dc->memory = true;
   dc->bitmap = DefaultBitmap();
+  // Compatible with the reference, or with the screen.
+  dc->referenceScale = ref ? ref->CompatibleScale() : quen::gdi::ScreenScale();
   ResetDC(*dc);
   return reinterpret_cast<HDC>(Register(dc));
 }
@@ -77,7 +92,8 @@ BOOL DeleteDC(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
   auto dc = LookupDC(hdc);
   if (!dc) return 0;
-  const SIZE screen = quen::gdi::ScreenSize();
+  // Programs see the screen in logical units (see ScreenScale).
+  const SIZE screen = quen::gdi::LogicalScreenSize();
   switch (index) {
     case TECHNOLOGY:
       return DT_RASDISPLAY;
@@ -132,6 +148,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       if (old && old->selectedIn == dc.get()) old->selectedIn = nullptr;
       if (!b->stock) b->selectedIn = dc.get();
       dc->bitmap = b;
+      dc->scale = b->scale;
       dc->InvalidateClip();
       return old.get();
     }
@@ -341,7 +358,7 @@ int SelectClipRgn(HDC hdc, HRGN region) {
   }
   auto r = LookupRgn(region);
   if (!r) return ERROR;
-  return SetClip(*dc, Offset(r->rects, dc->origin.x, dc->origin.y));
+  return SetClip(*dc, Offset(Scaled(r->rects, dc->scale), dc->origin.x, dc->origin.y));
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
@@ -367,6 +384,12 @@ int GetClipBox(HDC hdc, RECT* box) {
   if (!dc || !box) return ERROR;
   const RectList& eff = dc->EffectiveClip();
   *box = dc->EffectiveClipBox();
-  if (!eff.empty()) OffsetRect(box, -dc->origin.x, -dc->origin.y);
+  if (!eff.empty()) {
+    OffsetRect(box, -dc->origin.x, -dc->origin.y);
+    // Every logical unit that the clip touches.
+    const int s = dc->scale;
+    *box = RECT{static_cast<LONG>(FloorDiv(box->left, s)), static_cast<LONG>(FloorDiv(box->top, s)),
+                static_cast<LONG>(CeilDiv(box->right, s)), static_cast<LONG>(CeilDiv(box->bottom, s))};
+  }
   return Complexity(eff);
 }

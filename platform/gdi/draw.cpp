@@ -35,7 +35,7 @@ int PenWidth(const DCObj& dc) { return std::max<int>(1, dc.pen->log.lopnWidth.x)
 // Routes the pixels of a dashed line to the pen or (OPAQUE mode) the background.
 class DashSink : public PixelSink {
  public:
-  DashSink(Painter& on, Painter* off, const std::vector<int>& pattern, int64_t phase)
+  DashSink(PixelSink& on, PixelSink* off, const std::vector<int>& pattern, int64_t phase)
       : m_on(on), m_off(off), m_pattern(pattern), m_phase(phase) {
     for (int v : pattern) m_period += v;
   }
@@ -57,11 +57,37 @@ class DashSink : public PixelSink {
   }
 
  private:
-  Painter& m_on;
-  Painter* m_off;
+  PixelSink& m_on;
+  PixelSink* m_off;
   const std::vector<int>& m_pattern;
   int64_t m_phase;
   int64_t m_period = 0;
+};
+
+// A one-pixel line traced in logical units on a DC of a larger scale: each of
+// its pixels becomes a block of scale x scale device pixels, so that thin
+// lines are as thick as everything else drawn at that scale.
+class BlockSink : public PixelSink {
+ public:
+  BlockSink(Painter& painter, const DCObj& dc)
+      : m_painter(painter), m_scale(dc.scale), m_x(dc.origin.x), m_y(dc.origin.y) {}
+  void Pixel(int x, int y, int64_t) override {
+    const int left = x * m_scale + m_x, top = y * m_scale + m_y;
+    for (int row = top; row < top + m_scale; ++row) m_painter.Span(row, left, left + m_scale);
+  }
+  // The logical units that the painter's clip box touches.
+  static RECT LogicalClip(const Painter& painter, const DCObj& dc) {
+    const RECT& box = painter.ClipBox();
+    return RECT{static_cast<LONG>(FloorDiv(int64_t{box.left} - dc.origin.x, dc.scale)),
+                static_cast<LONG>(FloorDiv(int64_t{box.top} - dc.origin.y, dc.scale)),
+                static_cast<LONG>(CeilDiv(int64_t{box.right} - dc.origin.x, dc.scale)),
+                static_cast<LONG>(CeilDiv(int64_t{box.bottom} - dc.origin.y, dc.scale))};
+  }
+
+ private:
+  Painter& m_painter;
+  int m_scale;
+  int m_x, m_y;
 };
 
 // The path through `points` (logical) with the DC's pen.
@@ -72,31 +98,38 @@ void StrokePath(DCObj& dc, const POINT* points, int count) {
   if (painter.Empty()) return;
   const int width = PenWidth(dc);
   if (width > 1) {
+    // Through the middle of each point's block of device pixels.
+    const double middle = (dc.scale - 1) / 2.0;
     std::vector<PointD>& pts = ThreadFigureVectors().points;
     pts.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      pts[i] = PointD{static_cast<double>(DevX(dc, points[i].x)), static_cast<double>(DevY(dc, points[i].y))};
+      pts[i] = PointD{static_cast<double>(DevX(dc, points[i].x)) + middle,
+                      static_cast<double>(DevY(dc, points[i].y)) + middle};
     }
-    RasterWidePolyline(pts, width / 2.0, painter.ClipBox(), painter);
+    RasterWidePolyline(pts, width / 2.0 * dc.scale, painter.ClipBox(), painter);
     return;
   }
+  // One-pixel lines are traced in logical units; at scale 1 these are device pixels.
+  const bool scaled = dc.scale > 1;
+  BlockSink blocks(painter, dc);
+  PixelSink& on = scaled ? static_cast<PixelSink&>(blocks) : painter;
+  const RECT clip = scaled ? BlockSink::LogicalClip(painter, dc) : painter.ClipBox();
+  auto x = [&](int i) { return scaled ? int64_t{points[i].x} : DevX(dc, points[i].x); };
+  auto y = [&](int i) { return scaled ? int64_t{points[i].y} : DevY(dc, points[i].y); };
   const std::vector<int>& pattern = DashPattern(dc.pen->log.lopnStyle);
   if (pattern.empty()) {
-    for (int i = 0; i + 1 < count; ++i) {
-      RasterLine(DevX(dc, points[i].x), DevY(dc, points[i].y), DevX(dc, points[i + 1].x), DevY(dc, points[i + 1].y),
-                 painter.ClipBox(), painter);
-    }
+    for (int i = 0; i + 1 < count; ++i) RasterLine(x(i), y(i), x(i + 1), y(i + 1), clip, on);
     return;
   }
   // The gaps of a dashed line, in the background colour in OPAQUE mode.
   const Paint gap = SolidPaint(dc, dc.bkColor, dc.rop2);
   Painter gapPainter(dc, gap);
+  BlockSink gapBlocks(gapPainter, dc);
+  PixelSink& off = scaled ? static_cast<PixelSink&>(gapBlocks) : gapPainter;
   int64_t phase = 0;
   for (int i = 0; i + 1 < count; ++i) {
-    const int64_t x0 = DevX(dc, points[i].x), y0 = DevY(dc, points[i].y);
-    const int64_t x1 = DevX(dc, points[i + 1].x), y1 = DevY(dc, points[i + 1].y);
-    DashSink segment(painter, dc.bkMode == OPAQUE ? &gapPainter : nullptr, pattern, phase);
-    phase += RasterLine(x0, y0, x1, y1, painter.ClipBox(), segment);
+    DashSink segment(on, dc.bkMode == OPAQUE ? &off : nullptr, pattern, phase);
+    phase += RasterLine(x(i), y(i), x(i + 1), y(i + 1), clip, segment);
   }
 }
 
@@ -109,9 +142,11 @@ void DrawBox(DCObj& dc, RECT r, double rx, double ry, bool shrinkWithoutPen) {
   double rt = static_cast<double>(DevX(dc, r.right)), b = static_cast<double>(DevY(dc, r.bottom));
   const bool nullPen = PenIsNull(dc);
   if (nullPen && shrinkWithoutPen) {
-    rt -= 1;
-    b -= 1;
+    rt -= dc.scale;
+    b -= dc.scale;
   }
+  rx *= dc.scale;
+  ry *= dc.scale;
   const Paint brush = dc.brush ? BrushPaint(dc, *dc.brush, dc.rop2) : Paint();
   Painter brushPainter(dc, brush);
   const int64_t top = static_cast<int64_t>(t), bottom = static_cast<int64_t>(b);
@@ -120,7 +155,7 @@ void DrawBox(DCObj& dc, RECT r, double rx, double ry, bool shrinkWithoutPen) {
     if (!brushPainter.Empty()) RasterRing(outer, nullptr, top, bottom, brushPainter.ClipBox(), brushPainter);
     return;
   }
-  const double w = PenWidth(dc);
+  const double w = static_cast<double>(PenWidth(dc)) * dc.scale;
   const RoundedBox inner(l + w, t + w, rt - w, b - w, std::max(0.0, rx - w), std::max(0.0, ry - w));
   if (!brushPainter.Empty() && !inner.Empty()) {
     RasterRing(inner, nullptr, top, bottom, brushPainter.ClipBox(), brushPainter);
@@ -236,10 +271,11 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   RECT r = DevRect(*dc, *rect);
   if (IsRectEmpty(&r)) return 1;
   const Paint paint = BrushPaint(*dc, *b, R2_COPYPEN);
-  FillDeviceRect(*dc, paint, RECT{r.left, r.top, r.right, r.top + 1});
-  if (static_cast<int64_t>(r.bottom) - r.top > 1) FillDeviceRect(*dc, paint, RECT{r.left, r.bottom - 1, r.right, r.bottom});
-  FillDeviceRect(*dc, paint, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1});
-  if (static_cast<int64_t>(r.right) - r.left > 1) FillDeviceRect(*dc, paint, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1});
+  const int k = dc->scale;  // one logical unit thick
+  FillDeviceRect(*dc, paint, RECT{r.left, r.top, r.right, r.top + k});
+  if (static_cast<int64_t>(r.bottom) - r.top > k) FillDeviceRect(*dc, paint, RECT{r.left, r.bottom - k, r.right, r.bottom});
+  FillDeviceRect(*dc, paint, RECT{r.left, r.top + k, r.left + k, r.bottom - k});
+  if (static_cast<int64_t>(r.right) - r.left > k) FillDeviceRect(*dc, paint, RECT{r.right - k, r.top + k, r.right, r.bottom - k});
   return 1;
 }
 
@@ -247,7 +283,8 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
   auto dc = LookupDC(hdc);
   if (!dc || !rect) return FALSE;
   RECT r = *rect;
-  // Each border is one pixel: top-left and bottom-right colours per kind.
+  // Each border is one logical unit: top-left and bottom-right colours per kind.
+  const int k = dc->scale;
   auto line = [&](COLORREF topLeft, COLORREF bottomRight) {
     RECT d = DevRect(*dc, r);
     if (IsRectEmpty(&d)) return;
@@ -255,10 +292,10 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
     if (flags & BF_FLAT) topLeft = bottomRight = GetSysColor(COLOR_BTNSHADOW);
     const Paint tl = SolidPaint(*dc, topLeft, R2_COPYPEN);
     const Paint br = SolidPaint(*dc, bottomRight, R2_COPYPEN);
-    if (flags & BF_TOP) FillDeviceRect(*dc, tl, RECT{d.left, d.top, d.right, d.top + 1});
-    if (flags & BF_LEFT) FillDeviceRect(*dc, tl, RECT{d.left, d.top, d.left + 1, d.bottom});
-    if (flags & BF_BOTTOM) FillDeviceRect(*dc, br, RECT{d.left, d.bottom - 1, d.right, d.bottom});
-    if (flags & BF_RIGHT) FillDeviceRect(*dc, br, RECT{d.right - 1, d.top, d.right, d.bottom});
+    if (flags & BF_TOP) FillDeviceRect(*dc, tl, RECT{d.left, d.top, d.right, d.top + k});
+    if (flags & BF_LEFT) FillDeviceRect(*dc, tl, RECT{d.left, d.top, d.left + k, d.bottom});
+    if (flags & BF_BOTTOM) FillDeviceRect(*dc, br, RECT{d.left, d.bottom - k, d.right, d.bottom});
+    if (flags & BF_RIGHT) FillDeviceRect(*dc, br, RECT{d.right - k, d.top, d.right, d.bottom});
     if (flags & BF_LEFT) ++r.left;
     if (flags & BF_TOP) ++r.top;
     if (flags & BF_RIGHT) --r.right;
@@ -286,15 +323,19 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   auto dc = LookupDC(hdc);
   if (!dc || !dc->bitmap) return CLR_INVALID;
   const int64_t dx = DevX(*dc, x), dy = DevY(*dc, y);
+  // The logical pixel's block of device pixels, wherever the clip lets it be set.
+  Surface& s = dc->bitmap->surface;
+  const uint32_t v = s.format.FromColor(color);
+  bool set = false;
   for (const RECT& r : dc->EffectiveClip()) {
-    if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) {
-      Surface& s = dc->bitmap->surface;
-      const uint32_t v = s.format.FromColor(color);
-      s.Write(static_cast<int>(dx), static_cast<int>(dy), v);
-      return s.format.ToColor(v);
+    for (int64_t py = std::max<int64_t>(dy, r.top); py < std::min<int64_t>(dy + dc->scale, r.bottom); ++py) {
+      for (int64_t px = std::max<int64_t>(dx, r.left); px < std::min<int64_t>(dx + dc->scale, r.right); ++px) {
+        s.Write(static_cast<int>(px), static_cast<int>(py), v);
+        set = true;
+      }
     }
   }
-  return CLR_INVALID;
+  return set ? s.format.ToColor(v) : CLR_INVALID;
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {

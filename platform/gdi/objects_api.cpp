@@ -65,8 +65,8 @@ int GetObjectW(HGDIOBJ object, int size, void* buffer) {
       auto b = std::static_pointer_cast<BitmapObj>(o);
       DIBSECTION ds{};
       ds.dsBm.bmType = 0;
-      ds.dsBm.bmWidth = b->surface.width;
-      ds.dsBm.bmHeight = b->surface.height;
+      ds.dsBm.bmWidth = b->surface.width / b->scale;  // logical units
+      ds.dsBm.bmHeight = b->surface.height / b->scale;
       ds.dsBm.bmWidthBytes = static_cast<LONG>(std::abs(b->surface.pitch));
       ds.dsBm.bmPlanes = 1;
       ds.dsBm.bmBitsPixel = static_cast<WORD>(b->surface.format.bpp());
@@ -132,12 +132,14 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     case BS_PATTERN: {
       auto bm = LookupBitmap(reinterpret_cast<void*>(brush->lbHatch));
       if (!bm) return nullptr;
+      // The pattern in logical units: a DC of another scale draws it scaled.
       const Surface& s = bm->surface;
-      b->patternWidth = s.width;
-      b->patternHeight = s.height;
-      b->pattern.resize(static_cast<size_t>(s.width) * s.height);
-      for (int y = 0; y < s.height; ++y) {
-        for (int x = 0; x < s.width; ++x) b->pattern[static_cast<size_t>(y) * s.width + x] = s.format.ToColor(s.Read(x, y));
+      const int k = bm->scale, w = s.width / k, h = s.height / k;
+      b->patternWidth = w;
+      b->patternHeight = h;
+      b->pattern.resize(static_cast<size_t>(w) * h);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) b->pattern[static_cast<size_t>(y) * w + x] = s.format.ToColor(s.Read(x * k, y * k));
       }
       b->log.lbHatch = 0;  // the brush does not keep the bitmap
       break;
@@ -237,8 +239,11 @@ UINT SetPaletteEntries(HPALETTE palette, UINT first, UINT count, const PALETTEEN
 }
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
-  if (dc && !LookupDC(dc)) return nullptr;
-  auto b = NewSurfaceBitmap(width, height);
+  std::shared_ptr<DCObj> d = dc ? LookupDC(dc) : nullptr;
+  if (dc && !d) return nullptr;
+  // At the scale of what the DC draws on: a back buffer of a window draws as
+  // finely as the window. Without a DC, one pixel per unit.
+  auto b = NewSurfaceBitmap(width, height, d ? d->CompatibleScale() : 1);
   if (!b) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

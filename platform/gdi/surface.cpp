@@ -1,6 +1,7 @@
 // The screen surface, window device contexts and pixel access.
 #include "platform/gdi/surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -35,9 +36,15 @@ SIZE SizeFromEnvironment() {
   return size;
 }
 
+// Screens of at least twice (three times...) 240 x 320 show programs at that
+// many pixels per unit, as the handheld showed programs made for 240 x 320 on
+// its VGA screens.
+int ScaleOf(int width, int height) { return std::clamp(std::min(width / 240, height / 320), 1, kMaxScale); }
+
 std::shared_ptr<BitmapObj> MakeScreen(int width, int height) {
   auto b = NewSurfaceBitmap(width, height);
   if (!b) b = NewSurfaceBitmap(240, 320);
+  b->scale = ScaleOf(b->surface.width, b->surface.height);
   b->stock = true;  // never deleted by callers
   Register(b);
   return b;
@@ -52,15 +59,21 @@ quen::gdi::WindowDCProvider& Provider() {
   return p;
 }
 
+// Places a surface DC: `origin` and `visible` in the surface's logical units.
+void Place(DCObj& dc, POINT origin, const RECT* visible) {
+  const int s = dc.scale;
+  dc.origin = POINT{origin.x * s, origin.y * s};
+  dc.hasVisible = visible != nullptr;
+  if (visible) dc.visible = RECT{visible->left * s, visible->top * s, visible->right * s, visible->bottom * s};
+  dc.InvalidateClip();
+}
+
 HDC NewSurfaceDC(std::shared_ptr<BitmapObj> surface, POINT origin, const RECT* visible) {
   auto dc = std::make_shared<DCObj>();
   dc->memory = false;
   dc->bitmap = std::move(surface);
-  dc->origin = origin;
-  if (visible) {
-    dc->hasVisible = true;
-    dc->visible = *visible;
-  }
+  dc->scale = dc->referenceScale = dc->bitmap->scale;
+  Place(*dc, origin, visible);
   ResetDC(*dc);
   return reinterpret_cast<HDC>(Register(dc));
 }
@@ -88,6 +101,27 @@ SIZE ScreenSize() {
   return SIZE{s->surface.width, s->surface.height};
 }
 
+int ScreenScale() { return ScreenBitmapObj()->scale; }
+
+SIZE LogicalScreenSize() {
+  auto s = ScreenBitmapObj();
+  return SIZE{s->surface.width / s->scale, s->surface.height / s->scale};
+}
+
+HBITMAP CreateScaledBitmap(int width, int height, int scale) {
+  auto b = NewSurfaceBitmap(width, height, scale);
+  if (!b) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return reinterpret_cast<HBITMAP>(Register(b));
+}
+
+int DCScale(HDC hdc) {
+  auto dc = LookupDC(hdc);
+  return dc ? dc->scale : 1;
+}
+
 void SetScreenSize(int width, int height) {
   std::shared_ptr<BitmapObj> old;
   {
@@ -112,10 +146,7 @@ HDC CreateSurfaceDC(HBITMAP surface, POINT origin, const RECT* visible) {
 BOOL SetSurfaceDCPlacement(HDC hdc, POINT origin, const RECT* visible) {
   auto dc = LookupDC(hdc);
   if (!dc || dc->memory) return FALSE;
-  dc->origin = origin;
-  dc->hasVisible = visible != nullptr;
-  if (visible) dc->visible = *visible;
-  dc->InvalidateClip();
+  Place(*dc, origin, visible);
   return TRUE;
 }
 
@@ -132,6 +163,7 @@ bool GetPixelAccess(HBITMAP bitmap, PixelAccess* access) {
   access->bitsPerPixel = b->surface.format.bpp();
   access->top = b->surface.top;
   access->pitch = b->surface.pitch;
+  access->scale = b->scale;
   return true;
 }
 

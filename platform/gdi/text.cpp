@@ -14,10 +14,31 @@ using namespace quen::gdi::detail;
 
 namespace {
 
+// The font at the DC's scale: drawn from a face of that many times its height,
+// so that text stays sharp, and measuring as at scale 1 times the scale.
 std::shared_ptr<FontInstance> FontOf(DCObj& dc) {
   if (!dc.font) return nullptr;
-  if (!dc.font->instance) dc.font->instance = FontInstance::ForLogFont(dc.font->log);
-  return dc.font->instance;
+  const int scale = std::clamp(dc.scale, 1, kMaxScale);
+  std::shared_ptr<FontInstance>& instance = dc.font->instances[scale - 1];
+  if (!instance) instance = FontInstance::ForLogFont(dc.font->log, scale);
+  return instance;
+}
+
+// Metrics of the font at the DC's scale in logical units (the font's device
+// measures are whole multiples of the scale; rounded up all the same).
+TEXTMETRICW LogicalMetrics(const TEXTMETRICW& device, int scale) {
+  if (scale == 1) return device;
+  auto up = [scale](LONG v) { return static_cast<LONG>(CeilDiv(v, scale)); };
+  TEXTMETRICW tm = device;
+  tm.tmHeight = up(device.tmHeight);
+  tm.tmAscent = up(device.tmAscent);
+  tm.tmDescent = tm.tmHeight - tm.tmAscent;
+  tm.tmInternalLeading = up(device.tmInternalLeading);
+  tm.tmExternalLeading = up(device.tmExternalLeading);
+  tm.tmAveCharWidth = up(device.tmAveCharWidth);
+  tm.tmMaxCharWidth = up(device.tmMaxCharWidth);
+  tm.tmOverhang = up(device.tmOverhang);
+  return tm;
 }
 
 struct Char {
@@ -166,7 +187,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics) {
   if (!dc || !metrics) return FALSE;
   auto font = FontOf(*dc);
   if (!font) return FALSE;
-  *metrics = font->Metrics();
+  *metrics = LogicalMetrics(font->Metrics(), dc->scale);
   return TRUE;
 }
 
@@ -190,6 +211,9 @@ BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent,
   if (!dc || count < 0 || (!text && count > 0)) return FALSE;
   auto font = FontOf(*dc);
   if (!font) return FALSE;
+  // Measured in device pixels, given in logical units.
+  const int scale = dc->scale;
+  const int64_t limit = static_cast<int64_t>(maxExtent) * scale;
   int64_t x = 0;
   int fitted = 0;
   for (int i = 0; i < count;) {
@@ -201,13 +225,13 @@ BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent,
     }
     x += font->Advance(c);
     for (int u = 0; u < units; ++u) {
-      if (partialExtents) partialExtents[i + u] = Clamp32(x);
-      if (x <= maxExtent) ++fitted;
+      if (partialExtents) partialExtents[i + u] = Clamp32(CeilDiv(x, scale));
+      if (x <= limit) ++fitted;
     }
     i += units;
   }
   if (fit) *fit = fitted;
-  if (size) *size = SIZE{Clamp32(x), font->Metrics().tmHeight};
+  if (size) *size = SIZE{Clamp32(CeilDiv(x, scale)), LogicalMetrics(font->Metrics(), scale).tmHeight};
   return TRUE;
 }
 
@@ -237,6 +261,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
     int adv = 0;
     if (dx) {
       for (int u = 0; u < chars[i].units; ++u) adv += dx[unit + u];
+      adv *= dc->scale;
     } else {
       adv = font->Advance(chars[i].cp);
     }
@@ -244,30 +269,30 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
     advances[i] = adv;
     width += adv;
   }
+  // Placed in device pixels from the reference point.
   const TEXTMETRICW& tm = font->Metrics();
   const bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
-  int64_t px = updateCp ? dc->current.x : x;
+  const int64_t px = updateCp ? dc->current.x : x;
   const int64_t py = updateCp ? dc->current.y : y;
   const UINT horizontal = dc->textAlign & TA_CENTER;
   const UINT vertical = dc->textAlign & TA_BASELINE;
-  int64_t left = px;
+  int64_t devLeft = DevX(*dc, px);
   if (horizontal == TA_CENTER) {
-    left = px - width / 2;
+    devLeft -= width / 2;
   } else if (horizontal == TA_RIGHT) {
-    left = px - width;
+    devLeft -= width;
   }
-  int64_t top = py;
+  int64_t devTop = DevY(*dc, py);
   if (vertical == TA_BASELINE) {
-    top = py - tm.tmAscent;
+    devTop -= tm.tmAscent;
   } else if (vertical == TA_BOTTOM) {
-    top = py - tm.tmHeight;
+    devTop -= tm.tmHeight;
   }
   if (updateCp) {
-    if (horizontal == TA_LEFT) px += width;
-    if (horizontal == TA_RIGHT) px -= width;
-    dc->current.x = Clamp32(px);
+    const int64_t logicalWidth = CeilDiv(width, dc->scale);
+    if (horizontal == TA_LEFT) dc->current.x = Clamp32(px + logicalWidth);
+    if (horizontal == TA_RIGHT) dc->current.x = Clamp32(px - logicalWidth);
   }
-  const int64_t devLeft = DevX(*dc, left), devTop = DevY(*dc, top);
   if (dc->bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
     FillBackground(*dc, RECT{Clamp32(devLeft), Clamp32(devTop), Clamp32(devLeft + width), Clamp32(devTop + tm.tmHeight)},
                    extra);
@@ -292,6 +317,8 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
   const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   const int tabWidth = std::max<int>(1, 8 * tm.tmAveCharWidth);
   const bool expandTabs = (format & DT_EXPANDTABS) != 0;
+  // Laid out in device pixels; sizes given back in logical units.
+  const int scale = dc->scale;
 
   // Advance of character i when the line has reached x.
   auto advanceAt = [&](size_t i, int64_t x) -> int64_t {
@@ -308,7 +335,7 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
     size_t start, end;
   };
   std::vector<Line> lines;
-  const int64_t maxWidth = static_cast<int64_t>(rect->right) - rect->left;
+  const int64_t maxWidth = (static_cast<int64_t>(rect->right) - rect->left) * scale;
   auto wrap = [&](size_t s, size_t e) {
     if (!(format & DT_WORDBREAK)) {
       lines.push_back(Line{s, e});
@@ -374,18 +401,21 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
   const int64_t total = static_cast<int64_t>(lines.size()) * lineHeight;
 
   if (format & DT_CALCRECT) {
-    rect->right = Clamp32(static_cast<int64_t>(rect->left) + maxLine);
-    rect->bottom = Clamp32(static_cast<int64_t>(rect->top) + total);
-    return static_cast<int>(total);
+    rect->right = Clamp32(static_cast<int64_t>(rect->left) + CeilDiv(maxLine, scale));
+    rect->bottom = Clamp32(static_cast<int64_t>(rect->top) + CeilDiv(total, scale));
+    return static_cast<int>(CeilDiv(total, scale));
   }
   if (!dc->bitmap) return 0;
 
-  int64_t top = rect->top;
+  // The box in device pixels (not clamped: the text is placed exactly).
+  const int64_t boxLeft = DevX(*dc, rect->left), boxTop = DevY(*dc, rect->top);
+  const int64_t boxRight = DevX(*dc, rect->right), boxBottom = DevY(*dc, rect->bottom);
+  int64_t top = boxTop;
   if (format & DT_SINGLELINE) {
     if (format & DT_VCENTER) {
-      top = rect->top + (static_cast<int64_t>(rect->bottom) - rect->top - lineHeight) / 2;
+      top = boxTop + (boxBottom - boxTop - lineHeight) / 2;
     } else if (format & DT_BOTTOM) {
-      top = static_cast<int64_t>(rect->bottom) - lineHeight;
+      top = boxBottom - lineHeight;
     }
   }
   RECT clipRect = DevRect(*dc, *rect);
@@ -393,14 +423,13 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
   for (size_t k = 0; k < lines.size(); ++k) {
     const Line& l = lines[k];
     const int64_t w = widths[k];
-    int64_t x = rect->left;
+    int64_t devX = boxLeft;
     if (format & DT_CENTER) {
-      x = rect->left + (maxWidth - w) / 2;
+      devX = boxLeft + (maxWidth - w) / 2;
     } else if (format & DT_RIGHT) {
-      x = static_cast<int64_t>(rect->right) - w;
+      devX = boxRight - w;
     }
-    const int64_t y = top + static_cast<int64_t>(k) * lineHeight;
-    const int64_t devX = DevX(*dc, x), devY = DevY(*dc, y);
+    const int64_t devY = top + static_cast<int64_t>(k) * lineHeight;
     if (dc->bkMode == OPAQUE) {
       FillBackground(*dc, RECT{Clamp32(devX), Clamp32(devY), Clamp32(devX + w), Clamp32(devY + lineHeight)}, extra);
     }
@@ -413,19 +442,18 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
     DrawChars(*dc, *font, chars.data() + l.start, l.end - l.start, advances, devX, devY, extra);
   }
   if (!lines.empty() && quen::gdi::detail::TextRecorderSet()) {
-    const int64_t firstX = (format & DT_CENTER)  ? rect->left + (maxWidth - maxLine) / 2
-                           : (format & DT_RIGHT) ? static_cast<int64_t>(rect->right) - maxLine
-                                                 : rect->left;
-    const RECT ink{Clamp32(DevX(*dc, firstX)), Clamp32(DevY(*dc, top)), Clamp32(DevX(*dc, firstX + maxLine)),
-                   Clamp32(DevY(*dc, top + total))};
+    const int64_t firstX = (format & DT_CENTER)  ? boxLeft + (maxWidth - maxLine) / 2
+                           : (format & DT_RIGHT) ? boxRight - maxLine
+                                                 : boxLeft;
+    const RECT ink{Clamp32(firstX), Clamp32(top), Clamp32(firstX + maxLine), Clamp32(top + total)};
     const SIZE surfaceSize{dc->bitmap->surface.width, dc->bitmap->surface.height};
     quen::gdi::detail::RecordDrawnText(quen::gdi::DrawnText{dc->bitmap.get(), std::u16string(text, length), clipRect,
                                                             ink, format, surfaceSize});
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
-    return static_cast<int>(top - rect->top + total);
+    return static_cast<int>(CeilDiv(top - boxTop + total, scale));
   }
-  return static_cast<int>(total);
+  return static_cast<int>(CeilDiv(total, scale));
 }
 
 // ---- Font families ------------------------------------------------------------

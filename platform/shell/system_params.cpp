@@ -20,8 +20,9 @@ State& S() {
   return *s;
 }
 
+// The screen in the logical units that programs see.
 RECT WorkArea() {
-  const SIZE s = quen::gdi::ScreenSize();
+  const SIZE s = quen::gdi::LogicalScreenSize();
   return RECT{0, 0, s.cx, s.cy};
 }
 

@@ -27,13 +27,18 @@ std::atomic<quen::ui::DisplayKind> g_kind{quen::ui::DisplayKind::Offscreen};
 
 uint32_t* Row(const quen::gdi::PixelAccess& a, int y) { return reinterpret_cast<uint32_t*>(a.top + y * a.pitch); }
 
+// Fills a rectangle given in logical units.
 void Fill(const quen::gdi::PixelAccess& screen, RECT r, uint32_t colour) {
+  const int s = screen.scale;
+  r = RECT{r.left * s, r.top * s, r.right * s, r.bottom * s};
   RECT bounds{0, 0, screen.width, screen.height};
   if (!IntersectRect(&r, &r, &bounds)) return;
   for (int y = r.top; y < r.bottom; ++y) std::fill(Row(screen, y) + r.left, Row(screen, y) + r.right, colour);
 }
 
-// Copies the visible part of a window and then, inside its client area, its children.
+// Copies the visible part of a window and then, inside its client area, its
+// children. Rectangles are logical; surfaces and the screen have the same
+// device pixels per unit.
 void ComposeWindow(const quen::gdi::PixelAccess& screen, HWND window, RECT clip) {
   WindowState* w = Find(window);
   if (!w || !(w->style & WS_VISIBLE) || w->destroying) return;
@@ -41,13 +46,14 @@ void ComposeWindow(const quen::gdi::PixelAccess& screen, HWND window, RECT clip)
   RECT visible;
   if (!IntersectRect(&visible, &onScreen, &clip)) return;
   quen::gdi::PixelAccess surface;
-  if (w->surface && quen::gdi::GetPixelAccess(w->surface, &surface)) {
-    const int width = std::min<int>(RectWidth(visible), surface.width - (visible.left - onScreen.left));
-    for (int y = visible.top; y < visible.bottom; ++y) {
-      const int sy = y - onScreen.top;
+  if (w->surface && quen::gdi::GetPixelAccess(w->surface, &surface) && surface.scale == screen.scale) {
+    const int s = screen.scale;
+    const int left = visible.left * s, fromLeft = (visible.left - onScreen.left) * s;
+    const int width = std::min<int>(RectWidth(visible) * s, surface.width - fromLeft);
+    for (int y = visible.top * s; y < visible.bottom * s; ++y) {
+      const int sy = y - onScreen.top * s;
       if (sy >= surface.height || width <= 0) break;
-      std::memcpy(Row(screen, y) + visible.left, Row(surface, sy) + (visible.left - onScreen.left),
-                  static_cast<size_t>(width) * 4);
+      std::memcpy(Row(screen, y) + left, Row(surface, sy) + fromLeft, static_cast<size_t>(width) * 4);
     }
   }
   const POINT origin = ClientOrigin(*w);
@@ -82,8 +88,9 @@ HBITMAP ComposeScreen() {
   HBITMAP bitmap = quen::gdi::ScreenBitmap();
   quen::gdi::PixelAccess screen;
   if (!quen::gdi::GetPixelAccess(bitmap, &screen) || screen.bitsPerPixel != 32) return bitmap;
-  const RECT all{0, 0, screen.width, screen.height};
-  Fill(screen, all, kDesktop);
+  for (int y = 0; y < screen.height; ++y) std::fill(Row(screen, y), Row(screen, y) + screen.width, kDesktop);
+  const SIZE logical = quen::gdi::LogicalScreenSize();
+  const RECT all{0, 0, logical.cx, logical.cy};
   const std::vector<HWND> tops = TopLevelWindows();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) ComposeWindow(screen, *it, all);
   SIPINFO sip{};
@@ -98,12 +105,19 @@ HBITMAP ComposeScreen() {
   return bitmap;
 }
 
-COLORREF ScreenPixel(int x, int y) {
+COLORREF DisplayPixel(int x, int y) {
   quen::gdi::PixelAccess screen;
   if (!quen::gdi::GetPixelAccess(quen::gdi::ScreenBitmap(), &screen)) return CLR_INVALID;
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return CLR_INVALID;
   const uint32_t p = Row(screen, y)[x];
   return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  const SIZE logical = quen::gdi::LogicalScreenSize();
+  if (x < 0 || y < 0 || x >= logical.cx || y >= logical.cy) return CLR_INVALID;
+  const int s = quen::gdi::ScreenScale();
+  return DisplayPixel(x * s, y * s);
 }
 
 COLORREF WindowPixel(const CWnd* window, int x, int y) {
@@ -112,8 +126,15 @@ COLORREF WindowPixel(const CWnd* window, int x, int y) {
   if (!w || !w->surface || !quen::gdi::GetPixelAccess(w->surface, &surface)) return CLR_INVALID;
   const RECT client = ClientArea(*w);
   if (x < 0 || y < 0 || x >= RectWidth(client) || y >= RectHeight(client)) return CLR_INVALID;
-  const uint32_t p = Row(surface, y + client.top)[x + client.left];
+  const int s = surface.scale;
+  const uint32_t p = Row(surface, (y + client.top) * s)[(x + client.left) * s];
   return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+}
+
+POINT ScreenPointAtPixel(POINT pixel) {
+  const int s = quen::gdi::ScreenScale();
+  auto floorDiv = [s](LONG v) { return (v < 0 ? v - (s - 1) : v) / s; };  // a pixel left of the screen stays left
+  return POINT{floorDiv(pixel.x), floorDiv(pixel.y)};
 }
 
 bool CaptureScreen(quen::imaging::Image* image) {

@@ -1,5 +1,6 @@
 // The display: the screen onto which the visible windows are composed, and the
-// backend that shows it.
+// backend that shows it. Windows lie in logical units; the screen has
+// quen::gdi::ScreenScale() device pixels per unit.
 //
 // QUENLO_DISPLAY chooses the backend when the first window is made:
 // "offscreen" (the default) keeps the screen in memory, where tests read its
@@ -35,15 +36,23 @@ void UseOffscreenDisplay();
 // what is drawn on the screen DC itself (GetDC(NULL)) lasts until the next
 // composition.
 HBITMAP ComposeScreen();
-// A pixel of the screen as last composed, as a COLORREF; CLR_INVALID outside it.
+// A pixel of the screen as last composed, as a COLORREF; CLR_INVALID outside
+// it. ScreenPixel takes a screen point (logical units: the first of its device
+// pixels is read), DisplayPixel a device pixel.
 COLORREF ScreenPixel(int x, int y);
+COLORREF DisplayPixel(int x, int y);
+// The screen point that a device pixel shows (what a press there is).
+POINT ScreenPointAtPixel(POINT pixel);
 // Composes the screen and copies it into `image`.
 bool CaptureScreen(quen::imaging::Image* image);
 // Composes the screen and writes it as a PNG file (a path of the host's file system).
 bool SaveScreenPng(const std::string& path);
-// A pixel of a window's own surface (client coordinates), whatever covers it.
+// A pixel of a window's own surface (client coordinates, logical units: the
+// first of its device pixels), whatever covers it.
 COLORREF WindowPixel(const CWnd* window, int x, int y);
-// Changes the screen size (before any window is made; tests).
+// Changes the screen size in device pixels (before any window is made; tests).
+// From 480 x 640 on, programs see a screen of logical units that many times
+// smaller (quen::gdi::ScreenScale).
 void SetScreenSize(int width, int height);
 
 }  // namespace quen::ui

@@ -46,7 +46,9 @@ bool ReadPixels(HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* 
   *height = std::abs(info.bmHeight);
   pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
   quen::gdi::PixelAccess a;
-  if (quen::gdi::GetPixelAccess(bitmap, &a) && a.bitsPerPixel == 32) {
+  // Rows read directly only where a pixel is a unit (a bitmap drawn at the
+  // screen's scale is read unit by unit below).
+  if (quen::gdi::GetPixelAccess(bitmap, &a) && a.bitsPerPixel == 32 && a.scale == 1) {
     for (int y = 0; y < *height; ++y)
       std::memcpy(pixels->data() + static_cast<size_t>(y) * *width, Row(a, y), static_cast<size_t>(*width) * 4);
     for (auto& p : *pixels) p &= 0x00FFFFFF;

@@ -14,6 +14,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/detail/display_backend.h"
 #include "platform/ui/detail/thread_queue.h"
+#include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/ui/message_loop.h"
@@ -104,20 +105,23 @@ void Present(bool force) {
   Sdl().RenderPresent(d.renderer);
 }
 
+POINT PointAt(int x, int y) { return quen::ui::ScreenPointAtPixel(POINT{x, y}); }
+
 void Poll() {
   if (!g_sdl || std::this_thread::get_id() != g_sdl->thread) return;
   SDL_Event e;
   bool expose = false;
   while (Sdl().PollEvent(&e)) {
     switch (e.type) {
+      // The mouse points at device pixels; the stylus at the screen points they show.
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::PressAt(POINT{e.button.x, e.button.y});
+        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::PressAt(PointAt(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (quen::ui::IsStylusDown()) quen::ui::MoveTo(POINT{e.motion.x, e.motion.y});
+        if (quen::ui::IsStylusDown()) quen::ui::MoveTo(PointAt(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::ReleaseAt(POINT{e.button.x, e.button.y});
+        if (e.button.button == SDL_BUTTON_LEFT) quen::ui::ReleaseAt(PointAt(e.button.x, e.button.y));
         break;
       case SDL_KEYDOWN:
         if (UINT vk = VirtualKeyOf(e.key.keysym.sym)) quen::ui::KeyDown(vk);

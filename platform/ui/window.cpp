@@ -461,9 +461,9 @@ int GetWindowTextLengthW(HWND window) {
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
-      return quen::gdi::ScreenSize().cx;
+      return quen::gdi::LogicalScreenSize().cx;
     case SM_CYSCREEN:
-      return quen::gdi::ScreenSize().cy;
+      return quen::gdi::LogicalScreenSize().cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:

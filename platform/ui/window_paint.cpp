@@ -20,24 +20,25 @@ namespace quen::ui::detail {
 
 // Makes the surface at least as large as the window; top-level windows get one
 // of at least the screen's size, so that a window DC stays valid when they move
-// between full screen and the area above the input panel.
+// between full screen and the area above the input panel. Sizes are logical;
+// the surface has the screen's device pixels per unit.
 HBITMAP EnsureSurface(WindowState& w) {
   const int width = std::max<int>(1, RectWidth(w.rect));
   const int height = std::max<int>(1, RectHeight(w.rect));
   if (w.surface && w.surfaceSize.cx >= width && w.surfaceSize.cy >= height) return w.surface;
   int cw = width, ch = height;
   if (!(w.style & WS_CHILD)) {
-    SIZE screen = quen::gdi::ScreenSize();
+    SIZE screen = quen::gdi::LogicalScreenSize();
     cw = std::max<int>(cw, screen.cx);
     ch = std::max<int>(ch, screen.cy);
   }
   cw = std::max<int>(cw, w.surfaceSize.cx);
   ch = std::max<int>(ch, w.surfaceSize.cy);
-  HBITMAP fresh = CreateCompatibleBitmap(nullptr, cw, ch);
+  HBITMAP fresh = quen::gdi::CreateScaledBitmap(cw, ch, quen::gdi::ScreenScale());
   if (!fresh) return w.surface;
   quen::gdi::PixelAccess to, from;
-  if (w.surface && quen::gdi::GetPixelAccess(fresh, &to) &&
-      quen::gdi::GetPixelAccess(w.surface, &from)) {
+  if (w.surface && quen::gdi::GetPixelAccess(fresh, &to) && quen::gdi::GetPixelAccess(w.surface, &from) &&
+      to.scale == from.scale) {
     const int rows = std::min(to.height, from.height);
     const size_t bytes = static_cast<size_t>(std::min(to.width, from.width)) * 4;
     for (int y = 0; y < rows; ++y) std::memcpy(to.top + y * to.pitch, from.top + y * from.pitch, bytes);

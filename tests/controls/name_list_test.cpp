@@ -126,6 +126,28 @@ TEST_F(NameListTest, APrefixWithoutAccentsFindsAccentedItems) {
   }
 }
 
+// The typographic apostrophe and the middle dot are typed as the apostrophe:
+// the prefix and the filter find the names that hold them.
+TEST_F(NameListTest, ApostrophesAndTheMiddleDotFoldAsTheApostrophe) {
+  Make(4);
+  Fill({u"l\u2019Aldosa", u"l'Alzina", u"la Massana", u"Pla\u00e7a del Col\u00b7legi"});
+  const struct {
+    const char16_t* prefix;
+    int32_t index;
+  } cases[] = {{u"l'a", 0}, {u"L\u2019ALD", 0}, {u"l'alz", 1}, {u"la ", 2}, {u"placa del col'l", 3}, {u"la'", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.prefix).ToUtf8());
+    EXPECT_EQ(list.FindPrefix(c.prefix), c.index);
+  }
+  for (const char16_t* text : {u"col'legi", u"COL\u00b7L", u"pla\u00c7a del col\u2019"}) {
+    SCOPED_TRACE(CString(text).ToUtf8());
+    EXPECT_TRUE(list.ApplyFilter(text));
+    EXPECT_EQ(list.m_nCount, 1);
+    EXPECT_EQ(SelectedText(), u"Pla\u00e7a del Col\u00b7legi");
+    list.ClearFilter(nullptr, true);
+  }
+}
+
 TEST_F(NameListTest, HeldKeysAccelerateAndStopAtBothEnds) {
   Make(5);
   FillNumbered(100);

@@ -1,10 +1,17 @@
-// The main job end to end, shortened: a drive through the module on the
-// Monaco sample map with the GPS simulator as the receiver, leaving the route
-// once, to the arrival. (quengps as a process of its own is run by the tools'
-// tests and the demo.)
+// The main job end to end: the demo's own trips (the trip table that
+// scripts/demo reads) driven through the module on both sample maps, leaving
+// the route once as the demo does, to the arrival; and on the builder's
+// further extracts, which the table does not know, a trip picked on the map.
+// (quengps as a process of its own is run by the tools' tests and the demo.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <optional>
+#include <stdexcept>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -58,64 +65,64 @@ bool InRouteOrder(const std::vector<Prompt>& prompts, const Maneuvers& route, st
   return true;
 }
 
-TEST(DemoDrive, DrivesTheMonacoRouteLeavingItOnceToTheArrival) {
-  fixture::TemporaryDevice device;
-  osm::SampleDeviceOptions layout;
-  layout.root = device.root();
-  layout.extracts = {quen::test::DataFile("osm/monaco.osm.pbf")};
-  layout.sourceDir = QUEN_SOURCE_DIR;
-  layout.voice = false;
-  ASSERT_TRUE(osm::LayOutSampleDevice(layout).maps.at(0).error.empty());
-  // Silent prompts that take their time as the spoken ones do.
-  ASSERT_GT(fixture::WriteSilentVoiceSet(std::filesystem::path(QUEN_SOURCE_DIR) / "data/voice/en/prompts.txt",
-                                         std::u16string(osm::kSampleInstallFolder) + u"\\COMMON\\WAV", 600),
-            0);
+// One device for the program, with the map of each extract laid out when a
+// test first drives on it (each test runs in a process of its own), and
+// silent prompts that take their time as the spoken ones do.
+const std::filesystem::path& DemoDevice(const std::string& map) {
+  static const std::map<std::string, std::string> kExtracts = {
+      {"Monaco", "osm/monaco.osm.pbf"},
+      {"Liechtenstein", "osm/liechtenstein.osm.pbf"},
+      {"Harrisburg", "osm-more/harrisburg.osm.pbf"},
+      {"Krems", "osm-more/krems.osm.gz"},
+  };
+  static std::unique_ptr<fixture::TemporaryDevice> device;
+  static std::set<std::string> laidOut;
+  if (!device) device = std::make_unique<fixture::TemporaryDevice>();
+  if (laidOut.insert(map).second) {
+    osm::SampleDeviceOptions layout;
+    layout.root = device->root();
+    layout.extracts = {quen::test::DataFile(kExtracts.at(map))};
+    layout.sourceDir = QUEN_SOURCE_DIR;
+    layout.voice = false;
+    for (const auto& entry : osm::LayOutSampleDevice(layout).maps) {
+      if (!entry.error.empty()) throw std::runtime_error(entry.name + " not built: " + entry.error);
+    }
+    if (fixture::WriteSilentVoiceSet(std::filesystem::path(QUEN_SOURCE_DIR) / "data/voice/en/prompts.txt",
+                                     std::u16string(osm::kSampleInstallFolder) + u"\\COMMON\\WAV", 600) <= 0)
+      throw std::runtime_error("no voice set");
+  }
+  return device->root();
+}
 
+// The drive as scripts/demo runs it on a map (its trip, its detour), but with
+// the simulator inside the drive, on the window's pace: a busy machine takes
+// longer and drives the same. 100 times real time is about the fastest at
+// which the receiver's and the simulator's threads still keep up with the
+// window's short waits on a loaded machine.
+DriveReport DriveAsTheDemoDoes(const std::string& map, std::ostringstream& out) {
   DriveOptions options;
-  options.device = device.root();
+  options.device = DemoDevice(map);
   options.module = QUEN_MODULE;
-  // The simulator inside the drive, on the window's pace: a busy machine
-  // takes longer and drives the same.
   options.simulatorInProcess = true;
-  options.map = "Monaco";
-  options.trip = {{"Monaco", "Boulevard Albert 1er", "", ""}, {"Monaco", "Boulevard des Moulins", "", ""}};
-  options.speed = 20;
-  options.detourAfter = 20;
-  options.detourSeconds = 40;
-  options.timeLimit = 400;
-  options.pictures = device.root() / "pictures";
-  std::ostringstream out;
-  const DriveReport report = RunDrive(options, out);
-  ASSERT_TRUE(report.ok) << report.error << "\n" << out.str();
+  options.map = map;
+  options.speed = 100;
+  options.pictures = options.device / "pictures" / map;
+  return RunDrive(options, out);
+}
 
-  EXPECT_EQ(report.Count("OnYouHaveArrived"), 1) << out.str();
-  EXPECT_EQ(report.Count("OnQuenloError"), 0) << out.str();
+// What every drive must show: one arrival, no error event, the route's
+// manoeuvres listed, and its pictures, all different: the start among them
+// and the arrival last.
+void ExpectAnArrival(const DriveReport& report, const std::string& out) {
+  EXPECT_EQ(report.Count("OnYouHaveArrived"), 1) << out;
+  EXPECT_EQ(report.Count("OnQuenloError"), 0) << out;
   EXPECT_EQ(report.simulatorStatus, 0);
-  ASSERT_GE(report.routes.size(), 2u) << "the car left the route and it was not recalculated\n" << out.str();
-  EXPECT_GE(report.routes.front().maneuvers.count, 3) << out.str();
-
-  // The prompts: the route's manoeuvres in its order until the car leaves it,
-  // the recalculation's prompt, then the last route's manoeuvres in its order,
-  // and the arrival's last.
-  const std::vector<Prompt>& prompts = report.prompts;
-  ASSERT_FALSE(prompts.empty()) << out.str();
-  auto left = std::find_if(prompts.begin(), prompts.end(), [](const Prompt& p) { return p.Has("yhltcr.wav"); });
-  ASSERT_NE(left, prompts.end()) << "no prompt for leaving the route\n" << out.str();
-  auto lastRoute = std::find_if(prompts.begin(), prompts.end(),
-                                [&](const Prompt& p) { return p.at > report.routes.back().at; });
-  std::string why;
-  EXPECT_TRUE(InRouteOrder({prompts.begin(), left}, report.routes.front().maneuvers, why)) << why << "\n" << out.str();
-  EXPECT_TRUE(InRouteOrder({lastRoute, prompts.end()}, report.routes.back().maneuvers, why)) << why << "\n" << out.str();
-  EXPECT_TRUE(prompts.back().Has("Destination.wav")) << out.str();
-  EXPECT_EQ(std::count_if(prompts.begin(), prompts.end(), [](const Prompt& p) { return p.Has("Destination.wav"); }),
-            1);
-  // The arrival's prompt is queued before the event (its sound starts a moment later).
-  const double arrival = report.events.back().name == "OnYouHaveArrived" ? report.events.back().at : -1;
-  EXPECT_LE(prompts.back().at, arrival + 1.0) << out.str();
-
-  // The pictures: the start, the manoeuvres, the arrival, all different.
-  ASSERT_GE(report.screenshots.size(), 3u) << out.str();
-  EXPECT_NE(report.screenshots.front().filename().string().find("start"), std::string::npos);
+  ASSERT_FALSE(report.routes.empty()) << out;
+  EXPECT_GE(report.routes.front().maneuvers.count, 2) << out;
+  ASSERT_GE(report.screenshots.size(), 3u) << out;
+  EXPECT_TRUE(std::any_of(report.screenshots.begin(), report.screenshots.end(), [](const auto& file) {
+    return file.filename().string().find("start") != std::string::npos;
+  })) << out;
   EXPECT_NE(report.screenshots.back().filename().string().find("arrival"), std::string::npos);
   std::vector<std::string> shots;
   for (const auto& file : report.screenshots) {
@@ -127,6 +134,89 @@ TEST(DemoDrive, DrivesTheMonacoRouteLeavingItOnceToTheArrival) {
       EXPECT_NE(shots[i], shots[j]) << report.screenshots[i] << " and " << report.screenshots[j] << " are the same";
   EXPECT_TRUE(IsPng(FileBytes(report.contactSheet)));
   EXPECT_TRUE(IsPng(FileBytes(report.routeMap)));
+}
+
+// The demo's own trips show more: a recalculation after the car left the
+// route, and the prompts in the order of the route driven.
+void ExpectTheDemosDrive(const DriveReport& report, const std::string& out) {
+  ExpectAnArrival(report, out);
+  ASSERT_GE(report.routes.size(), 2u) << "the car left the route and it was not recalculated\n" << out;
+  EXPECT_GE(report.routes.front().maneuvers.count, 3) << out;
+
+  // The route's manoeuvres in its order until the car leaves it, the
+  // recalculation's prompt, then the last route's manoeuvres in its order,
+  // and the arrival's last.
+  const std::vector<Prompt>& prompts = report.prompts;
+  ASSERT_FALSE(prompts.empty()) << out;
+  auto left = std::find_if(prompts.begin(), prompts.end(), [](const Prompt& p) { return p.Has("yhltcr.wav"); });
+  ASSERT_NE(left, prompts.end()) << "no prompt for leaving the route\n" << out;
+  auto lastRoute = std::find_if(prompts.begin(), prompts.end(),
+                                [&](const Prompt& p) { return p.at > report.routes.back().at; });
+  std::string why;
+  EXPECT_TRUE(InRouteOrder({prompts.begin(), left}, report.routes.front().maneuvers, why)) << why << "\n" << out;
+  EXPECT_TRUE(InRouteOrder({lastRoute, prompts.end()}, report.routes.back().maneuvers, why)) << why << "\n" << out;
+  EXPECT_TRUE(prompts.back().Has("Destination.wav")) << out;
+  EXPECT_EQ(std::count_if(prompts.begin(), prompts.end(), [](const Prompt& p) { return p.Has("Destination.wav"); }),
+            1);
+  // The arrival's prompt is queued before the event (its sound starts a moment later).
+  ASSERT_FALSE(report.events.empty());
+  const double arrival = report.events.back().name == "OnYouHaveArrived" ? report.events.back().at : -1;
+  EXPECT_LE(prompts.back().at, arrival + 1.0) << out;
+}
+
+class DemoTrip : public ::testing::TestWithParam<std::string> {};
+
+// The table's trip, found by the names typed in it (misspelt as a user types).
+TEST_P(DemoTrip, TheTablesTripArrives) {
+  std::vector<KnownMapTrip> table;
+  std::string error;
+  ASSERT_TRUE(ReadTripTable(DefaultTripTable(), table, error)) << error;
+  const std::optional<Trip> trip = TripForMap(table, GetParam());
+  ASSERT_TRUE(trip) << "no trip for " << GetParam() << " in " << DefaultTripTable();
+  std::ostringstream out;
+  const DriveReport report = DriveAsTheDemoDoes(GetParam(), out);
+  ASSERT_TRUE(report.ok) << report.error << "\n" << out.str();
+  EXPECT_EQ(report.from.asked.street, trip->from.street);
+  EXPECT_EQ(report.to.asked.street, trip->to.street);
+  ExpectTheDemosDrive(report, out.str());
+}
+INSTANTIATE_TEST_SUITE_P(SampleMaps, DemoTrip, ::testing::Values("Monaco", "Liechtenstein"));
+
+// A map the table does not know: both ends picked on the main road network
+// of two cities, with a route between them that allows the detour.
+class PickedTrip : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PickedTrip, ATripPickedOnTheMapArrives) {
+  std::ostringstream out;
+  const DriveReport report = DriveAsTheDemoDoes(GetParam(), out);
+  ASSERT_TRUE(report.ok) << report.error << "\n" << out.str();
+  EXPECT_NE(report.from.asked.city, report.to.asked.city);
+  EXPECT_NE(out.str().find("picked on the map"), std::string::npos) << out.str();
+  ExpectAnArrival(report, out.str());
+}
+INSTANTIATE_TEST_SUITE_P(FurtherExtracts, PickedTrip, ::testing::Values("Harrisburg", "Krems"));
+
+TEST(TripTable, ReadsTheTableAndNamesTheBadLine) {
+  // Beside the device, not a device of its own: the drives' device stays the one in use.
+  const auto folder = std::filesystem::temp_directory_path() / ("quen-trips-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "trips.txt";
+  std::ofstream(file) << "# comment\n\nMonaco | Monacco/Rue Grimaldi/12 | Beausoleil / Avenue de Verdun  # why\n";
+  std::vector<KnownMapTrip> table;
+  std::string error;
+  ASSERT_TRUE(ReadTripTable(file, table, error)) << error;
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].trip.from.city, "Monacco");
+  EXPECT_EQ(table[0].trip.from.house, "12");
+  EXPECT_EQ(table[0].trip.to.street, "Avenue de Verdun");
+  EXPECT_FALSE(TripForMap(table, "Krems"));
+
+  std::ofstream(file, std::ios::app) << "Krems | Krems\n";
+  EXPECT_FALSE(ReadTripTable(file, table, error));
+  EXPECT_NE(error.find("trips.txt:4"), std::string::npos) << error;
+  EXPECT_FALSE(ReadTripTable(folder / "none.txt", table, error));
+  EXPECT_NE(error.find("none.txt"), std::string::npos) << error;
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // thread wait for the window.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "host/demo/speed_clock.h"
@@ -41,6 +43,27 @@ TEST(SpeedClock, WindowPaceStandsStillWhileTheWindowWorks) {
   std::thread other([&] { clock.SleepFor(1000); });
   other.join();
   EXPECT_EQ(clock.TickCount(), start + waited);
+}
+
+// Another thread (the simulator's) reads the clock while the window begins
+// and ends its waits: the ticks it sees never go back, or its elapsed count
+// would take the step for a wrap of the ticks and jump by weeks.
+TEST(SpeedClock, WindowPaceNeverGoesBackForAnotherThread) {
+  SpeedClock clock(1000, SpeedClock::Pace::kWindow);
+  std::atomic<bool> done{false};
+  std::atomic<long> backwards{0};
+  std::thread reader([&] {
+    DWORD last = clock.TickCount();
+    while (!done) {
+      const DWORD now = clock.TickCount();
+      if (static_cast<int32_t>(now - last) < 0) ++backwards;
+      last = now;
+    }
+  });
+  for (int i = 0; i < 2000; ++i) clock.SleepFor(1);  // 1 microsecond of real time each
+  done = true;
+  reader.join();
+  EXPECT_EQ(backwards, 0);
 }
 
 }  // namespace

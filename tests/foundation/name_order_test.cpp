@@ -13,6 +13,7 @@ TEST(NameOrderTest, FoldsCaseAndAccents) {
       {u"\u00c4ulestrasse", u"AULESTRASSE"}, {u"Gro\u00dfweg", u"GROSSWEG"},   {u"\u00c8ze", u"EZE"},
       {u"C\u0153ur", u"COEUR"},              {u"\u0160ibenik", u"SIBENIK"},    {u"rue d'Italie", u"RUE D'ITALIE"},
       {u"\u00e6sir", u"AESIR"},              {u"\u00fe\u00f8rn", u"THORN"},    {u"", u""},
+      {u"l\u2019Aldosa", u"L'ALDOSA"},         {u"Col\u00b7legi", u"COL'LEGI"}, {u"\u2018s", u"'S"},
   };
   for (const auto& [text, folded] : cases) EXPECT_EQ(FoldedName(text), folded) << quen::Utf16ToUtf8(text);
 }

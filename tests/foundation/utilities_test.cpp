@@ -78,17 +78,17 @@ TEST(BinarySearchAnyOrderTest, FindsInBothOrders) {
 
 TEST(WorkAreaTest, CachesTheWorkAreaUntilRefreshRequested) {
   const SIZE screen = quen::gdi::ScreenSize();
-  quen::gdi::SetScreenSize(480, 640);
+  quen::gdi::SetScreenSize(320, 480);  // not twice 240 x 320: shown at one pixel a unit
   RequestWorkAreaRefresh();
   RECT client;
   GetClientRectAndWorkArea(&client, nullptr);
-  EXPECT_EQ(client, (RECT{0, 0, 480, 640}));
-  EXPECT_EQ(GetWorkAreaWidth(), 480);
-  EXPECT_EQ(GetWorkAreaHeight(), 640);
+  EXPECT_EQ(client, (RECT{0, 0, 320, 480}));
+  EXPECT_EQ(GetWorkAreaWidth(), 320);
+  EXPECT_EQ(GetWorkAreaHeight(), 480);
 
   quen::gdi::SetScreenSize(240, 320);
   GetClientRectAndWorkArea(&client, nullptr);
-  EXPECT_EQ(GetWorkAreaWidth(), 480);  // cached
+  EXPECT_EQ(GetWorkAreaWidth(), 320);  // cached
   RequestWorkAreaRefresh();
   GetClientRectAndWorkArea(&client, nullptr);
   EXPECT_EQ(GetWorkAreaWidth(), 240);

@@ -112,7 +112,7 @@ Input JoinParts(const std::vector<Input>& parts) {
   return out;
 }
 
-Input SharedDataFile(const std::string& relative, size_t limit) {
+Input DataFileStart(const std::string& relative, size_t limit) {
   return ReadStart(std::filesystem::path(QUEN_DATA_DIR) / relative, limit);
 }
 

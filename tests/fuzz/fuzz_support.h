@@ -26,9 +26,9 @@ inline void PutDeviceFile(std::u16string_view devicePath, const Input& bytes) {
 std::vector<Input> SplitInput(const uint8_t* data, size_t size, size_t parts);
 Input JoinParts(const std::vector<Input>& parts);
 
-// The start of a file of the shared test data (real captures), or of the
+// The start of a file of the repository's data folder (real captures), or of the
 // repository; empty when it is missing.
-Input SharedDataFile(const std::string& relative, size_t limit);
+Input DataFileStart(const std::string& relative, size_t limit);
 Input SourceFile(const std::string& relative, size_t limit);
 
 Input Bytes(std::string_view text);

@@ -13,7 +13,7 @@ std::vector<Input> NmeaSeeds() {
                               "gps/telit-he910.log", "gps/track.nmea"}) {
     for (uint8_t block : {uint8_t{255}, uint8_t{6}}) {
       Input seed{block};
-      const Input bytes = SharedDataFile(capture, 3000);
+      const Input bytes = DataFileStart(capture, 3000);
       seed.insert(seed.end(), bytes.begin(), bytes.end());
       if (bytes.size() > 0) seeds.push_back(seed);
     }

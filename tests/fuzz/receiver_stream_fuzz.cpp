@@ -102,13 +102,13 @@ std::vector<Input> ReceiverStreamSeeds() {
   device.Leave();
   for (const char* capture : {"gps/track.nmea", "gps/telit-he910.log"}) {
     Input seed = {0x20};
-    const Input bytes = SharedDataFile(capture, 6000);
+    const Input bytes = DataFileStart(capture, 6000);
     seed.insert(seed.end(), bytes.begin(), bytes.end());
     if (seed.size() > 1) seeds.push_back(seed);
   }
   for (const char* capture : {"gps/sbn-v13.sbn", "gps/bu303-moving.log"}) {
     Input seed = {0xA0};
-    const Input bytes = SharedDataFile(capture, 6000);
+    const Input bytes = DataFileStart(capture, 6000);
     seed.insert(seed.end(), bytes.begin(), bytes.end());
     if (seed.size() > 1) seeds.push_back(seed);
   }

@@ -9,7 +9,7 @@ void RunSirf(const uint8_t* data, size_t size) { FeedReceiver(1, data, size); }
 
 std::vector<Input> SirfSeeds() {
   std::vector<Input> seeds;
-  const Input capture = SharedDataFile("gps/sbn-v13.sbn", 1 << 20);
+  const Input capture = DataFileStart("gps/sbn-v13.sbn", 1 << 20);
   // A few windows of the real capture, each cut at its own place.
   for (size_t start : {size_t{0}, size_t{5000}, size_t{20000}}) {
     if (start >= capture.size()) break;

@@ -95,8 +95,9 @@ TEST_F(TownTest, SearchesAddressesByText) {
   const SearchCase cases[] = {
       {"exact street in a city", u"SPRINGFIELD", u"", u"MAIN STREET", u"", false,
        {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+      // The street's score: (1000 - 20 for the misspelt type word) / 0.5.
       {"misspelt city and street", u"SPRINGFELD", u"", u"MAIN STRET", u"", false,
-       {Sq(1515) + Sq(1818), kSpringfield, kMain, 0, 0}, 1},
+       {Sq(1515) + Sq(1960), kSpringfield, kMain, 0, 0}, 1},
       {"prefixes", u"SPRINGF", u"", u"CHURCH", u"", false, {0, kSpringfield, kChurchLane, 0, 0}, -1},
       {"street by zip", u"", u"80331", u"BAHNHOF", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"house with its zip", u"SPRINGFIELD", u"12399", u"MAIN STREET", u"13", false,
@@ -104,7 +105,7 @@ TEST_F(TownTest, SearchesAddressesByText) {
       {"house on neither side", u"SPRINGFIELD", u"", u"MAIN STREET", u"41", false,
        {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
       {"house leading the street", u"SPRINGFIELD", u"", u"12 MAIN STREET", u"", true,
-       {city + Sq(2000) + Sq(625), kSpringfield, kMain, kZip12345, 12}, 2},
+       {city + Sq(2000) + Sq(625), kSpringfield, kMain, kZip12345, 12}, 1},
       {"a number alone is not split", u"SPRINGFIELD", u"", u"12", u"", true, {}, 0},
       {"alias alone", u"ALTDORF", u"", u"", u"", false, {}, 0},
       {"city with aliases", u"BERGDORF", u"", u"", u"", false, {city, kBergdorf, 0, 0, 0}, 1},
@@ -136,16 +137,16 @@ TEST_F(TownTest, SearchesAddressesByText) {
   }
 }
 
-TEST_F(TownTest, HouseLeadingGivesBothReadings) {
+// The whole text is read too, but 12 is no word of MAIN STREET: only the
+// reading with the house is left.
+TEST_F(TownTest, HouseLeadingIsNoWordOfTheName) {
   AddressCandidate* found = nullptr;
   int count = 0;
   map.SearchAddress(u"SPRINGFIELD", u"", u"12, MAIN STREET", u"", found, count, false, true, 16);
   const auto v = Take(found, count);
-  ASSERT_EQ(v.size(), 2u);
+  ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].house, 12);
-  EXPECT_EQ(v[1].house, 0);  // the whole text scored against the name
-  EXPECT_EQ(v[1].street, kMain);
-  EXPECT_EQ(v[1].score, Sq(1666) + Sq(static_cast<int>(FuzzyMatchScore(u"MAIN STREET", u"12, MAIN STREET") / 0.5)));
+  EXPECT_EQ(v[0].street, kMain);
 }
 
 TEST_F(TownTest, NamePartsJoinTheSearchedName) {

@@ -6,30 +6,71 @@
 
 #include "platform/base/textconv.h"
 
-TEST(StreetWordsTest, KeepsTheDistinctivePartOfAName) {
-  const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"MAIN STREET", u"MAIN"},
-      {u"N MAIN ST", u"N MAIN"},
-      {u"RUE DE LA PAIX", u"PAIX"},
-      {u"BOULEVARD D'ITALIE", u"ITALIE"},
-      {u"AVINGUDA DE LA PAU", u"PAU"},
-      {u"KIRCHSTRASSE", u"KIRCH"},
-      {u"ZOLSTRASE", u"ZOL"},  // a misspelt ending is still an ending
-      {u"ESSANESTR", u"ESSANE"},
-      {u"AUSTRASSE", u"AU"},
-      {u"BAHNHOFSTR.", u"BAHNHOF"},
-      {u"WIENER STRASSE", u"WIENER"},
-      {u"HOHER MARKT", u"HOHER MARKT"},
-      {u"LOKUST LANE", u"LOKUST"},
-      {u"PAXTON STRET", u"PAXTON"},
-      {u"AVENUE", u"AVENUE"},  // nothing else left: the whole name
-      {u"WEG", u"WEG"},
-      {u"", u""},
-  };
-  for (const auto& [name, core] : cases)
-    EXPECT_EQ(quen::DistinctiveStreetName(name), core) << quen::Utf16ToUtf8(name);
-  // Read leniently, shorter type words are forgiven a wrong letter too.
-  EXPECT_EQ(quen::DistinctiveStreetName(u"ELM RAOD"), u"ELM RAOD");
-  EXPECT_EQ(quen::DistinctiveStreetName(u"ELM RAOD", true), u"ELM");
-  EXPECT_EQ(quen::DistinctiveStreetName(u"ELM", true), u"ELM");
+namespace quen {
+namespace {
+
+// The words of a name with their kinds: D distinctive, T type, C compass point,
+// J joining; a compound's stem in brackets.
+std::string Described(std::u16string_view name, bool typed = false) {
+  std::string out;
+  for (const StreetWord& w : ReadStreetWords(name, typed)) {
+    if (!out.empty()) out += ' ';
+    const char kinds[] = {'D', 'T', 'C', 'J'};
+    out += kinds[static_cast<int>(w.kind)];
+    out += ':';
+    out += Utf16ToUtf8(w.text);
+    if (w.stem) out.append(1, '[').append(Utf16ToUtf8(w.Stem())).append(1, ']');
+  }
+  return out;
 }
+
+TEST(StreetWordsTest, SortsTheWordsOfAName) {
+  const std::pair<const char16_t*, const char*> cases[] = {
+      {u"MAIN STREET", "D:MAIN T:STREET"},
+      {u"N MAIN ST", "C:N D:MAIN T:ST"},
+      {u"RUE DE LA PAIX", "T:RUE J:DE J:LA D:PAIX"},
+      {u"BOULEVARD D'ITALIE", "T:BOULEVARD J:D D:ITALIE"},
+      {u"L STREET", "D:L T:STREET"},  // a single letter joins only before an apostrophe
+      {u"KIRCHSTRASSE", "D:KIRCHSTRASSE[KIRCH] T:STRASSE"},
+      {u"ESSANESTR.", "D:ESSANESTRASSE[ESSANE] T:STRASSE"},
+      {u"ZOLSTRASE", "D:ZOLSTRASSE[ZOL] T:STRASSE"},  // a misspelt long ending is still one
+      {u"WIENER STRASSE", "D:WIENER T:STRASSE"},
+      {u"HOHER MARKT", "D:HOHER D:MARKT"},
+      {u"ST JOHN ST", "D:ST D:JOHN T:ST"},  // the saint before a name, the street after it
+      {u"DR. POLLHAMMERSTRASSE", "D:DR D:POLLHAMMERSTRASSE[POLLHAMMER] T:STRASSE"},
+      {u"KALLA DR", "D:KALLA T:DR"},
+      {u"BOULEVARD ALBERT 1ER", "T:BOULEVARD D:ALBERT D:1ER"},
+      {u"CARRER DE L'ALDOSA", "T:CARRER J:DE J:L D:ALDOSA"},
+      {u"COURT STREET", "D:COURT D:STREET"},   // nothing else: the type words tell it apart
+      {u"AVENUE", "D:AVENUE"},
+      {u"DE LA", "D:DE D:LA"},
+      {u"", ""},
+  };
+  for (const auto& [name, words] : cases) EXPECT_EQ(Described(name), words) << Utf16ToUtf8(name);
+}
+
+TEST(StreetWordsTest, EquivalentFormsShareAKey) {
+  const std::pair<const char16_t*, const char16_t*> same[] = {
+      {u"1ER", u"PREMIER"}, {u"III", u"3"},  {u"2ND", u"SECOND"}, {u"3RD", u"THIRD"}, {u"XII", u"12E"},
+      {u"ST", u"STREET"},   {u"AV", u"AVENUE"}, {u"BD", u"BOULEVARD"}, {u"PL", u"PLACE"}, {u"RTE", u"ROUTE"},
+      {u"STR", u"STRASSE"}, {u"DR", u"DRIVE"}, {u"N", u"NORTH"},
+  };
+  for (const auto& [a, b] : same) {
+    const auto x = ReadStreetWords(a, false), y = ReadStreetWords(b, false);
+    ASSERT_EQ(x.size(), 1u);
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_TRUE(x[0].SharesKey(y[0])) << Utf16ToUtf8(a) << " " << Utf16ToUtf8(b);
+  }
+  EXPECT_FALSE(ReadStreetWords(u"II", false)[0].SharesKey(ReadStreetWords(u"III", false)[0]));
+  EXPECT_TRUE(ReadStreetWords(u"3", false)[0].exact);
+  // Typed, a misspelt long table word is read as that word, one letter off.
+  const auto typed = ReadStreetWords(u"PREMEIR", true);
+  EXPECT_TRUE(typed[0].SharesKey(ReadStreetWords(u"1ER", false)[0]));
+  EXPECT_EQ(typed[0].keyEdits, 1);
+  EXPECT_TRUE(ReadStreetWords(u"AVINGGUNDA", true)[0].maybeType);
+  EXPECT_TRUE(ReadStreetWords(u"ELM RAOD", true)[1].maybeType);
+  EXPECT_FALSE(ReadStreetWords(u"AVINGGUNDA", false)[0].maybeType);
+}
+
+}  // namespace
+}  // namespace quen

@@ -205,12 +205,16 @@ TEST(GdiObjects, TheWindowFrameworkHooksScreenAndWindowDcs) {
   HDC before = GetDC(nullptr);
   quen::gdi::SetScreenSize(480, 640);
   EXPECT_EQ(quen::gdi::ScreenSize(), (SIZE{480, 640}));
-  EXPECT_EQ(GetDeviceCaps(before, HORZRES), 480);
+  // Twice 240 x 320: two device pixels a logical unit.
+  EXPECT_EQ(quen::gdi::ScreenScale(), 2);
+  EXPECT_EQ(quen::gdi::LogicalScreenSize(), (SIZE{240, 320}));
+  EXPECT_EQ(GetDeviceCaps(before, HORZRES), 240);
   EXPECT_NE(SetPixel(before, 10, 10, kRed), CLR_INVALID) << "an older screen DC keeps its old surface";
   ReleaseDC(nullptr, before);
   HDC screen = GetDC(nullptr);
-  EXPECT_EQ(GetPixel(screen, 479, 639), kBlack);
-  EXPECT_EQ(GetPixel(screen, 480, 0), CLR_INVALID);
+  EXPECT_EQ(quen::gdi::DCScale(screen), 2);
+  EXPECT_EQ(GetPixel(screen, 239, 319), kBlack);
+  EXPECT_EQ(GetPixel(screen, 240, 0), CLR_INVALID);
   ReleaseDC(nullptr, screen);
 
   TestSurface window(10, 10);
@@ -225,7 +229,7 @@ TEST(GdiObjects, TheWindowFrameworkHooksScreenAndWindowDcs) {
   quen::gdi::SetWindowDCProvider({});
   HDC fallback = GetDC(hwnd);
   EXPECT_NE(fallback, window.dc());
-  EXPECT_EQ(GetDeviceCaps(fallback, HORZRES), 480);
+  EXPECT_EQ(GetDeviceCaps(fallback, HORZRES), 240);
   ReleaseDC(hwnd, fallback);
   EXPECT_EQ(released, 1);
   quen::gdi::SetWindowDCProvider(framework);

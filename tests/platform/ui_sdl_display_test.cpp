@@ -1,5 +1,6 @@
 // The SDL display on a real X server: a virtual one (Xvfb) started for the
-// test. A mouse click pushed through SDL's event queue taps a button.
+// test. A mouse click pushed through SDL's event queue taps a button, on a
+// screen of 240 x 320 and on one of twice that (two device pixels a unit).
 #include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
@@ -80,12 +81,17 @@ class VirtualX {
   std::string m_name;
 };
 
-class UiSdlDisplayTest : public quen::ui::test::UiTest {
+class UiSdlDisplayTest : public quen::ui::test::UiTest, public ::testing::WithParamInterface<int> {
  protected:
+  void SetUp() override {
+    quen::ui::SetScreenSize(240 * GetParam(), 320 * GetParam());
+    UiTest::SetUp();
+  }
   void TearDown() override {
     quen::ui::UseOffscreenDisplay();
     UiTest::TearDown();
     x.Stop();
+    quen::ui::SetScreenSize(240, 320);
   }
   VirtualX x;
 };
@@ -119,7 +125,7 @@ void PushButtonEvent(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
-TEST_F(UiSdlDisplayTest, AClickInTheRealWindowTapsTheButton) {
+TEST_P(UiSdlDisplayTest, AClickInTheRealWindowTapsTheButton) {
   std::string why;
   if (!x.Start(&why)) GTEST_SKIP() << "no X server for the SDL display: " << why;
   setenv("DISPLAY", x.name().c_str(), 1);
@@ -130,10 +136,12 @@ TEST_F(UiSdlDisplayTest, AClickInTheRealWindowTapsTheButton) {
   ButtonDialog dialog;
   ASSERT_TRUE(dialog.Create(kEmptyDialogTemplate));
   quen::ui::PumpMessages();
+  // On the last device pixel of the button's middle unit.
   CRect r;
   dialog.button.GetWindowRect(&r);
-  PushButtonEvent(SDL_MOUSEBUTTONDOWN, r.CenterPoint().x, r.CenterPoint().y);
-  PushButtonEvent(SDL_MOUSEBUTTONUP, r.CenterPoint().x, r.CenterPoint().y);
+  const int s = GetParam(), x = r.CenterPoint().x * s + s - 1, y = r.CenterPoint().y * s + s - 1;
+  PushButtonEvent(SDL_MOUSEBUTTONDOWN, x, y);
+  PushButtonEvent(SDL_MOUSEBUTTONUP, x, y);
   for (int i = 0; i < 3 && dialog.clicks == 0; ++i) quen::ui::PumpMessages();
   EXPECT_EQ(dialog.clicks, 1);
 
@@ -146,5 +154,7 @@ TEST_F(UiSdlDisplayTest, AClickInTheRealWindowTapsTheButton) {
   for (int i = 0; i < 3 && dialog.IsWindowVisible(); ++i) quen::ui::PumpMessages();
   EXPECT_FALSE(dialog.IsWindowVisible()) << "Enter did not reach the dialog as IDOK";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, UiSdlDisplayTest, ::testing::Values(1, 2));
 
 }  // namespace

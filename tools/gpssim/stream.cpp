@@ -21,8 +21,13 @@ class Elapsed {
   explicit Elapsed(quen::Clock& clock) : clock_(clock), last_(clock.TickCount()) {}
   uint64_t Now() {
     const DWORD now = clock_.TickCount();
-    total_ += static_cast<DWORD>(now - last_);
-    last_ = now;
+    // A step of more than half the range is a clock that went back, not a
+    // wrap: it would otherwise count as 49 days, and every epoch would be due.
+    const DWORD step = now - last_;
+    if (step < 0x80000000u) {
+      total_ += step;
+      last_ = now;
+    }
     return total_;
   }
 

@@ -132,7 +132,11 @@ FontInstance::~FontInstance() {
   }
 }
 
-std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
+std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font, int scale) {
+  scale = std::max(scale, 1);
+  // The scale-1 font first (outside the lock): the scaled one takes its measures.
+  std::shared_ptr<FontInstance> base = scale > 1 ? ForLogFont(font, 1) : nullptr;
+  if (scale > 1 && !base) return nullptr;
   FaceFile file = FamilyOf(font);
   const bool bold = font.lfWeight >= FW_SEMIBOLD;
   if (bold) file = static_cast<FaceFile>(file + 1);
@@ -143,9 +147,9 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   const LONG height =
       font.lfHeight == 0 ? -12 : std::clamp(font.lfHeight, -kMaxFontHeight, kMaxFontHeight);  // 0: the default size
 
-  using Key = std::tuple<int, LONG, bool, bool, bool, BYTE, BYTE>;
+  using Key = std::tuple<int, LONG, bool, bool, bool, BYTE, BYTE, int>;
   static std::map<Key, std::weak_ptr<FontInstance>> cache;
-  const Key key{file, height, italic, antialiased, font.lfUnderline != 0, font.lfStrikeOut, font.lfCharSet};
+  const Key key{file, height, italic, antialiased, font.lfUnderline != 0, font.lfStrikeOut, font.lfCharSet, scale};
 
   // The fonts used last stay alive with their glyphs, so that a caller who makes
   // its font anew for every drawing (the map labels, each render pass) does not
@@ -177,6 +181,8 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   inst->m_face = face;
   inst->m_file = data;
   inst->m_antialiased = antialiased;
+  inst->m_scale = scale;
+  inst->m_base = base;
 
   const double upem = face->units_per_EM;
   double winAscent = face->ascender, winDescent = -face->descender;
@@ -200,7 +206,8 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
     descent = static_cast<int>(cell) - ascent;
   }
   em = std::max(em, 1.0);
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+  const double drawn = std::min(em * scale, static_cast<double>(kMaxFontHeight));  // glyphs stay bounded
+  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(drawn * 64)), 72, 72);
   if (italic) {
     FT_Matrix slant{0x10000, 0x3800, 0, 0x10000};  // synthetic oblique, about 12 degrees
     FT_Set_Transform(face, &slant, nullptr);
@@ -235,6 +242,16 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font) {
   inst->m_lineThickness = std::max(1, RoundToInt(face->underline_thickness * em / upem));
   inst->m_underlineOffset = std::max(1, RoundToInt(-face->underline_position * em / upem));
   inst->m_strikeOffset = std::max(1, RoundToInt(ascent * 0.3));
+  if (scale > 1) {
+    // The scale-1 font's measures, in device pixels.
+    for (LONG* v : {&tm.tmHeight, &tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmAveCharWidth,
+                    &tm.tmMaxCharWidth}) {
+      *v *= scale;
+    }
+    inst->m_lineThickness *= scale;
+    inst->m_underlineOffset *= scale;
+    inst->m_strikeOffset *= scale;
+  }
 
   cache[key] = inst;
   return keep(inst);
@@ -246,13 +263,23 @@ int FontInstance::Advance(char32_t c) {
 }
 
 const FontInstance::Glyph& FontInstance::GlyphOf(char32_t c) {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_glyphs.find(c);
+    if (it != m_glyphs.end()) return it->second;
+  }
+  // A scaled font's advance is the scale-1 font's, asked before the locks that
+  // the scale-1 font takes as well.
+  const int baseAdvance = m_base && c >= 0x20 ? m_base->Advance(c) * m_scale : 0;
   std::lock_guard<std::mutex> lock(m_lock);
   auto it = m_glyphs.find(c);
   if (it != m_glyphs.end()) return it->second;
-  return LoadLocked(c);
+  Glyph& g = LoadLocked(c);
+  if (m_base) g.advance = baseAdvance;
+  return g;
 }
 
-const FontInstance::Glyph& FontInstance::LoadLocked(char32_t c) {
+FontInstance::Glyph& FontInstance::LoadLocked(char32_t c) {
   Glyph& g = m_glyphs[c];
   if (c < 0x20) return g;
   std::lock_guard<std::mutex> lock(EngineLock());

@@ -42,8 +42,11 @@ class FontInstance {
   };
 
   // A shared instance for the font (same face and size give the same instance).
-  // Null when no face file can be loaded.
-  static std::shared_ptr<FontInstance> ForLogFont(const LOGFONTW& font);
+  // Null when no face file can be loaded. At a scale above 1 the glyphs come
+  // from a face of that many times the size, and the metrics and advances are
+  // the scale-1 font's times the scale: text takes the same room in logical
+  // units at every scale, only drawn more finely.
+  static std::shared_ptr<FontInstance> ForLogFont(const LOGFONTW& font, int scale = 1);
 
   ~FontInstance();
   const TEXTMETRICW& Metrics() const { return m_metrics; }
@@ -57,11 +60,13 @@ class FontInstance {
 
  private:
   FontInstance() = default;
-  const Glyph& LoadLocked(char32_t c);
+  Glyph& LoadLocked(char32_t c);
 
   std::mutex m_lock;
   void* m_face = nullptr;  // FT_Face
   std::shared_ptr<const FaceFileBytes> m_file;
+  int m_scale = 1;
+  std::shared_ptr<FontInstance> m_base;  // above scale 1: the scale-1 font, for the advances
   bool m_antialiased = true;
   TEXTMETRICW m_metrics{};
   int m_underlineOffset = 1;

@@ -187,8 +187,11 @@ std::shared_ptr<Object> Stock(int which) {
   return o;
 }
 
-std::shared_ptr<BitmapObj> NewSurfaceBitmap(int width, int height) {
-  if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return nullptr;
+std::shared_ptr<BitmapObj> NewSurfaceBitmap(int width, int height, int scale) {
+  if (scale < 1 || scale > kMaxScale) return nullptr;
+  if (width <= 0 || height <= 0 || width > kMaxDimension / scale || height > kMaxDimension / scale) return nullptr;
+  width *= scale;
+  height *= scale;
   uint64_t stride = RowBytes(width, 32);
   uint64_t bytes = stride * static_cast<uint64_t>(height);
   if (bytes > kMaxBitmapBytes) return nullptr;
@@ -201,6 +204,7 @@ std::shared_ptr<BitmapObj> NewSurfaceBitmap(int width, int height) {
   b->surface.top = b->memory.get();
   b->surface.pitch = static_cast<ptrdiff_t>(stride);
   b->surface.format = PixelFormat::Bgrx32();
+  b->scale = scale;
   return b;
 }
 

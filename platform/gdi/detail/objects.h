@@ -37,11 +37,15 @@ struct BrushObj : Object {
   std::vector<COLORREF> pattern;
 };
 
+// Logical units are this many device pixels at most (see ScreenScale).
+constexpr int kMaxScale = 4;
+
 struct FontObj : Object {
   FontObj() : Object(Kind::Font) {}
   LOGFONTW log{};
-  // The rendering face and size; resolved on first use.
-  std::shared_ptr<FontInstance> instance;
+  // The rendering face and size for each scale (index scale - 1); resolved on
+  // first use.
+  std::shared_ptr<FontInstance> instances[kMaxScale];
 };
 
 struct PaletteObj : Object {
@@ -56,7 +60,8 @@ struct RegionObj : Object {
 
 struct BitmapObj : Object {
   BitmapObj() : Object(Kind::Bitmap) {}
-  Surface surface;
+  Surface surface;  // device pixels: the logical size times `scale`
+  int scale = 1;    // device pixels per logical unit (DIB sections: 1)
   std::unique_ptr<uint8_t[]> memory;
   size_t memorySize = 0;
   bool dibSection = false;
@@ -71,6 +76,14 @@ struct DCObj : Object {
 
   bool memory = true;  // a memory DC: bitmaps can be selected
   std::shared_ptr<BitmapObj> bitmap;
+  // Device pixels per logical unit: the selected bitmap's.
+  int scale = 1;
+  // The scale of what a memory DC was made compatible with (the screen's when
+  // nothing), for its compatible bitmaps while no bitmap of its own is selected.
+  int referenceScale = 1;
+  // The scale of the bitmaps CreateCompatibleBitmap makes for this DC: that of
+  // its bitmap, as a compatible bitmap takes the selected bitmap's format.
+  int CompatibleScale() const { return bitmap && !(memory && bitmap->stock) ? bitmap->scale : referenceScale; }
   POINT origin{0, 0};  // device position of logical (0, 0)
   bool hasVisible = false;
   RECT visible{};  // device coordinates
@@ -125,8 +138,9 @@ inline std::shared_ptr<BitmapObj> LookupBitmap(const void* h) { return LookupAs<
 std::shared_ptr<Object> Stock(int which);
 std::shared_ptr<BitmapObj> DefaultBitmap();  // the 1 x 1 bitmap of a fresh memory DC
 
-// Bitmap creation with size checks; null when the size is unusable.
-std::shared_ptr<BitmapObj> NewSurfaceBitmap(int width, int height);
+// Bitmap creation with size checks (the logical size; `scale` device pixels
+// per unit); null when the size is unusable.
+std::shared_ptr<BitmapObj> NewSurfaceBitmap(int width, int height, int scale = 1);
 std::shared_ptr<BitmapObj> NewDibSection(const BITMAPINFO* info);
 
 // The screen surface.

@@ -21,6 +21,24 @@ LONG ClampLong(int64_t v) {
   return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
+// Each pattern pixel as a block of scale x scale device pixels.
+void ScalePattern(Paint& p, int scale) {
+  const int w = p.width * scale, h = p.height * scale;
+  std::vector<uint32_t> values(static_cast<size_t>(w) * h);
+  std::vector<uint8_t> opaque(p.opaque.empty() ? 0 : values.size());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t from = static_cast<size_t>(y / scale) * p.width + x / scale, to = static_cast<size_t>(y) * w + x;
+      values[to] = p.values[from];
+      if (!opaque.empty()) opaque[to] = p.opaque[from];
+    }
+  }
+  p.width = w;
+  p.height = h;
+  p.values = std::move(values);
+  p.opaque = std::move(opaque);
+}
+
 }  // namespace
 
 RECT DevRect(const DCObj& dc, const RECT& r) {
@@ -42,8 +60,8 @@ Paint BrushPaint(const DCObj& dc, const BrushObj& brush, int rop2) {
   const PixelFormat& fmt = dc.bitmap->surface.format;
   p.none = false;
   p.rop2 = rop2;
-  p.originX = dc.origin.x + dc.brushOrigin.x;
-  p.originY = dc.origin.y + dc.brushOrigin.y;
+  p.originX = static_cast<int>(DevX(dc, dc.brushOrigin.x));
+  p.originY = static_cast<int>(DevY(dc, dc.brushOrigin.y));
   if (brush.log.lbStyle == BS_HATCHED) {
     const int hatch = static_cast<int>(brush.log.lbHatch);
     const uint8_t* rows = kHatches[(hatch >= 0 && hatch < 6) ? hatch : 0];
@@ -70,6 +88,7 @@ Paint BrushPaint(const DCObj& dc, const BrushObj& brush, int rop2) {
   } else {
     p.solid = fmt.FromColor(brush.log.lbColor);
   }
+  if (p.pattern && dc.scale > 1) ScalePattern(p, dc.scale);
   return p;
 }
 

@@ -55,9 +55,15 @@ class Painter : public SpanSink, public PixelSink {
   RECT m_box{0, 0, 0, 0};
 };
 
-// Logical to device coordinates, in 64 bits so nothing wraps.
-inline int64_t DevX(const DCObj& dc, int64_t x) { return x + dc.origin.x; }
-inline int64_t DevY(const DCObj& dc, int64_t y) { return y + dc.origin.y; }
+// Logical to device coordinates, in 64 bits so nothing wraps: a logical unit
+// is dc.scale device pixels.
+inline int64_t DevX(const DCObj& dc, int64_t x) { return x * dc.scale + dc.origin.x; }
+inline int64_t DevY(const DCObj& dc, int64_t y) { return y * dc.scale + dc.origin.y; }
 RECT DevRect(const DCObj& dc, const RECT& r);  // clamped to the int range
+
+// Device lengths as logical ones: rounded down, or up (an extent then covers
+// every device pixel it takes).
+inline int64_t FloorDiv(int64_t v, int64_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+inline int64_t CeilDiv(int64_t v, int64_t d) { return -FloorDiv(-v, d); }
 
 }  // namespace quen::gdi::detail

@@ -1,0 +1,169 @@
+#include "map/street_match.h"
+
+#include <algorithm>
+
+namespace quen {
+
+namespace {
+
+// What the ranking takes off a full score of 1000 (500 is the least kept).
+constexpr int kEditCost = 60;
+constexpr int kUnaskedWordCost = 80;
+constexpr int kOtherTypeCost = 50;
+constexpr int kUnaskedTypeCost = 10;  // MATSCHILS before MATSCHILSSTRASSE
+constexpr int kOneSidedCompassCost = 30;
+constexpr int kTypeEditCost = 20;
+constexpr int kFullScore = 1000;
+constexpr int kLeastScore = 500;
+
+// Longest words compared letter by letter; longer ones only when equal.
+constexpr size_t kLongestWord = 63;
+
+using Kind = StreetWord::Kind;
+
+// The edits between two words if within `limit`, else -1.
+int Within(std::u16string_view a, std::u16string_view b, int limit) {
+  const int edits = WordEdits(a, b, limit);
+  return edits <= limit ? edits : -1;
+}
+
+int Better(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+}  // namespace
+
+int WordTolerance(size_t length) { return length <= 3 ? 0 : length <= 7 ? 1 : 2; }
+
+int WordEdits(std::u16string_view a, std::u16string_view b, int limit) {
+  if (a == b) return 0;
+  const size_t n = a.size(), m = b.size();
+  if (limit <= 0 || (n > m ? n - m : m - n) > static_cast<size_t>(limit) || n > kLongestWord || m > kLongestWord)
+    return limit + 1;
+  // Edit distance with swaps of neighbours, three rows of the table.
+  int rows[3][kLongestWord + 1];
+  int *before = rows[0], *previous = rows[1], *current = rows[2];
+  for (size_t j = 0; j <= m; ++j) previous[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= n; ++i) {
+    current[0] = static_cast<int>(i);
+    int rowBest = current[0];
+    for (size_t j = 1; j <= m; ++j) {
+      const int change = a[i - 1] == b[j - 1] ? 0 : 1;
+      int v = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) v = std::min(v, before[j - 2] + 1);
+      current[j] = v;
+      rowBest = std::min(rowBest, v);
+    }
+    if (rowBest > limit) return limit + 1;
+    std::swap(before, previous);
+    std::swap(previous, current);
+  }
+  return std::min(previous[m], limit + 1);
+}
+
+int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s) {
+  if (q.text == s.text) return 0;
+  if (q.SharesKey(s)) return q.keyEdits + s.keyEdits;
+  if (q.exact || s.exact) return -1;
+  const std::u16string_view qs = q.Stem(), ss = s.Stem();
+  if (q.stem && s.stem) {
+    // Stems; or a compound whose stem is a whole compound ("SPORTPLATZ GASSE"
+    // for SPORTPLATZGASSE).
+    int best = Within(qs, ss, WordTolerance(std::max(qs.size(), ss.size())));
+    best = Better(best, Within(q.text, ss, WordTolerance(std::max(q.text.size(), ss.size()))));
+    return Better(best, Within(qs, s.text, WordTolerance(std::max(qs.size(), s.text.size()))));
+  }
+  if (!q.stem && !s.stem) return Within(q.text, s.text, WordTolerance(std::max(q.text.size(), s.text.size())));
+  // A compound and a plain word: the plain word is the compound's stem
+  // (WIENERSTRASSE and WIENER STRASSE), or the whole compound written with an
+  // ending not known as one ("KASPARIGASS"), which may carry one slip more.
+  const StreetWord& compound = q.stem ? q : s;
+  const std::u16string_view plain = q.stem ? s.text : q.text;
+  const std::u16string_view stem = compound.Stem();
+  const int byStem = Within(stem, plain, WordTolerance(std::max(stem.size(), plain.size())));
+  const int wholeLimit = std::min(WordTolerance(std::max(compound.text.size(), plain.size())),
+                                  WordTolerance(stem.size()) + 1);
+  return Better(byStem, Within(compound.text, plain, wholeLimit));
+}
+
+int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street) {
+  if (query.empty()) return 0;
+  std::vector<bool> used(street.size(), false);
+  int edits = 0, names = 0;
+  int typeMeant = -1;  // the edits of a word that may be a type and is the street's
+  for (const StreetWord& q : query) {
+    if (q.kind != Kind::Distinctive) continue;
+    int best = -1;
+    size_t at = 0;
+    for (size_t k = 0; k < street.size() && best != 0; ++k) {
+      if (used[k]) continue;
+      const StreetWord& s = street[k];
+      int e = -1;
+      if (s.kind == Kind::Distinctive) {
+        e = DistinctiveWordEdits(q, s);
+      } else if (s.kind == Kind::Joining && q.text == s.text) {
+        e = 0;  // "BOULEVARD D ITALIE"
+      }
+      if (e >= 0 && (best < 0 || e < best)) {
+        best = e;
+        at = k;
+      }
+    }
+    if (best >= 0) {
+      used[at] = true;
+      edits += best;
+      ++names;
+      continue;
+    }
+    const bool isType = q.maybeType && std::any_of(street.begin(), street.end(), [&q](const StreetWord& s) {
+      return (s.kind == Kind::Type || s.kind == Kind::Compass) && (q.text == s.text || q.SharesKey(s));
+    });
+    if (!isType) return 0;
+    typeMeant = std::max(typeMeant, static_cast<int>(q.keyEdits));
+  }
+  if (names == 0) return 0;  // a type word alone names no street
+
+  // The query's type words and compass points that name the street's words of
+  // a name made only of them ("NORTH SOUTH ROAD", "E STREET").
+  std::vector<bool> asked(query.size(), false);
+  for (size_t i = 0; i < query.size(); ++i) {
+    const StreetWord& q = query[i];
+    if (q.kind != Kind::Type && q.kind != Kind::Compass) continue;
+    for (size_t k = 0; k < street.size() && !asked[i]; ++k) {
+      const StreetWord& s = street[k];
+      if (used[k] || s.kind != Kind::Distinctive || !(q.text == s.text || q.SharesKey(s))) continue;
+      used[k] = true;
+      asked[i] = true;
+    }
+  }
+
+  // The ranking: the street's own words not asked for, its type and compass points.
+  auto others = [&](Kind kind, std::vector<const StreetWord*>& inQuery, std::vector<const StreetWord*>& inStreet) {
+    for (size_t i = 0; i < query.size(); ++i)
+      if (query[i].kind == kind && !asked[i]) inQuery.push_back(&query[i]);
+    for (const StreetWord& s : street)
+      if (s.kind == kind) inStreet.push_back(&s);
+  };
+  auto shared = [](const std::vector<const StreetWord*>& a, const std::vector<const StreetWord*>& b) {
+    for (const StreetWord* x : a)
+      for (const StreetWord* y : b)
+        if (x->text == y->text || x->SharesKey(*y)) return true;
+    return false;
+  };
+  int score = kFullScore - kEditCost * edits;
+  for (size_t k = 0; k < street.size(); ++k)
+    if (!used[k] && street[k].kind == Kind::Distinctive) score -= kUnaskedWordCost;
+  std::vector<const StreetWord*> askedTypes, types, askedCompass, compass;
+  others(Kind::Type, askedTypes, types);
+  others(Kind::Compass, askedCompass, compass);
+  if (typeMeant >= 0) {
+    score -= kTypeEditCost * typeMeant;
+  } else if (!askedTypes.empty() && !types.empty() && !shared(askedTypes, types)) {
+    score -= kOtherTypeCost;
+  } else if (askedTypes.empty() && !types.empty()) {
+    score -= kUnaskedTypeCost;
+  }
+  if (!askedCompass.empty() && !compass.empty() && !shared(askedCompass, compass)) return 0;  // NORTH is not SOUTH
+  if (askedCompass.empty() != compass.empty()) score -= kOneSidedCompassCost;
+  return std::max(score, kLeastScore);
+}
+
+}  // namespace quen

@@ -1,0 +1,33 @@
+// Whether a street is the one a typed name asks for, word by word: every
+// distinctive word of the request is one of the street's, exactly, in an
+// equivalent form (ST for SAINT, 1ER for PREMIER) or within a few edits that
+// grow with the word's length. Type words and compass points only rank the
+// streets found: a type word in common never makes up for a name that differs.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "map/street_words.h"
+
+namespace quen {
+
+// The edits forgiven in a word of `length` letters: none up to three letters,
+// one up to seven, two beyond.
+int WordTolerance(size_t length);
+
+// The edits (a letter changed, added, dropped, or two neighbours swapped) that
+// make `a` into `b`; limit + 1 when there are more than `limit`.
+int WordEdits(std::u16string_view a, std::u16string_view b, int limit);
+
+// The edits by which query word `q` is street word `s` (both distinctive);
+// -1 when they are different words.
+int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s);
+
+// The score of a street's words for a query's words: 0 when a distinctive word
+// of the query is none of the street's, or their compass points differ; else
+// 500 to 1000, less for every edit, every distinctive word of the street not
+// asked for, and a type other than the one asked for (or none asked).
+int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street);
+
+}  // namespace quen

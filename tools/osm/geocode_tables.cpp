@@ -1,0 +1,571 @@
+#include "tools/osm/geocode_tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+
+#include "foundation/name_order.h"
+#include "map/address_index.h"
+#include "map/ekr_map.h"
+#include "map/street_match.h"
+#include "platform/base/textconv.h"
+
+namespace quen::osm {
+
+namespace {
+
+using Kind = StreetWord::Kind;
+
+// Words no map of the project holds, in the maps' languages.
+constexpr const char16_t* kWordList[] = {
+    u"XYLOPHONE", u"QUARRY",    u"HARBOUR",   u"LANTERN",  u"MEADOWLARK", u"ORCHARD",   u"FALCON",   u"JUNIPER",
+    u"SAFFRON",   u"TAMARIND",  u"MISTRAL",   u"HORIZON",  u"VOLTAIRE",   u"PAPILLON",  u"LAVANDE",  u"CITADELLE",
+    u"CASCADE",   u"SONNENBLUME", u"EICHHORN", u"BERNSTEIN", u"ZITRONE",   u"KASTANIE",  u"GINEPRO",  u"GIRASOLE",
+    u"RUSCELLO",  u"MONTAGNA",  u"TRAMONTO",  u"AURORA",   u"NEBULA",     u"COMET",     u"GRANITE",  u"COPPER",
+    u"THUNDER",   u"WILLOWBROOK", u"PINNACLE", u"COBALT",  u"EMERALD",    u"SAPPHIRE",  u"MAGNOLIA", u"BUFFALO",
+    u"PELICAN",   u"DOLPHIN",   u"GLACIER",   u"VOLCANO",  u"TULIPE",     u"MIMOSETTE", u"FRAMBOISE", u"GEWITTER",
+};
+
+// A written word of a name and the separators after it.
+struct Piece {
+  std::u16string word;
+  std::u16string after;
+};
+
+bool Separator(char16_t c) {
+  if (c < 0x80) return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
+  return (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);
+}
+
+std::vector<Piece> Pieces(std::u16string_view text) {
+  std::vector<Piece> out;
+  size_t i = 0;
+  while (i < text.size() && Separator(text[i])) ++i;
+  while (i < text.size()) {
+    Piece p;
+    while (i < text.size() && !Separator(text[i])) p.word += text[i++];
+    while (i < text.size() && Separator(text[i])) p.after += text[i++];
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::u16string Joined(const std::vector<Piece>& pieces) {
+  std::u16string s;
+  for (const Piece& p : pieces) s += p.word + p.after;
+  while (!s.empty() && Separator(s.back())) s.pop_back();
+  return s;
+}
+
+// A map street: its folded name, its written words with what they were read as.
+struct MapStreet {
+  int32_t id = 0;
+  std::u16string name;
+  std::vector<int32_t> cities;
+  std::vector<StreetWord> words;  // as the map's name is read
+  std::vector<Piece> pieces;
+  std::vector<StreetWord> pieceWords;  // the word each piece was read as (a compound: its stem)
+  std::string signature;               // distinctive words and type: names alike share it
+};
+
+struct MapIndex {
+  std::vector<MapStreet> streets;  // named, filed under a city
+  std::vector<StreetWord> words;   // the distinctive words of every named street
+  std::map<int32_t, std::u16string> cities;
+  std::map<int32_t, std::vector<size_t>> streetsOfCity;
+};
+
+// The pieces of a name lined up with the words it is read as (a compound
+// gives two words); false when they cannot be.
+bool LineUp(MapStreet& s) {
+  s.pieces = Pieces(s.name);
+  size_t w = 0;
+  for (size_t p = 0; p < s.pieces.size(); ++p) {
+    if (w >= s.words.size()) return false;
+    s.pieceWords.push_back(s.words[w]);
+    w += s.words[w].stem ? 2 : 1;
+  }
+  return w == s.words.size();
+}
+
+std::string Signature(const std::vector<StreetWord>& words) {
+  std::vector<std::string> parts;
+  for (const StreetWord& w : words) {
+    if (w.kind != Kind::Distinctive) continue;
+    // Equivalent words alike: 43 and 43RD, ST and SAINT.
+    std::string part(1, '#');
+    if (w.keys[0]) {
+      part.append(std::to_string(w.keys[0]));
+    } else {
+      part.assign(Utf16ToUtf8(w.Stem()));
+    }
+    parts.push_back(std::move(part));
+  }
+  std::sort(parts.begin(), parts.end());
+  std::string s;
+  for (const std::string& p : parts) s.append(p).append(1, '|');
+  return s;
+}
+
+MapIndex IndexOf(CEKrMap& map) {
+  MapIndex index;
+  int32_t* ids = nullptr;
+  int32_t total = 0, kept = 0;
+  map.GetAllStreets(ids, total, kept);
+  for (int32_t i = 0; i < kept; ++i) {
+    MapStreet s;
+    s.id = ids[i];
+    CString name;
+    map.MakeStreetName(static_cast<DWORD>(s.id), name);
+    s.name = FoldedName(name.str());
+    if (s.name.empty()) continue;
+    s.words = ReadStreetWords(s.name, false);
+    for (const StreetWord& w : s.words)
+      if (w.kind == Kind::Distinctive) index.words.push_back(w);
+    int32_t* cities = nullptr;
+    const char** names = nullptr;
+    int32_t cityTotal = 0, cityKept = 0;
+    map.GetCitiesOrZipsForStreet(true, false, static_cast<DWORD>(s.id), cities, names, cityTotal, cityKept);
+    for (int32_t c = 0; c < cityKept; ++c) {
+      s.cities.push_back(cities[c]);
+      if (!index.cities.count(cities[c])) {
+        CString city;
+        map.GetCityName(static_cast<DWORD>(cities[c]), city);
+        index.cities[cities[c]] = city.str();
+      }
+    }
+    std::free(cities);
+    std::free(names);
+    if (s.cities.empty() || !LineUp(s)) continue;
+    s.signature = Signature(s.words);
+    for (int32_t c : s.cities) index.streetsOfCity[c].push_back(index.streets.size());
+    index.streets.push_back(std::move(s));
+  }
+  std::free(ids);
+  return index;
+}
+
+// The streets a search in `city` looks at: those of every city its text finds.
+std::vector<const MapStreet*> StreetsSearched(CEKrMap& map, const MapIndex& index, const std::u16string& city) {
+  AddressCandidate* areas = nullptr;
+  int count = 0;
+  map.SearchCities(city.c_str(), areas, count, true, 0.5, 16);
+  std::vector<const MapStreet*> out;
+  for (int a = 0; a < count; ++a) {
+    const auto it = index.streetsOfCity.find(areas[a].city);
+    if (it == index.streetsOfCity.end()) continue;
+    for (size_t k : it->second) out.push_back(&index.streets[k]);
+  }
+  std::free(areas);
+  return out;
+}
+
+// A street of the searched cities other than `s` whose name reads alike.
+bool HasTwin(const MapStreet& s, const std::vector<const MapStreet*>& searched) {
+  return std::any_of(searched.begin(), searched.end(),
+                     [&s](const MapStreet* o) { return o->id != s.id && o->signature == s.signature; });
+}
+
+bool PlainWord(const StreetWord& w) {
+  return w.kind == Kind::Distinctive && !w.exact && !w.stem && w.keys[0] == 0 && !w.maybeType;
+}
+
+// A word read alone as one plain distinctive word of 4 to 14 letters.
+bool UsableWord(const std::u16string& w) {
+  if (w.size() < 4 || w.size() > 14) return false;
+  if (!std::all_of(w.begin(), w.end(), [](char16_t c) { return c >= u'A' && c <= u'Z'; })) return false;
+  const std::vector<StreetWord> read = ReadStreetWords(w, true);
+  return read.size() == 1 && PlainWord(read[0]);
+}
+
+// No distinctive word of the map is this word, in any form the search forgives.
+bool AbsentFrom(const MapIndex& index, const StreetWord& asked) {
+  return std::none_of(index.words.begin(), index.words.end(),
+                      [&asked](const StreetWord& m) { return DistinctiveWordEdits(asked, m) >= 0; });
+}
+
+class Random {
+ public:
+  explicit Random(uint32_t seed) : m_engine(seed) {}
+  size_t Below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(m_engine() % n); }
+  char16_t Letter() { return static_cast<char16_t>(u'A' + Below(26)); }
+  template <typename T>
+  void Shuffle(std::vector<T>& v) {
+    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[Below(i)]);
+  }
+
+ private:
+  std::mt19937 m_engine;
+};
+
+// One slip at a random place of `word[from, to)`: a letter changed, dropped,
+// added, or swapped with the next.
+void Slip(std::u16string& word, size_t from, size_t& to, Random& random) {
+  const size_t n = to - from;
+  for (int tries = 0; tries < 20; ++tries) {
+    const size_t at = from + random.Below(n);
+    switch (random.Below(4)) {
+      case 0: {
+        const char16_t c = random.Letter();
+        if (c == word[at]) continue;
+        word[at] = c;
+        return;
+      }
+      case 1:
+        if (n <= 3) continue;
+        word.erase(at, 1);
+        --to;
+        return;
+      case 2:
+        word.insert(word.begin() + static_cast<std::ptrdiff_t>(at), random.Letter());
+        ++to;
+        return;
+      default:
+        if (at + 1 >= to || word[at] == word[at + 1]) continue;
+        std::swap(word[at], word[at + 1]);
+        return;
+    }
+  }
+}
+
+// --- Absent names ---------------------------------------------------------------------------
+
+// The map's own words changed beyond what the search forgives.
+std::vector<std::u16string> NearMisses(const MapIndex& index, Random& random) {
+  std::set<std::u16string> seen;
+  std::vector<std::u16string> out;
+  for (const StreetWord& m : index.words) {
+    if (!PlainWord(m) || m.text.size() < 5 || !seen.insert(m.text).second) continue;
+    std::u16string w = m.text;
+    const size_t changes = static_cast<size_t>(WordTolerance(w.size())) + 1;
+    std::set<size_t> at;
+    while (at.size() < changes) at.insert(random.Below(w.size()));
+    for (size_t k : at) {
+      char16_t c = random.Letter();
+      while (c == w[k]) c = random.Letter();
+      w[k] = c;
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+// A street of the map as the pattern of an absent name: one of its distinctive
+// words replaced by `absent`; with `keepOne` the others kept, else its words
+// before it kept and after it only its type and compass words.
+std::u16string AbsentName(const MapStreet& pattern, const std::u16string& absent, bool keepOne, Random& random) {
+  std::vector<size_t> names;
+  for (size_t k = 0; k < pattern.pieces.size(); ++k)
+    if (pattern.pieceWords[k].kind == Kind::Distinctive) names.push_back(k);
+  const size_t replaced = keepOne ? names[random.Below(names.size())] : names.front();
+  std::vector<Piece> pieces;
+  for (size_t k = 0; k < pattern.pieces.size(); ++k) {
+    const StreetWord& w = pattern.pieceWords[k];
+    Piece p = pattern.pieces[k];
+    if (k == replaced) {
+      p.word = w.stem ? absent + p.word.substr(w.stem) : absent;
+    } else if (!keepOne && k > replaced && w.kind != Kind::Type && w.kind != Kind::Compass) {
+      continue;
+    }
+    pieces.push_back(std::move(p));
+  }
+  return Joined(pieces);
+}
+
+std::vector<GeocodeCase> AbsentNames(const MapIndex& index, const std::vector<std::u16string>& foreign, size_t wanted,
+                                     Random& random) {
+  std::vector<std::u16string> sources[3];
+  for (const std::u16string& w : foreign)
+    if (UsableWord(w)) sources[0].push_back(w);
+  for (const char16_t* w : kWordList)
+    if (UsableWord(w)) sources[1].push_back(w);
+  for (const std::u16string& w : NearMisses(index, random))
+    if (UsableWord(w)) sources[2].push_back(w);
+  for (auto& s : sources) random.Shuffle(s);
+  // Patterns: streets with a type word; for two-word names, with two names.
+  std::vector<const MapStreet*> patterns, twoNamed;
+  for (const MapStreet& s : index.streets) {
+    int names = 0;
+    bool typed = false;
+    for (const StreetWord& w : s.words) {
+      names += w.kind == Kind::Distinctive;
+      typed = typed || w.kind == Kind::Type;
+    }
+    if (!typed || names == 0) continue;
+    patterns.push_back(&s);
+    if (names >= 2) twoNamed.push_back(&s);
+  }
+  std::vector<GeocodeCase> out;
+  if (patterns.empty()) return out;
+  std::set<std::u16string> asked;
+  size_t next[3] = {};
+  for (size_t i = 0; out.size() < wanted && i < wanted * 8; ++i) {
+    const size_t from = i % 3;
+    if (next[from] >= sources[from].size()) continue;
+    const std::u16string& absent = sources[from][next[from]++];
+    const bool keepOne = i % 4 == 3 && !twoNamed.empty();
+    const MapStreet& pattern = keepOne ? *twoNamed[random.Below(twoNamed.size())] : *patterns[random.Below(patterns.size())];
+    const std::u16string name = AbsentName(pattern, absent, keepOne, random);
+    // The absent word as the search reads it in the name must be absent.
+    bool checked = false;
+    for (const StreetWord& w : ReadStreetWords(name, true))
+      if (w.kind == Kind::Distinctive && w.Stem() == absent) checked = AbsentFrom(index, w);
+    if (!checked || !asked.insert(name).second) continue;
+    out.push_back({index.cities.at(pattern.cities.front()), name, 0});
+  }
+  return out;
+}
+
+// --- Misspelt names ---------------------------------------------------------------------------
+
+std::vector<GeocodeCase> Misspelt(CEKrMap& map, const MapIndex& index, size_t wanted, Random& random) {
+  std::vector<size_t> order(index.streets.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  random.Shuffle(order);
+  std::vector<GeocodeCase> out;
+  for (size_t k : order) {
+    if (out.size() >= wanted) break;
+    const MapStreet& s = index.streets[k];
+    // The longest distinctive word that a slip may touch.
+    size_t target = s.pieces.size();
+    for (size_t p = 0; p < s.pieces.size(); ++p) {
+      const StreetWord& w = s.pieceWords[p];
+      if (w.kind != Kind::Distinctive || w.exact || w.Stem().size() < 4) continue;
+      if (target == s.pieces.size() || w.Stem().size() > s.pieceWords[target].Stem().size()) target = p;
+    }
+    if (target == s.pieces.size()) continue;
+    const std::u16string city = index.cities.at(s.cities[random.Below(s.cities.size())]);
+    const std::vector<const MapStreet*> searched = StreetsSearched(map, index, city);
+    if (HasTwin(s, searched)) continue;
+    std::vector<Piece> pieces = s.pieces;
+    const StreetWord& word = s.pieceWords[target];
+    std::u16string& written = pieces[target].word;
+    size_t end = word.Stem().size();
+    for (int e = end >= 8 ? 2 : 1; e > 0; --e) Slip(written, 0, end, random);
+    // Every third case a slip in a type word of four letters and more too.
+    if (out.size() % 3 == 2) {
+      for (size_t p = 0; p < pieces.size(); ++p) {
+        const StreetWord& w = s.pieceWords[p];
+        if (w.stem && pieces[p].word.size() - end >= 6 && p == target) {
+          size_t to = pieces[p].word.size();
+          Slip(pieces[p].word, end + 1, to, random);
+          break;
+        }
+        if (w.kind == Kind::Type && !w.stem && pieces[p].word.size() >= 4) {
+          size_t to = pieces[p].word.size();
+          Slip(pieces[p].word, 0, to, random);
+          break;
+        }
+      }
+    }
+    const std::u16string name = Joined(pieces);
+    if (name == s.name) continue;
+    // Fair only when the slipped word is still a name (BROAD slipped to ROAD is
+    // a type word) and no nearer another street's word.
+    const std::vector<StreetWord> slipped = ReadStreetWords(written, true);
+    if (slipped.empty()) continue;
+    const std::vector<StreetWord> read = ReadStreetWords(name, true);
+    if (std::none_of(read.begin(), read.end(), [&](const StreetWord& w) {
+          return w.kind == Kind::Distinctive && w.Stem() == slipped.front().Stem();
+        }))
+      continue;
+    const int own = DistinctiveWordEdits(slipped.front(), word);
+    bool fair = own >= 0;
+    for (const MapStreet* o : searched) {
+      if (!fair) break;
+      if (o->id == s.id) continue;
+      for (const StreetWord& m : o->words) {
+        if (m.kind != Kind::Distinctive || m.Stem() == word.Stem()) continue;
+        const int e = DistinctiveWordEdits(slipped.front(), m);
+        if (e >= 0 && e <= own) fair = false;
+      }
+    }
+    if (!fair) continue;
+    out.push_back({city, name, s.id});
+  }
+  return out;
+}
+
+// --- Equivalent forms -------------------------------------------------------------------------
+
+// Written forms of one thing: the first is the full form, the others its
+// abbreviations.
+struct Forms {
+  std::vector<std::u16string_view> forms;
+  Kind kind;            // which reading of the word they are forms of
+  bool oneWay = false;  // only the full form is rewritten (III as 3, not 3 as III)
+};
+
+const Forms kForms[] = {
+    {{u"STREET", u"ST"}, Kind::Type},        {{u"AVENUE", u"AVE", u"AV."}, Kind::Type},
+    {{u"BOULEVARD", u"BD", u"BLVD"}, Kind::Type}, {{u"ROAD", u"RD"}, Kind::Type},
+    {{u"LANE", u"LN"}, Kind::Type},          {{u"DRIVE", u"DR"}, Kind::Type},
+    {{u"COURT", u"CT"}, Kind::Type},         {{u"PLACE", u"PL."}, Kind::Type},
+    {{u"ROUTE", u"RTE"}, Kind::Type},        {{u"CHEMIN", u"CH."}, Kind::Type},
+    {{u"IMPASSE", u"IMP."}, Kind::Type},     {{u"PROMENADE", u"PROM."}, Kind::Type},
+    {{u"TERRACE", u"TER"}, Kind::Type},      {{u"CIRCLE", u"CIR"}, Kind::Type},
+    {{u"PARKWAY", u"PKWY"}, Kind::Type},     {{u"HIGHWAY", u"HWY"}, Kind::Type},
+    {{u"SQUARE", u"SQ"}, Kind::Type},        {{u"ALLEY", u"ALY"}, Kind::Type},
+    {{u"STRASSE", u"STR."}, Kind::Type},     {{u"SAINT", u"ST"}, Kind::Distinctive},
+    {{u"SAINTE", u"STE"}, Kind::Distinctive}, {{u"SANKT", u"ST."}, Kind::Distinctive},
+    {{u"NORTH", u"N"}, Kind::Compass},       {{u"SOUTH", u"S"}, Kind::Compass},
+    {{u"EAST", u"E"}, Kind::Compass},        {{u"WEST", u"W"}, Kind::Compass},
+    {{u"PREMIER", u"1ER"}, Kind::Distinctive}, {{u"PREMIERE", u"1ERE"}, Kind::Distinctive},
+    {{u"FIRST", u"1ST"}, Kind::Distinctive}, {{u"SECOND", u"2ND"}, Kind::Distinctive},
+    {{u"THIRD", u"3RD"}, Kind::Distinctive}, {{u"FOURTH", u"4TH"}, Kind::Distinctive},
+    {{u"FIFTH", u"5TH"}, Kind::Distinctive}, {{u"SIXTH", u"6TH"}, Kind::Distinctive},
+    {{u"SEVENTH", u"7TH"}, Kind::Distinctive}, {{u"EIGHTH", u"8TH"}, Kind::Distinctive},
+    {{u"NINTH", u"9TH"}, Kind::Distinctive}, {{u"TENTH", u"10TH"}, Kind::Distinctive},
+    {{u"I", u"1"}, Kind::Distinctive, true},       {{u"II", u"2"}, Kind::Distinctive, true},
+    {{u"III", u"3"}, Kind::Distinctive, true},     {{u"IV", u"4"}, Kind::Distinctive, true},
+    {{u"V", u"5"}, Kind::Distinctive, true},       {{u"VI", u"6"}, Kind::Distinctive, true},
+    {{u"VII", u"7"}, Kind::Distinctive, true},     {{u"VIII", u"8"}, Kind::Distinctive, true},
+};
+
+std::u16string_view Bare(std::u16string_view form) { return form.substr(0, form.find(u'.')); }
+
+// The other forms of a written word read as `kind`.
+std::vector<std::u16string> OtherForms(const std::u16string& word, Kind kind) {
+  std::vector<std::u16string> out;
+  for (const Forms& f : kForms) {
+    if (f.kind != kind) continue;
+    const auto it = std::find_if(f.forms.begin(), f.forms.end(), [&](std::u16string_view x) { return Bare(x) == word; });
+    if (it == f.forms.end() || (f.oneWay && it != f.forms.begin())) continue;
+    for (std::u16string_view x : f.forms)
+      if (Bare(x) != word) out.emplace_back(x);
+  }
+  return out;
+}
+
+// A piece rewritten: its word, and a dot that replaces its separators' first
+// character when the form has one.
+void Rewrite(Piece& p, const std::u16string& form) {
+  if (form.back() == u'.') {
+    p.word = form.substr(0, form.size() - 1);
+    if (p.after.empty() || p.after[0] != u'.') p.after = u"." + (p.after.empty() ? u"" : p.after);
+  } else {
+    p.word = form;
+    if (!p.after.empty() && p.after[0] == u'.') p.after.erase(0, 1);
+    if (p.after.empty()) p.after = u" ";
+  }
+}
+
+std::vector<GeocodeCase> EquivalentForms(CEKrMap& map, const MapIndex& index, size_t wanted, Random& random) {
+  std::vector<GeocodeCase> all;
+  for (const MapStreet& s : index.streets) {
+    // Every rewrite of one piece the name allows.
+    std::vector<std::pair<size_t, std::vector<Piece>>> rewrites;
+    for (size_t p = 0; p < s.pieces.size(); ++p) {
+      const StreetWord& w = s.pieceWords[p];
+      const std::u16string& written = s.pieces[p].word;
+      if (w.stem) {
+        // A compound: its ending abbreviated, or written apart.
+        const std::u16string stem = written.substr(0, w.stem), ending = written.substr(w.stem);
+        std::vector<Piece> apart = {{stem, u" "}, {ending, s.pieces[p].after}};
+        if (ending == u"STRASSE") {
+          rewrites.push_back({p, {{stem + u"STR", u"." + s.pieces[p].after}}});
+        }
+        if (ending == u"STRASSE" || ending == u"GASSE" || ending == u"PLATZ") rewrites.push_back({p, apart});
+        continue;
+      }
+      for (const std::u16string& form : OtherForms(written, w.kind)) {
+        Piece rewritten = s.pieces[p];
+        Rewrite(rewritten, form);
+        rewrites.push_back({p, {rewritten}});
+      }
+    }
+    if (rewrites.empty()) continue;
+    const std::u16string city = index.cities.at(s.cities.front());
+    if (HasTwin(s, StreetsSearched(map, index, city))) continue;
+    auto apply = [&s](const std::vector<const std::pair<size_t, std::vector<Piece>>*>& chosen) {
+      std::vector<Piece> out;
+      for (size_t p = 0; p < s.pieces.size(); ++p) {
+        const auto it = std::find_if(chosen.begin(), chosen.end(), [p](const auto* r) { return r->first == p; });
+        if (it == chosen.end()) {
+          out.push_back(s.pieces[p]);
+        } else {
+          out.insert(out.end(), (*it)->second.begin(), (*it)->second.end());
+        }
+      }
+      return Joined(out);
+    };
+    // Each rewrite alone, and one of each piece together.
+    std::set<std::u16string> names;
+    std::vector<const std::pair<size_t, std::vector<Piece>>*> together;
+    for (const auto& r : rewrites) {
+      names.insert(apply({&r}));
+      if (together.empty() || together.back()->first != r.first) together.push_back(&r);
+    }
+    names.insert(apply(together));
+    for (const std::u16string& name : names)
+      if (name != s.name) all.push_back({city, name, s.id});
+  }
+  random.Shuffle(all);
+  if (all.size() > wanted) all.resize(wanted);
+  return all;
+}
+
+std::string StreetName(CEKrMap& map, int32_t street) {
+  CString name;
+  map.MakeStreetName(static_cast<DWORD>(street), name);
+  return name.ToUtf8();
+}
+
+std::string Describe(const GeocodeCase& c) { return Utf16ToUtf8(c.street) + ", " + Utf16ToUtf8(c.city); }
+
+}  // namespace
+
+std::vector<std::u16string> MapWords(CEKrMap& map) {
+  const MapIndex index = IndexOf(map);
+  std::set<std::u16string> words;
+  for (const StreetWord& w : index.words)
+    if (PlainWord(w)) words.insert(w.text);
+  for (const auto& [id, name] : index.cities)
+    for (const Piece& p : Pieces(FoldedName(name))) words.insert(p.word);
+  return {words.begin(), words.end()};
+}
+
+GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>& foreignWords, size_t perTable) {
+  const MapIndex index = IndexOf(map);
+  Random random(51);
+  GeocodeTables t;
+  t.absent = AbsentNames(index, foreignWords, perTable, random);
+  t.typos = Misspelt(map, index, perTable, random);
+  t.forms = EquivalentForms(map, index, perTable, random);
+  return t;
+}
+
+GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& table) {
+  GeocodeFigures f;
+  for (const GeocodeCase& c : table) {
+    ++f.cases;
+    AddressCandidate* candidates = nullptr;
+    int count = 0;
+    map.SearchAddress(c.city.c_str(), u"", c.street.c_str(), u"", candidates, count, false, false, 16);
+    double longitude = 0, latitude = 0;
+    const bool found = count > 0 && map.LocateAddress(1, candidates, count, longitude, latitude);
+    const int32_t street = found ? candidates[0].street : 0;
+    std::free(candidates);
+    if (!found) {
+      if (c.expected == 0) {
+        ++f.right;
+      } else {
+        ++f.notFound;
+        f.failures.push_back(Describe(c) + " -> not found (" + StreetName(map, c.expected) + " meant)");
+      }
+      continue;
+    }
+    if (street == c.expected) {
+      ++f.right;
+      continue;
+    }
+    ++f.wrong;
+    f.failures.push_back(Describe(c) + " -> " + StreetName(map, street) +
+                         (c.expected ? " (" + StreetName(map, c.expected) + " meant)" : ""));
+  }
+  return f;
+}
+
+}  // namespace quen::osm

@@ -1,0 +1,47 @@
+// Tables of addresses to geocode on a built map, made from the map's own
+// streets: names the map does not have (absent words in the map's patterns of
+// type words, checked absent word by word), its streets misspelt (one edit, two
+// in words over seven letters) and its streets in equivalent forms
+// (abbreviations, ordinals, compass points). Each is asked as the host asks
+// (GetCoordinatesFromAddress): an absent name must not be found, the others
+// must find their own street and never another.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CEKrMap;
+
+namespace quen::osm {
+
+struct GeocodeCase {
+  std::u16string city;
+  std::u16string street;
+  int32_t expected = 0;  // the street meant; 0: an absent name
+};
+
+struct GeocodeTables {
+  std::vector<GeocodeCase> absent, typos, forms;
+};
+
+// The words other maps' absent names are made of: the map's distinctive street
+// words and the words of its city names.
+std::vector<std::u16string> MapWords(CEKrMap& map);
+
+// At most `perTable` cases of each kind, the same on every run; `foreignWords`
+// are tried as absent words along with a word list and near misses of the
+// map's own words.
+GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>& foreignWords, size_t perTable);
+
+struct GeocodeFigures {
+  size_t cases = 0;
+  size_t right = 0;     // found the street meant (absent names: not found)
+  size_t wrong = 0;     // found another street (absent names: found one)
+  size_t notFound = 0;  // -4 for a street the map has
+  std::vector<std::string> failures;  // "asked -> answer", UTF-8
+};
+
+GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& table);
+
+}  // namespace quen::osm
