@@ -19,8 +19,8 @@
 // the object's thread:
 //
 //     return Forward([&](IThing* t) {
-//       HRESULT hr = t->Part(part);
-//       return SUCCEEDED(hr) ? m_manager->Wrap(IID_IPart, part) : hr;
+//       HRESULT hr = t->Piece(piece);
+//       return SUCCEEDED(hr) ? m_manager->Wrap(IID_IPiece, piece) : hr;
 //     });
 //
 // A module that registers proxy makers passes its ModuleCount: each live
