@@ -104,6 +104,11 @@ class CNameListBox : public CWnd {
   void FormatMapItemRow(DWORD street, CString& row, CString& prefix) const;
   // The distance column's text for a point-of-interest result number.
   CString DistanceText(int32_t result) const;
+  // The distance column's width in the DC's font: half as wide again as the
+  // number column, and at least as wide as the widest distance with a gap
+  // before the name (the face drawn here is wider than the handheld's, for
+  // which the first sufficed).
+  int32_t DistanceColumnWidth(CDC& dc) const;
 
   // --- Fields ----------------------------------------------------------------------------
   int32_t m_nNotifyMsg = 0;  // none when <= 0

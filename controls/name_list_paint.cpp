@@ -62,11 +62,16 @@ void CNameListBox::OnPaint() {
   const COLORREF oldColour = dc.GetTextColor();
   const bool streets = ModeIs(kNameListStreets);
   const bool column = m_bNumberColumn || m_bDistanceColumn || streets;
-  const int32_t w = !column ? 0 : m_bDistanceColumn ? m_nColumnWidth * 3 / 2 : m_nColumnWidth;
+  const int32_t w = !column ? 0 : m_bDistanceColumn ? DistanceColumnWidth(dc) : m_nColumnWidth;
   RECT client{};
   GetClientRect(&client);
   for (int32_t i = 0; i < m_nRows; ++i) {
     const LONG top = i * m_nRowHeight - 1, bottom = (i + 1) * m_nRowHeight;
+    // The first row's texts start on the window's first pixel, not one above
+    // it: the top of the line would be cut off, and the marks of capitals with
+    // it ("Äulestrasse" read "Aulestrasse"). The line (a pixel less than a row)
+    // still ends where the next row begins.
+    const LONG textTop = std::max<LONG>(top, 0);
     if (column) dc.FillSolidRect(0, top, w, bottom - top, kStripe);
     const COLORREF fill = i == m_nCursorRow ? kBlack : (i % 2) ? kStripe : kWhite;
     dc.FillSolidRect(w, top, m_nListWidth - w, bottom - top, fill);
@@ -83,15 +88,16 @@ void CNameListBox::OnPaint() {
     } else if (m_bNumberColumn) {
       front.Format(u"%d", item + 1);
     }
+    // Every row in the list's font: a text too long is cut, never shrunk.
     if (column) {
-      RECT r{1, top, w, bottom};
+      RECT r{1, textTop, w, bottom};
       dc.SetTextColor(kBlack);
-      DrawFittedText(&dc, front, &r, DT_SINGLELINE);
+      DrawRowText(&dc, front, &r, DT_SINGLELINE);
     }
     // The text ends where the client area does, not under the border and scroll bar.
-    RECT r{column ? w + 1 : 1, top, std::min<LONG>(m_nListWidth, client.right), bottom};
+    RECT r{column ? w + 1 : 1, textTop, std::min<LONG>(m_nListWidth, client.right), bottom};
     dc.SetTextColor(i == m_nCursorRow ? kWhite : kBlack);
-    DrawFittedText(&dc, text, &r, DT_SINGLELINE);
+    DrawRowText(&dc, text, &r, DT_SINGLELINE);
   }
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);

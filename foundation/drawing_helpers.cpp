@@ -107,6 +107,18 @@ int DrawFittedText(CDC* dc, const CString& text, RECT* rect, UINT format) {
   return dc->DrawText(fitted.Text(), rect, format);
 }
 
+int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format) {
+  if (!dc || !rect) return 0;
+  const FittedText fitted(dc, text, *rect, FitRule::kWrap);
+  return dc->DrawText(fitted.Text(), rect, format | DT_WORDBREAK);
+}
+
+int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format) {
+  if (!dc || !rect) return 0;
+  const FittedText fitted(dc, text, *rect, FitRule::kCut);
+  return dc->DrawText(fitted.Text(), rect, format | DT_SINGLELINE);
+}
+
 int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measureOnly, COLORREF fill,
                 COLORREF textColor, COLORREF frameColor, int fontKind) {
   if (!dc || !rect || !text) return 0;

@@ -41,6 +41,15 @@ void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreH
 // too big for it, cut with "..." only when the smallest size does not fit.
 int DrawFittedText(CDC* dc, const CString& text, RECT* rect, UINT format);
 
+// DrawText of `text` word-wrapped in `rect` with `format` in the DC's font, so
+// that texts of one kind keep one size; shrunk only when even wrapped it does
+// not fit, then cut with "..." as above.
+int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format);
+
+// DrawText of `text` on one line in `rect` with `format` in the DC's font,
+// cut with "..." when it is too wide: the rows of a list keep one size.
+int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format);
+
 // A box filled with `fill`, framed one pixel in `frameColor` (its last row and
 // column left as they were) with the text word-wrapped inside, 2 pixels in.
 // Measure-only: nothing is drawn and rect.bottom becomes rect.top + the text's

@@ -121,6 +121,28 @@ void FormatGPSTime(CString& result, int date, int seconds, int protocol) {
   FormatGps(result, date, seconds, protocol, false);
 }
 
+int GPSTimeToWholeSeconds(double time, int protocol) {
+  if (!(time == time)) return 0;
+  const double seconds = time / 1000.0;
+  const bool timeOfDay = protocol == GPS_PROTOCOL_NMEA;
+  if (seconds < 0.0 || seconds >= (timeOfDay ? 240000.0 : 2147483647.0)) {
+    return seconds <= -2147483648.0 ? INT32_MIN : seconds >= 2147483647.0 ? INT32_MAX : static_cast<int>(seconds);
+  }
+  if (!timeOfDay) return static_cast<int>(std::floor(seconds + 0.5));
+  const int hhmm = static_cast<int>(seconds / 100.0);
+  const double ss = seconds - hhmm * 100.0;
+  if (ss >= 60.0 || hhmm % 100 >= 60) return static_cast<int>(seconds);  // no time of day: as sent
+  const int rounded = static_cast<int>(std::floor(ss + 0.5));
+  if (rounded < 60) return hhmm * 100 + rounded;
+  int hours = hhmm / 100, minutes = hhmm % 100 + 1;
+  if (minutes == 60) {
+    minutes = 0;
+    ++hours;
+  }
+  if (hours >= 24) return 235959;
+  return hours * 10000 + minutes * 100;
+}
+
 double GPSTimeToMilliseconds(int date, double time, int protocol) {
   if (protocol != GPS_PROTOCOL_NMEA) return time;
   NmeaStamp d;

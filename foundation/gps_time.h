@@ -29,6 +29,16 @@ void GPSTimeToSystemTime(SYSTEMTIME* result, int date, int seconds, int protocol
 void FormatGPSDate(CString& result, int date, int seconds, int protocol);
 void FormatGPSTime(CString& result, int date, int seconds, int protocol);
 
+// The whole seconds of a fix record's time field, as GPSTimeToSystemTime and
+// the texts take them, rounded to the nearest second: the field is single
+// precision and lands a few milliseconds beside the second the receiver sent,
+// often below it. NMEA (protocol 2): the field is hhmmss x 1000 + milliseconds
+// and the result hhmmss, a rounding up carried into the minute and hour (at the
+// day's last second it stays there: the date does not move with it). Any other
+// protocol: milliseconds of the week in, seconds of the week out. A field that
+// is no time of day (or no number) is truncated.
+int GPSTimeToWholeSeconds(double time, int protocol);
+
 // A time axis in milliseconds for the matching. NMEA (protocol 2): `time` is the
 // fix's hhmmss * 1000 + milliseconds with the date ddmmyy; the result counts from
 // the first valid NMEA stamp of the module's life (0 for an invalid date). Any

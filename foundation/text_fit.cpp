@@ -18,13 +18,22 @@ LONG Magnitude(LONG height) { return std::labs(height); }
 
 }  // namespace
 
-FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap)
+FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule)
     : m_dc(dc), m_text(text), m_width(box.right - box.left), m_height(box.bottom - box.top) {
   if (!m_dc || m_text.IsEmpty() || m_width <= 0 || m_height <= 0) return;
+  const bool wrap = rule == FitRule::kShrinkThenWrap || rule == FitRule::kWrap;
   // A text of several lines of its own is never drawn on one.
   const bool ownLines = wrap && m_text.Find(u'\n') >= 0;
   if (Fits(m_text, ownLines)) {
     m_wrapped = ownLines;
+    return;
+  }
+  if (rule == FitRule::kCut) {
+    CutToFit(false, false);
+    return;
+  }
+  if (rule == FitRule::kWrap && !ownLines && Fits(m_text, true)) {
+    m_wrapped = true;
     return;
   }
   HGDIOBJ current = ::GetCurrentObject(m_dc->GetSafeHdc(), OBJ_FONT);
@@ -36,9 +45,9 @@ FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap)
   const LONG smallest = std::min(size, std::max(kSmallestFontPixels, size / 2));
   m_original = current;
   // One line, down to three quarters of the size when the text may wrap, else
-  // down to the smallest.
+  // down to the smallest; a text to wrap first has tried that already.
   const LONG oneLineSmallest = wrap ? std::max(smallest, size * kOneLineShrinkPercent / 100) : smallest;
-  for (LONG h = size - 1; h >= oneLineSmallest && !ownLines; --h) {
+  for (LONG h = size - 1; h >= oneLineSmallest && !ownLines && rule != FitRule::kWrap; --h) {
     if (UseHeight(sign * h) && Fits(m_text, false)) return;
   }
   // Wrapped, from the full size down to the smallest.

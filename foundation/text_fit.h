@@ -9,12 +9,20 @@
 #include "platform/base/types.h"
 #include "platform/gdi/cdc.h"
 
+// How a text that does not fit is made to: shrunk on one line; shrunk, then
+// word-wrapped; word-wrapped at its size, then shrunk (texts of one kind that
+// should look alike, such as captions under pictures); or kept at its size on
+// one line and cut with "..." (the rows of a list, all of one size).
+enum class FitRule { kShrink, kShrinkThenWrap, kWrap, kCut };
+
 class FittedText {
  public:
   // Fits `text` into `box` (its width and height) on the DC; `wrap` allows
   // word-wrapping onto more lines. The chosen font stays selected into the DC
   // for this object's life.
-  FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap);
+  FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap)
+      : FittedText(dc, text, box, wrap ? FitRule::kShrinkThenWrap : FitRule::kShrink) {}
+  FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule);
   ~FittedText();
   FittedText(const FittedText&) = delete;
   FittedText& operator=(const FittedText&) = delete;

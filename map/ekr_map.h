@@ -218,11 +218,13 @@ class CEKrMap {
   // Makes the bitmap of the style at `key` (its offset in the scales block) the
   // selected one. Builds the bitmaps first when needed; never closes the map.
   bool SelectMapBitmap(int32_t key, CDC* pDC);
-  // Draws the bitmap of `key` centred at (x, y), transparently when its style says so.
-  void DrawMapIcon(int32_t key, CDC* pDC, int x, int y);
-  // Attaches a pattern brush of the bitmap of `key` to `brush` (left empty when
-  // there is no such bitmap).
-  void MakePatternBrush(int32_t key, CBrush* brush, CDC* pDC);
+  // Draws the bitmap of `key` centred at (x, y), transparently when its style
+  // says so, each of its pixels `scale` x `scale` units of `pDC`.
+  void DrawMapIcon(int32_t key, CDC* pDC, int x, int y, int scale = 1);
+  // Attaches a pattern brush of the bitmap of `key`, each pixel `scale` x
+  // `scale` units of the DC it fills, to `brush` (left empty when there is no
+  // such bitmap).
+  void MakePatternBrush(int32_t key, CBrush* brush, CDC* pDC, int scale = 1);
   // The side files of the map folder; a missing or short file leaves its data empty.
   void LoadCutFile(const WCHAR* path);
   void LoadPntFile(const WCHAR* path);

@@ -9,10 +9,16 @@
 #include "map/ekr_map.h"
 #include "map/map_messages.h"
 #include "platform/gdi/cdc.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 
 constexpr const WCHAR* kCaption = u"MapOpen Error:";
+
+// A bitmap's side times a scale, held to an int (the file gives the side).
+int Times(int32_t side, int scale) {
+  return static_cast<int>(std::min<int64_t>(int64_t{side} * scale, INT32_MAX));
+}
 
 struct BitmapKey {
   int32_t key;
@@ -175,20 +181,33 @@ bool CEKrMap::SelectMapBitmap(int32_t key, CDC* pDC) {
   return true;
 }
 
-void CEKrMap::DrawMapIcon(int32_t key, CDC* pDC, int x, int y) {
+void CEKrMap::DrawMapIcon(int32_t key, CDC* pDC, int x, int y, int scale) {
   if (key != m_bitmapKey && !SelectMapBitmap(key, pDC)) return;
   if (!m_pBitmapDC || !pDC) return;  // a style whose bitmap was left out
-  const int w = m_bitmapWidth, h = m_bitmapHeight;
-  const int left = x - (w >> 1), top = y - (h >> 1);
+  const int w = m_bitmapWidth, h = m_bitmapHeight, sw = Times(w, scale), sh = Times(h, scale);
+  const int left = x - (sw >> 1), top = y - (sh >> 1);
   if (m_bitmapTransparent) {
-    ::TransparentImage(pDC->m_hDC, left, top, w, h, m_pBitmapDC->m_hDC, 0, 0, w, h, m_pBitmapDC->GetPixel(0, 0));
+    ::TransparentImage(pDC->m_hDC, left, top, sw, sh, m_pBitmapDC->m_hDC, 0, 0, w, h, m_pBitmapDC->GetPixel(0, 0));
   } else {
-    ::BitBlt(pDC->m_hDC, left, top, w, h, m_pBitmapDC->m_hDC, 0, 0, SRCCOPY);
+    ::StretchBlt(pDC->m_hDC, left, top, sw, sh, m_pBitmapDC->m_hDC, 0, 0, w, h, SRCCOPY);
   }
 }
 
-void CEKrMap::MakePatternBrush(int32_t key, CBrush* brush, CDC* pDC) {
+void CEKrMap::MakePatternBrush(int32_t key, CBrush* brush, CDC* pDC, int scale) {
   if (!brush) return;
   if (key != m_bitmapKey && !SelectMapBitmap(key, pDC)) return;
-  if (m_pBitmap) brush->CreatePatternBrush(m_pBitmap);
+  if (!m_pBitmap) return;
+  if (scale <= 1) {
+    brush->CreatePatternBrush(m_pBitmap);
+    return;
+  }
+  // The pattern stretched into a bitmap of its own, one pixel a unit.
+  CBitmap stretched;
+  CDC memory;
+  const int w = Times(m_bitmapWidth, scale), h = Times(m_bitmapHeight, scale);
+  if (!stretched.Attach(quen::gdi::CreateScaledBitmap(w, h, 1)) || !memory.CreateCompatibleDC(pDC)) return;
+  CBitmap* old = memory.SelectObject(&stretched);
+  memory.StretchBlt(0, 0, w, h, m_pBitmapDC, 0, 0, m_bitmapWidth, m_bitmapHeight, SRCCOPY);
+  memory.SelectObject(old);
+  brush->CreatePatternBrush(&stretched);
 }

@@ -85,7 +85,7 @@ void CEKrMapView::DrawPageLabels(const MapPage* page, const LabelStyle* style) {
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(style->textColor);
   LOGFONTW lf = m_labelFont;
-  lf.lfHeight = style->fontHeight;
+  lf.lfHeight = CanvasSize(style->fontHeight);
   lf.lfWidth = 0;
   lf.lfWeight = style->fontWeight;
   CFont font;
@@ -96,7 +96,9 @@ void CEKrMapView::DrawPageLabels(const MapPage* page, const LabelStyle* style) {
   dc->DrawText(u"TESTLength", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
   const int32_t wT = measured.right - measured.left + 1;
   const int32_t hT = measured.bottom - measured.top;
-  const int32_t D = hT + 1;
+  // Gaps of a pixel at one pixel a unit.
+  const int32_t k = m_pixelScale;
+  const int32_t D = hT + k;
 
   LabelPage& lp = *m_pLabels->m_pCurrentPage;
   CString label;
@@ -111,7 +113,7 @@ void CEKrMapView::DrawPageLabels(const MapPage* page, const LabelStyle* style) {
     const uint32_t u = static_cast<uint32_t>(wT) * static_cast<uint32_t>(len + 1) / 10 + 1;
     const int32_t x = a.x, y = a.y;
     const int32_t left = x - static_cast<int32_t>(u >> 1), right = left + static_cast<int32_t>(u);
-    if (!m_pLabels->Reserve(m_pLabels->CellsOf(left, right, y - D, y + hT + 2))) continue;
+    if (!m_pLabels->Reserve(m_pLabels->CellsOf(left, right, y - D, y + hT + 2 * k))) continue;
     // Centred at x, its middle D/2 above the anchor: the rectangle is centred on
     // that line, and a single line keeps the vertical centring in force.
     AnsiToString(name.text, name.available, label);

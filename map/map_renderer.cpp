@@ -124,13 +124,16 @@ void CEKrMapView::RecomputeView() {
   m_zoom = power - 7;
   m_cos128 = Round128(c);
   m_sin128 = Round128(s);
+  m_cosCanvas = m_cos128 * m_pixelScale;
+  m_sinCanvas = m_sin128 * m_pixelScale;
 
   DWORD cx = 0, cy = 0;
   DegToDot(m_centreLon, m_centreLat, cx, cy);
   m_centreDotX = static_cast<int32_t>(cx);
   m_centreDotY = static_cast<int32_t>(cy);
   const int32_t radius = m_renderRadius > 0 ? std::min(m_renderRadius, m_halfDiagonal) : m_halfDiagonal;
-  const double rd = radius * std::max<double>(m_scale, 1.0) / dk;
+  // Canvas pixels to dots: m_pixelScale canvas pixels a unit of the scale.
+  const double rd = radius * std::max<double>(m_scale, 1.0) / (dk * m_pixelScale);
   const uint64_t R = static_cast<uint64_t>(std::min(rd, 4294967295.0)) + 1;
 
   // The map window of the canvas, in dots, in units of 256 dots and in blocks.
@@ -283,14 +286,17 @@ CEKrMapView::StyleTools CEKrMapView::SelectStyleTools(const ObjectStyle* style, 
     const BYTE* at = reinterpret_cast<const BYTE*>(style);
     if (style->hasBitmap != 0 && MapHolds(at, sizeof(ObjectStyle))) {
       CBrush pattern;
-      MakePatternBrush(static_cast<int32_t>(at - ScalesBlock()), &pattern, m_pCanvasDC);
+      MakePatternBrush(static_cast<int32_t>(at - ScalesBlock()), &pattern, m_pCanvasDC, m_pixelScale);
       t.brush = static_cast<HBRUSH>(pattern.Detach());
     }
     if (!t.brush) t.brush = ::CreateSolidBrush(style->brushColor);  // also where no pattern could be made
     t.oldBrush = ::SelectObject(dc, t.brush);
   }
   const MapLogPen& p = style->pens[subPass];
-  const LOGPEN pen{p.lopnStyle, p.lopnWidth, p.lopnColor};
+  LOGPEN pen{p.lopnStyle, p.lopnWidth, p.lopnColor};
+  // A dashed pen keeps its one pixel: wider pens draw solid.
+  const bool dashed = p.lopnStyle != PS_SOLID && p.lopnStyle != PS_NULL && p.lopnWidth.x <= 1;
+  if (m_pixelScale > 1 && !dashed) pen.lopnWidth.x = CanvasSize(std::max<LONG>(p.lopnWidth.x, 1));
   t.pen = ::CreatePenIndirect(&pen);
   t.oldPen = ::SelectObject(dc, t.pen);
   return t;
@@ -305,13 +311,17 @@ void CEKrMapView::RestoreStyleTools(StyleTools& t) {
   t = StyleTools{};
 }
 
+int32_t CEKrMapView::CanvasSize(int32_t size) const {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{size} * m_pixelScale, INT32_MIN, INT32_MAX));
+}
+
 void CEKrMapView::SetupPageClip(int type, int32_t b) {
   m_thinning = 1;
   if (m_zoom < -12) {
     if (type == kObjectAreaOutlines || type == kObjectAreas) m_thinning = 1 << (-13 - m_zoom);
     if (type == kObjectLines || type == kObjectClosedLines) m_thinning = 3 << (-13 - m_zoom);
   }
-  const double h = m_halfDiagonal * std::ldexp(1.0, -m_zoom - 7) + 128.0 * b * m_thinning;
+  const double h = m_halfDiagonal * std::ldexp(1.0, -m_zoom - 7) / m_pixelScale + 128.0 * b * m_thinning;
   m_clipHalf = static_cast<int32_t>(std::min(h, 1e9));
   m_clipHalfNeg = -m_clipHalf;
   const int64_t c = m_clipHalf;
@@ -491,6 +501,7 @@ void CEKrMapView::RecordMiddleAnchor(const POINT* pts, int32_t n, uint32_t objec
 void CEKrMapView::DrawPoints(const ObjectStyle* style, const MapPage* page, uint32_t first, uint32_t count) {
   const auto* points = reinterpret_cast<const PointRecord*>(PagesBlock() + page->objectDataOffset);
   const PointSymbolDrawer draw = GetPointSymbolDrawer(style->shape);
+  const int32_t a = CanvasSize(style->sizeA), b = CanvasSize(style->sizeB), c = CanvasSize(style->sizeC);
   for (uint32_t i = first; i < first + count; ++i) {
     PointRecord p;
     std::memcpy(&p, points + i, sizeof p);
@@ -501,7 +512,7 @@ void CEKrMapView::DrawPoints(const ObjectStyle* style, const MapPage* page, uint
     Transform(Dot24(p.xHigh, p.xLow) - m_centreDotX, Dot24(p.yHigh, p.yLow) - m_centreDotY, right, up);
     const int64_t x = m_halfWidth + right, y = m_halfHeight - up;
     if (x < 0 || x > 2 * m_halfWidth || y < 0 || y > 2 * m_halfHeight) continue;
-    draw(style->sizeA, style->sizeB, style->sizeC, static_cast<int32_t>(x), static_cast<int32_t>(y), m_pCanvasDC);
+    draw(a, b, c, static_cast<int32_t>(x), static_cast<int32_t>(y), m_pCanvasDC);
     AddLabelAnchor(x, y, i);
   }
 }
@@ -522,7 +533,7 @@ void CEKrMapView::DrawIcons(const ObjectStyle* style, const MapPage* page, uint3
     Transform(Dot24(p.xHigh, p.xLow) - m_centreDotX, Dot24(p.yHigh, p.yLow) - m_centreDotY, right, up);
     const int64_t x = m_halfWidth + right, y = m_halfHeight - up;
     if (x < 0 || x > 2 * m_halfWidth || y < 0 || y > 2 * m_halfHeight) continue;
-    if (icon) DrawMapIcon(key, m_pCanvasDC, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    if (icon) DrawMapIcon(key, m_pCanvasDC, static_cast<int32_t>(x), static_cast<int32_t>(y), m_pixelScale);
     AddLabelAnchor(x, y, i);
   }
 }

@@ -77,6 +77,8 @@ CEKrMapView::CEKrMapView()
       m_zoom(0),
       m_sin128(0),
       m_cos128(128),
+      m_sinCanvas(0),
+      m_cosCanvas(128),
       m_clipHalf(0),
       m_clipHalfNeg(0),
       m_clipCorners{},
@@ -283,7 +285,7 @@ bool CEKrMapView::FindScaleForPoints(double lon1, double lat1, double lon2, doub
   DegToDot(lon2, lat2, x2, y2);
   const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   double dist = std::sqrt(dx * dx + dy * dy);
-  const double extent = static_cast<double>(pixels) * m_pixelScale * m_scale / (m_pHeader->dotSize * m_kFactor);
+  const double extent = static_cast<double>(pixels) * m_scale / (m_pHeader->dotSize * m_kFactor);
   uint32_t out = m_scale;
   if (dist < 1.0 || extent < 1.0) return false;
   if (extent >= dist) {
@@ -354,9 +356,11 @@ bool CEKrMapView::ScreenToDeg(int32_t x, int32_t y, double& longitude, double& l
   const int64_t k = m_pixelScale;
   const int64_t a = (static_cast<int64_t>(x) - v.x) * k + m_scrollX - m_halfWidth;
   const int64_t b = m_halfHeight - (static_cast<int64_t>(y) - v.y) * k - m_scrollY;
-  const double norm = static_cast<double>(m_cos128) * m_cos128 + static_cast<double>(m_sin128) * m_sin128;
+  // The transform turned back.
+  const int64_t c = m_cosCanvas, s = m_sinCanvas;
+  const double norm = static_cast<double>(c) * c + static_cast<double>(s) * s;
   const double w = std::ldexp(1.0, -m_zoom) / norm;
-  const double X = m_centreDotX + static_cast<double>(a * m_cos128 - b * m_sin128) * w;
-  const double Y = m_centreDotY + static_cast<double>(a * m_sin128 + b * m_cos128) * w;
+  const double X = m_centreDotX + static_cast<double>(a * c - b * s) * w;
+  const double Y = m_centreDotY + static_cast<double>(a * s + b * c) * w;
   return DotToDeg(X, Y, longitude, latitude);
 }

@@ -40,7 +40,7 @@ struct NorthArrow {
 
 using PositionSymbol = quen::SymbolBitmap;
 
-constexpr double kMapScaleConstant = 42.0;  // S / K metres per screen pixel
+constexpr double kMapScaleConstant = 42.0;  // S / K metres per unit of the viewport
 constexpr int32_t kMapTimeBudget = 400;     // milliseconds per render call
 constexpr int32_t kMarkedCollectionCount = 20;
 constexpr COLORREF kCanvasFill = 0xC00000;
@@ -131,10 +131,10 @@ class CEKrMapView : public CEKrMap {
   bool DrawObjectPass(DWORD t0, bool& drawn);
   bool DrawLabelPass(DWORD t0, bool& drawn);
   void DrawMarkedCollections(bool& drawn);
-  // Right and up in pixels of a dot offset from the canvas centre (64-bit).
+  // Right and up in canvas pixels of a dot offset from the canvas centre (64-bit).
   void Transform(int64_t dx, int64_t dy, int64_t& right, int64_t& up) const {
-    right = dx * m_cos128 + dy * m_sin128;
-    up = dy * m_cos128 - dx * m_sin128;
+    right = dx * m_cosCanvas + dy * m_sinCanvas;
+    up = dy * m_cosCanvas - dx * m_sinCanvas;
     if (m_zoom > 0) {
       right *= int64_t{1} << m_zoom;
       up *= int64_t{1} << m_zoom;
@@ -153,6 +153,9 @@ class CEKrMapView : public CEKrMap {
   };
   StyleTools SelectStyleTools(const ObjectStyle* style, int type, int subPass);
   void RestoreStyleTools(StyleTools& tools);
+  // A size of the map's styles (pixels of a picture at one pixel a unit) in
+  // canvas pixels, held to 32 bits.
+  int32_t CanvasSize(int32_t size) const;
   // The clip square of a page (object type; b: margin unit in dots).
   void SetupPageClip(int type, int32_t b);
   // One point (dot offset from the canvas centre) through the clip square.
@@ -211,6 +214,9 @@ class CEKrMapView : public CEKrMap {
   int32_t m_zoom;  // zoom power - 7
   int32_t m_sin128;
   int32_t m_cos128;
+  // The same times m_pixelScale: the transform's terms, into canvas pixels.
+  int32_t m_sinCanvas;
+  int32_t m_cosCanvas;
   int32_t m_clipHalf;
   int32_t m_clipHalfNeg;
   POINT m_clipCorners[4];
@@ -231,7 +237,9 @@ class CEKrMapView : public CEKrMap {
   // Canvas pixels for each unit of the viewport: the device pixels per
   // logical unit of the window the canvas was made for (2 on a 480 x 640
   // screen, where the map is drawn at full resolution), 1 for a picture drawn
-  // into a bitmap of its own.
+  // into a bitmap of its own. The scale value stays metres per unit (the map
+  // shows the ground of a 240 x 320 screen), and what the map draws (pens,
+  // symbols, icons, fill patterns, labels) is this many times its size.
   int32_t m_pixelScale = 1;
   double m_centreLon;
   double m_centreLat;

@@ -113,10 +113,9 @@ ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool mi
 void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
   const auto& v = m_viewport;
   if (v.height < a) return;
-  // Measured in canvas pixels, drawn in viewport units.
-  const int32_t k = m_pixelScale;
-  const quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, (v.height - a) * k, m_kFactor, m_miles != 0);
-  const int32_t s = std::max(1, step.segment / k);
+  // In the viewport's units, of which the scale value gives the metres.
+  const quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, v.height - a, m_kFactor, m_miles != 0);
+  const int32_t s = step.segment;
   const WCHAR* text = step.text.GetString();
 
   RECT r{0, 0, 0, 0};

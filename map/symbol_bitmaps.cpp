@@ -15,13 +15,13 @@ struct SymbolShape {
 };
 
 constexpr SymbolShape kShapes[] = {
-    {229, 24, 24, RGB(220, 0, 0)},  // car, first choice (3-D)
-    {230, 24, 24, RGB(0, 0, 220)},  // car, second choice (3-D)
-    {231, 24, 24, RGB(0, 160, 0)},  // pedestrian (2-D)
-    {232, 24, 24, RGB(220, 0, 0)},  // car, first choice (2-D)
-    {233, 24, 24, RGB(0, 0, 220)},  // car, second choice (2-D)
-    {234, 16, 24, RGB(220, 0, 0)},  // destination flag (3-D)
-    {236, 24, 24, RGB(0, 160, 0)},  // manual mode (3-D)
+    {229, 24, 24, RGB(220, 0, 0)},    // car, first choice (3-D)
+    {230, 24, 24, RGB(0, 150, 255)},  // car, second choice (3-D): lighter than the 3-D view's dark roads
+    {231, 24, 24, RGB(0, 160, 0)},    // pedestrian (2-D)
+    {232, 24, 24, RGB(220, 0, 0)},    // car, first choice (2-D)
+    {233, 24, 24, RGB(0, 0, 220)},    // car, second choice (2-D)
+    {234, 16, 24, RGB(220, 0, 0)},    // destination flag (3-D)
+    {236, 24, 24, RGB(0, 160, 0)},    // manual mode (3-D)
 };
 
 }  // namespace
@@ -38,9 +38,11 @@ void MakeSymbolBitmap(int resource, CBitmap& bitmap) {
   CBitmap* old = dc.SelectObject(&bitmap);
   dc.FillSolidRect(0, 0, shape->width, shape->height, kSymbolKey);
   CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+  CPen halo(PS_SOLID, 5, RGB(255, 255, 255));
   CBrush brush(shape->fill);
   CPen* oldPen = dc.SelectObject(&pen);
   CBrush* oldBrush = dc.SelectObject(&brush);
+  const POINT head[] = {{12, 2}, {21, 21}, {12, 16}, {3, 21}};  // an arrowhead pointing up
   if (resource == 231 || resource == 236) {
     dc.Ellipse(4, 4, 20, 20);  // a ring
   } else if (resource == 234) {
@@ -49,7 +51,13 @@ void MakeSymbolBitmap(int resource, CBitmap& bitmap) {
     const POINT pennant[] = {{3, 1}, {14, 5}, {3, 10}};
     dc.Polygon(pennant, 3);
   } else {
-    const POINT head[] = {{12, 2}, {21, 21}, {12, 16}, {3, 21}};  // an arrowhead pointing up
+    // The 3-D cars stand on roads of any colour, dark blue among them: a white
+    // rim around the outline keeps them apart from what is under them.
+    if (resource == 229 || resource == 230) {
+      dc.SelectObject(&halo);
+      dc.Polygon(head, 4);
+      dc.SelectObject(&pen);
+    }
     dc.Polygon(head, 4);
   }
   dc.SelectObject(oldPen);

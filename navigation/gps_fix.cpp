@@ -7,11 +7,10 @@
 
 namespace {
 
-int CountUsed(const GPSFixRecord& record) {
-  int count = 0;
-  for (uint8_t u : record.used) count += u != 0;
-  return count;
-}
+// The satellites used in the fix, one count for every place that shows it
+// (the main window, the status screen, the host): the record's own count, not
+// its channels, which hold at most twelve and in NMEA mark those with a signal.
+int CountUsed(const GPSFixRecord& record) { return record.satellites > 0 ? record.satellites : 0; }
 
 uint32_t ReadU32(const BYTE* p) {
   return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |

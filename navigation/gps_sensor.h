@@ -99,7 +99,7 @@ class GPSSensor {
   // Members, in the receiver's order; those marked shared are also touched by the reader thread.
   int32_t m_state;                  // 0 fix, 1 port closed, 3 no data, 4 no fix
   int32_t m_trackMode;              // 0 none, 1 playback, 2 recording
-  int32_t m_satellitesUsed;         // used channels of the last GetData record
+  int32_t m_satellitesUsed;         // satellites in the fix of the last GetData record
   HANDLE m_pThread;                 // the reader thread, null when none
   std::atomic<HANDLE> m_hPort;      // shared; INVALID_HANDLE_VALUE when closed
   HANDLE m_hReaderDone;             // auto-reset; the reader signals it as its last act
@@ -168,6 +168,7 @@ class GPSSensor {
   static constexpr double kNoRecordedTime = std::numeric_limits<double>::quiet_NaN();
   double m_lastRecordedTime = kNoRecordedTime;
   int m_lastSatelliteCount = 0;
+  BYTE m_solutionPrns[12]{};  // SiRF: the satellites MID 2 lists in the fix, 0 = none
   // Course over ground of the last RMC that had one, in radians; NaN before any.
   double m_lastCourse = std::numeric_limits<double>::quiet_NaN();
   std::atomic<uint64_t> m_droppedPortBytes{0};

@@ -111,12 +111,9 @@ void GPSSensor::ParseMID2() {
   m_longitude = lambda * kDegreesPerRadian;
   m_latitude = phi * kDegreesPerRadian;
   m_satellites = f[28];
-  for (int i = 0; i < 12; ++i) {
-    const BYTE prn = f[29 + i];
-    const bool valid = prn > 0 && prn < 32;
-    m_prn[i] = valid ? prn : 0;
-    m_used[i] = valid ? 1 : 0;
-  }
+  // The satellites of the fix, in the receiver's own order: which channel
+  // tracks each of them only the tracker message tells.
+  std::memcpy(m_solutionPrns, f + 29, sizeof m_solutionPrns);
   // Mode 1 carries flags above its three fix-type bits (DGPS, altitude hold...);
   // only the fix type says how good the position is.
   m_quality = f[19] & 0x07;
@@ -126,7 +123,18 @@ void GPSSensor::ParseMID2() {
 
 void GPSSensor::ParseMID4() {
   const BYTE* f = m_parseCopy[1];
-  for (int i = 0; i < 12; ++i) m_signal[i] = f[8 + 15 * i + 5];
+  // A satellite's number and its signal come from the same channel record, so
+  // that they stay paired; every number the receiver tracks is shown (GPS 32,
+  // SBAS and others too). A channel counts as used when MID 2 lists its satellite.
+  for (int i = 0; i < 12; ++i) {
+    const BYTE* channel = f + 8 + 15 * i;
+    const BYTE prn = channel[0];
+    m_prn[i] = prn;
+    m_signal[i] = channel[5];
+    bool used = false;
+    for (BYTE listed : m_solutionPrns) used = used || (prn != 0 && listed == prn);
+    m_used[i] = used ? 1 : 0;
+  }
 }
 
 void GPSSensor::ResetReceiver(char mode) {

@@ -142,8 +142,10 @@ ManeuverList* BuildManeuverList(RoadGraph& graph, ManeuverList& list, RouteItem*
       distances[static_cast<size_t>(items[i].streetGroup)] += quen::LineLengthOf(graph, items[i].line);
   }
 
-  // A last group without length is the destination entry's own.
-  const int count = distances[static_cast<size_t>(e)] == 0 ? e : e + 1;
+  // A last group without length is the destination entry's own; a route of
+  // one line keeps its destination entry even at no length (the destination
+  // where the route starts), so that its list shows where it ends.
+  const int count = distances[static_cast<size_t>(e)] == 0 && n > 1 ? e : e + 1;
   list.types = quen::NewArray<int>(count);
   list.distances = quen::NewArray<int>(count);
   list.angles = quen::NewArray<float>(count);

@@ -175,8 +175,5 @@ class QuenApi {
 
  private:
   // CalculateRouteToPoint after its window check and the open screen closed.
-  // The destination is named by the description and, when given, the host's
-  // address, so that the route summary and the history show what the host asked for.
-  void RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult,
-                    const ApiAddressTexts* address = nullptr);
+  void RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult);
 };

@@ -54,7 +54,7 @@ quen::app::GpsFixTime FixTime(const GPSFixRecord& fix, int protocol) {
   quen::app::GpsFixTime t;
   if (fix.dateOrWeek == 0 || fix.time == 0.0f) return t;
   SYSTEMTIME s{};
-  GPSTimeToSystemTime(&s, fix.dateOrWeek, static_cast<int>(fix.time / 1000.0f), protocol, nullptr);
+  GPSTimeToSystemTime(&s, fix.dateOrWeek, GPSTimeToWholeSeconds(fix.time, protocol), protocol, nullptr);
   t.year = static_cast<SHORT>(s.wYear);
   t.month = static_cast<SHORT>(s.wMonth);
   t.day = static_cast<SHORT>(s.wDay);

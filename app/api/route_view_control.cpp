@@ -23,8 +23,7 @@ void QuenApi::CalculateRouteToPoint(double longitude, double latitude, const CSt
   RouteToPoint(longitude, latitude, description, commandResult);
 }
 
-void QuenApi::RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult,
-                           const ApiAddressTexts* address) {
+void QuenApi::RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult) {
   NavDlg& window = *m_pMainWnd;
   CEKrMapView& view = *window.m_pMapView;
   // Everything is placed in a copy, so that a request that fails leaves the
@@ -35,14 +34,9 @@ void QuenApi::RouteToPoint(double longitude, double latitude, const CString& des
   destination.ClearTexts();
   copy.LocatePoint(destination.Location, longitude, latitude, false, false);
   if (!destination.Location.found) destination.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
+  // Only the source names the host's request: the route summary and the
+  // previous destinations show the destination by its coordinates.
   destination.Source = CString(u"API:") + BoundedText(description, kMaxDescriptionText);
-  destination.Name = BoundedText(description, kMaxDescriptionText);
-  if (address) {
-    destination.House = BoundedText(address->House, kMaxDescriptionText);
-    destination.Street = BoundedText(address->Street, kMaxDescriptionText);
-    destination.City = BoundedText(address->City, kMaxDescriptionText);
-    destination.Zip = BoundedText(address->Zip, kMaxDescriptionText);
-  }
   if (!copy.m_pendingStart.found) {
     commandResult = kQuenStartNotOnRoad;
     return;
@@ -101,7 +95,7 @@ void QuenApi::CalculateRouteToAddress(const ApiAddressTexts& address, const CStr
     commandResult = kQuenNotFound;
     return;
   }
-  RouteToPoint(longitude, latitude, description, commandResult, &address);
+  RouteToPoint(longitude, latitude, description, commandResult);
 }
 
 void QuenApi::CalculateRouteToStreetIntersection(const CString& description, LONG cityId, LONG street1Id,

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/canvas.h"
 #include "foundation/ini_settings.h"
@@ -224,6 +225,13 @@ class NavDlg : public CDialog {
   void HideMenu();
   // Shows the buttons of one menu page (0 main, 1 destination).
   void ShowMenuPage(int page);
+  // The cells of a menu page without a button (beside MANEUVER_LIST on the
+  // main page), as wide as the right-hand column; client coordinates.
+  std::vector<RECT> EmptyMenuCells(int page) const;
+  void InvalidateEmptyMenuCells();
+  // Fills the empty cells of the page shown as the bar is filled: otherwise the
+  // map shows through the menu in a piece (its scale label cut by the buttons).
+  void DrawEmptyMenuCells(CDC* dc);
   // Shows a menu page with its buttons' states and notes when it opened.
   void OpenMenuPage(int page);
   // MENU, when pressed, released and repainted.

@@ -1,6 +1,11 @@
 // The child controls of the window: the bottom bar's seven buttons, the two
 // menu pages of text buttons above it, and the manoeuvre list control that can
 // cover the map.
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <vector>
+
 #include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
 #include "controls/maneuver_list_wnd.h"
@@ -120,12 +125,60 @@ void NavDlg::CreateMenuButtons() {
 void NavDlg::HideMenu() {
   for (CStdButton* button : m_menuButtons)
     if (button && button->m_hWnd) button->ShowWindow(SW_HIDE);
+  InvalidateEmptyMenuCells();
 }
 
 void NavDlg::ShowMenuPage(int page) {
   for (int i = 0; i < kMenuButtonCount; ++i) {
     CStdButton* button = m_menuButtons[i];
     if (button && button->m_hWnd) button->ShowWindow(kMenuButtons[i].page == page ? SW_SHOW : SW_HIDE);
+  }
+  InvalidateEmptyMenuCells();
+}
+
+std::vector<RECT> NavDlg::EmptyMenuCells(int page) const {
+  std::vector<RECT> cells;
+  auto placeOf = [this](int i) {
+    RECT r{};
+    m_menuButtons[i]->GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  LONG columnLeft = LONG_MAX, columnRight = LONG_MIN;
+  for (int i = 0; i < kMenuButtonCount; ++i) {
+    if (kMenuButtons[i].page != page || kMenuButtons[i].besideIndex < 0 || !m_menuButtons[i] ||
+        !m_menuButtons[i]->m_hWnd)
+      continue;
+    const RECT r = placeOf(i);
+    columnLeft = std::min(columnLeft, r.left);
+    columnRight = std::max(columnRight, r.right);
+  }
+  if (columnLeft >= columnRight) return cells;
+  for (int i = 0; i < kMenuButtonCount; ++i) {
+    const MenuButtonPlace& left = kMenuButtons[i];
+    if (left.page != page || left.besideIndex >= 0 || !m_menuButtons[i] || !m_menuButtons[i]->m_hWnd) continue;
+    const bool paired = std::any_of(std::begin(kMenuButtons), std::end(kMenuButtons), [&](const MenuButtonPlace& p) {
+      return p.page == page && p.besideIndex >= 0 && p.row == left.row;
+    });
+    if (paired) continue;
+    const RECT r = placeOf(i);
+    RECT cell{columnLeft, r.top, columnRight, r.bottom};
+    if (IntersectRect(&cell, &cell, &m_clientRect)) cells.push_back(cell);
+  }
+  return cells;
+}
+
+void NavDlg::InvalidateEmptyMenuCells() {
+  if (!m_hWnd) return;
+  for (int page = 0; page < 2; ++page)
+    for (const RECT& cell : EmptyMenuCells(page)) InvalidateRect(&cell, FALSE);
+}
+
+void NavDlg::DrawEmptyMenuCells(CDC* dc) {
+  for (int i = 0; i < kMenuButtonCount; ++i) {
+    if (!m_menuButtons[i] || !m_menuButtons[i]->m_hWnd || !(m_menuButtons[i]->GetStyle() & WS_VISIBLE)) continue;
+    for (const RECT& cell : EmptyMenuCells(kMenuButtons[i].page)) dc->FillSolidRect(&cell, kBarFill);
+    return;
   }
 }
 

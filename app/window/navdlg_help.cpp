@@ -1,6 +1,6 @@
-// HELP: the system's help page in the installation folder, shown by the
-// desktop's document opener. Without an opener (or without the page) a flash
-// message in the status row says so.
+// HELP: the system's help page "quenlo.htm" in the device's Windows folder,
+// shown by the desktop's document opener. Without an opener (or without the
+// page) a flash message in the status row says so.
 #include <filesystem>
 
 #include "app/window/navdlg.h"
@@ -17,7 +17,7 @@ constexpr char16_t kHelpFileName[] = u"\\quenlo.htm";
 
 void NavDlg::ShowHelp() {
   CString folder;
-  IniSettings::GetInstallFolder(folder);
+  IniSettings::GetWindowsFolder(folder);
   const CString page = folder + kHelpFileName;
   const auto file = quen::fs::ResolveDevicePath(std::u16string_view(page.GetString(), page.GetLength()));
   std::error_code error;

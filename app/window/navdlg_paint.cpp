@@ -64,6 +64,7 @@ void NavDlg::DrawMap(CDC* dc, bool forced) {
   const int width = std::min<int>(v.width, m_pMapCanvas->width);
   const int height = std::min<int>(v.height, m_pMapCanvas->height);
   dc->BitBlt(m_mapRect.left, m_mapRect.top, width, height, canvas, 0, 0, SRCCOPY);
+  DrawEmptyMenuCells(dc);
 }
 
 void NavDlg::DrawManeuverPanel(CDC* dc) {

@@ -62,7 +62,9 @@ void NavDlg::RebuildManeuverList() {
   NavigationContext& c = m_navContext;
   // The old list goes first, under the lock, with the pictures it took.
   c.EmptyManeuverList(m_maneuverList);
-  if (!c.m_pRouteItems || c.m_routeSummary.count <= 1 || !m_pRoadGraph) return;
+  // A route of one line (a destination on the road the route starts on) has
+  // its list too: start and destination, so that the driver sees the route.
+  if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pRoadGraph) return;
   ManeuverList built;
   BuildManeuverList(*m_pRoadGraph, built, c.m_pRouteItems, c.m_routeSummary, m_pMapView, m_pMapData);
   m_routeLock.Lock();
@@ -214,6 +216,8 @@ void NavDlg::RestoreLastPathForMap() {
     } else {
       RebuildManeuverList();
     }
+  } else {
+    RebuildManeuverList();  // one line: no manoeuvres to define
   }
 
   MarkedCollections& route = m_pMapView->m_collections[0];

@@ -13,8 +13,8 @@ namespace quen::demo {
 
 namespace {
 
-constexpr int kGap = 8;           // pixels between and around the shots
-constexpr int kCaptionHeight = 34;
+constexpr int kGap = 8;            // pixels between and around the shots
+constexpr int kCaptionLine = 17;   // the height of a caption's line
 constexpr COLORREF kSheetColour = RGB(40, 40, 48);
 constexpr COLORREF kCaptionColour = RGB(235, 235, 235);
 
@@ -29,11 +29,18 @@ std::string FileLabel(const std::string& label) {
   return s.empty() ? "shot" : s;
 }
 
-void DrawCaption(HDC dc, int x, int y, int width, const std::string& text) {
+// A caption's text, centred in `box` and word-wrapped there (a prompt's words
+// can be wider than a shot); with `measure` only its height is found.
+int DrawCaption(HDC dc, RECT box, const std::string& text, bool measure = false) {
   const std::u16string wide = quen::Utf8ToUtf16(text);
-  RECT box{x, y, x + width, y + kCaptionHeight / 2};
-  DrawTextW(dc, reinterpret_cast<const WCHAR*>(wide.c_str()), static_cast<int>(wide.size()), &box,
-            DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  return DrawTextW(dc, reinterpret_cast<const WCHAR*>(wide.c_str()), static_cast<int>(wide.size()), &box,
+                   DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | (measure ? DT_CALCRECT : 0));
+}
+
+std::string TimeCaption(size_t number, double at) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%zu  at %.1f s", number, at);
+  return time;
 }
 
 }  // namespace
@@ -85,10 +92,27 @@ bool Screenshots::WriteContactSheet(const std::filesystem::path& file, int colum
   }
   columns = std::min<int>(columns, static_cast<int>(m_shots.size()));
   const int rows = (static_cast<int>(m_shots.size()) + columns - 1) / columns;
-  const int width = kGap + columns * (cellWidth + kGap);
-  const int height = kGap + rows * (cellHeight + kCaptionHeight + kGap);
 
   // Drawn on a 32-bit DIB through the drawing layer, for the captions' text.
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return false;
+  LOGFONTW face{};
+  face.lfHeight = -12;
+  face.lfWeight = 400;
+  const std::u16string faceName = u"DejaVu Sans";
+  std::copy(faceName.begin(), faceName.end(), face.lfFaceName);
+  HFONT font = CreateFontIndirectW(&face);
+  HGDIOBJ formerFont = font ? SelectObject(dc, font) : nullptr;
+  // The captions' rows are as high as the longest one needs: the time, then the
+  // label on as many lines as it takes in the shot's width.
+  int captionHeight = 2 * kCaptionLine;
+  for (size_t i = 0; i < m_shots.size(); ++i) {
+    const int label = DrawCaption(dc, RECT{0, 0, cellWidth, 0}, m_shots[i].label, true);
+    captionHeight = std::max(captionHeight, kCaptionLine + label + 2);
+  }
+  const int width = kGap + columns * (cellWidth + kGap);
+  const int height = kGap + rows * (cellHeight + captionHeight + kGap);
+
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -97,10 +121,12 @@ bool Screenshots::WriteContactSheet(const std::filesystem::path& file, int colum
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) {
-    if (dc) DeleteDC(dc);
+    if (formerFont) SelectObject(dc, formerFont);
+    if (font) DeleteObject(font);
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(dc);
     return false;
   }
   HGDIOBJ formerBitmap = SelectObject(dc, bitmap);
@@ -114,7 +140,7 @@ bool Screenshots::WriteContactSheet(const std::filesystem::path& file, int colum
   for (size_t i = 0; i < m_shots.size(); ++i) {
     const Shot& s = m_shots[i];
     const int x = kGap + static_cast<int>(i % columns) * (cellWidth + kGap);
-    const int y = kGap + static_cast<int>(i / columns) * (cellHeight + kCaptionHeight + kGap);
+    const int y = kGap + static_cast<int>(i / columns) * (cellHeight + captionHeight + kGap);
     for (int row = 0; row < s.image.height(); ++row) {
       const uint8_t* from = s.image.Row(row);
       uint8_t* to = pixels + static_cast<size_t>(y + row) * stride + static_cast<size_t>(x) * 4;
@@ -127,23 +153,14 @@ bool Screenshots::WriteContactSheet(const std::filesystem::path& file, int colum
     }
   }
 
-  LOGFONTW face{};
-  face.lfHeight = -12;
-  face.lfWeight = 400;
-  const std::u16string faceName = u"DejaVu Sans";
-  std::copy(faceName.begin(), faceName.end(), face.lfFaceName);
-  HFONT font = CreateFontIndirectW(&face);
-  HGDIOBJ formerFont = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kCaptionColour);
   for (size_t i = 0; i < m_shots.size(); ++i) {
     const Shot& s = m_shots[i];
     const int x = kGap + static_cast<int>(i % columns) * (cellWidth + kGap);
-    const int y = kGap + static_cast<int>(i / columns) * (cellHeight + kCaptionHeight + kGap) + cellHeight;
-    char time[32];
-    std::snprintf(time, sizeof time, "%zu  at %.1f s", i + 1, s.at);
-    DrawCaption(dc, x, y, cellWidth, time);
-    DrawCaption(dc, x, y + kCaptionHeight / 2, cellWidth, s.label);
+    const int y = kGap + static_cast<int>(i / columns) * (cellHeight + captionHeight + kGap) + cellHeight;
+    DrawCaption(dc, RECT{x, y + 1, x + cellWidth, y + kCaptionLine}, TimeCaption(i + 1, s.at));
+    DrawCaption(dc, RECT{x, y + kCaptionLine, x + cellWidth, y + captionHeight}, s.label);
   }
   if (formerFont) SelectObject(dc, formerFont);
   if (font) DeleteObject(font);

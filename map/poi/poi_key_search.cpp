@@ -30,12 +30,15 @@ void CEKrPoi::FindPoiForKey(int32_t code, int32_t subCode, int32_t subFood, doub
     r = static_cast<int64_t>(radiusMetres / map->m_pHeader->dotSize + 0.5);
     if (r <= 0) r = 1;  // a radius below half a dot still limits the search
   }
-  // SubFood -1: every entry of the Code with that SubCode, wherever it stands
-  // among the Code's entries.
-  const bool anySubFood = subFood == -1 && subCode != -1;
-  auto inKey = [&](DWORD e) { return !anySubFood || Entry(e).subCode == subCode; };
+  // -1 in SubCode or SubFood stands for any, the other one still counts: the
+  // entries of the Code that match it, wherever they stand among the Code's.
+  const bool anyPart = subCode == -1 || subFood == -1;
+  auto inKey = [&](DWORD e) {
+    const PoiKeyEntry& entry = Entry(e);
+    return (subCode == -1 || entry.subCode == subCode) && (subFood == -1 || entry.subFood == subFood);
+  };
   DWORD first = 0, end = 0;
-  if (!FindCategoryRun(code, anySubFood ? -1 : subCode, subFood, first, end)) return;
+  if (!FindCategoryRun(code, anyPart ? -1 : subCode, subFood, first, end)) return;
   uint64_t total = 0;
   for (DWORD e = first; e < end; ++e)
     if (inKey(e)) total += Entry(e).pointCount;

@@ -178,6 +178,40 @@ void DrawChars(DCObj& dc, FontInstance& font, const Char* chars, size_t n, const
 
 bool IsBlank(char32_t c) { return c == u' ' || c == u'\t'; }
 
+// The pixels that characters drawn from pen position x with the cell's top at
+// `top` cover (device), grown into `ink`.
+void AddGlyphInk(FontInstance& font, const Char* chars, size_t n, const std::vector<int>& advances, int64_t x,
+                 int64_t top, RECT& ink) {
+  const int64_t baseline = top + font.Metrics().tmAscent;
+  int64_t pen = x;
+  for (size_t i = 0; i < n; ++i) {
+    if (chars[i].cp >= 0x20) {
+      const FontInstance::Glyph& g = font.GlyphOf(chars[i].cp);
+      if (g.width > 0 && g.height > 0) {
+        const RECT r{Clamp32(pen + g.left), Clamp32(baseline - g.top), Clamp32(pen + g.left + g.width),
+                     Clamp32(baseline - g.top + g.height)};
+        UnionRect(&ink, &ink, &r);
+      }
+    }
+    pen += advances[i];
+  }
+}
+
+// How many pixels of `area` differ from the commonest colour in it.
+int Noise(Surface& surface, const RECT& area) {
+  std::vector<uint32_t> seen;
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) seen.push_back(surface.Read(x, y));
+  if (seen.empty()) return 0;
+  std::sort(seen.begin(), seen.end());
+  size_t most = 0;
+  for (size_t i = 0, j = 0; i < seen.size(); i = j) {
+    while (j < seen.size() && seen[j] == seen[i]) ++j;
+    most = std::max(most, j - i);
+  }
+  return static_cast<int>(seen.size() - most);
+}
+
 }  // namespace
 
 // ---- Measuring ---------------------------------------------------------------
@@ -420,35 +454,54 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
   }
   RECT clipRect = DevRect(*dc, *rect);
   const RECT* extra = (format & DT_NOCLIP) ? nullptr : &clipRect;
-  for (size_t k = 0; k < lines.size(); ++k) {
-    const Line& l = lines[k];
-    const int64_t w = widths[k];
-    int64_t devX = boxLeft;
-    if (format & DT_CENTER) {
-      devX = boxLeft + (maxWidth - w) / 2;
-    } else if (format & DT_RIGHT) {
-      devX = boxRight - w;
-    }
-    const int64_t devY = top + static_cast<int64_t>(k) * lineHeight;
-    if (dc->bkMode == OPAQUE) {
-      FillBackground(*dc, RECT{Clamp32(devX), Clamp32(devY), Clamp32(devX + w), Clamp32(devY + lineHeight)}, extra);
-    }
+  auto lineAdvances = [&](const Line& l) {
     std::vector<int> advances(l.end - l.start);
     int64_t pos = 0;
     for (size_t i = l.start; i < l.end; ++i) {
       advances[i - l.start] = static_cast<int>(advanceAt(i, pos));
       pos += advances[i - l.start];
     }
-    DrawChars(*dc, *font, chars.data() + l.start, l.end - l.start, advances, devX, devY, extra);
+    return advances;
+  };
+  auto lineX = [&](size_t k) {
+    if (format & DT_CENTER) return boxLeft + (maxWidth - widths[k]) / 2;
+    if (format & DT_RIGHT) return boxRight - widths[k];
+    return boxLeft;
+  };
+  // For the test hook: the glyphs' pixels, where drawing lands and what lies
+  // under the glyphs before they are drawn.
+  RECT glyphs{0, 0, 0, 0}, visible{0, 0, 0, 0};
+  int noise = 0, area = 0;
+  const bool recording = !lines.empty() && quen::gdi::detail::TextRecorderSet();
+  if (recording) {
+    for (size_t k = 0; k < lines.size(); ++k)
+      AddGlyphInk(*font, chars.data() + lines[k].start, lines[k].end - lines[k].start, lineAdvances(lines[k]),
+                  lineX(k), top + static_cast<int64_t>(k) * lineHeight, glyphs);
+    visible = dc->EffectiveClipBox();
+    if (extra) IntersectRect(&visible, &visible, extra);
+    RECT under{};
+    if (IntersectRect(&under, &glyphs, &visible)) {
+      area = (under.right - under.left) * (under.bottom - under.top);
+      if (dc->bkMode != OPAQUE) noise = Noise(dc->bitmap->surface, under);
+    }
   }
-  if (!lines.empty() && quen::gdi::detail::TextRecorderSet()) {
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    const int64_t w = widths[k];
+    const int64_t devX = lineX(k), devY = top + static_cast<int64_t>(k) * lineHeight;
+    if (dc->bkMode == OPAQUE) {
+      FillBackground(*dc, RECT{Clamp32(devX), Clamp32(devY), Clamp32(devX + w), Clamp32(devY + lineHeight)}, extra);
+    }
+    DrawChars(*dc, *font, chars.data() + l.start, l.end - l.start, lineAdvances(l), devX, devY, extra);
+  }
+  if (recording) {
     const int64_t firstX = (format & DT_CENTER)  ? boxLeft + (maxWidth - maxLine) / 2
                            : (format & DT_RIGHT) ? boxRight - maxLine
                                                  : boxLeft;
     const RECT ink{Clamp32(firstX), Clamp32(top), Clamp32(firstX + maxLine), Clamp32(top + total)};
     const SIZE surfaceSize{dc->bitmap->surface.width, dc->bitmap->surface.height};
     quen::gdi::detail::RecordDrawnText(quen::gdi::DrawnText{dc->bitmap.get(), std::u16string(text, length), clipRect,
-                                                            ink, format, surfaceSize});
+                                                            ink, format, surfaceSize, glyphs, visible, noise, area});
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
     return static_cast<int>(CeilDiv(top - boxTop + total, scale));

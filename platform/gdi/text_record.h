@@ -1,7 +1,8 @@
 // A test hook on DrawText: every text drawn (not only measured) is reported with
-// the box it was given and the rectangle its lines take, so that a test can
-// find text cut off at its box or drawn over another. Off unless a recorder is
-// set; the drawing itself is the same either way.
+// the box it was given, the rectangle its lines take, the pixels its glyphs
+// cover, where drawing could land and what lay under the glyphs, so that a test
+// can find text cut off, drawn over another or over a picture. Off unless a
+// recorder is set; the drawing itself is the same either way.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,13 @@ struct DrawnText {
   RECT ink;   // what its lines cover (line height by line width), likewise
   UINT format;
   SIZE surfaceSize;  // a text reaching beyond the surface is cut there
+  RECT glyphs;       // what its glyphs' pixels cover (marks above capitals included); empty without any
+  RECT visible;      // where drawing landed: the device context's clip, and the box unless unclipped
+  // Pixels under the glyphs (within `visible`) that differed from the commonest
+  // colour there before the text was drawn: 0 on a plain background or when the
+  // text filled its own (an opaque background).
+  int underneathNoise;
+  int underneathArea;
 };
 
 // Called on the drawing thread for each text drawn; an empty function stops it.

@@ -28,7 +28,10 @@
 //    constant ms in all (no limit when both are 0), and returns early when more
 //    than ReadIntervalTimeout ms pass between two bytes (0: no interval limit).
 //  - A write waits for at most WriteTotalTimeoutMultiplier x bytes +
-//    WriteTotalTimeoutConstant ms (no limit when both are 0).
+//    WriteTotalTimeoutConstant ms. With both 0 it drains as a line does: it
+//    waits for the time the bytes take at the baud rate plus a second, then
+//    counts what the terminal did not take as sent (a terminal whose other end
+//    does not read never holds it for ever).
 // A read or write on a port whose other end has gone away fails with
 // ERROR_READ_FAULT / ERROR_WRITE_FAULT instead of waiting.
 // Setting DTR and RTS is best effort on pseudo-terminals, which have no modem

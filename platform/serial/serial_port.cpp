@@ -232,7 +232,16 @@ class SerialPortObject : public KernelObject {
     GetTimeouts(&t);
     const uint64_t total =
         static_cast<uint64_t>(t.WriteTotalTimeoutMultiplier) * toWrite + t.WriteTotalTimeoutConstant;
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(total);
+    // Without a write time-out a serial line still drains: its UART sends at
+    // the baud rate whether or not anyone listens. A terminal whose other end
+    // does not read would hold such a write for ever (and the thread that
+    // closes the port, waiting for the writer), so it waits as long as the line
+    // takes to send the bytes, ten bits a byte, and a second more; what the
+    // terminal has not taken by then is gone as on a line nobody listens to.
+    const bool limited = total > 0;
+    const uint64_t lineMs =
+        1000 + static_cast<uint64_t>(toWrite) * 10 * 1000 / (m_dcb.BaudRate > 0 ? m_dcb.BaudRate : 9600);
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limited ? total : lineMs);
     while (*written < toWrite) {
       ssize_t n = write(m_fd, data + *written, toWrite - *written);
       if (n > 0) {
@@ -242,9 +251,13 @@ class SerialPortObject : public KernelObject {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN) return FailFromErrno(ERROR_WRITE_FAULT);
       pollfd p{m_fd, POLLOUT, 0};
-      int ready = poll(&p, 1, total > 0 ? RemainingMs(deadline) : -1);
+      int ready = poll(&p, 1, RemainingMs(deadline));
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) return FailFromErrno(ERROR_WRITE_FAULT);
+      if (ready == 0 && !limited) {
+        *written = toWrite;
+        return TRUE;
+      }
       if (ready == 0) {
         SetLastError(ERROR_TIMEOUT);
         return FALSE;

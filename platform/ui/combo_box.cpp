@@ -341,7 +341,8 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return;
     }
     NotifyCommand(m_hWnd, CBN_DROPDOWN);
-    if (!m_hWnd || c.list) return;
+    // An empty list (its owner may fill it on that notice) opens no row of nothing.
+    if (!m_hWnd || c.list || c.items.empty()) return;
     auto* list = new ComboList(this, &c);
     c.list = list;
     if (!list->Open()) {

@@ -9,6 +9,7 @@
 #include "platform/ui/detail/window_access.h"
 #include "platform/ui/detail/window_state.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/messagebox.h"
 
 using namespace quen::ui::detail;
 
@@ -17,16 +18,30 @@ namespace {
 bool g_stylusDown = false;
 std::set<UINT> g_keysDown;
 
-// The window that a stylus message at `screen` goes to, or null.
+// Whether input may reach a window: it and every parent up to its top-level
+// window are enabled (the controls of a disabled owner take nothing), and,
+// while a message box is up, it lies in that box.
+bool TakesInput(HWND window) {
+  for (WindowState* w = Find(window); w; w = (w->style & WS_CHILD) ? Find(w->parent) : nullptr) {
+    if (w->style & WS_DISABLED) return false;
+    if (!(w->style & WS_CHILD)) break;
+  }
+  if (!Find(window)) return false;
+  HWND box = quen::ui::ShownMessageBox();
+  return !box || TopLevelAncestor(window) == box;
+}
+
+// The window that a stylus message at `screen` goes to, or null. A capture
+// that input may not reach (a press held when a box came up) is passed over.
 HWND PointerTarget(POINT screen) {
-  if (HWND capture = GetCapture()) return capture;
+  if (HWND capture = GetCapture(); capture && TakesInput(capture)) return capture;
   HWND target = WindowFromPoint(screen);
   while (target && !IsWindowEnabled(target)) {
     WindowState* w = Find(target);
     if (!w || !(w->style & WS_CHILD)) return nullptr;
     target = w->parent;
   }
-  return target;
+  return target && TakesInput(target) ? target : nullptr;
 }
 
 bool ResolvePointer(UINT message, POINT screen, MSG* out) {
@@ -73,10 +88,12 @@ bool ResolveInput(const MSG& raw, MSG* resolved) {
     return ResolvePointer(static_cast<UINT>(raw.wParam), POINT{GET_X_LPARAM(raw.lParam), GET_Y_LPARAM(raw.lParam)},
                           resolved);
   }
-  // Keys and characters go to the focus, or to the active window.
+  // Keys and characters go to the focus, or to the active window; while a
+  // message box is up, to the box.
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
-  if (!target || !Find(target)) return false;
+  if (HWND box = quen::ui::ShownMessageBox(); box && (!target || TopLevelAncestor(target) != box)) target = box;
+  if (!target || !TakesInput(target)) return false;
   *resolved = MSG{target, static_cast<UINT>(raw.time), raw.wParam, raw.lParam, GetTickCount(), {0, 0}};
   return true;
 }

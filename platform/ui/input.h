@@ -5,9 +5,11 @@
 // the point or holding the capture, or to the focus) and posts the message,
 // which the loop then delivers (quen::ui::PumpMessages in tests).
 //
-// A press on a disabled child goes to its first enabled parent; a disabled
-// top-level window gets nothing (the owner of a modal dialog). Keys go to the
-// focus window, or to the active window when nothing has the focus. Typed text
+// A press on a disabled child goes to its first enabled parent; a window with
+// a disabled parent or top-level window gets nothing (the owner of a modal
+// dialog, and its controls). While a message box is up, it alone takes taps
+// and keys. Keys go to the focus window, or to the active window when nothing
+// has the focus. Typed text
 // arrives as WM_CHAR, one per UTF-16 unit; TranslateMessage adds WM_CHAR only
 // for Enter, Backspace and Escape.
 #pragma once

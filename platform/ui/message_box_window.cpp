@@ -4,10 +4,15 @@
 // On the SDL display the user answers by tapping a button (or Enter, Escape).
 // On the offscreen display the policy of platform/ui/messagebox.h answers: the
 // box is drawn first, so that a policy can look at the screen, and the answer
-// is then given as a tap on its button would give it. A box raised while a
+// is then given as a tap on its button would give it; a policy answering 0
+// leaves the box up for the taps and keys of a test. A box raised while a
 // window paints is not run inside the paint: it is answered at once by the
 // policy (the first button by default) and shown once the paint is over.
 // Boxes from threads without windows are recorded and answered by the policy.
+//
+// While a box is up it alone takes the thread's taps and keys (the input
+// routing asks ShownMessageBox), and a box that is already up is not opened a
+// second time: the second call gets the answer that closing the box gives.
 #include <algorithm>
 #include <deque>
 #include <string>
@@ -99,12 +104,30 @@ class MessageBoxWindow : public CWnd {
     return m_buttons[index].id;
   }
 
-  int CancelAnswer() const {
-    for (const Button& b : m_buttons) {
+  int CancelAnswer() const { return CancelAnswerOf(m_box.type); }
+  // What closing the box answers: Cancel (No for a yes/no question), else the default.
+  int CloseAnswer() const { return CancelAnswer() ? CancelAnswer() : DefaultAnswer(); }
+
+  static int CancelAnswerOf(UINT type) {
+    for (const Button& b : ButtonsOf(type)) {
       if (b.id == IDCANCEL) return IDCANCEL;
     }
-    if ((m_box.type & MB_TYPEMASK) == MB_YESNO) return IDNO;
-    return m_buttons.size() == 1 ? m_buttons[0].id : 0;
+    if ((type & MB_TYPEMASK) == MB_YESNO) return IDNO;
+    return ButtonsOf(type).size() == 1 ? ButtonsOf(type)[0].id : 0;
+  }
+
+  const MessageBoxRecord& Record() const { return m_box; }
+  // The screen rectangle of the button that answers `id`.
+  RECT ButtonRect(int id) const {
+    for (const Button& b : m_buttons) {
+      if (b.id != id) continue;
+      RECT r = b.rect;  // where a tap finds it, in the client area
+      POINT origin{0, 0};
+      ::ClientToScreen(m_hWnd, &origin);
+      OffsetRect(&r, origin.x, origin.y);
+      return r;
+    }
+    return RECT{0, 0, 0, 0};
   }
 
   int m_answer = 0;
@@ -142,7 +165,7 @@ class MessageBoxWindow : public CWnd {
         m_answer = static_cast<int>(LOWORD(wParam));
         return 0;
       case WM_CLOSE:
-        m_answer = CancelAnswer() ? CancelAnswer() : DefaultAnswer();
+        m_answer = CloseAnswer();
         return 0;
       default:
         return CWnd::WindowProc(message, wParam, lParam);
@@ -238,19 +261,40 @@ HWND OwnerFor(HWND given) {
   return nullptr;
 }
 
+// The boxes up on this thread, the last opened last.
+thread_local std::vector<MessageBoxWindow*> t_shown;
+
+bool SameBox(const MessageBoxRecord& a, const MessageBoxRecord& b) {
+  return a.owner == b.owner && a.text == b.text && a.caption == b.caption && a.type == b.type;
+}
+
+// The same question already up for the same window.
+bool AlreadyShown(const MessageBoxRecord& box) {
+  return std::any_of(t_shown.begin(), t_shown.end(), [&](const MessageBoxWindow* w) { return SameBox(w->Record(), box); });
+}
+
 // Shows a box modally; `answer` (not 0) is given for the user once it is drawn.
 int RunBox(const MessageBoxRecord& box, int answer) {
+  // A second tap, tick or call that asks what is being asked already does not
+  // stack a second box: it gets the answer that closing the box gives.
+  if (AlreadyShown(box)) {
+    const int cancel = MessageBoxWindow::CancelAnswerOf(box.type);
+    return cancel ? cancel : ButtonsOf(box.type).front().id;
+  }
   HWND owner = OwnerFor(box.owner);
   const bool enableOwner = owner && IsWindowEnabled(owner);
   MessageBoxWindow window(box);
-  if (!window.Open(owner)) return answer ? answer : quen::ui::AnswerByPolicy(box);
+  if (!window.Open(owner)) return answer ? answer : quen::ui::AnswerWithoutUser(box);
   if (enableOwner) EnableWindow(owner, FALSE);
   HWND self = window.m_hWnd;
+  t_shown.push_back(&window);
+  // A press held elsewhere ends here: its release must not click under the box.
+  if (HWND capture = GetCapture(); capture && TopLevelAncestor(capture) != self) ReleaseCapture();
   window.UpdateWindow();
   ::SetFocus(self);
   if (quen::ui::CurrentDisplayKind() == quen::ui::DisplayKind::Offscreen) {
     if (!answer) answer = quen::ui::AnswerByPolicy(box);
-    PostMessageW(self, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+    if (answer) PostMessageW(self, WM_COMMAND, static_cast<WPARAM>(answer), 0);
   }
   ThreadQueue& q = *CurrentQueue();
   ++q.modalDepth;
@@ -263,7 +307,10 @@ int RunBox(const MessageBoxRecord& box, int answer) {
     quen::ui::HandleMessage(&msg);
   }
   --q.modalDepth;
-  const int result = window.m_answer ? window.m_answer : window.DefaultAnswer();
+  t_shown.erase(std::find(t_shown.begin(), t_shown.end(), &window));
+  // A box that went without an answer (destroyed with its owner, or a quit)
+  // answers as closing it does: never a yes nobody gave.
+  const int result = window.m_answer ? window.m_answer : window.CloseAnswer();
   if (enableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   window.DestroyWindow();
   if (owner && IsWindow(owner) && IsWindowVisible(owner)) SetActiveWindow(owner);
@@ -282,14 +329,11 @@ UINT DeferredMessage() {
   return id;
 }
 
-bool SameBox(const MessageBoxRecord& a, const MessageBoxRecord& b) {
-  return a.owner == b.owner && a.text == b.text && a.caption == b.caption && a.type == b.type;
-}
-
 int PresentOnDisplay(const MessageBoxRecord& box) {
   ThreadQueue* q = CurrentQueueIfAny();
-  if (!q || quen::ui::detail::AllWindows().empty()) return quen::ui::AnswerByPolicy(box);
+  if (!q || quen::ui::detail::AllWindows().empty()) return quen::ui::AnswerWithoutUser(box);
   if (q->paintDepth > 0) {
+    // The caller gets its answer now; a policy's 0 leaves the box shown later to the user.
     const int answer = quen::ui::AnswerByPolicy(box);
     const bool known = std::any_of(t_deferred.begin(), t_deferred.end(),
                                    [&](const Deferred& d) { return SameBox(d.box, box); });
@@ -297,12 +341,25 @@ int PresentOnDisplay(const MessageBoxRecord& box) {
       t_deferred.push_back(Deferred{box, answer});
       PostMessageW(nullptr, DeferredMessage(), 0, 0);  // to the thread: the loop shows them
     }
-    return answer;
+    return answer ? answer : ButtonsOf(box.type).front().id;
   }
   return RunBox(box, 0);
 }
 
 }  // namespace
+
+namespace quen::ui {
+
+HWND ShownMessageBox() { return t_shown.empty() ? nullptr : t_shown.back()->m_hWnd; }
+
+RECT MessageBoxButtonRect(HWND box, int answer) {
+  for (const MessageBoxWindow* w : t_shown) {
+    if (w->m_hWnd == box) return w->ButtonRect(answer);
+  }
+  return RECT{0, 0, 0, 0};
+}
+
+}  // namespace quen::ui
 
 namespace quen::ui::detail {
 

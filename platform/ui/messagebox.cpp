@@ -38,7 +38,7 @@ int FirstButton(UINT type) {
 int PresentByDefault(const MessageBoxRecord& box) {
   std::string line = Utf16ToUtf8(box.caption) + ": " + Utf16ToUtf8(box.text) + "\n";
   std::fputs(line.c_str(), stderr);
-  return AnswerByPolicy(box);
+  return AnswerWithoutUser(box);
 }
 
 }  // namespace
@@ -66,6 +66,11 @@ int AnswerByPolicy(const MessageBoxRecord& box) {
   }
   // Called outside the lock: a policy may look at the recorded boxes.
   return policy ? policy(box) : FirstButton(box.type);
+}
+
+int AnswerWithoutUser(const MessageBoxRecord& box) {
+  const int answer = AnswerByPolicy(box);
+  return answer ? answer : FirstButton(box.type);
 }
 
 std::vector<MessageBoxRecord> RecordedMessageBoxes() {

@@ -54,6 +54,9 @@ struct MessageBoxRecord {
 
 // Decides the answer of a box. The default answers the first button: IDOK for
 // MB_OK and MB_OKCANCEL, IDYES for MB_YESNO and MB_YESNOCANCEL, IDABORT, IDRETRY.
+// A policy that answers 0 leaves a drawn box up until the user answers it (a
+// tap on one of its buttons, Enter, Escape), as on a real display; a box that
+// cannot wait for the user (no window to draw it) then gets the first button.
 using MessageBoxPolicy = std::function<int(const MessageBoxRecord&)>;
 void SetMessageBoxPolicy(MessageBoxPolicy policy);  // empty restores the default
 
@@ -67,8 +70,19 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 // (empty: record, print and answer by the policy).
 void SetDisplayMessageBoxPresenter(MessageBoxPresenter presenter);
 
-// The answer the current policy gives (presenters call this under test).
+// The answer the current policy gives (presenters call this under test); 0
+// when the policy leaves the box to the user.
 int AnswerByPolicy(const MessageBoxRecord& box);
+// The policy's answer for a box that cannot wait for the user: the first
+// button where the policy would leave it up.
+int AnswerWithoutUser(const MessageBoxRecord& box);
+
+// The box up on the calling thread that takes the input now (the last one
+// opened), or null when none is up.
+HWND ShownMessageBox();
+// The screen rectangle of a box's button for `answer` (IDYES, IDNO, ...);
+// empty when the box has no such button.
+RECT MessageBoxButtonRect(HWND box, int answer);
 
 // Every box shown since the last clear, with its answer, whichever presenter showed it.
 std::vector<MessageBoxRecord> RecordedMessageBoxes();

@@ -128,6 +128,7 @@ void AddressSearchDlg::CreateControls() {
     m_streetList.FillAllStreets(map);
   }
   m_search.Create(this, kMsgSearchEdit, kCtlSearchEdit, true);
+  m_search.onEnter = [this] { return EnterHouseNumber(); };
   LoadSymbol(m_flag, u"FLAG");
   if (m_kind.areaFirst) LoadSymbol(m_areaSymbol, m_kind.zips ? u"ZIP" : u"CITY");
   LoadSymbol(m_streetSymbol, u"STREET");
@@ -427,6 +428,18 @@ void AddressSearchDlg::GoToMapStep() {
   if (m_step <= 2) StorePanelState();
   m_step = 4;
   ApplyPanelWish(false);
+}
+
+bool AddressSearchDlg::EnterHouseNumber() {
+  if (m_step != 3 || !m_hWnd) return false;
+  CStdButton& button = m_asSearchCentre ? m_btnPoiList : m_btnNavigate;
+  if (button.m_bEnabled) SendMessage(WM_COMMAND, MAKEWPARAM(button.m_nCommandId, 0), 0);
+  return true;
+}
+
+// Without the input panel the house step's field is hidden: Enter is the screen's.
+void AddressSearchDlg::OnScreenKeyUp(UINT key) {
+  if (key == VK_RETURN) EnterHouseNumber();
 }
 
 void AddressSearchDlg::Search() {

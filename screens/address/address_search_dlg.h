@@ -32,8 +32,8 @@
 #include <cstdint>
 
 #include "controls/name_list_box.h"
-#include "controls/notify_edit.h"
 #include "controls/std_button.h"
+#include "screens/address/address_search_edit.h"
 #include "screens/book/destination_screen.h"
 
 class CEKrMap;
@@ -87,7 +87,7 @@ class AddressSearchDlg : public DestinationScreen {
   CStdButton m_btnSearch, m_btnItem, m_btnMapCursor, m_btnToAddr, m_btnZoomIn, m_btnZoomOut;
   CNameListBox m_streetList;  // control 203, message 1227, street ids
   CNameListBox m_areaList;    // control 202, message 1226, names
-  CNotifyEdit m_search;       // control 204, message 1228
+  AddressSearchEdit m_search;  // control 204, message 1228
 
   // The chosen area: m_cityId or m_zipId.
   int32_t AreaId() const { return m_kind.zips ? m_zipId : m_cityId; }
@@ -113,6 +113,7 @@ class AddressSearchDlg : public DestinationScreen {
   bool IsMapShown() const override { return m_step == 4 && HasAddressIndex(); }
   void TakeFocus() override;
   void OnScreenDestroy() override;
+  void OnScreenKeyUp(UINT key) override;
   int KeptInputPanelState() const override { return m_savedPanelState; }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -148,6 +149,9 @@ class AddressSearchDlg : public DestinationScreen {
   void GoToHouseStep();
   void GoToMapStep();
   void Search();
+  // Enter in the house-number step: the button in NAVIGATE's place (POI_LIST
+  // for a search centre) is pressed; false in the other steps.
+  bool EnterHouseNumber();
   bool CommitHouse();
   bool CommitStreet();
   bool CommitArea();

@@ -50,7 +50,7 @@ GpsStatusTexts ComposeGpsStatusTexts(const GPSFixRecord& record, bool metric, in
     plausible = date > 0 && year >= 1 && year <= 50;
   }
   if (plausible) {
-    const int seconds = static_cast<int>(record.time / 1000.0);
+    const int seconds = GPSTimeToWholeSeconds(record.time, protocol);
     FormatGPSDate(t.date, date, seconds, protocol);
     FormatGPSTime(t.time, date, seconds, protocol);
     t.dateShown = !t.date.IsEmpty();

@@ -3,6 +3,8 @@
 // when the screen goes.
 #include "screens/gps/set_gps_dlg.h"
 
+#include <algorithm>
+
 #include "foundation/drawing_helpers.h"
 #include "foundation/gps_time.h"
 #include "foundation/ini_settings.h"
@@ -143,7 +145,16 @@ void SetGpsDlg::DrawScreen(CDC* dc) {
   int width = 0, height = 0;
   CDC* sky = nullptr;
   GetSatelliteView(centre, ring, width, height, sky);
-  if (sky) dc->BitBlt((r.right - r.left - width) / 2, r.bottom - r.top - height, width, height, sky, 0, 0, SRCCOPY);
+  // The sky view stands between the restart buttons and the column labels,
+  // where nothing else is drawn: at the bottom it lay under the labels, boxes
+  // and buttons and made them hard to read. A band lower than the view shows
+  // its middle.
+  const LONG bandTop = r.top + m_btnHotRestart.m_nHeight, bandBottom = r.bottom - 6 * u;
+  if (sky && bandBottom > bandTop) {
+    const LONG y = bandTop + (bandBottom - bandTop - height) / 2;
+    const LONG top = std::max(y, bandTop), bottom = std::min<LONG>(y + height, bandBottom);
+    dc->BitBlt((r.right - r.left - width) / 2, top, width, bottom - top, sky, 0, top - y, SRCCOPY);
+  }
   CFont* font = GetApplicationFont();
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const int oldMode = dc->SetBkMode(TRANSPARENT);

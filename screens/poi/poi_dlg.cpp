@@ -24,8 +24,11 @@ constexpr int kIconSide = 16;
 // Icons closer than this to one already drawn (beyond the icon's size) are left out.
 constexpr int kIconSpacing = 8;
 
+// By the control's own style: while the screen itself is not shown yet (its
+// first layout), every control counts as hidden, and one made visible would
+// stay so over the others.
 void Show(CWnd& window, bool shown) {
-  if (window.m_hWnd && (window.IsWindowVisible() != FALSE) != shown) window.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  if (window.m_hWnd && ((window.GetStyle() & WS_VISIBLE) != 0) != shown) window.ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }
 void Enable(CStdButton& button, bool enabled) {
   if (button.m_hWnd && button.m_bEnabled != enabled) button.SetEnabled(enabled);

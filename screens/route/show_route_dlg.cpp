@@ -2,12 +2,15 @@
 // the boxes laid out under the map, painting, and the zoom that recentres.
 #include "screens/route/show_route_dlg.h"
 
+#include <algorithm>
+
 #include "foundation/drawing_helpers.h"
 #include "foundation/interface/interface_data.h"
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
 #include "navigation/context/navigation_context.h"
 #include "screens/route/map_turn.h"
+#include "screens/route/route_fit.h"
 #include "screens/route/route_summary_texts.h"
 
 namespace {
@@ -108,6 +111,28 @@ void ShowRouteDlg::LayoutControls() {
   CEKrMapView* view = MapView();
   ApplyMapViewport(viewport, view->m_rotation);
   view->m_northArrow.centreY += m_btnZoomOut.m_nHeight;
+  if (!m_wholeRouteFitted) {
+    m_wholeRouteFitted = true;
+    FitWholeRoute(viewport);
+  }
+}
+
+// The scale that puts start and destination across the screen may leave the
+// bends of the route, or the flags at its ends, off the map: it is widened
+// until the whole route stands inside this screen's viewport, its points as
+// far off the edges as the symbols reach from their anchors and half a size
+// unit more (the room the ends had beside them, where the scale bar stands).
+void ShowRouteDlg::FitWholeRoute(const RECT& viewport) {
+  int reach = 0;
+  for (const ScreenSymbol* s : {&m_start, &m_finish}) {
+    const SIZE size = BitmapSize(s->bitmap);
+    reach = std::max({reach, s->anchorX, static_cast<int>(size.cx) - s->anchorX, s->anchorY,
+                      static_cast<int>(size.cy) - s->anchorY});
+  }
+  const int margin = reach + GetSizeUnit() / 2;
+  CEKrMapView& view = *MapView();
+  m_fitScale = WidenScaleToShow(view, RouteOverviewPoints(*m_pContext, m_startPoint, m_destinationPoint), m_midpoint,
+                                viewport.right - viewport.left, viewport.bottom - viewport.top, margin, m_fitScale);
 }
 
 void ShowRouteDlg::DrawScreen(CDC* dc) {

@@ -48,6 +48,9 @@ class ShowRouteDlg : public ScreenFrame {
   bool HasRoute() const;
   void ComputeTotals();
   void FitRoute();
+  void FitWholeRoute(const RECT& viewport);
+
+  bool m_wholeRouteFitted = false;  // once, on the first layout: this screen's viewport
 
   ScreenSymbol m_flag;
   ScreenSymbol m_start;

@@ -200,12 +200,15 @@ void SettingsDlg::DrawListItems(CDC* dc) {
   CFont* font = GetApplicationFont();
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
+  // The captions are word-wrapped in the width they were measured in (a pixel
+  // wider each side than their fill) and keep the application font's size.
   for (const auto& item : m_items) {
     if (item->kind == u'H') {
       RECT box{r.left + 1, item->y, r.right - 1, item->y + item->height - 1};
       dc->FillSolidRect(&box, kHeaderFill);
       dc->SetTextColor(kWhite);
-      DrawFittedText(dc, item->caption, &box, DT_CENTER | DT_WORDBREAK);
+      RECT text{r.left, box.top, r.right, box.bottom};
+      DrawWrappedText(dc, item->caption, &text, DT_CENTER);
     } else if (item->kind == u'L' || item->kind == u'R') {
       const LONG left = item->kind == u'L' ? r.left : w, right = item->kind == u'L' ? w : r.right;
       const SIZE icon = BitmapSize(item->icon);
@@ -213,7 +216,8 @@ void SettingsDlg::DrawListItems(CDC* dc) {
       RECT box{left + 1, item->y + kPictureBand, right - 1, item->y + item->height - 1};
       dc->FillSolidRect(&box, kListFill);
       dc->SetTextColor(kBlack);
-      DrawFittedText(dc, item->caption, &box, DT_CENTER | DT_WORDBREAK);
+      RECT text{left, box.top, right, box.bottom};
+      DrawWrappedText(dc, item->caption, &text, DT_CENTER);
     }
   }
   dc->SetBkMode(oldMode);

@@ -6,6 +6,7 @@
 #include "app/window/command_ids.h"
 #include "foundation/destination_lists.h"
 #include "foundation/work_area.h"
+#include "navigation/maneuver_types.h"
 #include "platform/ui/messagebox.h"
 #include "tests/app/address_screen_steps.h"
 #include "tests/app/address_town_support.h"
@@ -85,6 +86,35 @@ TEST_F(AddressScreensWindowTest, EachScreenLeadsToARouteAndIntoThePreviousDestin
     EXPECT_EQ(newest.Zip.ToUtf8(), c.zip);
     EXPECT_EQ(newest.House.ToUtf8(), c.houseText);
   }
+}
+
+// A house on the road the map's centre is on: the route is that road alone,
+// and its list shows it, start and destination, also when the destination is
+// where the route starts (NAVIGATE again, with the map centred on the house).
+TEST_F(AddressScreensWindowTest, AHouseOnTheRoadOfTheStartIsARouteWithItsList) {
+  NavDlg& w = Window();
+  const fixture::GeoPoint start = At('a', 40.0);  // on MAIN STREET a-b, before house 10
+  View().m_centreLon = start.longitude;
+  View().m_centreLat = start.latitude;
+  for (const char* run : {"from the road", "from the house itself"}) {
+    SCOPED_TRACE(run);
+    AddressScreenSteps steps(w, {[&](AddressSearchDlg& s) { Type(s, u"MAIN"); },
+                                 [&](AddressSearchDlg& s) { Tap(s.m_btnArea); },
+                                 [&](AddressSearchDlg& s) { Tap(s.m_btnHouse); },
+                                 [&](AddressSearchDlg& s) { Type(s, u"10"); },
+                                 [&](AddressSearchDlg& s) { Tap(s.m_btnNavigate); }});
+    w.SendMessage(WM_COMMAND, kCmdStreetCity, 0);
+    EXPECT_EQ(steps.done, 5u);
+    ASSERT_NE(w.m_navContext.m_pRouteItems, nullptr);
+    EXPECT_EQ(w.m_navContext.m_routeSummary.count, 1) << "MAIN STREET a-b alone";
+    EXPECT_EQ(w.m_navContext.m_routeDestination.House.ToUtf8(), "10");
+    ASSERT_EQ(w.m_maneuverList.count, 2) << "no list: \"No route has been calculated yet\"";
+    EXPECT_EQ(w.m_maneuverList.types[1] & kManeuverTypeMask, kManeuverDestinationAhead);
+    EXPECT_EQ(w.m_maneuverList.names[0].ToUtf8(), "MAIN STREET");
+    View().m_centreLon = w.m_navContext.m_routeDestination.Location.longitude;
+    View().m_centreLat = w.m_navContext.m_routeDestination.Location.latitude;
+  }
+  EXPECT_EQ(w.m_maneuverList.distances[1], 0) << "the destination is where the route starts";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "navigation/gps_sensor.h"
 #include "navigation/road_graph.h"
 #include "tests/app/api_test_support.h"
+#include "tests/platform/scoped_tz.h"
 #include "tools/fixture/graph_writer.h"
 #include "tools/fixture/track_writer.h"
 
@@ -74,6 +75,7 @@ TEST_F(ApiTest, MapsListAndTheCurrentMap) {
 // Each call reads the next fix of a track played back; the clock moves only
 // as the table says, so the two figures follow the fix times alone.
 TEST_F(ApiTest, GpsQualityFollowsTheFixTimes) {
+  ScopedTimeZone utc("UTC0");
   ASSERT_EQ(Start(), kQuenDone);
   GPSSensor* receiver = Window().Receiver();
   ASSERT_NE(receiver, nullptr);
@@ -91,16 +93,18 @@ TEST_F(ApiTest, GpsQualityFollowsTheFixTimes) {
     DWORD advance;  // ms before the call
     LONG positionQuality, timeQuality;
   };
+  // Times after 13:42, most of which the record's single-precision field
+  // holds a few milliseconds below their second: each reads as its own.
   const Step steps[] = {
-      {120000, 3, 0, 0, 16},     // new time; no stable fix yet: 1000 s before tick 0
-      {120001, 3, 1000, 0, 16},  // two of quality 3 so far
-      {120002, 3, 1000, 1, 0},   // the third: stable
-      {120002, 3, 1000, 0, 0},   // the same time within 3 s
-      {120002, 3, 3000, 0, 0},   // the same time later: minutes since the stable fix
-      {120003, 2, 1000, 0, 0},   // a worse fix
-      {120004, 3, 60000, 0, 1},  // a minute on
-      {120005, 3, 1000, 0, 1},
-      {120006, 3, 1000, 1, 0},  // three of quality 3 again
+      {134221, 3, 0, 0, 16},     // new time; no stable fix yet: 1000 s before tick 0
+      {134222, 3, 1000, 0, 16},  // two of quality 3 so far
+      {134225, 3, 1000, 1, 0},   // the third: stable
+      {134225, 3, 1000, 0, 0},   // the same time within 3 s
+      {134225, 3, 3000, 0, 0},   // the same time later: minutes since the stable fix
+      {134229, 2, 1000, 0, 0},   // a worse fix
+      {134233, 3, 60000, 0, 1},  // a minute on
+      {134237, 3, 1000, 0, 1},
+      {134241, 3, 1000, 1, 0},  // three of quality 3 again
   };
   std::vector<fixture::TrackFix> fixes;
   for (const Step& s : steps) {
@@ -133,10 +137,11 @@ TEST_F(ApiTest, GpsQualityFollowsTheFixTimes) {
   EXPECT_EQ(gps.Latitude, 43.73);
   EXPECT_NEAR(gps.EastVelocity, 10.0, 1e-9);
   EXPECT_NEAR(gps.NorthVelocity, 0.0, 1e-9);
-  // Noon UTC is the same day in every zone; its minutes too in whole-hour zones.
   EXPECT_EQ(gps.Year, 2024);
   EXPECT_EQ(gps.Month, 3);
   EXPECT_EQ(gps.Day, 15);
+  EXPECT_EQ(gps.Hour, 13);
+  EXPECT_EQ(gps.Minute, 42);
   EXPECT_EQ(gps.N_Satellites, 6);
 }
 

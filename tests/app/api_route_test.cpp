@@ -7,6 +7,7 @@
 
 #include "foundation/destination_lists.h"
 #include "navigation/road_graph.h"
+#include "screens/route/show_route_dlg.h"
 #include "tests/app/address_town_support.h"
 #include "tests/app/screen_steps.h"
 
@@ -31,13 +32,22 @@ class ApiRouteTest : public AddressTownTest {
     if (running) Window().SetTimer(kNavigationTimer, Window().m_timerPeriod);
     return running;
   }
-  // The newest entry of the previous destinations.
-  std::string NewestSource() {
+  // The newest entry of the previous destinations: its source, and its name
+  // and address texts joined.
+  std::string NewestSource(std::string* texts = nullptr) {
     int count = 0;
     DestinationRecord** history = LoadPreviousHistory(count);
-    const std::string source = history && history[0] ? history[0]->Source.ToUtf8() : "";
+    const DestinationRecord* newest = history ? history[0] : nullptr;
+    const std::string source = newest ? newest->Source.ToUtf8() : "";
+    if (texts && newest) *texts = AddressTexts(*newest);
     SavePreviousHistory(history, false);
     return source;
+  }
+  static std::string AddressTexts(const DestinationRecord& d) {
+    std::string all;
+    for (const CString* text : {&d.Name, &d.House, &d.Street, &d.City, &d.Zip, &d.State, &d.Country})
+      all += text->ToUtf8();
+    return all;
   }
 };
 
@@ -115,14 +125,25 @@ TEST_F(ApiRouteTest, RequestsGiveTheirCodeAndKeepTheOldRouteOnFailure) {
     }
     ASSERT_NE(Route().m_pRouteItems, nullptr);
     EXPECT_EQ(Route().m_routeDestination.Source.ToUtf8(), "API:trip");
-    EXPECT_EQ(NewestSource(), "API:trip") << "the destination enters the previous destinations";
-    // The route summary names the destination as the host did, not by its coordinates.
-    const DestinationRecord& named = Route().m_routeDestination;
-    EXPECT_EQ(named.Name.ToUtf8(), "trip");
-    if (std::string(c.name) == "address") {
-      EXPECT_EQ(named.City.ToUtf8(), "BERGDORF");
-      EXPECT_EQ(named.Street.ToUtf8(), "ELM ROAD");
-    }
+    std::string historyTexts = "?";
+    EXPECT_EQ(NewestSource(&historyTexts), "API:trip") << "the destination enters the previous destinations";
+    // The host's texts name the source only: the destination is its coordinates,
+    // in the history and on the route summary.
+    EXPECT_EQ(historyTexts, "");
+    EXPECT_EQ(AddressTexts(Route().m_routeDestination), "");
+    std::string shownDestination;
+    WhenScreenOpen inside(Window(), [&] {
+      auto* screen = dynamic_cast<ShowRouteDlg*>(Window().m_pOpenDialog);
+      ASSERT_NE(screen, nullptr);
+      shownDestination = screen->m_destinationText.ToUtf8();
+      screen->SendMessage(WM_CLOSE);
+    });
+    LONG shown = 1;
+    quen2_->ShowCurrentRoute(&shown);
+    EXPECT_EQ(shown, kQuenDone);
+    EXPECT_TRUE(inside.ran);
+    EXPECT_NE(shownDestination.find("Lon. "), std::string::npos) << shownDestination;
+    EXPECT_EQ(shownDestination.find("trip"), std::string::npos) << shownDestination;
     const fixture::GeoPoint target = At(c.target);
     const LocatedPoint& end = Route().m_routeDestination.Location;
     EXPECT_LT(Metres(end.lineLongitude, end.lineLatitude, target.longitude, target.latitude), 100.0);

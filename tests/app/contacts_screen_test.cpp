@@ -2,10 +2,13 @@
 // contact's address looked up on the town's address index and navigated to
 // becomes the window's route.
 #include "app/window/command_ids.h"
+#include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/messagebox.h"
 #include "screens/contacts/contacts_dlg.h"
 #include "tests/app/address_town_support.h"
+#include "tests/support/user_steps.h"
 
 namespace quen::windowtest {
 namespace {
@@ -57,6 +60,63 @@ TEST_F(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
   const DestinationRecord& destination = w.m_navContext.m_routeDestination;
   EXPECT_EQ(destination.Name.ToUtf8(), "Ada Baker");
   EXPECT_EQ(destination.Location.position.line, device_.map.files.linkOfRoad[kRoadBC]) << "house 30 lies on b-c";
+}
+
+// On a VGA screen, without a contacts folder: the screen's "Unable to connect
+// to Contacts." is modal. MENU, the menu's buttons and CONTACTS again under it
+// open nothing and raise no second box; OK closes it and the screen.
+class ContactsBoxTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    quen::ui::SetScreenSize(480, 640);
+    ASSERT_EQ(Start(AddressTownDevice()), kQuenDone);
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    quen::ui::SetScreenSize(240, 320);
+  }
+  CStdButton& MenuButton(UINT command) {
+    for (CStdButton* b : Window().m_menuButtons)
+      if (b && b->m_nCommandId == command) return *b;
+    throw std::runtime_error("no such menu button");
+  }
+};
+
+TEST_F(ContactsBoxTest, TheUnableToConnectBoxBlocksTheWindowUnderIt) {
+  NavDlg& w = Window();
+  HWND box = nullptr;
+  CDialog* screen = nullptr;
+  bool contactsScreen = false;
+  quen::test::UserSteps steps({
+      [&] { quen::ui::TapWindow(w.m_barButtons[kBarMenu]); },
+      [&] { quen::ui::TapWindow(&MenuButton(kCmdDestination)); },
+      [&] { quen::ui::TapWindow(&MenuButton(kCmdContacts)); },
+      [&] {
+        box = quen::ui::ShownMessageBox();
+        screen = w.m_pOpenDialog;
+        contactsScreen = dynamic_cast<ContactsDlg*>(screen) != nullptr;
+        for (CWnd* under : {static_cast<CWnd*>(&MenuButton(kCmdPreviousHistory)), static_cast<CWnd*>(&MenuButton(kCmdContacts)),
+                            static_cast<CWnd*>(&MenuButton(kCmdContacts)), static_cast<CWnd*>(w.m_barButtons[kBarMenu]),
+                            static_cast<CWnd*>(&MenuButton(kCmdSettings))})
+          EXPECT_TRUE(quen::test::TapBesideMessageBox(*under));
+      },
+      [&] {
+        EXPECT_EQ(quen::ui::ShownMessageBox(), box) << "one box, still up";
+        EXPECT_EQ(w.m_pOpenDialog, screen) << "a screen opened under the box";
+        EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty()) << "a box was answered";
+        EXPECT_TRUE(quen::test::TapMessageBoxButton(IDOK));
+      },
+  });
+  for (int i = 0; i < 50 && (steps.done < 5 || w.m_pOpenDialog); ++i) quen::ui::PumpMessages();
+  ASSERT_NE(box, nullptr) << "no box came up";
+  EXPECT_TRUE(contactsScreen) << "the box is the contacts screen's";
+  EXPECT_EQ(steps.boxesLeftUp, 0);
+  EXPECT_EQ(w.m_pOpenDialog, nullptr) << "the contacts screen closed after its box";
+  const auto boxes = quen::ui::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Unable to connect to Contacts.");
+  EXPECT_EQ(boxes[0].answer, IDOK);
 }
 
 }  // namespace

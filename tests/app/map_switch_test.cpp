@@ -210,16 +210,57 @@ TEST_F(MapSwitchTest, TheOpenMapIsTheCurrentOneWhateverTheSettingsSay) {
   EXPECT_EQ(CurrentMap(), u"Village");
 }
 
-// A driver's random taps on the choose-map screen (bursts of taps, the
-// question answered either way): whatever they switch or delete, the window's
-// open map keeps its files and stays the current map in the settings.
+// While a message box is up, a driver's random taps every 100 ms: half on the
+// box (its buttons answer it), half anywhere on the screen behind it, now and
+// then a key; after 40 taps Escape, so that every box ends.
+class RandomBoxTaps : public CWnd {
+ public:
+  explicit RandomBoxTaps(std::mt19937& random) : m_random(random) {
+    CreateEx(0, nullptr, u"box taps", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    SetTimer(1, 100);
+  }
+  ~RandomBoxTaps() override { DestroyWindow(); }
+  int boxTaps = 0;  // taps while a box was up
+
+ private:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_TIMER) return CWnd::WindowProc(message, wParam, lParam);
+    HWND box = quen::ui::ShownMessageBox();
+    if (box != m_box) m_tapsOnBox = 0;
+    m_box = box;
+    if (!box) return 0;
+    ++boxTaps;
+    if (++m_tapsOnBox > 40) {
+      quen::ui::PressKey(VK_ESCAPE);
+      return 0;
+    }
+    RECT r{0, 0, 240, 320};
+    if (m_random() % 2) ::GetWindowRect(box, &r);
+    if (m_random() % 10 == 0) {
+      static constexpr UINT kKeys[] = {VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE};
+      quen::ui::PressKey(kKeys[m_random() % 4]);
+    } else {
+      quen::ui::Tap(POINT{r.left + static_cast<LONG>(m_random() % (r.right - r.left)),
+                          r.top + static_cast<LONG>(m_random() % (r.bottom - r.top))});
+    }
+    return 0;
+  }
+  std::mt19937& m_random;
+  HWND m_box = nullptr;
+  int m_tapsOnBox = 0;
+};
+
+// A driver's random taps on the choose-map screen (bursts of taps, DELETE's
+// question left up for more random taps, on it and behind it): whatever they
+// switch or delete, the window's open map keeps its files and stays the
+// current map in the settings.
 TEST_F(MapSwitchTest, RandomTapsNeverDeleteTheOpenMap) {
   for (const char16_t* name : {u"Alps", u"Coast", u"Dunes"}) fixture::LayOutMapFolder(VillageDevice(), name);
   ASSERT_EQ(Open(), kQuenDone);
   NavDlg& w = Window();
   std::mt19937 random(44);
-  quen::ui::SetMessageBoxPolicy(
-      [&](const quen::ui::MessageBoxRecord&) { return random() % 8 == 0 ? IDYES : IDNO; });
+  quen::ui::SetMessageBoxPolicy([](const quen::ui::MessageBoxRecord&) { return 0; });
+  RandomBoxTaps boxTaps(random);
   std::set<std::u16string> opened;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
@@ -236,6 +277,7 @@ TEST_F(MapSwitchTest, RandomTapsNeverDeleteTheOpenMap) {
     ScreenSteps steps(w, taps);
     EXPECT_EQ(w.ExecuteCommand(kCmdSwitchMap, nullptr), 0);
     quen::ui::PumpMessages();
+    ASSERT_EQ(quen::ui::ShownMessageBox(), nullptr);
     ASSERT_EQ(w.m_initFailed, 0);
     ASSERT_FALSE(w.m_openMapName.IsEmpty());
     opened.insert(w.m_openMapName.str());
@@ -246,6 +288,7 @@ TEST_F(MapSwitchTest, RandomTapsNeverDeleteTheOpenMap) {
   std::vector<CString> names, titles;
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, kMaxListedMaps);
+  EXPECT_GT(boxTaps.boxTaps, 20) << "the questions were not left up for the taps";
   EXPECT_LT(count, 5) << "the taps deleted maps";
   EXPECT_GT(opened.size(), 1u) << "the taps switched maps";
 }

@@ -467,7 +467,7 @@ TEST_F(HelpTest, TheOpenerGetsTheHelpPageAndItsAbsenceIsTold) {
   std::ifstream in(seen);
   std::string args;
   std::getline(in, args);
-  const auto page = quen::fs::ResolveDevicePath(u"\\Velmora\\Quenlo\\quenlo.htm");
+  const auto page = quen::fs::ResolveDevicePath(u"\\Windows\\quenlo.htm");
   ASSERT_TRUE(page);
   EXPECT_EQ(args, page->string() + "|") << "one argument: the help page";
 

@@ -107,6 +107,109 @@ TEST_P(ScreenScaleTest, TheWindowIsLaidOutIn240x320UnitsAndShownAtTheScreensScal
   EXPECT_EQ(r.top, 180);
 }
 
+// The town's map as the window shows it on a screen: where the streets are, in
+// logical units and in device pixels of the picture.
+struct TownPicture {
+  uint32_t scale = 0;   // the view's scale value
+  POINT b{}, d{};       // the side street's ends on the screen
+  int streetTop = -1;   // device rows of the main street, left of b
+  int streetRows = 0;
+  int sideLeft = -1;    // device columns of the side street, below b
+  int sideColumns = 0;
+  int sideBottom = -1;  // its last device row
+  double atLon = 0, atLat = 0;    // the position shown at (60, 60)
+  double unitLon = 0;             // the longitudes of a unit there
+  double tapLon = 0, tapLat = 0;  // the centre after a double tap on it
+};
+
+class MapScreenScaleTest : public WindowTest {
+ protected:
+  void TearDown() override {
+    WindowTest::TearDown();
+    quen::ui::SetScreenSize(240, 320);
+  }
+
+  TownPicture Look(int width, int height) {
+    Close();
+    quen::ui::SetScreenSize(width, height);
+    // The settings as laid out: the window saves the centre a tap moved.
+    EXPECT_EQ(Reopen(device_.settings), kQuenDone);
+    const int s = quen::gdi::ScreenScale();
+    NavDlg& w = Window();
+    CEKrMapView& view = View();
+    RenderWhole();
+    w.DrawMap(w.m_pWindowDC, true);
+    quen::ui::ComposeScreen();
+    TownPicture p;
+    p.scale = view.m_scale;
+    auto shown = [&](char place) {
+      const DotPoint dot = device_.ascii.places.at(place);
+      POINT at{};
+      EXPECT_TRUE(view.DotToScreen(dot.x, dot.y, at));
+      return at;
+    };
+    p.b = shown('b'), p.d = shown('d');
+    // Streets are black on white; the position symbol covers b.
+    auto street = [](int x, int y) { return quen::ui::DisplayPixel(x, y) == RGB(0, 0, 0); };
+    const int column = s * (p.b.x - 40);
+    for (int y = s * (p.b.y - 8); y < s * (p.b.y + 8); ++y) {
+      if (!street(column, y)) continue;
+      if (p.streetTop < 0) p.streetTop = y;
+      ++p.streetRows;
+    }
+    const int row = s * (p.b.y + 20);
+    for (int x = s * (p.b.x - 8); x < s * (p.b.x + 8); ++x) {
+      if (!street(x, row)) continue;
+      if (p.sideLeft < 0) p.sideLeft = x;
+      ++p.sideColumns;
+    }
+    for (int y = row; p.sideLeft >= 0 && y < s * (p.d.y + 20); ++y)
+      if (street(p.sideLeft, y)) p.sideBottom = y;
+    // A double tap on a device pixel of the unit (60, 60).
+    double nextLon = 0, lat = 0;
+    EXPECT_TRUE(view.ScreenToDeg(60, 60, p.atLon, p.atLat));
+    EXPECT_TRUE(view.ScreenToDeg(61, 60, nextLon, lat));
+    p.unitLon = std::abs(nextLon - p.atLon);
+    const POINT pixel{60 * s + s - 1, 60 * s + s - 1};
+    for (int i = 0; i < 2; ++i) {
+      quen::ui::Tap(quen::ui::ScreenPointAtPixel(pixel));
+      quen::ui::PumpMessages();
+      clock_.Advance(100);
+    }
+    p.tapLon = view.m_centreLon;
+    p.tapLat = view.m_centreLat;
+    return p;
+  }
+};
+
+// On a screen of twice the size the map shows the ground of 240 x 320 at the
+// same scale value, its streets twice as wide, drawn at full resolution, and
+// a tap finds the same place.
+TEST_F(MapScreenScaleTest, TheMapShowsTheGroundOf240x320AtTwiceTheSize) {
+  fixture::WindowDeviceOptions options = TownDevice();
+  options.settings.CarManual = 0;  // browse: a double tap recentres
+  device_ = fixture::LayOutWindowDevice(options);
+  const TownPicture small = Look(240, 320);
+  const TownPicture large = Look(480, 640);
+
+  EXPECT_EQ(large.scale, small.scale);
+  EXPECT_EQ(large.b.x, small.b.x);
+  EXPECT_EQ(large.b.y, small.b.y);
+  EXPECT_EQ(large.d.y, small.d.y) << "the side street as long on the screen";
+  ASSERT_EQ(small.streetRows, 1);
+  ASSERT_EQ(small.sideColumns, 1);
+  EXPECT_EQ(large.streetRows, 2) << "one unit wide: two device pixels";
+  EXPECT_EQ(large.sideColumns, 2);
+  // Where the 240 x 320 screen shows them, give or take a device pixel.
+  EXPECT_NEAR(large.streetTop, 2 * small.streetTop, 1);
+  EXPECT_NEAR(large.sideLeft, 2 * small.sideLeft, 1);
+  EXPECT_NEAR(large.sideBottom, 2 * small.sideBottom + 1, 1);
+  EXPECT_EQ(small.tapLon, small.atLon) << "the double tap recentred the map";
+  EXPECT_EQ(small.tapLat, small.atLat);
+  EXPECT_NEAR(large.tapLon, small.tapLon, small.unitLon);
+  EXPECT_NEAR(large.tapLat, small.tapLat, small.unitLon);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenScaleTest, ::testing::Values(Screen{240, 320, 1}, Screen{480, 640, 2}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

@@ -4,6 +4,8 @@
 // back as the route (with and without the previous destinations), the host's
 // point shown once on the map cursor, the settings applied or left, and the
 // period a track's playback gives the navigation timer.
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,7 @@
 #include "tests/app/route_test_support.h"
 #include "tests/app/screen_steps.h"
 #include "tests/support/com_values.h"
+#include "tests/support/text_layout_check.h"
 
 namespace quen::windowtest {
 namespace {
@@ -367,6 +370,66 @@ TEST_F(ScreensTest, AnArrivalUnderTheSettingsScreenLeavesItTheOpenScreen) {
   EXPECT_TRUE(arrivalShown);
   EXPECT_TRUE(steps.closedBySteps) << "the settings screen outlived the arrival";
   EXPECT_EQ(w.m_pOpenDialog, nullptr);
+}
+
+// An NMEA sentence with its checksum.
+std::string Nmea(const std::string& body) {
+  unsigned sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return "$" + body + tail;
+}
+
+// Degrees as NMEA writes them: ddmm.mmmm (dddmm.mmmm), then the hemisphere.
+std::string NmeaDegrees(double degrees, int width, char positive, char negative) {
+  const double a = std::fabs(degrees);
+  const int whole = static_cast<int>(a);
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*d%07.4f,%c", width, whole, (a - whole) * 60.0, degrees < 0 ? negative : positive);
+  return text;
+}
+
+// One count of satellites used, the fix's, wherever it is shown: a fix of 5
+// satellites (GGA) with 8 in view, each with a signal.
+TEST_F(ScreensTest, OneCountOfSatellitesUsedOnTheMapTheStatusScreenAndForTheHost) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  GPSSensor& receiver = *w.Receiver();
+  receiver.m_protocol = GPS_PROTOCOL_NMEA;
+  receiver.m_state = 0;  // fed directly, without port or reader
+  const fixture::GeoPoint a = At('a');
+  const std::string position = NmeaDegrees(a.latitude, 2, 'N', 'S') + "," + NmeaDegrees(a.longitude, 3, 'E', 'W');
+  const std::string epoch = Nmea("GPGSV,2,1,08,02,40,050,41,05,30,100,38,07,60,150,44,09,20,200,35") +
+                            Nmea("GPGSV,2,2,08,13,50,250,40,15,10,300,30,18,70,350,45,21,25,020,33") +
+                            Nmea("GPGGA,134221.00," + position + ",1,05,1.2,50.0,M,47.0,M,,") +
+                            Nmea("GPRMC,134221.00,A," + position + ",0.0,,150324,,");
+  auto feed = [&] { receiver.FeedBytes(reinterpret_cast<const BYTE*>(epoch.data()), static_cast<DWORD>(epoch.size())); };
+  feed();
+
+  QUENAPIGPSDATA gps{};
+  Quen2().GetGPSData(&gps);
+  EXPECT_EQ(gps.N_Satellites, 5) << "the host";
+
+  quen::test::TextLayoutRecorder recorder;
+  Tick();  // the tracker reads the fix
+  w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::vector<std::u16string> inBox;
+  for (const quen::gdi::DrawnText& t : recorder.Texts()) {
+    RECT overlap{};
+    if (::IntersectRect(&overlap, &t.ink, &w.m_gpsBoxRect)) inBox.push_back(t.text);
+  }
+  ASSERT_FALSE(inBox.empty()) << "the GPS box is drawn";
+  for (const std::u16string& text : inBox) EXPECT_EQ(text, u"5") << "the map's GPS box";
+
+  std::string shown;
+  ScreenSteps steps(w, {[&](CDialog& s) {
+                      feed();  // the screen shows what came since its last read
+                      s.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                      shown = As<RyGpsDlg>(s)->m_texts.satellites.ToUtf8();
+                    }});
+  Command(kCmdGpsStatus);
+  EXPECT_EQ(shown, "Satellites: 5 ") << "the status screen";
 }
 
 }  // namespace

@@ -62,6 +62,26 @@ TEST_F(WindowTest, ArrivalIn3DView) {
   EXPECT_EQ(log_.events.size(), 1u) << "once";
 }
 
+// A route of one line (from near b to d, both on b-d) has its list of start
+// and destination, and the car driving it arrives as on any route.
+TEST_F(WindowTest, ArrivalOnARouteOfOneLine) {
+  ASSERT_EQ(Start(), kQuenDone);
+  NavDlg& w = Window();
+  const fixture::GeoPoint b = PlaceOf(device_, 'b'), d = PlaceOf(device_, 'd');
+  const fixture::GeoPoint start{b.longitude + (d.longitude - b.longitude) * 0.1, b.latitude + (d.latitude - b.latitude) * 0.1};
+  ASSERT_TRUE(SetRoute(w, start, d));
+  EXPECT_EQ(w.m_navContext.m_routeSummary.count, 1);
+  EXPECT_EQ(w.m_maneuverList.count, 2);
+  w.SetView3D(true, 1);
+  ASSERT_TRUE(PlayTrackToNearD(w, device_));
+  PromptRecorder recorder(w);
+  log_.events.clear();
+  for (int i = 0; i < 10 && log_.events.empty(); ++i) Tick();
+  EXPECT_EQ(log_.events, std::vector<std::string>{"arrived"});
+  EXPECT_EQ(recorder.Only("Destination.wav").size(), 1u);
+  EXPECT_EQ(w.m_navContext.m_pRouteItems, nullptr);
+}
+
 // A host that routes anew to d (which arms timer 670 again) and then keeps the
 // loop running for a flash's time, while a track plays back as the GPS: every
 // tick moves the car to the track's next fix.

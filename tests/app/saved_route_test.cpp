@@ -65,14 +65,14 @@ TEST_F(SavedRouteTest, RouteComesBackAfterTheWindowWent) {
   struct Case {
     const char* name;
     char from, to;
-    bool maneuvers;
+    bool manyLines;
   } cases[] = {{"many items", 'u', 'v', true}, {"one item", 'x', 'y', false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Open(), kQuenDone);
     ASSERT_TRUE(SetRoute(Window(), PlaceOf(device_, c.from), PlaceOf(device_, c.to), u"Bakery"));
     const RouteCopy before = CopyOf(Window().m_navContext);
-    ASSERT_EQ(before.lines.size() > 1, c.maneuvers);
+    ASSERT_EQ(before.lines.size() > 1, c.manyLines);
     const fixture::GeoPoint centre = PlaceOf(device_, 'g');
     View().m_centreLon = centre.longitude;
     View().m_centreLat = centre.latitude;
@@ -91,8 +91,8 @@ TEST_F(SavedRouteTest, RouteComesBackAfterTheWindowWent) {
     EXPECT_EQ(View().m_centreLon, centre.longitude) << "the window shows the saved centre";
     EXPECT_EQ(View().m_centreLat, centre.latitude);
     EXPECT_EQ(View().m_collections[0].m_count, static_cast<int>(before.lines.size())) << "the route is marked";
-    EXPECT_EQ(w.m_maneuverList.count >= 2, c.maneuvers);
-    EXPECT_EQ(w.m_panelShown == 1, c.maneuvers);
+    EXPECT_GE(w.m_maneuverList.count, 2) << "a route of one line has its list too";
+    EXPECT_EQ(w.m_panelShown, 1);
     EXPECT_EQ(HistoryCount(), history) << "a restored route is no new destination";
     EXPECT_EQ(Boxes(), 0u);
 

@@ -1,9 +1,14 @@
 // Every screen of the sample device, at both screen sizes (the small one in
 // kilometres, the large one in miles), with a route set: no text is cut off at
-// its box or drawn over another. Set QUEN_SCREEN_PICTURES to a folder to keep
-// a picture of each screen.
+// its box, drawn over another or over a picture, no glyph loses its marks, and
+// no box (control) stands outside its screen, over another box or over what the
+// screen drew. A trip in Liechtenstein shows what its names need: capitals with
+// marks on a list's first row, distances of several kilometres, a route whose
+// overview must be widened. Set QUEN_SCREEN_PICTURES to a folder to keep a
+// picture of each screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,25 +18,32 @@
 #include "app/module/quen.h"
 #include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
-#include "map/map_view.h"
 #include "controls/maneuver_list_wnd.h"
+#include "controls/std_button.h"
+#include "foundation/destination_lists.h"
+#include "foundation/interface/interface_data.h"
+#include "map/map_view.h"
+#include "navigation/context/navigation_context.h"
 #include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/messagebox.h"
-#include "tests/app/screen_steps.h"
-#include "tests/app_sample/sample_device_once.h"
-#include "foundation/destination_lists.h"
 #include "screens/address/address_search_dlg.h"
 #include "screens/address/intersection_dlg.h"
 #include "screens/book/address_book_dlg.h"
 #include "screens/gps/gps_status_dlg.h"
+#include "screens/gps/set_gps_dlg.h"
 #include "screens/poi/poi_dlg.h"
+#include "screens/route/show_route_dlg.h"
 #include "screens/settings/settings_dlg.h"
+#include "tests/app/address_screen_steps.h"
+#include "tests/app/screen_steps.h"
+#include "tests/app_sample/sample_device_once.h"
 #include "tests/support/text_layout_check.h"
 
 namespace {
 
+using quen::windowtest::AddressScreenSteps;
 using quen::windowtest::As;
 using quen::windowtest::ScreenSteps;
 using quen::windowtest::WhenReady;
@@ -49,17 +61,25 @@ void TapIn(const CWnd& window, const RECT& r) {
   quen::ui::PumpMessages();
 }
 
+// Pixels of `area` of a window's own drawing in `colour`.
+int CountPixels(const CWnd& window, const RECT& area, COLORREF colour) {
+  int n = 0;
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) n += quen::ui::WindowPixel(&window, x, y) == colour;
+  return n;
+}
+
+std::string AllOf(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& f : faults) all += f + "\n";
+  return all;
+}
+
 class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
-    quen::test::SampleDeviceOnce().Choose("Monaco");
     quen::ui::SetScreenSize(GetParam().width, GetParam().height);
     quen::ui::SetMessageBoxPolicy([](const quen::ui::MessageBoxRecord&) { return IDOK; });
-    ASSERT_EQ(CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&quen_)), S_OK);
-    LONG result = 1;
-    quen_->CreateQuenloWindow(0, &result);
-    ASSERT_EQ(result, kQuenDone);
-    Window().m_pMapView->m_miles = GetParam().miles ? 1 : 0;
   }
   void TearDown() override {
     if (quen_) quen_->Release();
@@ -67,23 +87,71 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     quen::ui::SetMessageBoxPolicy({});
     quen::ui::SetScreenSize(240, 320);
   }
-  NavDlg& Window() { return *static_cast<CQuen*>(quen_)->api().m_pMainWnd; }
+  void Open(const char* map) {
+    quen::test::SampleDeviceOnce().Choose(map);
+    ASSERT_EQ(CreateQuenObject(nullptr, IID_IQuen, reinterpret_cast<void**>(&quen_)), S_OK);
+    LONG result = 1;
+    quen_->CreateQuenloWindow(0, &result);
+    ASSERT_EQ(result, kQuenDone);
+    Window().m_pMapView->m_miles = GetParam().miles ? 1 : 0;
+  }
+  QuenApi& Api() { return static_cast<CQuen*>(quen_)->api(); }
+  NavDlg& Window() { return *Api().m_pMainWnd; }
 
-  // The faults of what was drawn since the last look, with a picture when asked.
-  void Look(const std::string& what) {
+  // Where a window shows a map or a picture that its boxes may stand over.
+  std::vector<RECT> MapAreas(CWnd& shown) {
+    NavDlg& w = Window();
+    if (&shown == &w) {
+      // The menu opens over the map and the status row above the bar; the
+      // manoeuvre list covers both and the bar.
+      std::vector<RECT> areas{w.m_mapRect, w.m_statusLineRect, w.m_gpsBoxRect};
+      if (w.m_pManeuverListCtrl && w.m_pManeuverListCtrl->IsWindowVisible()) areas.push_back(w.m_listRect);
+      return areas;
+    }
+    if (auto* status = dynamic_cast<RyGpsDlg*>(&shown)) {
+      // The status screen's sky view, at its bottom, reaches under HOME.
+      POINT centre{}, ring[12]{};
+      int width = 0, height = 0;
+      CDC* sky = nullptr;
+      GetSatelliteView(centre, ring, width, height, sky);
+      const RECT& r = status->m_clientRect;
+      return {RECT{(r.right - width) / 2, r.bottom - height, (r.right + width) / 2, r.bottom}};
+    }
+    auto* frame = dynamic_cast<ScreenFrame*>(&shown);
+    if (!frame || !frame->m_pContext || !frame->m_pContext->m_pMapView) return {};
+    const auto& v = frame->m_pContext->m_pMapView->m_viewport;
+    return {RECT{v.x, v.y, v.x + v.width, v.y + v.height}};
+  }
+
+  // The faults of what was drawn since the last look and of `shown`'s boxes,
+  // with a picture when asked; `check` looks at the texts before they are
+  // forgotten. The map is drawn whole first (unrecorded: the labels of two
+  // drawings of one map would stand over one another), and the window again.
+  void Look(const std::string& what, CWnd& shown, const std::function<void()>& check = {}) {
+    quen::ui::PumpMessages();
+    recorder_.Pause(true);
+    for (int i = 0; i < 50 && Window().m_pMapView->RenderMap(); ++i) {
+    }
+    recorder_.Pause(false);
+    shown.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     quen::ui::PumpMessages();
     for (const std::string& fault : recorder_.Faults()) faults_.push_back(what + ": " + fault);
+    for (const std::string& fault : quen::test::BoxFaults(shown.m_hWnd, MapAreas(shown)))
+      faults_.push_back(what + ": " + fault);
     if (const char* folder = std::getenv("QUEN_SCREEN_PICTURES")) {
       quen::ui::SaveScreenPng(std::string(folder) + "/" + std::to_string(GetParam().width) + "-" + what + ".png");
     }
+    if (check) check();
     recorder_.Clear();
   }
 
   // The screen that a tap on `opener` opens over `parent`, looked at and closed.
-  void LookAtChild(ScreenFrame& parent, CStdButton& opener, const std::string& name) {
+  void LookAtChild(ScreenFrame& parent, CStdButton& opener, const std::string& name,
+                   const std::function<void(CDialog&)>& check = {}) {
     WhenReady child([&] { return parent.m_pChildScreen && parent.m_pChildScreen->m_state == 2; },
                     [&] {
-                      Look(name);
+                      Look(name, *parent.m_pChildScreen);
+                      if (check) check(*parent.m_pChildScreen);
                       parent.m_pChildScreen->SendMessage(WM_CLOSE);
                     });
     quen::ui::TapWindow(&opener);
@@ -97,7 +165,7 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     auto showMap = [&](CStdButton& show) {
       quen::ui::TapWindow(&show);
       quen::ui::PumpMessages();
-      Look(name + "-map");
+      Look(name + "-map", screen);
     };
     if (auto* search = As<AddressSearchDlg>(screen)) showMap(search->m_btnShow);
     if (auto* crossing = As<IntersectionDlg>(screen)) showMap(crossing->m_btnShow);
@@ -110,23 +178,77 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
         }
         TapIn(*settings, settings->ListEntryRect(page));
         EXPECT_EQ(settings->m_page, page);
-        Look("settings-page-" + std::to_string(page));
+        Look("settings-page-" + std::to_string(page), screen);
         quen::ui::TapWindow(&settings->m_btnBack);
         quen::ui::PumpMessages();
       }
     } else if (auto* status = As<RyGpsDlg>(screen)) {
-      LookAtChild(*status, status->m_btnGpsSettings, "gps-port");
+      LookAtChild(*status, status->m_btnGpsSettings, "gps-port", [&](CDialog& port) { CheckSkyAboveLabels(port); });
     } else if (auto* book = As<AddressBookDlg>(screen)) {
       LookAtChild(*book, book->m_btnEdit, "address-entry");
       showMap(book->m_btnShow);
     } else if (auto* poi = As<PoiDlg>(screen)) {
-      for (PoiTreeNode* top = poi->m_categories.nextSibling; top; top = top->nextSibling)
-        if (top->name == CString(u"Food and drink")) poi->m_tree.SelectItem(top->item);
-      quen::ui::TapWindow(&poi->m_btnPoiList);
-      quen::ui::PumpMessages();
-      EXPECT_GT(poi->m_list.m_nCount, 0) << "points of interest found";
-      Look("poi-list");
+      ListFoodAndDrink(*poi);
+      Look(name + "-list", screen, [&] { CheckDistanceColumn(*poi); });
     }
+  }
+
+  void ListFoodAndDrink(PoiDlg& poi) {
+    for (PoiTreeNode* top = poi.m_categories.nextSibling; top; top = top->nextSibling)
+      if (top->name == CString(u"Food and drink")) poi.m_tree.SelectItem(top->item);
+    quen::ui::TapWindow(&poi.m_btnPoiList);
+    quen::ui::PumpMessages();
+    EXPECT_GT(poi.m_list.m_nCount, 0) << "points of interest found";
+  }
+
+  // The settings list's captions (drawn when the list is laid out), measured
+  // and drawn in one size: each one's lines as high as the shortest one's.
+  void CheckCaptionsOfOneSize() {
+    std::vector<LONG> heights;
+    for (const quen::gdi::DrawnText& t : recorder_.Texts())
+      if ((t.format & DT_CENTER) && (t.format & DT_WORDBREAK)) heights.push_back(t.ink.bottom - t.ink.top);
+    ASSERT_GE(heights.size(), 8u) << "the captions and headings";
+    const LONG line = *std::min_element(heights.begin(), heights.end());
+    for (LONG h : heights) EXPECT_EQ(h % line, 0) << h << " is no whole number of " << line << "-pixel lines";
+  }
+
+  // The GPS port screen's sky view stands between the restart buttons and the
+  // column labels, not under them.
+  void CheckSkyAboveLabels(CDialog& screen) {
+    auto* port = dynamic_cast<SetGpsDlg*>(&screen);
+    ASSERT_NE(port, nullptr);
+    RECT combo{};
+    port->m_portCombo.GetWindowRect(&combo);
+    ::MapWindowPoints(nullptr, port->m_hWnd, reinterpret_cast<POINT*>(&combo), 2);
+    const LONG labelsTop = combo.top - GetSizeUnit();
+    const RECT& r = port->m_clientRect;
+    const RECT above{r.left, r.top, r.right, labelsTop}, labels{r.left, labelsTop, r.right, combo.top};
+    const LONG aboveArea = (above.right - above.left) * (above.bottom - above.top);
+    const LONG labelsArea = (labels.right - labels.left) * (labels.bottom - labels.top);
+    EXPECT_GT(aboveArea - CountPixels(*port, above, RGB(0, 0, 0)), 2000) << "the sky view above the labels";
+    EXPECT_GT(CountPixels(*port, labels, RGB(0, 0, 0)) * 10, labelsArea * 8)
+        << "the labels' row black but for the labels";
+  }
+
+  // Each point of interest's distance ends a gap before its name, and every
+  // row's texts are of one size.
+  void CheckDistanceColumn(PoiDlg& poi) {
+    const quen::gdi::DrawnText* first = nullptr;
+    int rows = 0;
+    for (const quen::gdi::DrawnText& distance : recorder_.Texts()) {
+      const std::string text = quen::Utf16ToUtf8(distance.text);
+      if (text.find(GetParam().miles ? " mi" : " km") == std::string::npos) continue;
+      for (const quen::gdi::DrawnText& name : recorder_.Texts()) {
+        if (name.surface != distance.surface || name.ink.top != distance.ink.top || name.box.left < distance.box.right)
+          continue;
+        ++rows;
+        EXPECT_GE(name.glyphs.left - distance.glyphs.right, 3) << text << " and " << quen::Utf16ToUtf8(name.text);
+        if (!first) first = &name;
+        EXPECT_EQ(name.ink.bottom - name.ink.top, first->ink.bottom - first->ink.top) << quen::Utf16ToUtf8(name.text);
+        EXPECT_EQ(distance.ink.bottom - distance.ink.top, first->ink.bottom - first->ink.top) << text;
+      }
+    }
+    EXPECT_GE(rows, std::min(poi.m_list.m_nRows, poi.m_list.m_nCount)) << "a distance and a name on each row";
   }
 
   IQuen* quen_ = nullptr;
@@ -135,12 +257,12 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
 };
 
 TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
+  Open("Monaco");
   NavDlg& w = Window();
   // A route of some manoeuvres, from the map's centre to a place south-west of it.
   CEKrMapView& view = *w.m_pMapView;
   LONG result = 1;
-  static_cast<CQuen*>(quen_)->api().CalculateRouteToPoint(view.m_centreLon - 0.010, view.m_centreLat - 0.008,
-                                                           u"Trip", result);
+  Api().CalculateRouteToPoint(view.m_centreLon - 0.010, view.m_centreLat - 0.008, u"Trip", result);
   ASSERT_EQ(result, kQuenDone);
   // An address book entry with long texts.
   DestinationRecord entry;
@@ -152,8 +274,24 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
   place.LocatePoint(entry.Location, view.m_centreLon, view.m_centreLat, false, false);
   ASSERT_TRUE(AddToAddressBook(entry));
   recorder_.Clear();
-  w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Look("map");
+  Look("map", w);
+
+  // The menu's pages over the map; the main page's empty cell does not show
+  // the map through it, and does again once the menu is closed.
+  quen::ui::TapWindow(w.m_barButtons[kBarMenu]);
+  quen::ui::PumpMessages();
+  Look("menu", w);
+  const std::vector<RECT> cells = w.EmptyMenuCells(0);
+  ASSERT_EQ(cells.size(), 1u) << "beside the manoeuvre list";
+  const RECT cell = cells[0];
+  const int all = (cell.right - cell.left) * (cell.bottom - cell.top);
+  EXPECT_EQ(CountPixels(w, cell, kBarFill), all) << "the empty cell filled as the bar";
+  w.SendMessage(WM_COMMAND, kCmdDestination, 0);
+  Look("menu-destination", w);
+  w.HideMenu();
+  w.ReleaseMenuButton();
+  quen::ui::PumpMessages();
+  EXPECT_LT(CountPixels(w, cell, kBarFill), all) << "the map again once the menu is closed";
 
   struct Screen {
     const char* name;
@@ -170,7 +308,8 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
   for (const Screen& s : screens) {
     recorder_.Clear();
     ScreenSteps steps(w, {[&](CDialog& screen) {
-                        Look(s.name);
+                        if (As<SettingsDlg>(screen)) CheckCaptionsOfOneSize();
+                        Look(s.name, screen);
                         LookFurther(screen, s.name);
                       }});
     w.SendMessage(WM_COMMAND, s.command, 0);
@@ -178,19 +317,125 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
   }
   recorder_.Clear();
   w.SendMessage(WM_COMMAND, kCmdManeuverList, 0);
-  w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Look("maneuvers");
+  Look("maneuvers", w);
   ASSERT_NE(w.m_pManeuverListCtrl, nullptr);
-  ScreenSteps maneuverMap(w, {[&](CDialog&) { Look("maneuver-map"); }});
+  ScreenSteps maneuverMap(w, {[&](CDialog& screen) { Look("maneuver-map", screen); }});
   CManeuverListWnd& list = *w.m_pManeuverListCtrl;
   TapIn(list, RECT{0, list.m_nRowHeight, list.m_rcClient.right, 2 * list.m_nRowHeight});  // the second row
   quen::ui::TapWindow(&list.m_btnShow);
   quen::ui::PumpMessages();
   EXPECT_EQ(maneuverMap.done, 1u) << "the manoeuvre map";
+  EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
+}
 
-  std::string all;
-  for (const std::string& f : faults_) all += f + "\n";
-  EXPECT_TRUE(faults_.empty()) << all;
+// The topmost row of list row `row` with ink of `colour` in its first letter's
+// columns, counted from the top of the row's text.
+int TopOfFirstLetter(CNameListBox& list, int row, COLORREF colour) {
+  const LONG textTop = std::max(row * list.m_nRowHeight - 1, 0);
+  for (LONG y = textTop; y < textTop + list.m_nRowHeight; ++y)
+    for (LONG x = list.m_nColumnWidth + 1; x < list.m_nColumnWidth + 9; ++x)
+      if (quen::ui::WindowPixel(&list, x, y) == colour) return y - textTop;
+  return -1;
+}
+
+TEST_P(ScreenTextTest, ATripInLiechtensteinReads) {
+  Open("Liechtenstein");
+  NavDlg& w = Window();
+  double lon = 0, lat = 0;
+  LONG result = 1;
+  Api().GetCoordinatesFromAddress(ApiAddressTexts{u"Schaan", u"Zollstrasse", u"14", u""}, lon, lat, result);
+  ASSERT_EQ(result, kQuenDone);
+  w.m_pMapView->m_centreLon = lon;
+  w.m_pMapView->m_centreLat = lat;
+  Api().CalculateRouteToAddress(ApiAddressTexts{u"Vaduz", u"Äulestrasse", u"", u""}, u"Äulestrasse, Vaduz", result);
+  ASSERT_EQ(result, kQuenDone);
+  recorder_.Clear();
+  Look("li-map", w);
+  // The car stands out of the 3-D view's roads, dark blue among them: a white
+  // rim runs round it, and the 3-D view draws nothing else white.
+  w.SetView3D(true, 1);
+  Look("li-3d", w);
+  EXPECT_GT(CountPixels(w, w.m_mapRect, RGB(255, 255, 255)), 30) << "the car's white rim";
+  w.SetView3D(true, 0);
+
+  // The street list: the dots of "Äule" on its first row are drawn above the
+  // letter, as high above it as they stand over an A without them.
+  AddressScreenSteps street(w, {[&](AddressSearchDlg& s) { AddressScreenSteps::Type(s, u"Äul"); },
+                                [&](AddressSearchDlg& s) {
+                                  recorder_.Clear();  // the list as typed, letter by letter
+                                  Look("li-street", s);
+                                  CNameListBox& list = s.m_streetList;
+                                  CString first;
+                                  ASSERT_TRUE(list.GetSelectedText(first));
+                                  ASSERT_EQ(first.Left(1), CString(u"Ä"));
+                                  int plain = -1;
+                                  for (int row = 1; row < list.m_nRows && plain < 0; ++row)
+                                    if (list.ItemText(list.m_nTop + row).Left(1) == CString(u"A")) plain = row;
+                                  ASSERT_GT(plain, 0) << "an A without marks in view";
+                                  const int marked = TopOfFirstLetter(list, 0, RGB(255, 255, 255));
+                                  const int unmarked = TopOfFirstLetter(list, plain, RGB(0, 0, 0));
+                                  EXPECT_GE(marked, 0);
+                                  EXPECT_GE(unmarked - marked, 2) << "the dots stand above the A";
+                                  s.SendMessage(WM_CLOSE);
+                                }});
+  w.SendMessage(WM_COMMAND, kCmdStreetCity, 0);
+  EXPECT_EQ(street.done, 2u);
+
+  recorder_.Clear();
+  ScreenSteps previous(w, {[&](CDialog& screen) { Look("li-previous", screen); }});
+  w.SendMessage(WM_COMMAND, kCmdPreviousHistory, 0);
+  EXPECT_EQ(previous.done, 1u);
+
+  // Show route: the whole route and the flag at its end on the map, clear of
+  // its edges and of the scale bar at its right.
+  recorder_.Clear();
+  ScreenSteps overview(w, {[&](CDialog& screen) {
+                         Look("li-show-route", screen);
+                         auto& route = dynamic_cast<ShowRouteDlg&>(screen);
+                         CEKrMapView& view = *w.m_pMapView;
+                         const auto& v = view.m_viewport;
+                         const RECT inside{v.x + 8, v.y + 8, v.x + v.width - 8, v.y + v.height - 8};
+                         NavigationContext& c = *route.m_pContext;
+                         int points = 0, off = 0;
+                         for (int32_t i = 0; i < c.m_routeSummary.count; ++i) {
+                           int32_t n = 0;
+                           DotPoint* line = c.m_pMapData->CopyLineForLink(c.m_pRouteItems[i].line, n, 1);
+                           for (int32_t k = 0; k < n; ++k) {
+                             POINT at{};
+                             view.DotToScreen(line[k].x, line[k].y, at);
+                             ++points;
+                             off += !PtInRect(&inside, at);
+                           }
+                           std::free(line);
+                         }
+                         EXPECT_GT(points, 20);
+                         EXPECT_EQ(off, 0) << "points of the route off the map";
+                         POINT finish{};
+                         const double* end = route.m_destinationPoint;
+                         ASSERT_TRUE(view.DegToScreen(end[0], end[1], finish));
+                         EXPECT_LE(finish.x + 16, v.x + v.width - 4) << "the destination's flag left of the scale bar";
+                         POINT start{};
+                         ASSERT_TRUE(view.DegToScreen(route.m_startPoint[0], route.m_startPoint[1], start));
+                         EXPECT_GE(finish.x - start.x, v.width / 4) << "no wider than the route needs";
+                       }});
+  w.SendMessage(WM_COMMAND, kCmdShowRoute, 0);
+  EXPECT_EQ(overview.done, 1u);
+
+  // The points of interest: the tree without the buttons of other modes over
+  // its expand boxes, and the list with its distances.
+  recorder_.Clear();
+  ScreenSteps poi(w, {[&](CDialog& screen) {
+                    auto& p = dynamic_cast<PoiDlg&>(screen);
+                    Look("li-poi", screen);
+                    for (CStdButton* b :
+                         {&p.m_btnSort, &p.m_btnZoomIn, &p.m_btnZoomOut, &p.m_btnMapCursor, &p.m_btnSearch})
+                      EXPECT_FALSE(b->GetStyle() & WS_VISIBLE) << "a button of another mode over the tree";
+                    ListFoodAndDrink(p);
+                    Look("li-poi-list", screen, [&] { CheckDistanceColumn(p); });
+                  }});
+  w.SendMessage(WM_COMMAND, kCmdPointsOfInterest, 0);
+  EXPECT_EQ(poi.done, 1u);
+  EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenTextTest, ::testing::Values(ScreenSize{240, 320, false}, ScreenSize{480, 640, true}),

@@ -89,7 +89,8 @@ TEST(DrawingHelpers, TextTooBigForItsRectangleIsShrunkThenCut) {
   } cases[] = {
       {u"3.3 km", {10, 20, 50, 60}, "3.3 km", 1},
       {u"one two three four five six seven eight", {10, 20, 110, 50}, "one two three four five six seven eight", 2},
-      {u"Avenue de la Princesse Alice", {10, 20, 60, 30}, nullptr, 1},
+      // One line of the smallest size: the cell holds the marks of capitals.
+      {u"Avenue de la Princesse Alice", {10, 20, 60, 32}, nullptr, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
@@ -133,6 +134,36 @@ TEST(DrawingHelpers, TheTextCheckFindsCutAndOverlappingTexts) {
   EXPECT_EQ(faults[0].rfind("cut: \"Northwest\"", 0), 0u) << faults[0];
   EXPECT_EQ(faults[1].rfind("over: \"Go\"", 0), 0u) << faults[1];
   EXPECT_EQ(faults[2].rfind("cut by the picture's edge: \"Gone\"", 0), 0u) << faults[2];
+}
+
+// It finds too the marks of a capital cut where its line begins above what is
+// drawn (a list's first row one pixel above its window), and a text laid over
+// a drawing; a label drawn unclipped over one is placed there on purpose, and
+// a text on a plain fill is no fault.
+TEST(DrawingHelpers, TheTextCheckFindsCutMarksAndTextsOverPictures) {
+  Surface s(100, 80);
+  s.dc.SetBkMode(TRANSPARENT);
+  quen::test::TextLayoutRecorder recorder;
+  s.dc.IntersectClipRect(0, 20, 100, 80);  // where the window's drawing lands
+  RECT row{0, 19, 100, 40};
+  s.dc.DrawText(u"Èze", -1, &row, DT_SINGLELINE);
+  s.dc.SelectClipRgn(nullptr);
+  CPen pen(PS_SOLID, 1, kRed);
+  CPen* old = s.dc.SelectObject(&pen);
+  for (int y = 42; y < 80; y += 3) {
+    s.dc.MoveTo(0, y);
+    s.dc.LineTo(50, y);
+  }
+  s.dc.SelectObject(old);
+  s.dc.FillSolidRect(50, 40, 50, 40, kPaleGreen);
+  RECT sky{0, 45, 50, 65}, label{0, 60, 50, 75}, plain{50, 45, 100, 65};
+  s.dc.DrawText(u"Sky", -1, &sky, DT_SINGLELINE);
+  s.dc.DrawText(u"12", -1, &label, DT_SINGLELINE | DT_NOCLIP);
+  s.dc.DrawText(u"Plain", -1, &plain, DT_SINGLELINE);
+  const std::vector<std::string> faults = recorder.Faults();
+  ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+  EXPECT_EQ(faults[0].rfind("glyphs cut: \"Èze\"", 0), 0u) << faults[0];
+  EXPECT_EQ(faults[1].rfind("over a picture: \"Sky\"", 0), 0u) << faults[1];
 }
 
 TEST(DrawingHelpers, MeasuringATextBoxDrawsNothingAndGivesTheHeightPlusFour) {

@@ -1,8 +1,9 @@
 // The driver's input: on a window over a device of two maps, a sequence of taps,
 // drags, hardware keys, typed text, commands, passing time, message-box answers
 // and host calls. Each step is delivered from whichever loop runs when its turn
-// comes (the window's, or the loop of a screen a step opened), as a user's
-// input is. After the run: the window still answers, and the files of the map it
+// comes (the window's, the loop of a screen a step opened, or of a message box
+// the input left up: its taps and keys then go to the box or are lost behind
+// it), as a user's input is. After the run: the window still answers, and the files of the map it
 // has open and the settings are whole. Input: the steps
 // (tests/fuzz/input_reader.h).
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "map/map_list.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/window_session.h"
@@ -27,20 +29,28 @@ constexpr UINT kStep = WM_APP + 98;
 // opens a screen gets the following steps from the screen's own loop.
 class Driver : public CWnd {
  public:
-  Driver(WindowSession& session, InputReader& in) : m_session(session), m_in(in) {
+  Driver(WindowSession& session, InputReader& in, MessageBoxAnswers& answers)
+      : m_session(session), m_in(in), m_answers(answers) {
     CreateEx(0, nullptr, u"driver", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    m_answers.LetUserAnswer(true);
     PostMessage(kStep);
   }
-  ~Driver() override { DestroyWindow(); }
+  ~Driver() override {
+    m_answers.LetUserAnswer(false);
+    DestroyWindow();
+  }
   bool done() const { return m_done; }
 
  private:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message != kStep) return CWnd::WindowProc(message, wParam, lParam);
     if (m_in.empty() || ++m_steps > 400) {
-      // Out of input, as a host ends a session: the screens still open are
-      // closed one by one, each from the loop under it.
-      if (++m_closing < 64 && m_session.CloseRunningScreen()) PostMessage(kStep);
+      // Out of input: a box still up is closed (as its close box answers),
+      // then, as a host ends a session, the screens still open one by one,
+      // each from the loop under it.
+      m_answers.LetUserAnswer(false);
+      if (++m_closing < 64 && CloseShownBox()) PostMessage(kStep);
+      else if (m_closing < 64 && m_session.CloseRunningScreen()) PostMessage(kStep);
       else m_done = true;
       return 0;
     }
@@ -88,9 +98,11 @@ class Driver : public CWnd {
         break;
       }
       case 6: case 7: {
-        // The commands of the bar and menus, and of the screens' buttons.
+        // The commands of the bar and menus, and of the screens' buttons; with
+        // a box up, the button is behind it: the tap there is lost.
         const UINT id = 1700 + m_in.Byte() % 200;
-        if (CWnd* target = Target()) target->SendMessage(WM_COMMAND, id, 0);
+        if (quen::ui::ShownMessageBox()) quen::ui::Tap(Point());
+        else if (CWnd* target = Target()) target->SendMessage(WM_COMMAND, id, 0);
         break;
       }
       case 8: case 9: FuzzDevice::Get().clock().Advance(50 * m_in.Byte()); break;
@@ -134,6 +146,12 @@ class Driver : public CWnd {
     }
   }
 
+  static bool CloseShownBox() {
+    HWND box = quen::ui::ShownMessageBox();
+    if (box) ::SendMessageW(box, WM_CLOSE, 0, 0);
+    return box != nullptr;
+  }
+
   QUENAPIPOINT PlaceNearTown() {
     const fixture::WindowDevice& town = FuzzDevice::Get().town();
     const auto& places = town.ascii.places;
@@ -145,6 +163,7 @@ class Driver : public CWnd {
 
   WindowSession& m_session;
   InputReader& m_in;
+  MessageBoxAnswers& m_answers;
   int m_steps = 0;
   int m_closing = 0;
   bool m_done = false;
@@ -174,10 +193,10 @@ void RunDriverInput(const uint8_t* data, size_t size) {
   device.Enter();
   {
     InputReader in(data, size);
-    MessageBoxAnswers answers(in);
+    MessageBoxAnswers answers(in, true);
     WindowSession session;
     {
-      Driver driver(session, in);
+      Driver driver(session, in, answers);
       for (int rounds = 0; !driver.done() && rounds < 1000; ++rounds) quen::ui::PumpMessages();
       session.Settle();
     }
@@ -191,8 +210,9 @@ void RunDriverInput(const uint8_t* data, size_t size) {
 std::vector<Input> DriverSeeds() {
   std::vector<Input> seeds;
   // Step bytes: 6 a command (1700 + the next byte), 0 a tap (x, y in 256ths of
-  // the screen), 8 time passing (50 ms a unit); a box's answer is the byte that
-  // follows the step that raised it (0 the first button).
+  // the screen), 8 time passing (50 ms a unit), 4 a key (its index, then not
+  // 0: pressed and released), 10 a host call; a box's answer is the byte that
+  // follows the step that raised it (0 the first button, 3 left up).
   for (uint8_t command = 150; command < 175; ++command) {
     Input steps = {6, command};
     for (uint8_t i = 0; i < 12; ++i)
@@ -206,6 +226,12 @@ std::vector<Input> DriverSeeds() {
   // SWITCH (1810) given up by CANCEL (1811) before the screen has closed, then
   // the screen again: DELETE of the map it offers, answered yes.
   seeds.push_back({6, 159, 6, 110, 6, 111, 8, 2, 8, 2, 6, 159, 6, 115, 0, 0, 0});
+  // DELETE's question left up (3): taps on the buttons behind it, SWITCH's
+  // command (a tap there), Escape (4, key 5, pressed) answers no; then HOME.
+  seeds.push_back({6, 159, 0, 120, 90, 6, 115, 3, 0, 11, 248, 0, 235, 248, 6, 110, 128, 248, 4, 5, 1, 6, 133});
+  // The question left up while the host switches to the map it asks about
+  // (10, SwapMaps 1, "Village"), then Enter (4, key 4) answers yes.
+  seeds.push_back({6, 159, 0, 120, 90, 6, 115, 3, 10, 1, 1, 4, 4, 1, 8, 10, 6, 133});
   return seeds;
 }
 

@@ -119,18 +119,28 @@ std::vector<uint8_t> FuzzDevice::Read(const std::u16string& devicePath) const {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-MessageBoxAnswers::MessageBoxAnswers(InputReader& input) {
-  quen::ui::SetMessageBoxPresenter([&input](const quen::ui::MessageBoxRecord& box) {
+MessageBoxAnswers::MessageBoxAnswers(InputReader& input, bool drawn) {
+  auto answer = [this, &input](const quen::ui::MessageBoxRecord& box) {
     static constexpr int kButtons[][3] = {
         {IDOK, IDOK, IDOK},       {IDOK, IDCANCEL, IDOK},     {IDABORT, IDRETRY, IDIGNORE},
         {IDYES, IDNO, IDCANCEL},  {IDYES, IDNO, IDYES},       {IDRETRY, IDCANCEL, IDRETRY},
     };
     const UINT type = box.type & MB_TYPEMASK;
-    return type < 6 ? kButtons[type][input.Choose(3)] : IDOK;
-  });
+    const size_t choice = input.Choose(m_userAnswers ? 4 : 3);
+    if (choice == 3) return 0;  // left up: the next steps answer it, or not
+    return type < 6 ? kButtons[type][choice] : IDOK;
+  };
+  if (drawn) {
+    quen::ui::SetMessageBoxPolicy(answer);
+  } else {
+    quen::ui::SetMessageBoxPresenter(answer);
+  }
 }
 
-MessageBoxAnswers::~MessageBoxAnswers() { quen::ui::SetMessageBoxPresenter(nullptr); }
+MessageBoxAnswers::~MessageBoxAnswers() {
+  quen::ui::SetMessageBoxPresenter(nullptr);
+  quen::ui::SetMessageBoxPolicy(nullptr);
+}
 
 // A hidden window that, while a call runs, looks from every loop that handles
 // its message for a dialog running modally and has the host close it.

@@ -51,11 +51,17 @@ class FuzzDevice {
 };
 
 // Answers the message boxes of a run from the input (one of the box's buttons),
-// without printing them.
+// without printing them. Drawn, the boxes come up as on the display and are
+// answered there; while the user is let answer (LetUserAnswer), the input may
+// also leave a box up for the taps and keys that follow.
 class MessageBoxAnswers {
  public:
-  explicit MessageBoxAnswers(InputReader& input);
+  explicit MessageBoxAnswers(InputReader& input, bool drawn = false);
   ~MessageBoxAnswers();
+  void LetUserAnswer(bool let) { m_userAnswers = let; }
+
+ private:
+  bool m_userAnswers = false;
 };
 
 // The object made by its class factory, its event sinks advised and its

@@ -120,6 +120,7 @@ TEST_F(PoiSearchTest, AKeyFindsItsEntriesAndNothingElse) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Search(c.code, c.subCode, c.subFood).texts, c.lines) << c.code << "/" << c.subCode << "/" << c.subFood;
+    if (c.subCode == -1) continue;  // the automation layer's -1 is the table below
     PoiKeyList list;
     poi.FindPoiForKey(c.code, c.subCode, c.subFood, 0, 0, 0, &map, list);
     EXPECT_EQ(list.count, static_cast<int32_t>(c.lines.size()));
@@ -127,10 +128,20 @@ TEST_F(PoiSearchTest, AKeyFindsItsEntriesAndNothingElse) {
     list.Free();
   }
   EXPECT_EQ(poi.m_pResults, nullptr);  // the last search found nothing
-  // The automation layer's search also takes -1 in SubFood as any.
-  const Case anySubFood[] = {
-      {2, 0, -1, {"Own", "Italian"}}, {2, 1, -1, {"Cafe"}}, {2, -1, -1, {"Own", "Cafe", "Italian"}}, {3, 0, -1, {}}};
-  for (const Case& c : anySubFood) {
+  // The automation layer takes -1 in SubCode or SubFood as any, and still
+  // matches the other part of the key.
+  const Case anyPart[] = {
+      {2, -1, 0, {"Own", "Cafe"}},
+      {2, -1, 3, {"Italian"}},
+      {2, -1, 5, {}},
+      {2, -1, -1, {"Own", "Cafe", "Italian"}},
+      {2, 0, -1, {"Own", "Italian"}},
+      {2, 1, -1, {"Cafe"}},
+      {3, 0, -1, {}},
+      {3, -1, 0, {}},
+      {9, -1, -1, {}},
+  };
+  for (const Case& c : anyPart) {
     PoiKeyList list;
     poi.FindPoiForKey(c.code, c.subCode, c.subFood, 0, 0, 0, &map, list);
     std::vector<std::string> names;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <random>
 
 #include "tests/navigation/gps_test_support.h"
@@ -158,6 +160,68 @@ TEST_P(SirfCaptureTest, Mid2FixesMatchTheReferenceDecoding) {
         (ref.time.EpochSeconds() + kReferenceLeapSeconds - weekStart) * 1000.0 + ref.time.millisecond;
     EXPECT_NEAR(fix.time, expected, FloatTolerance(expected));
   }
+}
+
+// One "SKY" object of a reference decoding: its time and the satellites with a signal.
+struct Sky {
+  UtcTime time;
+  std::map<int, double> signals;  // PRN -> signal in dB
+};
+
+std::vector<Sky> ReadSkies(const std::string& checkName) {
+  std::vector<Sky> out;
+  std::ifstream in(DataPath(checkName));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("\"class\":\"SKY\"") == std::string::npos) continue;
+    Sky sky;
+    std::string time;
+    if (JsonString(line, "time", time)) sky.time = ParseIsoTime(time);
+    for (size_t at = line.find("{\"PRN\":"); at != std::string::npos; at = line.find("{\"PRN\":", at + 1)) {
+      const std::string satellite = line.substr(at, line.find('}', at) - at);
+      double prn = 0, ss = 0;
+      if (JsonNumber(satellite, "PRN", prn) && JsonNumber(satellite, "ss", ss) && ss > 0)
+        sky.signals[static_cast<int>(prn)] = ss;
+    }
+    out.push_back(sky);
+  }
+  return out;
+}
+
+// Every tracker message gives the reference decoder's satellites, each with
+// its own signal: the first of the channel's ten C/N0 values, where the
+// reference takes their mean (up to 5 dB apart on a weak satellite while
+// moving, far less than the levels of two satellites of one sky).
+TEST_P(SirfCaptureTest, Mid4SatellitesKeepTheirOwnSignals) {
+  const SirfCapture c = GetParam();
+  std::vector<uint8_t> bytes = ReadCapture(c.capture);
+  const std::vector<Sky> skies = ReadSkies(c.check);
+  auto sensor = ParserSensor(1);
+  size_t fed = 0, compared = 0;
+  for (const StreamItem& item : SirfFrames(bytes)) {
+    sensor->FeedBytes(bytes.data() + fed, static_cast<DWORD>(item.end - fed));
+    fed = item.end;
+    if (item.kind != "MID4") continue;
+    const GPSFixRecord fix = Fix(*sensor);
+    const uint8_t* payload = sensor->m_parseCopy[1];
+    const int64_t week = (payload[1] << 8) | payload[2];
+    const int64_t tow = (int64_t{payload[3]} << 24) | (payload[4] << 16) | (payload[5] << 8) | payload[6];
+    auto sky = std::find_if(skies.begin(), skies.end(), [&](const Sky& s) {
+      const int64_t weekStart = kWeekEpoch + week * 604800;
+      return (s.time.EpochSeconds() + kReferenceLeapSeconds - weekStart) * 100 + s.time.millisecond / 10 == tow;
+    });
+    if (sky == skies.end()) continue;
+    ++compared;
+    std::map<int, double> ours;
+    for (int i = 0; i < 12; ++i)
+      if (fix.prn[i] > 0 && fix.signal[i] > 0) ours[fix.prn[i]] = fix.signal[i];
+    ASSERT_EQ(ours.size(), sky->signals.size()) << "time of week " << tow;
+    for (const auto& [prn, signal] : sky->signals) {
+      ASSERT_EQ(ours.count(prn), 1u) << "PRN " << prn;
+      EXPECT_NEAR(ours[prn], signal, 6.0) << "PRN " << prn;
+    }
+  }
+  EXPECT_GE(compared, 9u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, SirfCaptureTest,

@@ -150,9 +150,7 @@ TEST_P(TrackFileTest, RecordedTrackPlaysBackTheSameRecords) {
       std::memset(&r, 0, sizeof r);
       int used = player->GetData(r, false);
       ASSERT_EQ(std::memcmp(&r, &recorded[i], sizeof r), 0) << "round " << round << " record " << i;
-      int expectedUsed = 0;
-      for (uint8_t u : r.used) expectedUsed += u != 0;
-      EXPECT_EQ(used, expectedUsed);
+      EXPECT_EQ(used, r.satellites) << "the satellites of the recorded fix";
     }
   }
 }

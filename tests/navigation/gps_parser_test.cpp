@@ -390,6 +390,45 @@ TEST(NmeaSentenceTest, TimesNeverReachSixtySeconds) {
   }
 }
 
+// The record keeps the time as the receiver's single-precision field has it,
+// often a few milliseconds below the second sent; where a time is shown or
+// handed out it is the nearest second.
+TEST(NmeaSentenceTest, ShownTimesAreTheNearestSecond) {
+  struct Case {
+    const char* sentence;  // up to the time field
+    int hhmmss;
+  } cases[] = {
+      {"GNRMC,171929.00", 171929},  // stored as 171928.992
+      {"GPRMC,134221.000", 134221}, {"GPRMC,202121", 202121}, {"GNRMC,093015.00", 93015},
+      {"GPRMC,134221.4", 134221},  {"GNRMC,171959.50", 172000},  // rounded up into the next minute
+      {"GPRMC,195959.70", 200000}, {"GPRMC,155959.995", 160000},
+      {"GPRMC,235959.60", 235959},  // the day's last second: the date does not move
+  };
+  for (const Case& c : cases) {
+    auto sensor = ParserSensor(2);
+    Feed(*sensor, Nmea(std::string(c.sentence) + ",A,4807.038,N,01131.000,E,1,1,230324,,"));
+    const GPSFixRecord fix = Fix(*sensor);
+    EXPECT_EQ(fix.time, sensor->m_time * 10.0f) << c.sentence;
+    EXPECT_EQ(GPSTimeToWholeSeconds(fix.time, GPS_PROTOCOL_NMEA), c.hhmmss) << c.sentence;
+  }
+}
+
+TEST(SirfFrameTest, ShownTimesAreTheNearestSecond) {
+  struct Case {
+    uint32_t tow;  // hundredths of a second
+    int seconds;
+  } cases[] = {{39810100, 398101}, {39810600, 398106}, {39810228, 398102}, {39810299, 398103}, {60479960, 604800}};
+  for (const Case& c : cases) {
+    auto sensor = ParserSensor(1);
+    Mid2 m;
+    m.tow = c.tow;
+    Feed(*sensor, m.Bytes());
+    const GPSFixRecord fix = Fix(*sensor);
+    EXPECT_EQ(fix.time, static_cast<float>(c.tow) * 10.0f) << c.tow;
+    EXPECT_EQ(GPSTimeToWholeSeconds(fix.time, GPS_PROTOCOL_SIRF), c.seconds) << c.tow;
+  }
+}
+
 TEST(NmeaSentenceTest, SetupSentencesCarryTheirChecksums) {
   char sentence[26] = {};
   BuildRateSentence(sentence, "04", "01");
@@ -454,17 +493,51 @@ TEST(SirfFrameTest, WeeksAfterTheRolloverGiveTheirDates) {
   }
 }
 
-TEST(SirfFrameTest, ChannelPrnsOutsideOneToThirtyOneAreNotUsed) {
+// The tracker message pairs each channel's satellite with its signal; MID 2
+// lists the satellites of the fix in an order of its own.
+TEST(SirfFrameTest, ChannelsKeepTheirOwnSatelliteAndSignal) {
   auto sensor = ParserSensor(1);
   Mid2 m;
-  m.prns = {0, 31, 32, 200, 1};
+  m.satellites = 6;
+  m.prns = {8, 32, 10, 4, 2, 27};
+  struct Channel {
+    uint8_t prn, signal;
+    bool used;
+  } channels[12] = {{27, 43, true},  {12, 39, false}, {32, 41, true},   {8, 44, true},
+                    {135, 33, false}, {10, 29, true}, {23, 0, false},   {2, 43, true},
+                    {4, 36, true},   {0, 0, false},   {19, 22, false},  {31, 25, false}};
+  std::vector<uint8_t> p = {4, 0x01, 0x2E, 0, 0, 0, 0, 12};
+  for (const Channel& c : channels) {
+    std::vector<uint8_t> record(15, 0);
+    record[0] = c.prn;
+    record[5] = c.signal;
+    record[6] = 99;  // later C/N0 values are not used
+    p.insert(p.end(), record.begin(), record.end());
+  }
   Feed(*sensor, m.Bytes());
-  GPSFixRecord fix = Fix(*sensor);
-  const int prn[5] = {0, 31, 0, 0, 1};
-  const int used[5] = {0, 1, 0, 0, 1};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(fix.prn[i], prn[i]) << i;
-    EXPECT_EQ(fix.used[i], used[i]) << i;
+  Feed(*sensor, Frame(p));
+  const GPSFixRecord fix = Fix(*sensor);
+  int withSignal = 0;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(fix.prn[i], channels[i].prn) << i;
+    EXPECT_EQ(fix.signal[i], channels[i].signal) << i;
+    EXPECT_EQ(fix.used[i], channels[i].used ? 1 : 0) << i;
+    withSignal += fix.prn[i] > 0 && fix.signal[i] > 0;
+  }
+  EXPECT_EQ(withSignal, 10);
+  EXPECT_EQ(fix.satellites, 6);
+
+  // Twelve channels with a signal show twelve satellites, whatever their numbers.
+  for (int i = 0; i < 12; ++i) {
+    p[8 + 15 * i] = static_cast<uint8_t>(i < 6 ? 30 + i : 120 + i);
+    p[8 + 15 * i + 5] = 35;
+  }
+  Feed(*sensor, Frame(p));
+  const GPSFixRecord all = Fix(*sensor);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(all.prn[i], i < 6 ? 30 + i : 120 + i) << i;
+    EXPECT_EQ(all.signal[i], 35) << i;
+    EXPECT_EQ(all.used[i], i == 2 ? 1 : 0) << i;  // of them only 32 is in the fix
   }
 }
 

@@ -97,6 +97,25 @@ TEST_F(GdiText, DrawnTextStaysInsideItsMeasuredRectangle) {
   }
 }
 
+// The marks of capitals stay inside the line at every size: a list's row or a
+// box as high as the line shows "Ä" with its dots and "È" with its accent,
+// where a grid-fitted mark once reached a row above the line.
+TEST_F(GdiText, CapitalsWithMarksStayInsideTheLine) {
+  const std::u16string marked = u"ÀÄÅÈÉÊÖÜŸ";
+  for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+    for (LONG height = -8; height >= -32; --height) {
+      Selected font(dc(), MakeFont(u"Tahoma", height, weight));
+      m_surface.Fill(kWhite);
+      RECT r{4, 20, 4, 20};
+      DrawTextW(dc(), marked.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+      DrawTextW(dc(), marked.c_str(), -1, &r, DT_SINGLELINE | DT_NOCLIP);
+      const RECT ink = m_surface.InkBox(kWhite);
+      EXPECT_GE(ink.top, r.top) << height << (weight == FW_BOLD ? " bold" : "") << "\n" << m_surface.Ascii(kWhite);
+      EXPECT_LE(ink.bottom, r.bottom) << height;
+    }
+  }
+}
+
 TEST_F(GdiText, WordBreakWrapsAtSpacesAndNeverInsideAWord) {
   SIZE word{};
   GetTextExtentPoint32W(dc(), u"gamma", 5, &word);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <vector>
 #include <string>
 
 #include "tests/support/pseudo_terminal.h"
@@ -110,6 +112,28 @@ TEST_F(SerialPortTest, RawBytesPassUnchangedBothWays) {
   ASSERT_TRUE(WriteSerialPort(port, sent.data(), static_cast<DWORD>(sent.size()), &written));
   EXPECT_EQ(written, sent.size());
   EXPECT_EQ(pty.Read(sent.size()), sent);
+}
+
+// A receiver that never reads (or a terminal nobody drains) must not hold a
+// write without time-outs for ever: the line sends at its pace and is done.
+TEST_F(SerialPortTest, AWriteWithoutTimeoutsEndsWhenNobodyReads) {
+  port = Open();
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  DCB dcb{};
+  ASSERT_TRUE(GetCommState(port, &dcb));
+  dcb.BaudRate = 115200;
+  ASSERT_TRUE(SetCommState(port, &dcb));
+  COMMTIMEOUTS t{MAXDWORD, 0, 0, 0, 0};
+  ASSERT_TRUE(SetCommTimeouts(port, &t));
+  const std::vector<BYTE> block(4096, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 64; ++i) {  // far more than a terminal's buffer holds
+    DWORD written = 0;
+    ASSERT_TRUE(WriteSerialPort(port, block.data(), static_cast<DWORD>(block.size()), &written));
+    EXPECT_EQ(written, block.size());
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) break;  // the buffer is full by now
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(SerialPortTest, ImmediateReadReturnsWhatHasArrived) {

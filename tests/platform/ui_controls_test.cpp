@@ -186,6 +186,16 @@ TEST_F(UiControlsTest, TheDropDownListKeepsItsItemsAndTellsOnlyTheUsersChanges) 
   box.ResetContent();
   EXPECT_EQ(box.GetCount(), 0);
   EXPECT_EQ(box.GetCurSel(), -1);
+
+  // Empty, a tap opens no list of one empty row; with an item it does.
+  quen::ui::TapWindow(&box);
+  quen::ui::PumpMessages();
+  EXPECT_FALSE(box.GetDroppedState());
+  box.AddString(u"COM1:");
+  quen::ui::TapWindow(&box);
+  quen::ui::PumpMessages();
+  EXPECT_TRUE(box.GetDroppedState());
+  box.ShowDropDown(FALSE);
 }
 
 TEST_F(UiControlsTest, TheTrackBarFollowsTheStylusAndTellsItsParent) {

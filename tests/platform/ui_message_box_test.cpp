@@ -6,6 +6,7 @@
 #include "platform/ui/display.h"
 #include "platform/ui/window_dc.h"
 #include "tests/platform/ui_test_util.h"
+#include "tests/support/user_steps.h"
 
 using quen::ui::MessageBoxRecord;
 using quen::ui::test::RecordingWindow;
@@ -130,6 +131,74 @@ TEST_F(UiMessageBoxTest, ADialogRunFromAPaintShowsItsBoxesAndTakesTheirAnswer) {
   painter.UpdateWindow();
   EXPECT_EQ(question.answer, IDNO);
   EXPECT_GT(caption, 100) << "the question was answered without being shown";
+}
+
+// While a box is up no tap or key reaches its owner, the owner's controls or
+// any other window, whether the box names its owner or not; the same question
+// asked again meanwhile is not stacked.
+TEST_F(UiMessageBoxTest, ABoxUpTakesEveryTapAndKeyAndIsNotOpenedTwice) {
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named ? "owner named" : "no owner named");
+    const std::vector<UINT> input = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR};
+    RecordingWindow control(input), other(input);
+    ASSERT_TRUE(control.CreateEx(0, nullptr, u"control", WS_CHILD | WS_VISIBLE, RECT{10, 10, 230, 310}, &owner, 7));
+    ASSERT_TRUE(other.Make(RECT{0, 280, 240, 320}));  // over the owner's bottom
+    int first = 0, second = 0;
+    owner.onMessage = [&](UINT message, WPARAM, LPARAM) {
+      if (message != WM_APP) return;
+      int& answer = quen::ui::ShownMessageBox() ? second : first;
+      answer = MessageBoxW(named ? control.m_hWnd : nullptr, u"Delete the map?", u"Quenlo", MB_YESNO | MB_ICONQUESTION);
+    };
+    HWND box = nullptr;
+    quen::test::UserSteps steps({
+        [&] { owner.PostMessage(WM_APP); },
+        [&] {
+          box = quen::ui::ShownMessageBox();
+          quen::ui::Tap(POINT{20, 20});    // the owner's control, beside the box
+          quen::ui::Tap(POINT{120, 300});  // another window
+          quen::ui::PressKey(VK_DOWN);
+          quen::ui::TypeText(u"x");
+          owner.PostMessage(WM_APP);  // the same question again, while it is up
+        },
+        [&] {
+          EXPECT_EQ(quen::ui::ShownMessageBox(), box);
+          EXPECT_EQ(second, IDNO) << "asked again while up: answered as closing the box answers";
+          EXPECT_TRUE(control.seen.empty()) << control.seen.size() << " messages reached the owner's control";
+          EXPECT_TRUE(other.seen.empty()) << other.seen.size() << " messages reached another window";
+          EXPECT_TRUE(quen::test::TapMessageBoxButton(IDYES));
+        },
+        [&] { quen::ui::Tap(POINT{20, 20}); },
+    });
+    for (int i = 0; i < 20 && steps.done < 4; ++i) quen::ui::PumpMessages();
+    quen::ui::PumpMessages();
+    ASSERT_NE(box, nullptr) << "the box was not left up";
+    EXPECT_EQ(steps.boxesLeftUp, 0);
+    EXPECT_EQ(first, IDYES);
+    EXPECT_EQ(quen::ui::ShownMessageBox(), nullptr);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_TRUE(other.IsWindowEnabled());
+    EXPECT_EQ(control.seen.size(), 2u) << "the box gone, taps reach the control again";
+    owner.onMessage = nullptr;
+    control.DestroyWindow();
+    other.DestroyWindow();
+  }
+}
+
+// A question whose owner goes while it is up (a host closing the screens) is
+// answered as closing it answers: no, never the default yes.
+TEST_F(UiMessageBoxTest, ABoxGoneWithItsOwnerAnswersNo) {
+  RecordingWindow screen;
+  ASSERT_TRUE(screen.Make());
+  int answer = 0;
+  owner.onMessage = [&](UINT message, WPARAM, LPARAM) {
+    if (message == WM_APP) answer = MessageBoxW(screen.m_hWnd, u"Delete the map?", u"Quenlo", MB_YESNO);
+  };
+  quen::test::UserSteps steps({[&] { owner.PostMessage(WM_APP); }, [&] { screen.DestroyWindow(); }});
+  for (int i = 0; i < 20 && steps.done < 2; ++i) quen::ui::PumpMessages();
+  quen::ui::PumpMessages();
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(steps.boxesLeftUp, 0);
+  owner.onMessage = nullptr;
 }
 
 TEST_F(UiMessageBoxTest, AThreadWithoutWindowsGetsThePolicysAnswer) {

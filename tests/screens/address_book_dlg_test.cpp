@@ -14,6 +14,7 @@
 #include "screens/book/info_text_dlg.h"
 #include "screens/map/map_cursor_dlg.h"
 #include "tests/screens/screen_test_support.h"
+#include "tests/support/user_steps.h"
 #include "foundation/work_area.h"
 #include "tools/fixture/installation.h"
 
@@ -195,6 +196,44 @@ TEST_F(AddressBookTest, DeleteAnsweredNoChangesNothing) {
   const auto boxes = quen::ui::RecordedMessageBoxes();
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, u"Delete the selected entry from the address book?");
+  EXPECT_EQ(AddressBookNames().size(), 5u);
+}
+
+// The delete question on the display is modal: the list, EDIT, HOME and DELETE
+// behind it change nothing; No keeps the entry and the screen.
+TEST_F(AddressBookTest, TapsBehindTheDeleteQuestionChangeNothing) {
+  WriteFive();
+  quen::ui::SetMessageBoxPresenter({});
+  AddressBookDlg screen;
+  screen.m_pContext = &context_;
+  HWND box = nullptr;
+  quen::test::UserSteps steps({
+      [&] { quen::ui::TapWindow(&screen.m_btnDelete); },
+      [&] {
+        box = quen::ui::ShownMessageBox();
+        for (CWnd* under : {static_cast<CWnd*>(&screen.m_list), static_cast<CWnd*>(&screen.m_btnEdit),
+                            static_cast<CWnd*>(&screen.m_btnHome), static_cast<CWnd*>(&screen.m_btnDelete)})
+          EXPECT_TRUE(quen::test::TapBesideMessageBox(*under));
+        quen::ui::PressKey(VK_UP);
+      },
+      [&] {
+        EXPECT_EQ(quen::ui::ShownMessageBox(), box) << "one box, still up";
+        EXPECT_EQ(screen.m_pChildScreen, nullptr) << "a screen opened under the box";
+        EXPECT_EQ(Selected(screen), "ECHO");
+        EXPECT_TRUE(quen::test::TapMessageBoxButton(IDNO));
+      },
+      [&] {
+        EXPECT_TRUE(screen.ContinueModal()) << "the screen stays open";
+        EXPECT_EQ(screen.m_list.m_nCount, 5);
+        screen.SendMessage(WM_CLOSE);
+      },
+  });
+  CDialog* open = nullptr;
+  screen.RunModal(open);
+  ASSERT_NE(box, nullptr) << "DELETE asked nothing";
+  EXPECT_EQ(steps.done, 4u);
+  EXPECT_EQ(steps.boxesLeftUp, 0);
+  EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(AddressBookNames().size(), 5u);
 }
 

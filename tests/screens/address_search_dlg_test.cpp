@@ -7,6 +7,7 @@
 
 #include "foundation/work_area.h"
 #include "map/marked_collections.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/input_panel.h"
 #include "screens/address/house_number.h"
 #include "screens/book/address_book_dlg.h"
@@ -131,7 +132,9 @@ TEST_F(AddressSearchTest, SearchFiltersTheListAndTheStepButtonRemovesTheFilter) 
 }
 
 // Street MAIN STREET (SPRINGFIELD; left 2..10 even in 12345, right 1..9 in
-// 12399): the number typed in the house step against the refusal or the house.
+// 12399): the number typed in the house step against the refusal or the house,
+// taken by NAVIGATE, by Enter in the field, or by Enter on the screen when the
+// input panel (and with it the field, emptied by the layout) is down.
 TEST_F(AddressSearchTest, HouseNumbersAreRefusedOrChosen) {
   struct Case {
     const char16_t* typed;
@@ -142,6 +145,7 @@ TEST_F(AddressSearchTest, HouseNumbersAreRefusedOrChosen) {
       {u"", "IDS_COMMONMSG21", "", ""},
       {u"0", "IDS_COMMONMSG21", "", ""},
       {u"abc", "IDS_COMMONMSG21", "", ""},
+      {u"\u00c0", "IDS_COMMONMSG21", "", ""},
       {u"150", "IDS_COMMONMSG08", "", ""},
       {u"-5", "IDS_COMMONMSG08", "", ""},
       {u"4294967297", "IDS_COMMONMSG08", "", ""},  // not house 1
@@ -149,36 +153,52 @@ TEST_F(AddressSearchTest, HouseNumbersAreRefusedOrChosen) {
       {u"7A", "", "7", "12399"},
       {u" 8", "", "8", "12345"},
   };
+  enum Way { kNavigate, kEnterInField, kEnterOnScreen };
   for (const Case& c : cases) {
-    SCOPED_TRACE(CString(c.typed).ToUtf8());
-    context_.LocatePoint(context_.m_pendingDestination.Location, view_->m_centreLon, view_->m_centreLat, false, false);
-    StreetCityDlg screen;
-    screen.m_pContext = &context_;
-    const bool closed = ScreenRunner::Run(screen, {[&] { Type(screen, u"MAIN"); },
-                                                   [&] { Tap(screen.m_btnArea); },
-                                                   [&] {
-                                                     EXPECT_EQ(screen.m_step, 2);
-                                                     EXPECT_EQ(screen.m_cityId, kCitySpringfield);
-                                                     Tap(screen.m_btnHouse);
-                                                   },
-                                                   [&] {
-                                                     EXPECT_EQ(screen.m_step, 3);
-                                                     EXPECT_EQ(screen.m_houseFrom, 1);
-                                                     EXPECT_EQ(screen.m_houseTo, 10);
-                                                     if (*c.typed) Type(screen, c.typed);
-                                                   },
-                                                   [&] { Tap(screen.m_btnNavigate); }});
-    EXPECT_EQ(Refusal(screen), c.refusal);
-    EXPECT_EQ(closed, *c.refusal == 0);
-    EXPECT_EQ(screen.m_navigate, *c.refusal == 0 ? 1 : 0);
-    if (*c.refusal) continue;
-    EXPECT_EQ(Pending().Source.ToUtf8(), "Street->City...");
-    EXPECT_EQ(Pending().Street.ToUtf8(), "MAIN STREET");
-    EXPECT_EQ(Pending().City.ToUtf8(), "SPRINGFIELD");
-    EXPECT_EQ(Pending().House.ToUtf8(), c.house);
-    EXPECT_EQ(Pending().Zip.ToUtf8(), c.zip);
-    EXPECT_EQ(Pending().Location.found, 1);
-    EXPECT_EQ(Pending().Location.position.line, Link(kMain));
+    for (Way way : {kNavigate, kEnterInField, kEnterOnScreen}) {
+      SCOPED_TRACE(CString(c.typed).ToUtf8() + " way " + std::to_string(way));
+      context_.LocatePoint(context_.m_pendingDestination.Location, view_->m_centreLon, view_->m_centreLat, false, false);
+      StreetCityDlg screen;
+      screen.m_pContext = &context_;
+      const int beeps = quen::ui::MessageBeepCount();
+      const bool closed = ScreenRunner::Run(screen, {[&] { Type(screen, u"MAIN"); },
+                                                     [&] { Tap(screen.m_btnArea); },
+                                                     [&] {
+                                                       EXPECT_EQ(screen.m_step, 2);
+                                                       EXPECT_EQ(screen.m_cityId, kCitySpringfield);
+                                                       Tap(screen.m_btnHouse);
+                                                     },
+                                                     [&] {
+                                                       EXPECT_EQ(screen.m_step, 3);
+                                                       EXPECT_EQ(screen.m_houseFrom, 1);
+                                                       EXPECT_EQ(screen.m_houseTo, 10);
+                                                       if (*c.typed) Type(screen, c.typed);
+                                                       if (way == kEnterOnScreen) ShowInputPanel(false, screen.m_hWnd);
+                                                     },
+                                                     [&] {
+                                                       if (way == kNavigate) {
+                                                         Tap(screen.m_btnNavigate);
+                                                       } else {
+                                                         EXPECT_EQ(CWnd::GetFocus() == &screen.m_search, way == kEnterInField);
+                                                         quen::ui::PressKey(VK_RETURN);
+                                                       }
+                                                     }});
+      const char* refusal = way == kEnterOnScreen ? "IDS_COMMONMSG21" : c.refusal;
+      EXPECT_EQ(Refusal(screen), refusal);
+      EXPECT_EQ(closed, *refusal == 0);
+      EXPECT_EQ(screen.m_navigate, *refusal == 0 ? 1 : 0);
+      if (*refusal) {
+        EXPECT_GT(quen::ui::MessageBeepCount(), beeps) << "refused without a word";
+        continue;
+      }
+      EXPECT_EQ(Pending().Source.ToUtf8(), "Street->City...");
+      EXPECT_EQ(Pending().Street.ToUtf8(), "MAIN STREET");
+      EXPECT_EQ(Pending().City.ToUtf8(), "SPRINGFIELD");
+      EXPECT_EQ(Pending().House.ToUtf8(), c.house);
+      EXPECT_EQ(Pending().Zip.ToUtf8(), c.zip);
+      EXPECT_EQ(Pending().Location.found, 1);
+      EXPECT_EQ(Pending().Location.position.line, Link(kMain));
+    }
   }
 }
 
@@ -384,6 +404,23 @@ TEST_F(AddressSearchTest, AsSearchCentreChooserItOffersPoiListAndCancel) {
     EXPECT_EQ(Pending().Location.found, c.accept ? 1 : 0) << "the centre is the street's point";
     EXPECT_EQ(Pending().Street.ToUtf8(), c.accept ? "MAIN STREET" : "");
   }
+}
+
+// A search centre chooser's house step: Enter in the field is POI_LIST, the
+// button in NAVIGATE's place.
+TEST_F(AddressSearchTest, EnterInTheChoosersHouseFieldAcceptsTheCentre) {
+  StreetCityDlg screen;
+  screen.m_pContext = &context_;
+  screen.m_asSearchCentre = 1;
+  const bool closed = ScreenRunner::Run(screen, {[&] { Type(screen, u"MAIN"); },
+                                                 [&] { Tap(screen.m_btnArea); },
+                                                 [&] { Tap(screen.m_btnHouse); },
+                                                 [&] { Type(screen, u"7"); },
+                                                 [&] { quen::ui::PressKey(VK_RETURN); }});
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(screen.m_asSearchCentre, 1);
+  EXPECT_EQ(screen.m_navigate, 0);
+  EXPECT_EQ(Pending().House.ToUtf8(), "7");
 }
 
 // MAIN STREET in SPRINGFIELD, then the screen that each command opens on the

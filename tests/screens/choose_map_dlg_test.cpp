@@ -14,6 +14,7 @@
 #include "screens/maps/choose_map_dlg.h"
 #include "screens/maps/map_folder_removal.h"
 #include "tests/screens/screen_test_support.h"
+#include "tests/support/user_steps.h"
 #include "tools/fixture/installation.h"
 
 namespace quen::screens::test {
@@ -218,6 +219,62 @@ TEST_F(ChooseMapTest, DeleteAsksAndDoesNothingWhenRefused) {
   EXPECT_EQ(quen::ui::RecordedMessageBoxes()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
   EXPECT_EQ(quen::ui::RecordedMessageBoxes()[0].text, u"Delete the selected map and all its files from the storage?");
   EXPECT_TRUE(quen::fs::FileExists(kInstall + u"\\Alps\\WCE_A.MAP"));
+}
+
+// DELETE's question is modal: SWITCH, CANCEL, DELETE again or the list behind
+// it change nothing; the answer alone decides, and the screen stays open.
+TEST_F(ChooseMapTest, TapsBehindTheDeleteQuestionChangeNothing) {
+  struct Case {
+    const char* behind;
+    int answer;
+  };
+  const Case cases[] = {{"switch", IDNO}, {"switch", IDYES}, {"cancel", IDYES}, {"delete", IDNO}, {"list", IDNO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.behind) + (c.answer == IDYES ? " yes" : " no"));
+    fixture::WriteMapFiles(ascii_.description, kInstall + u"\\Alps");
+    quen::ui::ClearRecordedMessageBoxes();
+    ChooseMapDlg screen(&owner);
+    std::u16string selected;
+    HWND box = nullptr;
+    quen::test::UserSteps steps({
+        [&] {
+          ASSERT_EQ(Rows(screen).front(), u"Alps");
+          quen::ui::TapWindow(&screen.m_btnDelete);  // the first row, Alps, is selected
+        },
+        [&] {
+          box = quen::ui::ShownMessageBox();
+          selected = screen.m_selectedName.str();
+          const std::string behind = c.behind;
+          CWnd* target = behind == "switch" ? static_cast<CWnd*>(&screen.m_btnSwitch)
+                         : behind == "cancel" ? static_cast<CWnd*>(&screen.m_btnCancel)
+                         : behind == "delete" ? static_cast<CWnd*>(&screen.m_btnDelete)
+                                              : static_cast<CWnd*>(&screen.m_mapList);
+          EXPECT_TRUE(quen::test::TapBesideMessageBox(*target));
+          quen::ui::PressKey(VK_DOWN);
+        },
+        [&] {
+          EXPECT_EQ(quen::ui::ShownMessageBox(), box) << "one box, still up";
+          EXPECT_EQ(CurrentMap(), u"Map");
+          EXPECT_FALSE(screen.m_decided);
+          EXPECT_EQ(screen.m_selectedName.str(), selected);
+          EXPECT_TRUE(quen::test::TapMessageBoxButton(c.answer));
+        },
+        [&] {
+          EXPECT_TRUE(screen.ContinueModal()) << "the screen stays open";
+          screen.SendMessage(WM_CLOSE);
+        },
+    });
+    CDialog* open = nullptr;
+    screen.RunModal(open);
+    ASSERT_NE(box, nullptr) << "DELETE asked nothing";
+    EXPECT_EQ(steps.done, 4u);
+    EXPECT_EQ(steps.boxesLeftUp, 0);
+    ASSERT_EQ(quen::ui::RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(quen::ui::RecordedMessageBoxes()[0].answer, c.answer);
+    EXPECT_EQ(CurrentMap(), u"Map");
+    EXPECT_EQ(screen.m_result, 0);
+    EXPECT_EQ(quen::fs::FileExists(kInstall + u"\\Alps\\WCE_A.MAP"), c.answer == IDNO);
+  }
 }
 
 TEST_F(ChooseMapTest, DeleteGuards) {

@@ -53,22 +53,28 @@ TEST_F(GpsStatusTextTest, UnitsAndSatelliteCountsAreFormatted) {
   }
 }
 
+// The row shows the second the field stands for: the nearest one, since the
+// single-precision field often lies a few milliseconds below it.
 TEST_F(GpsStatusTextTest, DateRowShowsWheneverTheStampConverts) {
   struct Case {
     int protocol, date;
     float time;
     bool shown;
+    int seconds;  // shown: hhmmss (NMEA) or seconds of the week (SiRF)
   } cases[] = {
-      {GPS_PROTOCOL_NMEA, 10103, 123456000.0f, true},  // 1 January 2003
-      {GPS_PROTOCOL_NMEA, 0, 0.0f, false},
-      {GPS_PROTOCOL_NMEA, 10160, 0.0f, false},  // year 60: not a receiver's
-      {GPS_PROTOCOL_SIRF, 69, 3600000.0f, true},   // a 10-bit week in the current era
-      {GPS_PROTOCOL_SIRF, 1300, 3600000.0f, true},  // a full week count
-      {GPS_PROTOCOL_SIRF, 0x10000 + 300, 0.0f, true},  // only the low 16 bits are the week
-      {GPS_PROTOCOL_SIRF, 0, 0.0f, false},
+      {GPS_PROTOCOL_NMEA, 10103, 123456000.0f, true, 123456},  // 1 January 2003
+      {GPS_PROTOCOL_NMEA, 10103, 171928992.0f, true, 171929},  // "171929.00" as the record holds it
+      {GPS_PROTOCOL_NMEA, 10103, 171959504.0f, true, 172000},  // "171959.50"
+      {GPS_PROTOCOL_NMEA, 0, 0.0f, false, 0},
+      {GPS_PROTOCOL_NMEA, 10160, 0.0f, false, 0},         // year 60: not a receiver's
+      {GPS_PROTOCOL_SIRF, 69, 3600000.0f, true, 3600},     // a 10-bit week in the current era
+      {GPS_PROTOCOL_SIRF, 1300, 3600000.0f, true, 3600},   // a full week count
+      {GPS_PROTOCOL_SIRF, 1300, 398100992.0f, true, 398101},  // time of week 398101.00
+      {GPS_PROTOCOL_SIRF, 0x10000 + 300, 0.0f, true, 0},  // only the low 16 bits are the week
+      {GPS_PROTOCOL_SIRF, 0, 0.0f, false, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.protocol) + " " + std::to_string(c.date));
+    SCOPED_TRACE(std::to_string(c.protocol) + " " + std::to_string(c.date) + " " + std::to_string(c.time));
     GPSFixRecord r = Record(c.protocol == GPS_PROTOCOL_NMEA);
     r.dateOrWeek = c.date;
     r.time = c.time;
@@ -76,8 +82,8 @@ TEST_F(GpsStatusTextTest, DateRowShowsWheneverTheStampConverts) {
     EXPECT_EQ(t.dateShown, c.shown);
     if (!c.shown) continue;
     CString date, time;
-    FormatGPSDate(date, c.date & 0xFFFF, static_cast<int>(c.time / 1000.0), c.protocol);
-    FormatGPSTime(time, c.date & 0xFFFF, static_cast<int>(c.time / 1000.0), c.protocol);
+    FormatGPSDate(date, c.date & 0xFFFF, c.seconds, c.protocol);
+    FormatGPSTime(time, c.date & 0xFFFF, c.seconds, c.protocol);
     EXPECT_EQ(Utf8(t.date), Utf8(date));
     EXPECT_EQ(Utf8(t.time), Utf8(time) + " ");
   }

@@ -1,5 +1,7 @@
 // Records the texts drawn while a window paints and finds those cut off at
-// their box or drawn over one another.
+// their box, drawn over one another or over a picture; and finds the boxes
+// (child windows) of a screen that stand outside it, over one another or over
+// what the screen drew.
 #pragma once
 
 #include <algorithm>
@@ -8,25 +10,64 @@
 
 #include "platform/base/textconv.h"
 #include "platform/gdi/text_record.h"
+#include "platform/ui/display.h"
+#include "platform/ui/window.h"
 
 namespace quen::test {
+
+inline std::string DescribeRect(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+inline bool RectInside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+inline bool RectsOverlap(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+// Pixels of a picture that differ from its commonest colour: a plain fill has none.
+inline int PixelNoise(std::vector<COLORREF> pixels) {
+  if (pixels.empty()) return 0;
+  std::sort(pixels.begin(), pixels.end());
+  size_t most = 0;
+  for (size_t i = 0, j = 0; i < pixels.size(); i = j) {
+    while (j < pixels.size() && pixels[j] == pixels[i]) ++j;
+    most = std::max(most, j - i);
+  }
+  return static_cast<int>(pixels.size() - most);
+}
+
+// More than a stray pixel or two of a neighbour's edge: something drawn there.
+inline bool Busy(int noise, int area) { return noise > 2 && noise * 50 > area; }
 
 class TextLayoutRecorder {
  public:
   TextLayoutRecorder() {
-    quen::gdi::SetTextRecorder([this](const quen::gdi::DrawnText& t) { m_texts.push_back(t); });
+    quen::gdi::SetTextRecorder([this](const quen::gdi::DrawnText& t) {
+      if (!m_paused) m_texts.push_back(t);
+    });
   }
   ~TextLayoutRecorder() { quen::gdi::SetTextRecorder(nullptr); }
   TextLayoutRecorder(const TextLayoutRecorder&) = delete;
   TextLayoutRecorder& operator=(const TextLayoutRecorder&) = delete;
 
   void Clear() { m_texts.clear(); }
+  // While paused nothing is recorded (a map drawn again only for a picture).
+  void Pause(bool paused) { m_paused = paused; }
   const std::vector<quen::gdi::DrawnText>& Texts() const { return m_texts; }
 
   // One line for each text whose lines reach past its box (unless drawn
   // unclipped, where the box only places it) or past the picture drawn on,
-  // and each pair of texts on one
-  // picture whose lines cover the same pixels. A text drawn again in the same
+  // whose glyphs (the marks above capitals among them) reach above or below
+  // where drawing lands (sideways a glyph may overhang its pen by a pixel, as in
+  // any font), each pair of texts on one picture whose lines cover the same pixels,
+  // and each text laid over a picture that was there before it. A text drawn
+  // unclipped is a label placed on a point of a drawing (a map's names, a sky
+  // view's satellites) and may stand over it. A text drawn again in the same
   // place (a repaint) is no fault.
   std::vector<std::string> Faults() const {
     std::vector<std::string> faults;
@@ -37,14 +78,26 @@ class TextLayoutRecorder {
         return s->surface == t.surface && s->text == t.text && Same(s->ink, t.ink);
       });
       if (again) continue;
-      if (!(t.format & DT_NOCLIP) && !Inside(t.ink, t.box)) {
+      const bool unclipped = (t.format & DT_NOCLIP) != 0;
+      const bool hasGlyphs = t.glyphs.right > t.glyphs.left;
+      if (!unclipped && !RectInside(t.ink, t.box)) {
         faults.push_back("cut: " + Describe(t));
-      } else if (!Inside(t.ink, RECT{0, 0, t.surfaceSize.cx, t.surfaceSize.cy})) {
+      } else if (!RectInside(t.ink, RECT{0, 0, t.surfaceSize.cx, t.surfaceSize.cy})) {
         faults.push_back("cut by the picture's edge: " + Describe(t));
+      } else if (hasGlyphs && (t.glyphs.top < t.visible.top || t.glyphs.bottom > t.visible.bottom)) {
+        faults.push_back("glyphs cut: " + Describe(t) + ", glyphs " + DescribeRect(t.glyphs) + " where " +
+                         DescribeRect(t.visible) + " shows");
       }
+      bool overText = false;
       for (const quen::gdi::DrawnText* s : seen) {
-        if (s->surface == t.surface && Overlap(s->ink, t.ink))
+        if (s->surface == t.surface && RectsOverlap(s->ink, t.ink)) {
           faults.push_back("over: " + Describe(t) + " on " + Describe(*s));
+          overText = true;
+        }
+      }
+      if (!overText && !unclipped && Busy(t.underneathNoise, t.underneathArea)) {
+        faults.push_back("over a picture: " + Describe(t) + ", " + std::to_string(t.underneathNoise) + " of " +
+                         std::to_string(t.underneathArea) + " pixels under it were drawn");
       }
       seen.push_back(&t);
     }
@@ -55,21 +108,63 @@ class TextLayoutRecorder {
   static bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   }
-  static bool Inside(const RECT& ink, const RECT& box) {
-    return ink.left >= box.left && ink.top >= box.top && ink.right <= box.right && ink.bottom <= box.bottom;
-  }
-  static bool Overlap(const RECT& a, const RECT& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-  }
   static std::string Describe(const quen::gdi::DrawnText& t) {
-    auto rect = [](const RECT& r) {
-      return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-             std::to_string(r.bottom) + ")";
-    };
-    return "\"" + quen::Utf16ToUtf8(t.text) + "\" " + rect(t.ink) + " in " + rect(t.box);
+    return "\"" + quen::Utf16ToUtf8(t.text) + "\" " + DescribeRect(t.ink) + " in " + DescribeRect(t.box);
   }
 
   std::vector<quen::gdi::DrawnText> m_texts;
+  bool m_paused = false;
 };
+
+// One line for each shown box (child window) of `screen` that reaches outside
+// its client area, that lies over another shown box, or that covers something
+// the screen drew itself beyond a plain fill, except within `maps`: the map a
+// screen shows is meant to have its buttons over it. Client coordinates; none
+// while the screen is not shown.
+inline std::vector<std::string> BoxFaults(HWND screen, const std::vector<RECT>& maps = {}) {
+  std::vector<std::string> faults;
+  if (!::IsWindowVisible(screen)) return faults;  // a screen that did not open shows no boxes
+  RECT client{};
+  ::GetClientRect(screen, &client);
+  struct Box {
+    HWND window;
+    RECT rect;
+    std::string name;
+  };
+  std::vector<Box> boxes;
+  for (HWND child = ::GetWindow(screen, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!(::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ::MapWindowPoints(nullptr, screen, corners, 2);
+    r = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    WCHAR text[64] = {};
+    ::GetWindowTextW(child, text, 64);
+    boxes.push_back(Box{child, r, "box \"" + quen::Utf16ToUtf8(text) + "\" " + DescribeRect(r)});
+  }
+  const CWnd* window = CWnd::FromHandle(screen);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
+    if (!RectInside(b.rect, client)) faults.push_back(b.name + " reaches outside its screen " + DescribeRect(client));
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      if (RectsOverlap(b.rect, boxes[j].rect)) faults.push_back(b.name + " lies over " + boxes[j].name);
+    // Within its outermost pixels: the frame of a neighbour may touch a box.
+    std::vector<COLORREF> under;
+    for (LONG y = std::max(b.rect.top + 1, client.top); y < std::min(b.rect.bottom - 1, client.bottom); ++y) {
+      for (LONG x = std::max(b.rect.left + 1, client.left); x < std::min(b.rect.right - 1, client.right); ++x) {
+        const POINT p{x, y};
+        if (std::any_of(maps.begin(), maps.end(), [&](const RECT& m) { return PtInRect(&m, p); })) continue;
+        under.push_back(quen::ui::WindowPixel(window, x, y));
+      }
+    }
+    const int noise = PixelNoise(under);
+    if (Busy(noise, static_cast<int>(under.size())))
+      faults.push_back(b.name + " covers a drawing of its screen (" + std::to_string(noise) + " of " +
+                       std::to_string(under.size()) + " pixels)");
+  }
+  return faults;
+}
 
 }  // namespace quen::test

@@ -46,6 +46,9 @@ TEST(SampleDevice, TheSystemFindsItsInstallationAndOpensTheMap) {
   IniSettings::GetInterfaceFolder(interfaceFolder);
   EXPECT_FALSE(fixture::ReadDeviceFile(interfaceFolder.str() + u"\\QuenloMSG.Inf").empty());
   EXPECT_FALSE(fixture::ReadDeviceFile(interfaceFolder.str() + u"\\Quenlo.Inf").empty());
+  CString windowsFolder;
+  IniSettings::GetWindowsFolder(windowsFolder);
+  EXPECT_FALSE(fixture::ReadDeviceFile(windowsFolder.str() + u"\\quenlo.htm").empty()) << "the help page where HELP looks";
   std::vector<CString> names, titles;
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, 8);

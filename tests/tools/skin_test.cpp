@@ -286,6 +286,19 @@ TEST_F(SkinTest, PicturesAreDrawnOnTheKeyColour) {
   EXPECT_EQ(skin->GetPixel(zoom.normal.x + cx, zoom.normal.y + cy), RGB(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(skin->GetPixel(zoom.pressed.x + cx, zoom.pressed.y + cy), RGB(0xFF, 0xFF, 0x60));
   EXPECT_EQ(skin->GetPixel(zoom.disabled.x + cx, zoom.disabled.y + cy), RGB(0xC0, 0xC0, 0xC0));
+  // A settings icon shows nothing of its neighbours on the sheet: not the
+  // handle of the fixed-zoom magnifier left of the automatic one (a stray tick
+  // under it in the settings list), nor the sun's ray above the speaker.
+  auto blank = [&](const char16_t* key, RECT area) {
+    CBitmap icon;
+    EXPECT_TRUE(LoadSetIconsBitmap(icon, key)) << CString(key).ToUtf8();
+    int inked = 0;
+    for (LONG y = area.top; y < area.bottom; ++y)
+      for (LONG x = area.left; x < area.right; ++x) inked += pixel(icon, x, y) != RGB(255, 0, 255);
+    return inked;
+  };
+  EXPECT_EQ(blank(u"AUTOZOOMON", RECT{0, 36, 12, 48}), 0) << "its bottom-left corner";
+  EXPECT_EQ(blank(u"VOICE", RECT{0, 0, 48, 4}), 0) << "its top";
 }
 
 TEST(SkinDescription, MistakesNameTheirLine) {

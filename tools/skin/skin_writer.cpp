@@ -75,8 +75,13 @@ class Sheet {
 
 RECT Box(const Placed& p) { return RECT{p.x, p.y, p.x + p.width, p.y + p.height}; }
 
+// Within its own place on the sheet: a stroke reaching past it (a handle, a
+// ray) would show as a stray mark in the picture beside it.
 void Paint(const SkinDescription& d, CDC& dc, const std::string& glyph, const Placed& at, COLORREF ink) {
-  PaintGlyph(dc, d.glyphs.at(glyph), Box(at), ink);
+  const RECT box = Box(at);
+  dc.IntersectClipRect(&box);
+  PaintGlyph(dc, d.glyphs.at(glyph), box, ink);
+  dc.SelectClipRgn(nullptr);
 }
 
 // A nine-piece frame: the face's fill, a dark outline and a bevel inside it.

@@ -112,6 +112,22 @@ FaceFile FamilyOf(const LOGFONTW& font) {
 
 int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
+FT_Int32 LoadFlags(bool antialiased) {
+  return antialiased ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) : (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
+}
+
+// The highest row above the baseline that the capitals with marks of the
+// 8-bit code page reach once grid-fitted, at the face's current size.
+int TallestCapitalMark(FT_Face face, bool antialiased) {
+  static const char32_t kMarked[] = U"ÀÁÂÃÄÅÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝŠŽŸ";
+  int top = 0;
+  for (const char32_t* c = kMarked; *c; ++c) {
+    if (FT_Load_Char(face, *c, LoadFlags(antialiased)) != 0) continue;
+    top = std::max(top, static_cast<int>((face->glyph->metrics.horiBearingY + 63) >> 6));
+  }
+  return top;
+}
+
 }  // namespace
 
 const std::vector<FontFamily>& InstalledFamilies() {
@@ -212,6 +228,13 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font, int
     FT_Matrix slant{0x10000, 0x3800, 0, 0x10000};  // synthetic oblique, about 12 degrees
     FT_Set_Transform(face, &slant, nullptr);
   }
+  if (height < 0) {
+    // The marks of the capitals belong inside the cell, as in the handheld's
+    // face; grid-fitted, ours can reach a row above the rounded ascent, where
+    // the row above draws over them or a box's edge cuts them off. A scaled
+    // font keeps the scale-1 font's cell (its glyphs, finer, stay inside it).
+    ascent = std::max(ascent, base ? base->Metrics().tmAscent : TallestCapitalMark(face, antialiased));
+  }
 
   TEXTMETRICW& tm = inst->m_metrics;
   tm.tmHeight = ascent + descent;
@@ -284,8 +307,7 @@ FontInstance::Glyph& FontInstance::LoadLocked(char32_t c) {
   if (c < 0x20) return g;
   std::lock_guard<std::mutex> lock(EngineLock());
   FT_Face face = static_cast<FT_Face>(m_face);
-  const FT_Int32 flags =
-      m_antialiased ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) : (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
+  const FT_Int32 flags = LoadFlags(m_antialiased);
   if (FT_Load_Char(face, c, flags) != 0 && FT_Load_Glyph(face, 0, flags) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
