@@ -68,9 +68,6 @@ void RunReceiverStream(const uint8_t* data, size_t size) {
         device.clock().Advance(400);
         quen::ui::PumpMessages();
       });
-      // Taken off as a receiver takes it: the setup the reader sends each time
-      // it starts would fill a terminal that nobody reads, and then block it.
-      port.Read(1 << 16, 0);
     }
     session.Settle();
   }
