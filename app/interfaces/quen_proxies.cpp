@@ -4,6 +4,7 @@
 #include "app/interfaces/quen_proxies.h"
 
 #include "app/interfaces/quendll.h"
+#include "app/module/module_state.h"
 #include "platform/com/proxy.h"
 
 namespace {
@@ -360,9 +361,11 @@ class Quen2Proxy final : public quen::com::ProxyOf<IQuen2> {
 
 namespace quen::app {
 
+// A proxy keeps the module loaded: a worker may hold one after the object went
+// with its thread's apartment.
 void RegisterQuenProxies() {
-  quen::com::RegisterInterfaceProxy(IID_IQuen, &quen::com::MakeProxy<QuenProxy>);
-  quen::com::RegisterInterfaceProxy(IID_IQuen2, &quen::com::MakeProxy<Quen2Proxy>);
+  quen::com::RegisterInterfaceProxy(IID_IQuen, &quen::com::MakeProxy<QuenProxy>, &Module());
+  quen::com::RegisterInterfaceProxy(IID_IQuen2, &quen::com::MakeProxy<Quen2Proxy>, &Module());
 }
 
 void RevokeQuenProxies() {

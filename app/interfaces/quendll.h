@@ -102,9 +102,10 @@ struct QUENAPIGPSDATA {
 // Each setting is 0 or 1, with the same meaning in GetQuenloSettings and
 // SetQuenloSettings, so that a record of 0s and 1s reads back unchanged.
 // SetQuenloSettings takes any value other than 1 as 0 for DayNight, AutoZoom,
-// HeadingUpNorth and the two prompts; CarManual, QuickestShortest and
-// KilometersMiles are kept as given (CarManual 1 alone is car mode, any other
-// nonzero QuickestShortest or KilometersMiles reads back as 1).
+// HeadingUpNorth and the two prompts. CarManual, QuickestShortest and
+// KilometersMiles are stored as given (the settings file keeps them), and
+// read back as 0 or 1: CarManual 1 alone is car mode (2, -1 or 7 read back
+// as 0), any other nonzero QuickestShortest or KilometersMiles reads back as 1.
 struct QUENAPIMAINSETTINGS {
   LONG CarManual;             // 1 car mode (the map follows the GPS), 0 browse mode
   LONG DayNight;              // 1 day colours, 0 night colours

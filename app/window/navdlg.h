@@ -427,6 +427,8 @@ class NavDlg : public CDialog {
   int PercentToEndOfRouteLine();
   // False when the tick ends here (no manoeuvre to guide to, or arrival).
   bool GuideAlongRoute(DWORD now);
+  // The car stands with its fix within the arrival distance of the destination.
+  bool StandsAtDestination() const;
   void LeaveRouteWhenGone(DWORD now);
   void ArriveAtDestination();
   void ShowArrivalScreen();

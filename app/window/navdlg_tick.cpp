@@ -13,6 +13,8 @@
 #include "controls/maneuver_list_wnd.h"
 #include "controls/std_button.h"
 #include "map/map_view.h"
+#include "map/projection.h"
+#include "navigation/algor.h"
 #include "navigation/gps_sensor.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_items.h"
@@ -89,6 +91,10 @@ void NavDlg::DriveTick(DWORD now) {
     m_pMapView->m_viewport.height = RectHeight(m_mapRect) + m_viewExtraHeight;
   }
 
+  if (StandsAtDestination()) {
+    ArriveAtDestination();
+    return;
+  }
   if (!m_onRoad) {
     DrawMap(m_pWindowDC, false);
     if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
@@ -185,6 +191,24 @@ bool NavDlg::GuideAlongRoute(DWORD now) {
   }
   m_lastOnRouteTick = static_cast<int>(now);
   return true;
+}
+
+// The matcher no longer moves a car slower than its lowest speed, and through
+// a sharp turn it holds its result for a few fixes: a car that turns into the
+// destination street and stops there is left where it was matched last, short
+// of the destination on the route or on the destination line the other way
+// round, and would stand there for ever without arriving. Standing, its fix
+// tells where it is.
+bool NavDlg::StandsAtDestination() const {
+  const CEKrAutoDriver* tracker = m_pAutoDriver;
+  if (!m_navContext.m_pRouteItems || !tracker || tracker->m_notReady || !tracker->m_pAlgor) return false;
+  // A fix read in this tick: the port open (or a track playing) and the fix valid.
+  const GPSSensor* receiver = tracker->m_pGPSSensor;
+  if (!receiver || (receiver->m_state == 1 && receiver->m_trackMode != 1) || tracker->m_fix.quality == 0) return false;
+  if (!(m_speed < tracker->m_pAlgor->m_minSpeed)) return false;
+  const LocatedPoint& end = m_navContext.m_routeDestination.Location;
+  if (!end.found || !std::isfinite(m_fixLon) || !std::isfinite(m_fixLat)) return false;
+  return quen::FlatDistanceMetres(m_fixLon, m_fixLat, end.lineLongitude, end.lineLatitude) < kArrivalDistance;
 }
 
 void NavDlg::LeaveRouteWhenGone(DWORD now) {

@@ -1,19 +1,25 @@
 #include "platform/com/marshal.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "platform/com/apartment.h"
 #include "platform/com/proxy.h"
 #include "platform/com/runtime.h"
+#include "platform/com/stub.h"
 
 namespace quen::com {
 namespace {
 
-// The marshalled interface: the object's pointer (one reference) and its apartment.
+// The marshalled interface: the stub that holds the object's reference, and
+// its apartment.
 class MarshalStream final : public IStream {
  public:
-  MarshalStream(IUnknown* object, const Apartment& apartment) : m_object(object), m_apartment(apartment) {}
+  MarshalStream(std::shared_ptr<Stub> stub, const Apartment& apartment)
+      : m_stub(std::move(stub)), m_apartment(apartment) {}
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
@@ -27,7 +33,7 @@ class MarshalStream final : public IStream {
     const ULONG n = --m_refs;
     if (n == 0) {
       // Never taken out: the object's reference goes back on its own thread.
-      if (IUnknown* object = Take()) quen::ui::CallOnThread(m_apartment.queue, [&] { object->Release(); });
+      if (std::shared_ptr<Stub> stub = Take()) quen::ui::CallOnThread(m_apartment.queue, [&] { stub->Disconnect(); });
       delete this;
     }
     return n;
@@ -35,12 +41,16 @@ class MarshalStream final : public IStream {
   HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
   HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
 
-  // The object's reference, once.
-  IUnknown* Take() { return m_object.exchange(nullptr); }
+  // The stub, once.
+  std::shared_ptr<Stub> Take() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::move(m_stub);
+  }
   const Apartment& apartment() const { return m_apartment; }
 
  private:
-  std::atomic<IUnknown*> m_object;
+  std::mutex m_lock;
+  std::shared_ptr<Stub> m_stub;
   Apartment m_apartment;
   std::atomic<ULONG> m_refs{1};
 };
@@ -50,6 +60,7 @@ class MarshalStream final : public IStream {
 
 using quen::com::Apartment;
 using quen::com::MarshalStream;
+using quen::com::Stub;
 
 HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, IUnknown* object, IStream** stream) {
   if (!stream) return E_POINTER;
@@ -60,9 +71,10 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, IUnknown* object, ISt
   HRESULT hr = object->QueryInterface(riid, reinterpret_cast<void**>(&itf));
   if (FAILED(hr)) return hr;
   if (!itf) return E_NOINTERFACE;
-  auto* made = new (std::nothrow) MarshalStream(itf, Apartment::Current());
+  std::shared_ptr<Stub> stub = Stub::Export(itf);
+  auto* made = new (std::nothrow) MarshalStream(stub, Apartment::Current());
   if (!made) {
-    itf->Release();
+    stub->Disconnect();
     return E_OUTOFMEMORY;
   }
   *stream = made;
@@ -76,14 +88,14 @@ HRESULT CoGetInterfaceAndReleaseStream(IStream* stream, REFIID riid, void** obje
   if (!marshalled) return E_INVALIDARG;
   HRESULT hr = CO_E_NOTINITIALIZED;
   if (quen::com::ThreadInitialized()) {
-    IUnknown* taken = marshalled->Take();
-    if (!taken) {
+    std::shared_ptr<Stub> stub = marshalled->Take();
+    if (!stub) {
       hr = E_UNEXPECTED;  // taken out before
     } else if (marshalled->apartment().IsCurrent()) {
-      hr = taken->QueryInterface(riid, object);
-      taken->Release();
+      hr = stub->connected() ? stub->object()->QueryInterface(riid, object) : RPC_E_DISCONNECTED;
+      stub->Disconnect();
     } else {
-      hr = quen::com::ProxyManager::Create(marshalled->apartment(), taken, riid, object);
+      hr = quen::com::ProxyManager::Create(marshalled->apartment(), std::move(stub), riid, object);
     }
   }
   stream->Release();

@@ -4,7 +4,10 @@
 // each call to the object's thread and waits for its answer. The object's
 // thread runs the call in whichever of its message loops runs then (the host's
 // loop, PumpMessages, a modal screen's or a message box's loop), so it must be
-// running one; a call answers RPC_E_DISCONNECTED once that thread has ended.
+// running one. The object's thread's last CoUninitialize disconnects the
+// proxies: the references they stand on are let go there and then (an object
+// that only proxies still held is freed on its own thread), and their calls
+// answer RPC_E_DISCONNECTED, as they do once that thread has ended.
 //
 //   // the object's thread
 //   IStream* stream = nullptr;

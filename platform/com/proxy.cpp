@@ -10,6 +10,7 @@ namespace {
 struct MakerEntry {
   IID iid;
   ProxyMaker maker;
+  ModuleCount* module;
 };
 
 std::mutex& MakersLock() {
@@ -21,32 +22,35 @@ std::vector<MakerEntry>& Makers() {
   return *makers;
 }
 
-ProxyMaker FindMaker(REFIID iid) {
+bool FindMaker(REFIID iid, MakerEntry& found) {
   std::lock_guard<std::mutex> guard(MakersLock());
-  for (const MakerEntry& e : Makers())
-    if (e.iid == iid) return e.maker;
-  return nullptr;
+  for (const MakerEntry& e : Makers()) {
+    if (e.iid == iid) {
+      found = e;
+      return true;
+    }
+  }
+  return false;
 }
 
-// Lets go of interfaces of the object on its thread (nothing when it has ended).
-void ReleaseOnThread(const Apartment& apartment, std::vector<IUnknown*> held) {
-  if (held.empty()) return;
-  quen::ui::CallOnThread(apartment.queue, [&] {
-    for (IUnknown* p : held) p->Release();
-  });
+// The stub lets go of the object on its thread (nothing when the thread has
+// ended: its CoUninitialize let go already).
+void DisconnectOnThread(const Apartment& apartment, const std::shared_ptr<Stub>& stub) {
+  quen::ui::CallOnThread(apartment.queue, [&] { stub->Disconnect(); });
 }
 
 }  // namespace
 
-void RegisterInterfaceProxy(REFIID iid, ProxyMaker maker) {
+void RegisterInterfaceProxy(REFIID iid, ProxyMaker maker, ModuleCount* module) {
   std::lock_guard<std::mutex> guard(MakersLock());
   for (MakerEntry& e : Makers()) {
     if (e.iid == iid) {
       e.maker = maker;
+      e.module = module;
       return;
     }
   }
-  Makers().push_back({iid, maker});
+  Makers().push_back({iid, maker, module});
 }
 
 void RevokeInterfaceProxy(REFIID iid) {
@@ -60,11 +64,11 @@ void RevokeInterfaceProxy(REFIID iid) {
   }
 }
 
-HRESULT ProxyManager::Create(const Apartment& apartment, IUnknown* object, REFIID riid, void** proxy) {
+HRESULT ProxyManager::Create(const Apartment& apartment, std::shared_ptr<Stub> stub, REFIID riid, void** proxy) {
   *proxy = nullptr;
-  auto* manager = new (std::nothrow) ProxyManager(apartment, object);
+  auto* manager = new (std::nothrow) ProxyManager(apartment, stub);
   if (!manager) {
-    ReleaseOnThread(apartment, {object});
+    DisconnectOnThread(apartment, stub);
     return E_OUTOFMEMORY;
   }
   HRESULT hr = manager->QueryInterface(riid, proxy);
@@ -82,35 +86,41 @@ HRESULT ProxyManager::QueryInterface(REFIID riid, void** object) {
   }
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (auto& [iid, p] : m_proxies) {
-      if (iid == riid) {
-        *object = p->Interface();
+    for (const Kept& kept : m_proxies) {
+      if (kept.iid == riid) {
+        *object = kept.proxy->Interface();
         AddRef();
         return S_OK;
       }
     }
   }
-  const ProxyMaker maker = FindMaker(riid);
-  if (!maker) return E_NOINTERFACE;
+  MakerEntry maker;
+  if (!FindMaker(riid, maker)) return E_NOINTERFACE;
+  // The interface's reference stays with the stub, on the object's thread.
   IUnknown* target = nullptr;
-  HRESULT hr = Call([&] { return m_object->QueryInterface(riid, reinterpret_cast<void**>(&target)); });
+  HRESULT hr = Call([&] {
+    HRESULT found = m_object->QueryInterface(riid, reinterpret_cast<void**>(&target));
+    if (SUCCEEDED(found) && target) m_stub->Hold(target);
+    return found;
+  });
   if (FAILED(hr)) return hr;
   if (!target) return E_NOINTERFACE;
-  InterfaceProxy* made = maker(this, target);
+  if (maker.module) maker.module->AddObject();
+  InterfaceProxy* made = maker.maker(this, target);
   if (!made) {
-    ReleaseOnThread(m_apartment, {target});
+    if (maker.module) maker.module->RemoveObject();
     return E_OUTOFMEMORY;
   }
   InterfaceProxy* kept = nullptr;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (auto& [iid, p] : m_proxies)
-      if (iid == riid) kept = p;  // another thread of the proxy made it meanwhile
-    if (!kept) m_proxies.emplace_back(riid, made);
+    for (const Kept& k : m_proxies)
+      if (k.iid == riid) kept = k.proxy;  // another thread of the proxy made it meanwhile
+    if (!kept) m_proxies.push_back({riid, made, maker.module});
   }
   if (kept) {
     delete made;
-    ReleaseOnThread(m_apartment, {target});
+    if (maker.module) maker.module->RemoveObject();
     made = kept;
   }
   *object = made->Interface();
@@ -123,22 +133,22 @@ ULONG ProxyManager::AddRef() { return ++m_refs; }
 ULONG ProxyManager::Release() {
   const ULONG n = --m_refs;
   if (n != 0) return n;
-  // The interface proxies go first: their code may be a module's, which the
-  // object keeps loaded until its last interface is released.
-  std::vector<IUnknown*> held{m_object};
-  for (auto& entry : m_proxies) {
-    held.push_back(entry.second->target());
-    delete entry.second;
+  for (const Kept& kept : m_proxies) {
+    delete kept.proxy;
+    // After the proxy's code has run for the last time.
+    if (kept.module) kept.module->RemoveObject();
   }
   m_proxies.clear();
-  ReleaseOnThread(m_apartment, std::move(held));
+  DisconnectOnThread(m_apartment, m_stub);
   delete this;
   return 0;
 }
 
 HRESULT ProxyManager::Call(const std::function<HRESULT()>& call) {
   HRESULT hr = RPC_E_DISCONNECTED;
-  quen::ui::CallOnThread(m_apartment.queue, [&] { hr = call(); });
+  quen::ui::CallOnThread(m_apartment.queue, [&] {
+    if (m_stub->connected()) hr = call();
+  });
   return hr;
 }
 
@@ -156,12 +166,16 @@ class ContainerProxy final : public ProxyOf<IConnectionPointContainer> {
  public:
   using ProxyOf::ProxyOf;
   HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override {
-    HRESULT hr = Forward([&](IConnectionPointContainer* t) { return t->EnumConnectionPoints(points); });
-    return SUCCEEDED(hr) && points ? m_manager->Wrap(IID_IEnumConnectionPoints, points) : hr;
+    return Forward([&](IConnectionPointContainer* t) {
+      HRESULT hr = t->EnumConnectionPoints(points);
+      return SUCCEEDED(hr) && points ? m_manager->Wrap(IID_IEnumConnectionPoints, points) : hr;
+    });
   }
   HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override {
-    HRESULT hr = Forward([&](IConnectionPointContainer* t) { return t->FindConnectionPoint(riid, point); });
-    return SUCCEEDED(hr) && point ? m_manager->Wrap(IID_IConnectionPoint, point) : hr;
+    return Forward([&](IConnectionPointContainer* t) {
+      HRESULT hr = t->FindConnectionPoint(riid, point);
+      return SUCCEEDED(hr) && point ? m_manager->Wrap(IID_IConnectionPoint, point) : hr;
+    });
   }
 };
 
@@ -172,8 +186,10 @@ class PointProxy final : public ProxyOf<IConnectionPoint> {
     return Forward([&](IConnectionPoint* t) { return t->GetConnectionInterface(iid); });
   }
   HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override {
-    HRESULT hr = Forward([&](IConnectionPoint* t) { return t->GetConnectionPointContainer(container); });
-    return SUCCEEDED(hr) && container ? m_manager->Wrap(IID_IConnectionPointContainer, container) : hr;
+    return Forward([&](IConnectionPoint* t) {
+      HRESULT hr = t->GetConnectionPointContainer(container);
+      return SUCCEEDED(hr) && container ? m_manager->Wrap(IID_IConnectionPointContainer, container) : hr;
+    });
   }
   HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
     return Forward([&](IConnectionPoint* t) { return t->Advise(sink, cookie); });
@@ -182,8 +198,10 @@ class PointProxy final : public ProxyOf<IConnectionPoint> {
     return Forward([&](IConnectionPoint* t) { return t->Unadvise(cookie); });
   }
   HRESULT EnumConnections(IEnumConnections** connections) override {
-    HRESULT hr = Forward([&](IConnectionPoint* t) { return t->EnumConnections(connections); });
-    return SUCCEEDED(hr) && connections ? m_manager->Wrap(IID_IEnumConnections, connections) : hr;
+    return Forward([&](IConnectionPoint* t) {
+      HRESULT hr = t->EnumConnections(connections);
+      return SUCCEEDED(hr) && connections ? m_manager->Wrap(IID_IEnumConnections, connections) : hr;
+    });
   }
 };
 
@@ -195,13 +213,15 @@ class EnumProxy final : public ProxyOf<Itf> {
   using ProxyOf<Itf>::ProxyOf;
   HRESULT Next(ULONG count, Item* items, ULONG* fetched) override {
     ULONG got = 0;
-    HRESULT hr = this->Forward([&](Itf* t) { return t->Next(count, items, fetched ? fetched : &got); });
-    if constexpr (std::is_same_v<Item, IConnectionPoint*>) {
-      const ULONG n = fetched ? *fetched : got;
-      for (ULONG i = 0; SUCCEEDED(hr) && items && i < n && i < count; ++i)
-        this->m_manager->Wrap(IID_IConnectionPoint, &items[i]);
-    }
-    return hr;
+    return this->Forward([&](Itf* t) {
+      HRESULT hr = t->Next(count, items, fetched ? fetched : &got);
+      if constexpr (std::is_same_v<Item, IConnectionPoint*>) {
+        const ULONG n = fetched ? *fetched : got;
+        for (ULONG i = 0; SUCCEEDED(hr) && items && i < n && i < count; ++i)
+          this->m_manager->Wrap(IID_IConnectionPoint, &items[i]);
+      }
+      return hr;
+    });
   }
   HRESULT Skip(ULONG count) override {
     return this->Forward([&](Itf* t) { return t->Skip(count); });
@@ -210,8 +230,10 @@ class EnumProxy final : public ProxyOf<Itf> {
     return this->Forward([](Itf* t) { return t->Reset(); });
   }
   HRESULT Clone(Itf** copy) override {
-    HRESULT hr = this->Forward([&](Itf* t) { return t->Clone(copy); });
-    return SUCCEEDED(hr) && copy ? this->m_manager->Wrap(EnumIid(), copy) : hr;
+    return this->Forward([&](Itf* t) {
+      HRESULT hr = t->Clone(copy);
+      return SUCCEEDED(hr) && copy ? this->m_manager->Wrap(EnumIid(), copy) : hr;
+    });
   }
 
  private:

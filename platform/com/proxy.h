@@ -15,16 +15,30 @@
 //   quen::com::RegisterInterfaceProxy(IID_IThing, &quen::com::MakeProxy<ThingProxy>);
 //
 // The caller waits while its call runs, so its arguments stay valid for it.
+// A method that hands out an interface wraps it inside the forwarded call, on
+// the object's thread:
+//
+//     return Forward([&](IThing* t) {
+//       HRESULT hr = t->Piece(piece);
+//       return SUCCEEDED(hr) ? m_manager->Wrap(IID_IPiece, piece) : hr;
+//     });
+//
+// A module that registers proxy makers passes its ModuleCount: each live
+// interface proxy counts as one of its objects, so that the module, whose code
+// the proxy runs, stays loaded while a proxy outlives the object.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/com/apartment.h"
 #include "platform/com/interfaces.h"
+#include "platform/com/server.h"
+#include "platform/com/stub.h"
 
 namespace quen::com {
 
@@ -42,7 +56,7 @@ class InterfaceProxy {
 
  protected:
   ProxyManager* m_manager;
-  IUnknown* m_target;  // the object's interface, one reference held
+  IUnknown* m_target;  // the object's interface; the stub holds its reference
 };
 
 // Makes the interface proxy of one interface; `target` is the object's pointer
@@ -54,23 +68,24 @@ InterfaceProxy* MakeProxy(ProxyManager* manager, IUnknown* target) {
   return new P(manager, target);
 }
 
-// The makers by interface id. A module registers its own while it is loaded
-// and revokes them before it is unloaded.
-void RegisterInterfaceProxy(REFIID iid, ProxyMaker maker);
+// The makers by interface id. A module registers its own while it is loaded,
+// with its count, and revokes them before it is unloaded.
+void RegisterInterfaceProxy(REFIID iid, ProxyMaker maker, ModuleCount* module = nullptr);
 void RevokeInterfaceProxy(REFIID iid);
 
 class ProxyManager final : public IUnknown {
  public:
-  // A proxy of `object` (one reference handed over), asked for `riid`.
-  static HRESULT Create(const Apartment& apartment, IUnknown* object, REFIID riid, void** proxy);
-  // The proxy of an interface that a proxied call handed out (its reference
-  // handed over; null stays null): `*slot` becomes the proxy.
+  // A proxy of the object that `stub` holds, asked for `riid`.
+  static HRESULT Create(const Apartment& apartment, std::shared_ptr<Stub> stub, REFIID riid, void** proxy);
+  // On the object's thread, inside a forwarded call: the proxy of an interface
+  // that the call handed out (its reference handed over; null stays null).
+  // `*slot` becomes the proxy.
   template <class I>
   HRESULT Wrap(REFIID riid, I** slot) {
     if (!*slot) return S_OK;
     IUnknown* object = *slot;
     *slot = nullptr;
-    return Create(m_apartment, object, riid, reinterpret_cast<void**>(slot));
+    return Create(m_apartment, Stub::Export(object), riid, reinterpret_cast<void**>(slot));
   }
 
   HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -78,18 +93,26 @@ class ProxyManager final : public IUnknown {
   ULONG Release() override;
 
   // Runs `call` on the object's thread and answers what it answers;
-  // RPC_E_DISCONNECTED when that thread has ended.
+  // RPC_E_DISCONNECTED when that thread has ended or left its apartment.
   HRESULT Call(const std::function<HRESULT()>& call);
 
  private:
-  ProxyManager(const Apartment& apartment, IUnknown* object) : m_apartment(apartment), m_object(object) {}
+  struct Kept {
+    IID iid;
+    InterfaceProxy* proxy;
+    ModuleCount* module;  // whose code the proxy is; null: the runtime's own
+  };
+
+  ProxyManager(const Apartment& apartment, std::shared_ptr<Stub> stub)
+      : m_apartment(apartment), m_stub(std::move(stub)), m_object(m_stub->object()) {}
   ~ProxyManager() = default;
 
   Apartment m_apartment;
-  IUnknown* m_object;  // one reference held
+  std::shared_ptr<Stub> m_stub;  // the object's references, kept by its apartment
+  IUnknown* m_object;
   std::atomic<ULONG> m_refs{1};
   std::mutex m_lock;
-  std::vector<std::pair<IID, InterfaceProxy*>> m_proxies;
+  std::vector<Kept> m_proxies;
 };
 
 // The interface proxy of `I`: identity and life are the manager's.
@@ -103,10 +126,10 @@ class ProxyOf : public I, public InterfaceProxy {
   ULONG Release() override { return m_manager->Release(); }
 
  protected:
+  // The object is touched only inside the call: once disconnected it is gone.
   template <class F>
   HRESULT Forward(F&& call) {
-    I* target = static_cast<I*>(m_target);
-    return m_manager->Call([&]() -> HRESULT { return call(target); });
+    return m_manager->Call([&]() -> HRESULT { return call(static_cast<I*>(m_target)); });
   }
 };
 

@@ -2,11 +2,16 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
 #include "platform/base/textconv.h"
+#include "platform/com/apartment.h"
+#include "platform/com/stub.h"
+#include "platform/fs/files.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -30,6 +35,9 @@ struct ThreadInit {
 };
 thread_local ThreadInit t_init;
 thread_local std::string t_loadError;
+// The thread's apartment number (0: none yet); numbers are never given twice.
+thread_local uint64_t t_apartment = 0;
+std::atomic<uint64_t> g_lastApartment{0};
 
 const int kMaxCurVerHops = 8;
 
@@ -83,12 +91,19 @@ HRESULT CoInitializeEx(void*, DWORD model) {
   DWORD wanted = model & COINIT_APARTMENTTHREADED;
   if (t_init.count > 0 && t_init.model != wanted) return RPC_E_CHANGED_MODE;
   t_init.model = wanted;
-  return t_init.count++ == 0 ? S_OK : S_FALSE;
+  if (t_init.count++ > 0) return S_FALSE;
+  quen::com::CurrentApartmentId();
+  return S_OK;
 }
 
 void CoUninitialize() {
   if (t_init.count == 0) return;
-  if (--t_init.count == 0) CoFreeUnusedLibraries();
+  if (--t_init.count > 0) return;
+  // The objects that only other threads' proxies still hold go with the
+  // apartment, on its own thread; then the apartment's number.
+  quen::com::DisconnectApartment();
+  t_apartment = 0;
+  CoFreeUnusedLibraries();
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
@@ -108,7 +123,12 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
     }
     current = next;
   }
-  return ClassOfProgId(name, *clsid) ? S_OK : CO_E_CLASSSTRING;
+  if (ClassOfProgId(name, *clsid)) return S_OK;
+  // The registry lies on the device: without one, no class is registered.
+  if (quen::fs::DeviceRoot().empty())
+    std::fprintf(stderr, "%s: not registered: QUENLO_DEVICE_ROOT is not set (the device folder the module was registered on)\n",
+                 quen::Utf16ToUtf8(name).c_str());
+  return CO_E_CLASSSTRING;
 }
 
 HRESULT CLSIDFromString(LPCOLESTR text, LPCLSID clsid) {
@@ -171,6 +191,11 @@ void CoTaskMemFree(void* block) { std::free(block); }
 namespace quen::com {
 
 bool ThreadInitialized() { return t_init.count > 0; }
+
+uint64_t CurrentApartmentId() {
+  if (t_apartment == 0) t_apartment = ++g_lastApartment;
+  return t_apartment;
+}
 
 size_t LoadedModuleCount() {
   std::lock_guard<std::recursive_mutex> lock(g_modulesLock);

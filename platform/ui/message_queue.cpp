@@ -444,7 +444,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (q->owner == std::this_thread::get_id()) return CallWindow(window, message, wParam, lParam);
+  if (q.get() == CurrentQueueIfAny()) return CallWindow(window, message, wParam, lParam);
   auto send = std::make_shared<CrossThreadSend>();
   send->hwnd = window;
   send->message = message;
@@ -542,7 +542,7 @@ ThreadQueueRef CurrentThreadQueue() { return CurrentQueue(); }
 bool CallOnThread(const ThreadQueueRef& queue, std::function<void()> call) {
   std::shared_ptr<ThreadQueue> q = queue.lock();
   if (!q) return false;
-  if (q->owner == std::this_thread::get_id()) {
+  if (q.get() == CurrentQueueIfAny()) {
     call();
     return true;
   }

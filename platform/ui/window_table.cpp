@@ -67,7 +67,7 @@ WindowState* Find(HWND window) {
   // Checked under the lock: another thread's window may go away at any time.
   std::lock_guard<std::mutex> guard(T().lock);
   auto it = T().windows.find(IdOf(window));
-  if (it == T().windows.end() || it->second->queue->owner != std::this_thread::get_id()) return nullptr;
+  if (it == T().windows.end() || it->second->queue.get() != CurrentQueueIfAny()) return nullptr;
   return it->second.get();
 }
 
@@ -80,9 +80,10 @@ std::shared_ptr<ThreadQueue> QueueOf(HWND window) {
 
 std::vector<HWND> AllWindows() {
   std::vector<HWND> result;
+  const ThreadQueue* own = CurrentQueueIfAny();
   std::lock_guard<std::mutex> guard(T().lock);
   for (auto& entry : T().windows) {
-    if (entry.second->queue->owner == std::this_thread::get_id()) result.push_back(entry.second->hwnd);
+    if (entry.second->queue.get() == own) result.push_back(entry.second->hwnd);
   }
   return result;
 }

@@ -2,22 +2,17 @@
 // route, its GPS receiver fed through a pseudo-terminal by the simulator (NMEA
 // with a real capture's noise), the car leaving the route on a side road and
 // finding back by another way, and the arrival.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <set>
-#include <thread>
 
 #include "app/api/quen_api.h"
 #include "app/window/guidance_rules.h"
 #include "controls/maneuver_list_wnd.h"
 #include "navigation/road_graph.h"
 #include "tests/app/drive_clock.h"
+#include "tests/app/receiver_feed.h"
 #include "tests/app/route_test_support.h"
 #include "tests/app/window_test_support.h"
 #include "tools/gpssim/pseudo_terminal.h"
@@ -106,60 +101,6 @@ struct Sample {
   int maneuver;
   int drivenEntry;
   int drawnManeuver;
-};
-
-// The simulated receiver in step with the window: before a tick, the epochs
-// due by then go into the pseudo-terminal, and the tick waits until the
-// window's receiver has read them (the host hears every byte it reads).
-class ReceiverFeed {
- public:
-  ReceiverFeed(int master, gpssim::RoutePath path, const gpssim::DriveOptions& options,
-               const quen::test::QuenEventLog& log)
-      : master_(master),
-        chunks_(std::make_unique<gpssim::RouteDrive>(std::move(path), options), gpssim::Protocol::kNmea),
-        log_(log) {
-    more_ = chunks_.Next(next_);
-  }
-
-  // False when the bytes could not be written or were not read in time.
-  bool FeedUntil(double seconds) {
-    for (; more_ && next_.at <= seconds; more_ = chunks_.Next(next_)) {
-      if (!WriteAll(next_.bytes)) return false;
-      written_ += next_.bytes.size();
-    }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (log_.bytes.size() < written_) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      quen::ui::PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // The reader parses a block right after handing it on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return true;
-  }
-
- private:
-  bool WriteAll(const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        return false;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    return true;
-  }
-
-  int master_;
-  gpssim::EpochChunks chunks_;
-  const quen::test::QuenEventLog& log_;
-  gpssim::Chunk next_;
-  bool more_ = false;
-  size_t written_ = 0;
 };
 
 class GuidanceDriveTest : public WindowTest {

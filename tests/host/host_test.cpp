@@ -220,6 +220,14 @@ TEST_F(HostTest, ExampleHostOnAnEmptyDevice) {
   EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())), tail) << run.output;
 }
 
+// A host started without the device root finds no class, and a line names what is missing.
+TEST_F(HostTest, ExampleHostWithoutTheDeviceRootSaysWhy) {
+  const HostRun run = RunCommand("env -u QUENLO_DISPLAY -u QUENLO_DEVICE_ROOT " + Quoted(QUEN_EXAMPLE_HOST) + " 7.4 43.7");
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_NE(run.output.find("QuenDLL.Quen: not registered: QUENLO_DEVICE_ROOT is not set"), std::string::npos)
+      << run.output;
+}
+
 // On a device with a map the example's route is found, from the map's centre.
 TEST_F(HostTest, ExampleHostRoutesOnAMap) {
   {

@@ -2,11 +2,13 @@
 // (refused directly, served through a marshalled proxy, also from inside a
 // modal screen), the choose-map screen of a start-up on a damaged map closed
 // by ReturnToMainQuenloWindow, the map cursor screen of ShowDesiredPosition in
-// car mode without a fix, and a window destroyed from its creation event.
+// car mode without a fix, a window destroyed from its creation event, and the
+// host's documented end while a worker still holds a proxy.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/com/marshal.h"
@@ -287,6 +289,58 @@ TEST_F(WindowHostCallsTest, AWindowDestroyedFromItsCreationEventIsNotThere) {
   log_.onCreate = nullptr;
   EXPECT_EQ(Create(), kQuenDone) << "the next creation starts the window";
   EXPECT_TRUE(IsWindowVisible(log_.created));
+}
+
+// The host's thread ends as "Writing a host" says (window destroyed, object
+// released, CoUninitialize) while a worker holds a proxy: the object goes with
+// the owner's apartment, the proxy answers RPC_E_DISCONNECTED, and once the
+// worker lets go of it the module unloads (its settings file with it).
+TEST_F(WindowHostCallsTest, AProxyOutlivingTheOwnersThreadLeavesNothingBehind) {
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  quen_->Release();
+  quen_ = nullptr;
+  std::promise<IStream*> marshalled;
+  std::atomic<bool> workerHolds{false}, ownerGone{false};
+  LONG created = 1;
+  HRESULT before = E_FAIL, after = S_OK;
+  std::thread owner([&] {
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    CLSID clsid;
+    IQuen* quen = nullptr;
+    ASSERT_EQ(CLSIDFromProgID(QUEN_PROGID, &clsid), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQuen, reinterpret_cast<void**>(&quen)), S_OK);
+    EXPECT_EQ(quen->CreateQuenloWindow(0, &created), S_OK);
+    IStream* stream = nullptr;
+    EXPECT_EQ(CoMarshalInterThreadInterfaceInStream(IID_IQuen, quen, &stream), S_OK);
+    marshalled.set_value(stream);
+    while (!workerHolds) {
+      quen::ui::PumpMessages();
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(quen->DestroyQuenloWindow(), S_OK);
+    quen->Release();
+    CoUninitialize();
+  });
+  std::thread worker([&] {
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    IQuen* proxy = nullptr;
+    ASSERT_EQ(CoGetInterfaceAndReleaseStream(marshalled.get_future().get(), IID_IQuen, reinterpret_cast<void**>(&proxy)),
+              S_OK);
+    Var longitude, latitude;
+    before = proxy->GetCurrentCarPosition(&longitude, &latitude);
+    workerHolds = true;
+    while (!ownerGone) std::this_thread::yield();
+    after = proxy->GetCurrentCarPosition(&longitude, &latitude);
+    proxy->Release();
+    CoUninitialize();
+  });
+  owner.join();
+  ownerGone = true;
+  worker.join();
+  EXPECT_EQ(created, kQuenDone);
+  EXPECT_EQ(before, S_OK);
+  EXPECT_EQ(after, RPC_E_DISCONNECTED);
+  EXPECT_EQ(quen::com::LoadedModuleCount(), 0u) << "the object or its proxy kept the module";
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,100 @@ TEST(BuiltMaps, EveryAddressPointHasAnAddress) {
   }
   EXPECT_GT(tried, 500u);
   EXPECT_TRUE(empty.empty()) << empty.size() << " of " << tried << ", e.g. " << empty.front();
+}
+
+// A city or zip code that one address alone names (its typo, its wrong
+// postcode) is given to that address's street and to no other road: neither
+// the roads around it nor those far away for want of a nearer one.
+TEST(BuiltMaps, ACityOrZipOfOneAddressNamesOnlyItsStreet) {
+  size_t single = 0;  // links with such a city or zip
+  for (const char* name : kMaps) {
+    BuiltMap& map = Map(name);
+    if (!map.opened) continue;
+    const OsmData data = ReadExtract(map.extract);
+    const MapFrame frame = FrameOf(map.description);
+    const fixture::MapDescription& d = map.description;
+    // The streets of the addresses of each city and zip code; the cities that a
+    // boundary or a place also names are left out.
+    std::map<std::u16string, std::vector<std::u16string>> cityStreets, zipStreets;
+    for (const AddressPoint& a : data.addresses) {
+      if (!frame.Contains(a.at)) continue;
+      if (!a.city.empty()) cityStreets[StreetKey(a.city)].push_back(StreetKey(a.street));
+      if (!a.postcode.empty()) zipStreets[StreetKey(a.postcode)].push_back(StreetKey(a.street));
+    }
+    for (const Boundary& b : data.boundaries) cityStreets.erase(StreetKey(b.name));
+    for (const Place& p : data.places) cityStreets.erase(StreetKey(p.name));
+    const auto cities = std::find_if(d.pointPages.begin(), d.pointPages.end(),
+                                     [](const auto& p) { return p.code == kCityPageCode; });
+    ASSERT_NE(cities, d.pointPages.end()) << name;
+    for (const fixture::StreetDescription& street : d.address.streets) {
+      const std::u16string key = FoldedName(AnsiToUtf16(street.name));
+      for (const fixture::StreetLink& l : street.links) {
+        if (!l.areas) continue;
+        const std::pair<const std::map<std::u16string, std::vector<std::u16string>>*, std::string> areas[] = {
+            {&cityStreets, l.areas->leftCity ? cities->names[l.areas->leftCity - 1] : ""},
+            {&zipStreets, l.areas->leftZip ? d.address.zips[l.areas->leftZip - 1].name : ""}};
+        for (const auto& [streetsOf, area] : areas) {
+          auto it = streetsOf->find(FoldedName(AnsiToUtf16(area.c_str())));
+          if (area.empty() || it == streetsOf->end() || it->second.size() != 1) continue;
+          ++single;
+          EXPECT_EQ(key, it->second.front()) << name << ": " << area << " on " << street.name;
+        }
+      }
+    }
+  }
+  EXPECT_GT(single, 0u);
+}
+
+// The cities (or zip codes) of a street as the lists give them; nothing when
+// the map has no street of that name.
+std::set<std::string> AreasOfStreet(CEKrMapView& v, const std::string& street, bool cities) {
+  int32_t* ids = nullptr;
+  int32_t total = 0, kept = 0;
+  std::set<std::string> areas;
+  if (!v.GetAllStreets(ids, total, kept)) return areas;
+  const std::vector<std::u16string> names = StreetNames(v, ids, kept);
+  for (int32_t i = 0; i < kept; ++i) {
+    if (Utf16ToUtf8(names[static_cast<size_t>(i)]) != street) continue;
+    int32_t* areaIds = nullptr;
+    const char** areaNames = nullptr;
+    int32_t areaTotal = 0, areaKept = 0;
+    if (v.GetCitiesOrZipsForStreet(cities, !cities, static_cast<DWORD>(ids[i]), areaIds, areaNames, areaTotal,
+                                   areaKept)) {
+      for (int32_t k = 0; k < areaKept; ++k) areas.insert(Utf16ToUtf8(TextOf(areaNames[k])));
+      std::free(areaIds);
+      std::free(areaNames);
+    }
+  }
+  std::free(ids);
+  return areas;
+}
+
+// A street is filed under the city it lies in, with zip codes of that city:
+// in Harrisburg among the city's scattered addresses (not under the one
+// address of "Lower Paxon" kilometres away, nor under the neighbourhood
+// nodes around it) and within the city's boundary that the extract cut; in
+// Beausoleil with its own zip code, not with Monaco's of the addresses around.
+TEST(BuiltMaps, AStreetIsInTheCityItLiesInWithThatCitysZip) {
+  using Names = std::set<std::string>;
+  const struct {
+    const char *map, *street;
+    Names cities, zips;
+  } cases[] = {
+      {"Harrisburg", "Anaheim Court", {"Harrisburg"}, {"17111"}},
+      {"Harrisburg", "Three Rivers Drive", {"Harrisburg"}, {"17111"}},
+      {"Harrisburg", "Taunton Road", {"Harrisburg"}, {"17111"}},
+      {"Harrisburg", "Adrain Street", {"Harrisburg"}, {"17104"}},
+      {"Monaco", "Rue du Mont Agel", {"Beausoleil"}, {"06240"}},
+      {"Monaco", "Route des Serres", {"Beausoleil"}, {"06240"}},
+  };
+  for (const auto& c : cases) {
+    BuiltMap& map = Map(c.map);
+    if (!map.opened) continue;
+    CEKrMapView& v = map.session->View();
+    EXPECT_EQ(AreasOfStreet(v, c.street, true), c.cities) << c.map << ": " << c.street;
+    EXPECT_EQ(AreasOfStreet(v, c.street, false), c.zips) << c.map << ": " << c.street;
+  }
 }
 
 // Where an address point projects onto the nearest link of its street, in

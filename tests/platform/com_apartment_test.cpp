@@ -1,11 +1,14 @@
 // Apartment threading: an object answers RPC_E_WRONG_THREAD to every thread
-// but its own; an interface marshalled to another thread is a proxy whose
-// calls the object's thread runs in its message loop, the events of its
-// connection points included.
+// but its own (a later thread that the C library gives an ended owner's id
+// included); an interface marshalled to another thread is a proxy whose calls
+// the object's thread runs in its message loop, the events of its connection
+// points included; the owner's last CoUninitialize frees the object that only
+// proxies still hold, and the proxies answer RPC_E_DISCONNECTED.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/com/com.h"
@@ -46,6 +49,7 @@ class CounterProxy final : public quen::com::DispatchProxyOf<ICounter> {
 class Counter : public quen::com::DispatchImpl<ICounter>, public quen::com::ObjectHooks {
  public:
   Counter() : DispatchImpl(CounterTable()) { m_container.Add(&m_point); }
+  void FinalRelease() { freedOn = std::this_thread::get_id(); }
   HRESULT FindInterface(REFIID riid, void** object) {
     if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
     if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ICounter) *object = static_cast<ICounter*>(this);
@@ -66,6 +70,7 @@ class Counter : public quen::com::DispatchImpl<ICounter>, public quen::com::Obje
     return S_OK;
   }
   std::thread::id ranOn;
+  static inline std::thread::id freedOn;
 
  private:
   LONG m_total = 0;
@@ -201,6 +206,108 @@ TEST_F(ComApartmentTest, OnItsOwnThreadTheStreamGivesTheObjectItself) {
     CoUninitialize();
   });
   EXPECT_EQ(crossed, E_NOINTERFACE);
+}
+
+// The documented end of a host while a worker still holds a proxy: the owner
+// releases its reference, leaves its apartment and ends; the worker lets go of
+// its proxies afterwards. The object goes at the owner's CoUninitialize, on
+// the owner's thread; the proxies answer RPC_E_DISCONNECTED and go without
+// leaving anything behind (the leak check of the sanitizer build sees to that).
+TEST(ComApartmentEndTest, TheObjectGoesWithItsApartmentWhileAWorkerHoldsProxies) {
+  quen::com::ModuleCount module;
+  quen::com::RegisterInterfaceProxy(IID_ICounter, &quen::com::MakeProxy<CounterProxy>);
+  Counter::freedOn = {};
+  std::promise<IStream*> marshalled;
+  std::atomic<bool> workerHolds{false}, ownerGone{false};
+  std::thread::id ownerId;
+  TotalSink sink;
+  LONG before = 0;
+  HRESULT after = S_OK, pointAfter = S_OK;
+
+  std::thread owner([&] {
+    ownerId = std::this_thread::get_id();
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    ICounter* counter = nullptr;
+    ASSERT_EQ(quen::com::ComObject<Counter>::Create(module, nullptr, IID_ICounter, reinterpret_cast<void**>(&counter)),
+              S_OK);
+    IStream* stream = nullptr;
+    EXPECT_EQ(CoMarshalInterThreadInterfaceInStream(IID_ICounter, counter, &stream), S_OK);
+    marshalled.set_value(stream);
+    while (!workerHolds) {
+      quen::ui::PumpMessages();
+      std::this_thread::yield();
+    }
+    counter->Release();
+    EXPECT_EQ(module.Objects(), 1) << "the worker's proxy holds it";
+    CoUninitialize();
+    EXPECT_EQ(module.Objects(), 0) << "gone with the apartment";
+  });
+  std::thread worker([&] {
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    ICounter* proxy = nullptr;
+    ASSERT_EQ(CoGetInterfaceAndReleaseStream(marshalled.get_future().get(), IID_ICounter,
+                                             reinterpret_cast<void**>(&proxy)),
+              S_OK);
+    IConnectionPointContainer* container = nullptr;
+    ASSERT_EQ(proxy->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+    IConnectionPoint* point = nullptr;
+    ASSERT_EQ(container->FindConnectionPoint(IID_ICounterEvents, &point), S_OK);
+    DWORD cookie = 0;
+    EXPECT_EQ(point->Advise(&sink, &cookie), S_OK);
+    EXPECT_EQ(proxy->Add(4, &before), S_OK);
+    workerHolds = true;
+    while (!ownerGone) std::this_thread::yield();
+    LONG total = -1;
+    after = proxy->Add(1, &total);
+    pointAfter = point->Unadvise(cookie);
+    point->Release();
+    container->Release();
+    proxy->Release();
+    CoUninitialize();
+  });
+  owner.join();
+  ownerGone = true;
+  worker.join();
+  quen::com::RevokeInterfaceProxy(IID_ICounter);
+
+  EXPECT_EQ(before, 4);
+  EXPECT_EQ(sink.last, 4);
+  EXPECT_EQ(Counter::freedOn, ownerId) << "freed on its own thread";
+  EXPECT_EQ(after, RPC_E_DISCONNECTED);
+  EXPECT_EQ(pointAfter, RPC_E_DISCONNECTED);
+  EXPECT_EQ(module.CanUnloadNow(), S_OK);
+}
+
+// The C library hands an ended thread's id to a later thread: the object of
+// an ended owner (with or without its CoUninitialize) still refuses it.
+TEST(ComApartmentEndTest, ALaterThreadWithAnEndedOwnersIdIsRefused) {
+  for (const bool uninitialized : {true, false}) {
+    SCOPED_TRACE(uninitialized ? "after CoUninitialize" : "without CoUninitialize");
+    quen::com::ModuleCount module;
+    ICounter* counter = nullptr;
+    std::thread::id ownerId;
+    std::thread owner([&] {
+      ownerId = std::this_thread::get_id();
+      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      quen::com::ComObject<Counter>::Create(module, nullptr, IID_ICounter, reinterpret_cast<void**>(&counter));
+      if (uninitialized) CoUninitialize();
+    });
+    owner.join();
+    ASSERT_NE(counter, nullptr);
+    bool sameId = false;
+    for (int attempt = 0; attempt < 16 && !sameId; ++attempt) {
+      std::thread later([&] {
+        sameId = std::this_thread::get_id() == ownerId;
+        LONG total = -1;
+        EXPECT_EQ(counter->Add(1, &total), RPC_E_WRONG_THREAD);
+        EXPECT_EQ(total, -1);
+      });
+      later.join();
+    }
+    counter->Release();
+    EXPECT_EQ(module.CanUnloadNow(), S_OK);
+    if (!sameId) GTEST_SKIP() << "no later thread got the ended owner's id";
+  }
 }
 
 }  // namespace

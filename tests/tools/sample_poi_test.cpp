@@ -2,6 +2,9 @@
 // and a point's street, names and address on a small network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "tools/osm/poi_model.h"
 
 namespace quen::osm {
@@ -85,12 +88,39 @@ TEST(SamplePoi, PointsLinkToTheNearestNamedStreetWithinReach) {
   EXPECT_EQ(fuel.points[1].names, (std::vector<std::string>{"Esso", "Esso Station"}));
   EXPECT_EQ(fuel.points[1].address, "Bergweg 2");
   EXPECT_EQ(fuel.points[2].streetLink, -1);
-  EXPECT_EQ(fuel.points[2].names, (std::vector<std::string>{"Fuel"}));  // no name: its category's
+  EXPECT_EQ(fuel.points[2].names, (std::vector<std::string>{"Fuel station"}));  // no name: its category's
   const fixture::PoiCategory& cafe = d.categories[1];
   EXPECT_EQ(std::make_tuple(cafe.code, cafe.subCode), std::make_tuple(uint16_t{3}, uint16_t{1}));
   EXPECT_EQ(cafe.points[0].names, (std::vector<std::string>{"Caf\xE9"}));  // in the map's code page
   EXPECT_EQ(cafe.points[0].streetLink, 10);
   EXPECT_GT(fuel.cellSize, 0);
+}
+
+// A point without a name is called what one of its category is called: "Bank",
+// not the category's "Banks".
+TEST(SamplePoi, ANamelessPointReadsAsOneOfItsCategory) {
+  MapFrame frame;
+  frame.west = 9.50, frame.east = 9.56, frame.south = 47.10, frame.north = 47.16, frame.referenceLatitude = 47.13;
+  struct Case {
+    PoiKey key;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{6, 11}, "Hospital"},   {{8, 18}, "Bank"},      {{8, 19}, "Cash machine"},       {{1}, "Fuel station"},
+      {{3}, "Restaurant"},     {{3, 0, 4}, "Pizzeria"}, {{3, 0, 1}, "Italian restaurant"}, {{5}, "Shop"},
+      {{5, 9}, "Bakery"},      {{4, 4}, "Hotel"},      {{9, 20}, "Post office"},        {{3, 1}, "Caf\xE9"},
+  };
+  std::vector<OsmPoi> points;
+  for (const Case& c : cases) points.push_back(OsmPoi{c.key, "", "", "", "", "", LonLat{9.53, 47.13}});
+  const fixture::PoiDescription d = DescribePointsOfInterest(points, frame, RoadNetwork{}, {});
+  for (const Case& c : cases) {
+    const auto category = std::find_if(d.categories.begin(), d.categories.end(), [&](const fixture::PoiCategory& p) {
+      return std::make_tuple(p.code, p.subCode, p.subFood) == std::make_tuple(c.key.code, c.key.subCode, c.key.subFood);
+    });
+    ASSERT_NE(category, d.categories.end()) << c.name;
+    ASSERT_EQ(category->points.size(), 1u) << c.name;
+    EXPECT_EQ(category->points[0].names, std::vector<std::string>{c.name});
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "foundation/name_order.h"
 #include "platform/base/textconv.h"
+#include "tools/osm/address_areas.h"
 #include "tools/osm/osm_description.h"
 
 namespace quen::osm {
@@ -18,37 +19,12 @@ namespace {
 
 // Municipal boundaries: the level that names cities.
 constexpr int kCityAdminLevel = 8;
-// A town or village outside every boundary serves the roads within this reach.
-constexpr double kPlaceReach = 3000.0;
-// A link without addresses takes the city and zip of its street's nearest link
-// with some within this reach, else those of the addresses around it.
-constexpr double kStreetReach = 2000.0;
-constexpr double kAddressAreaReach = 500.0;
-
-struct Polygon {
-  std::vector<std::vector<LonLat>> rings;
-  LonLat lo{180, 90}, hi{-180, -90};
-
-  void Add(const std::vector<LonLat>& ring) {
-    for (const LonLat& p : ring) {
-      lo.lon = std::min(lo.lon, p.lon), lo.lat = std::min(lo.lat, p.lat);
-      hi.lon = std::max(hi.lon, p.lon), hi.lat = std::max(hi.lat, p.lat);
-    }
-    rings.push_back(ring);
-  }
-  bool Contains(LonLat p) const {
-    if (p.lon < lo.lon || p.lon > hi.lon || p.lat < lo.lat || p.lat > hi.lat) return false;
-    bool inside = false;  // even-odd over all outer rings
-    for (const auto& ring : rings)
-      for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const LonLat a = ring[i], b = ring[j];
-        if ((a.lat > p.lat) != (b.lat > p.lat) && p.lon < (b.lon - a.lon) * (p.lat - a.lat) / (b.lat - a.lat) + a.lon)
-          inside = !inside;
-      }
-    return inside;
-  }
-  LonLat Centre() const { return LonLat{(lo.lon + hi.lon) / 2, (lo.lat + hi.lat) / 2}; }
-};
+// Where neither a boundary nor the addresses around tell a link's city or zip,
+// its street's nearest link with addresses within this reach does.
+constexpr double kStreetReach = 500.0;
+// A city's zip code is the one its addresses agree on when at least this many
+// and two thirds of those with a postcode name it.
+constexpr int kCityZipLeast = 3;
 
 std::string Trimmed(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -62,47 +38,8 @@ bool MapTextBefore(const std::string& a, const std::string& b) {
   return CompareNames(AnsiToUtf16(ToMapText(a)), AnsiToUtf16(ToMapText(b))) < 0;
 }
 
-// The kinds of places that name a city on the map, the most important first.
+// The kinds of places whose node marks where a city lies on the map.
 bool IsTown(PlaceKind k) { return k == PlaceKind::City || k == PlaceKind::Town || k == PlaceKind::Village; }
-
-// Points with a value, found near a position through cells of about `reach`
-// metres.
-struct Located {
-  LonLat at;
-  int value;
-};
-class PointGrid {
- public:
-  PointGrid(const std::vector<Located>& points, double reach) : m_reach(reach) {
-    for (const Located& p : points) m_cells[CellOf(p.at)].push_back(p);
-  }
-  // The value of the nearest point within the reach, or -1.
-  int Nearest(LonLat p) const {
-    int best = -1;
-    double reach = m_reach;
-    const auto [cx, cy] = CellOf(p);
-    for (int64_t x = cx - 1; x <= cx + 1; ++x)
-      for (int64_t y = cy - 1; y <= cy + 1; ++y) {
-        auto it = m_cells.find({x, y});
-        if (it == m_cells.end()) continue;
-        for (const Located& q : it->second) {
-          const double d = Distance(p, q.at);
-          if (d < reach) reach = d, best = q.value;
-        }
-      }
-    return best;
-  }
-
- private:
-  std::pair<int64_t, int64_t> CellOf(LonLat p) const {
-    // Degrees of latitude are 111 km; a cell of longitude is never narrower
-    // than the reach up to 80 degrees of latitude.
-    const double lat = m_reach / 111000.0, lon = lat / 0.17;
-    return {static_cast<int64_t>(std::floor(p.lon / lon)), static_cast<int64_t>(std::floor(p.lat / lat))};
-  }
-  double m_reach;
-  std::map<std::pair<int64_t, int64_t>, std::vector<Located>> m_cells;
-};
 
 }  // namespace
 
@@ -181,8 +118,9 @@ HouseSide RangeOf(std::vector<HouseSample> samples) {
 AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const RoadNetwork& network) {
   AddressModel model;
 
-  // Cities: the complete municipal boundaries, the towns and villages outside
-  // them, and the cities that addresses name.
+  // Cities: the municipal boundaries (those the extract cut too, where their
+  // inside can be told), the places outside them, and the cities that
+  // addresses name.
   struct City {
     std::string name;
     std::optional<Polygon> area;
@@ -206,14 +144,37 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     cityByName[StreetKey(c.name)] = cities.size();
     cities.push_back(std::move(c));
   }
-  std::vector<char> placeCity;  // by city: a town or village node stands for it
+  // The boundaries that the extract cut, where their inside can be told
+  // (CutBoundaryArea): no complete boundary lies within one, and a place of
+  // its name lies inside.
+  {
+    std::vector<LonLat> insideComplete;
+    for (const City& c : cities)
+      if (auto inner = c.area->Inner()) insideComplete.push_back(*inner);
+    for (const Boundary& b : data.boundaries) {
+      const std::u16string key = StreetKey(b.name);
+      if (b.adminLevel != kCityAdminLevel || b.cutPieces.empty() || b.name.empty() || cityByName.count(key)) continue;
+      std::vector<LonLat> own;
+      for (const Place& p : data.places)
+        if (p.kind != PlaceKind::Other && frame.Contains(p.at) && StreetKey(p.name) == key) own.push_back(p.at);
+      std::optional<Polygon> area = CutBoundaryArea(b, data, frame, insideComplete, own);
+      if (!area) continue;
+      const std::optional<LonLat> inner = area->Inner();
+      cityByName[key] = cities.size();
+      cities.push_back(City{b.name, std::move(area), inner.value_or(LonLat{}), false});
+      if (!inner) cities.back().at = cities.back().area->Centre();
+    }
+  }
+  // Places outside every boundary are cities of their own; a suburb or a
+  // hamlet only holds what no town or village reaches.
+  std::vector<char> placeCity;  // by city: a place node stands for it
   for (const Place& p : data.places) {
     const bool town = IsTown(p.kind);
     auto known = cityByName.find(StreetKey(p.name));
     if (known != cityByName.end()) {
       City& c = cities[known->second];
-      if (town && !c.hasPoint) {
-        c.at = p.at;  // the place's node names the city on the map
+      if (town && (!c.hasPoint || p.kind < c.kind)) {
+        c.at = p.at;  // the most important place's node names the city on the map
         c.hasPoint = true;
       }
       if (p.kind != PlaceKind::Other) {
@@ -223,7 +184,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       }
       continue;
     }
-    if (!town || !frame.Contains(p.at)) continue;
+    if (p.kind == PlaceKind::Other || !frame.Contains(p.at)) continue;
     if (std::any_of(cities.begin(), cities.end(), [&](const City& c) { return c.area && c.area->Contains(p.at); }))
       continue;
     cityByName[StreetKey(p.name)] = cities.size();
@@ -254,9 +215,9 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
         cities[c].at = LonLat{sum.first.lon / sum.second, sum.first.lat / sum.second};
   }
 
-  // Zip codes: the postcodes of the addresses and of the places.
+  // Zip codes: the postcodes of the addresses, of the places and of the roads.
   std::map<std::string, uint32_t> zipId;
-  std::vector<std::vector<LonLat>> zipPoints;
+  std::vector<std::vector<LonLat>> zipPoints, roadZipPoints;
   auto zipOf = [&](const std::string& raw) -> uint32_t {
     const std::string code = Trimmed(raw);
     if (code.empty()) return 0;
@@ -264,6 +225,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     if (added) {
       model.zips.push_back(AreaName{code, std::nullopt});
       zipPoints.emplace_back();
+      roadZipPoints.emplace_back();
     }
     return it->second;
   };
@@ -279,12 +241,11 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     const uint32_t z = zipOf(p.postcode);
     if (it != cityByName.end() && z != 0) placeZip[it->second] = z;
   }
-  for (size_t z = 0; z < model.zips.size(); ++z) {
-    if (zipPoints[z].empty()) continue;
-    double lon = 0, lat = 0;
-    for (const LonLat& p : zipPoints[z]) lon += p.lon, lat += p.lat;
-    model.zips[z].point = frame.ToDots(LonLat{lon / zipPoints[z].size(), lat / zipPoints[z].size()});
-  }
+  // The roads' own postal codes.
+  std::vector<uint32_t> roadZip(network.links.size(), 0);
+  for (size_t l = 0; l < network.links.size(); ++l)
+    if (const int road = network.links[l].road; road >= 0)
+      roadZip[l] = zipOf(data.roads[static_cast<size_t>(road)].postcode);
 
   // Streets: one per name, its links numbered by name.
   std::map<std::u16string, size_t> streetByKey;
@@ -310,6 +271,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
   std::map<std::pair<int, int>, std::vector<HouseSample>> samples;  // (link, side)
   std::vector<std::map<int, int>> cityVotes(network.links.size());
   std::vector<std::map<uint32_t, int>> zipVotes(network.links.size());
+  std::vector<int> addressLink(data.addresses.size(), -1);  // the link an address was put on
   for (size_t i = 0; i < data.addresses.size(); ++i) {
     const AddressPoint& a = data.addresses[i];
     const uint32_t number = LeadingNumber(a.houseNumber);
@@ -330,6 +292,7 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (counted) ++model.unplacedAddresses;
       continue;
     }
+    addressLink[i] = bestLink;
     if (addressCity[i] >= 0) ++cityVotes[static_cast<size_t>(bestLink)][addressCity[i]];
     if (addressZip[i] != 0) ++zipVotes[static_cast<size_t>(bestLink)][addressZip[i]];
     if (!counted) continue;
@@ -347,69 +310,161 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (count > most) most = count, best = value;
     return best;
   };
-  std::vector<Located> addressCities, addressZips, placePoints;
+  // Where a link's own addresses name no city: the boundary its middle lies
+  // in, else the one that holds most of it, else the addresses around it, else
+  // its street's nearest link with addresses, else the town or village whose
+  // reach holds it, else the ground that a city's addresses spread over, else
+  // the suburb or hamlet whose reach holds it (a part of a town, not a city of
+  // its own, where a town is known). A city's addresses within its own
+  // boundary claim nothing beyond it, and a city known only from a few
+  // addresses far away claims nothing, so some links have no city.
+  std::vector<Located> addressCities;
   for (size_t i = 0; i < data.addresses.size(); ++i) {
-    if (addressCity[i] >= 0) addressCities.push_back(Located{data.addresses[i].at, addressCity[i]});
-    if (addressZip[i] != 0) addressZips.push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
+    const int c = addressCity[i];
+    const LonLat at = data.addresses[i].at;
+    if (c < 0 || !frame.Contains(at)) continue;
+    const std::optional<Polygon>& own = cities[static_cast<size_t>(c)].area;
+    if (!own || !own->Contains(at)) addressCities.push_back(Located{at, c});
   }
+  std::vector<RankedPlace> places;
   for (size_t c = 0; c < cities.size(); ++c)
-    if (placeCity[c]) placePoints.push_back(Located{cities[c].at, static_cast<int>(c)});
-  const PointGrid nearAddressCity(addressCities, kAddressAreaReach), nearAddressZip(addressZips, kAddressAreaReach),
-      nearPlace(placePoints, kPlaceReach);
-  // The city a position lies in: a boundary, or the addresses around it, the
-  // town or village near it, or at last the nearest city.
-  auto cityAt = [&](LonLat m) {
+    if (placeCity[c]) places.push_back(RankedPlace{cities[c].at, cities[c].kind, static_cast<int>(c)});
+  const SurroundingValues aroundCity(addressCities);
+  const SpreadValues spreadCity(addressCities);
+  auto boundaryCity = [&](LonLat m) {
     for (size_t c = 0; c < cities.size(); ++c)
       if (cities[c].area && cities[c].area->Contains(m)) return static_cast<int>(c);
-    int city = nearAddressCity.Nearest(m);
-    if (city < 0) city = nearPlace.Nearest(m);
-    if (city >= 0) return city;
-    double reach = std::numeric_limits<double>::infinity();
-    for (size_t c = 0; c < cities.size(); ++c)
-      if (const double d = Distance(m, cities[c].at); d < reach) reach = d, city = static_cast<int>(c);
-    return city;
+    return -1;
   };
-  // The zip code of a position: the addresses around it, else its city's.
-  auto zipAt = [&](LonLat m, int city) {
-    auto zip = static_cast<uint32_t>(std::max(0, nearAddressZip.Nearest(m)));
-    if (zip == 0 && city >= 0) zip = placeZip[static_cast<size_t>(city)];
-    return zip;
+  // The boundary that holds most of a link whose middle lies in none: a road
+  // along a boundary, or one that leaves a city.
+  auto boundaryAlong = [&](size_t l) {
+    std::map<int, int> held;
+    for (const DotPoint& d : network.links[l].dots)
+      if (const int c = boundaryCity(frame.ToDegrees(d.x, d.y)); c >= 0) ++held[c];
+    return mostVoted(held, -1);
   };
-
-  // The city and zip of each named link: its own addresses', else those of the
-  // nearest link of its street that has some, else where it lies. Unnamed
-  // links take where they lie, so that every link has its city and zip.
-  std::vector<int> cityOfLink(network.links.size(), -1);
-  std::vector<uint32_t> zipOfLink(network.links.size(), 0);
-  for (const auto& links : linksOfStreet) {
-    // The votes of a link, else of the nearest link of its street with votes.
-    auto voted = [&](size_t l, const auto& votes, auto none) {
-      if (!votes[l].empty()) return mostVoted(votes[l], none);
-      size_t from = l;
-      double reach = kStreetReach;
-      for (int other : links) {
-        const auto o = static_cast<size_t>(other);
-        const double d = Distance(linkMiddle[l], linkMiddle[o]);
-        if (!votes[o].empty() && d < reach) reach = d, from = o;
-      }
-      return mostVoted(votes[from], none);
-    };
-    for (int l : links) {
-      const auto li = static_cast<size_t>(l);
-      int city = voted(li, cityVotes, -1);
-      if (city < 0) city = cityAt(linkMiddle[li]);
-      uint32_t zip = voted(li, zipVotes, uint32_t{0});
-      if (zip == 0) zip = zipAt(linkMiddle[li], city);
-      cityOfLink[li] = city;
-      zipOfLink[li] = zip;
+  // The votes of the nearest link of the street (none for an unnamed link)
+  // that has some within kStreetReach, of those that `counts`.
+  auto streetVoted = [&](size_t l, const std::vector<int>* links, const auto& votes, auto none, auto counts) {
+    if (!links) return none;
+    const std::map<std::decay_t<decltype(none)>, int>* from = nullptr;
+    double reach = kStreetReach;
+    for (int other : *links) {
+      const auto o = static_cast<size_t>(other);
+      const double d = Distance(linkMiddle[l], linkMiddle[o]);
+      if (!votes[o].empty() && d < reach && counts(o)) reach = d, from = &votes[o];
     }
-  }
+    return from ? mostVoted(*from, none) : none;
+  };
+  std::vector<int> cityOfLink(network.links.size(), -1);
+  auto assignCity = [&](size_t l, const std::vector<int>* streetLinks) {
+    const LonLat m = linkMiddle[l];
+    int city = mostVoted(cityVotes[l], -1);
+    if (city < 0) city = boundaryCity(m);
+    if (city < 0) city = boundaryAlong(l);
+    if (city < 0) city = aroundCity.At(m);
+    if (city < 0) city = streetVoted(l, streetLinks, cityVotes, -1, [](size_t) { return true; });
+    if (city < 0) city = PlaceAt(places, m, true);
+    if (city < 0) city = spreadCity.At(m);
+    if (city < 0) city = PlaceAt(places, m, false);
+    cityOfLink[l] = city;
+  };
+  for (const auto& links : linksOfStreet)
+    for (int l : links) assignCity(static_cast<size_t>(l), &links);
   std::vector<int> unnamedLinks;
   for (size_t l = 0; l < network.links.size(); ++l) {
     if (!network.links[l].name.empty()) continue;
     unnamedLinks.push_back(static_cast<int>(l));
-    cityOfLink[l] = cityAt(linkMiddle[l]);
-    zipOfLink[l] = zipAt(linkMiddle[l], cityOfLink[l]);
+    assignCity(l, nullptr);
+  }
+
+  // Zip codes, where a link's own addresses name none: its road's own postal
+  // code, else the postal boundary it lies in, else the postcodes of its
+  // city's addresses and roads around it, else its street's nearest link of
+  // its city with addresses, else its city's zip code. A zip never crosses
+  // into another city: a link whose city has none has no zip. An address
+  // belongs to the city whose boundary holds it, else to the one it names,
+  // else to its street's.
+  std::vector<int> cityOfAddress(data.addresses.size(), -1);
+  for (size_t i = 0; i < data.addresses.size(); ++i) {
+    int c = boundaryCity(data.addresses[i].at);
+    if (c < 0) c = addressCity[i];
+    if (c < 0 && addressLink[i] >= 0) c = cityOfLink[static_cast<size_t>(addressLink[i])];
+    cityOfAddress[i] = c;
+  }
+  std::vector<std::pair<Polygon, uint32_t>> zipAreas;  // postal boundaries
+  {
+    std::vector<LonLat> insideComplete;
+    for (const Boundary& b : data.boundaries) {
+      const uint32_t zip = zipOf(b.postalCode);
+      if (zip == 0 || b.rings.empty()) continue;
+      Polygon area;
+      for (const auto& r : b.rings)
+        if (r.size() >= 4) area.Add(r);
+      if (area.rings.empty()) continue;
+      if (auto inner = area.Inner()) insideComplete.push_back(*inner);
+      zipAreas.emplace_back(std::move(area), zip);
+    }
+    for (const Boundary& b : data.boundaries) {
+      const uint32_t zip = zipOf(b.postalCode);
+      if (zip == 0 || b.cutPieces.empty()) continue;
+      if (auto area = CutBoundaryArea(b, data, frame, insideComplete, {})) zipAreas.emplace_back(std::move(*area), zip);
+    }
+  }
+  auto boundaryZip = [&](LonLat m) {
+    for (const auto& [area, zip] : zipAreas)
+      if (area.Contains(m)) return zip;
+    return uint32_t{0};
+  };
+  // The zip codes of each city's addresses and of its roads that carry one
+  // (those of no city apart).
+  std::map<int, std::vector<Located>> zipsByCity;
+  for (size_t i = 0; i < data.addresses.size(); ++i)
+    if (addressZip[i] != 0 && frame.Contains(data.addresses[i].at))
+      zipsByCity[cityOfAddress[i]].push_back(Located{data.addresses[i].at, static_cast<int>(addressZip[i])});
+  for (size_t l = 0; l < network.links.size(); ++l)
+    if (roadZip[l] != 0) zipsByCity[cityOfLink[l]].push_back(Located{linkMiddle[l], static_cast<int>(roadZip[l])});
+  std::map<int, SurroundingValues> aroundZip;
+  for (const auto& [c, points] : zipsByCity) aroundZip.emplace(c, SurroundingValues(points));
+  // A city's zip code: its place's postcode, else the one that most of its
+  // addresses and roads agree on.
+  std::vector<uint32_t> cityZip = placeZip;
+  for (size_t c = 0; c < cities.size(); ++c) {
+    auto it = zipsByCity.find(static_cast<int>(c));
+    if (cityZip[c] != 0 || it == zipsByCity.end()) continue;
+    std::map<uint32_t, int> votes;
+    for (const Located& p : it->second) ++votes[static_cast<uint32_t>(p.value)];
+    const uint32_t zip = mostVoted(votes, uint32_t{0});
+    if (votes[zip] >= kCityZipLeast && votes[zip] * 3 >= static_cast<int>(it->second.size()) * 2) cityZip[c] = zip;
+  }
+  std::vector<uint32_t> zipOfLink(network.links.size(), 0);
+  auto assignZip = [&](size_t l, const std::vector<int>* streetLinks) {
+    const LonLat m = linkMiddle[l];
+    const int city = cityOfLink[l];
+    uint32_t zip = mostVoted(zipVotes[l], uint32_t{0});
+    if (zip == 0) zip = roadZip[l];
+    if (zip == 0) zip = boundaryZip(m);
+    if (auto around = aroundZip.find(city); zip == 0 && around != aroundZip.end())
+      zip = static_cast<uint32_t>(std::max(0, around->second.At(m)));
+    if (zip == 0)
+      zip = streetVoted(l, streetLinks, zipVotes, uint32_t{0}, [&](size_t o) { return cityOfLink[o] == city; });
+    if (zip == 0 && city >= 0) zip = cityZip[static_cast<size_t>(city)];
+    zipOfLink[l] = zip;
+  };
+  for (const auto& links : linksOfStreet)
+    for (int l : links) assignZip(static_cast<size_t>(l), &links);
+  for (int l : unnamedLinks) assignZip(static_cast<size_t>(l), nullptr);
+  // A zip code's point: the middle of its addresses, else of the roads that
+  // carry it as their own.
+  for (size_t l = 0; l < network.links.size(); ++l)
+    if (roadZip[l] != 0 && zipPoints[roadZip[l] - 1].empty()) roadZipPoints[roadZip[l] - 1].push_back(linkMiddle[l]);
+  for (size_t z = 0; z < model.zips.size(); ++z) {
+    const std::vector<LonLat>& points = zipPoints[z].empty() ? roadZipPoints[z] : zipPoints[z];
+    if (points.empty()) continue;
+    double lon = 0, lat = 0;
+    for (const LonLat& p : points) lon += p.lon, lat += p.lat;
+    model.zips[z].point = frame.ToDots(LonLat{lon / points.size(), lat / points.size()});
   }
 
   // The cities that hold named roads, renumbered in the lists' order.
@@ -426,6 +481,20 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     cityId[order[i]] = static_cast<uint32_t>(i + 1);
     const LonLat at{std::clamp(c.at.lon, frame.west, frame.east), std::clamp(c.at.lat, frame.south, frame.north)};
     model.cities.push_back(AreaName{c.name, frame.ToDots(at), used[order[i]], c.kind, c.population, c.capital});
+  }
+  // The towns and villages that no city of the lists stands for (within
+  // another's boundary, or holding no street) are named on the map all the same.
+  {
+    std::map<std::u16string, size_t> placeByName;
+    for (const AreaName& c : model.cities) placeByName.emplace(StreetKey(c.name), SIZE_MAX);
+    for (const Place& p : data.places) {
+      if (!IsTown(p.kind) || !frame.Contains(p.at)) continue;
+      auto [it, added] = placeByName.emplace(StreetKey(p.name), model.places.size());
+      if (added)
+        model.places.push_back(AreaName{p.name, frame.ToDots(p.at), 0, p.kind, p.population, p.capital});
+      else if (it->second != SIZE_MAX && p.kind < model.places[it->second].kind)
+        model.places[it->second] = AreaName{p.name, frame.ToDots(p.at), 0, p.kind, p.population, p.capital};
+    }
   }
 
   // The links of each street with their areas and house numbers; the unnamed

@@ -1,11 +1,11 @@
-// The address index of an extract: cities (complete municipal boundaries, towns
-// and villages outside them, and the cities of addr:city), zip codes
-// (addr:postcode), streets (the names of the links) placed in the city and zip
-// of their addresses, and house-number ranges on the two sides of each link,
-// from the addresses of nodes and buildings projected onto the nearest link of
-// their street. Every list in the order the name lists search (one city or
-// street however its name is spelt); the unnamed links carry the city and zip
-// they lie in too.
+// The address index of an extract: cities (municipal boundaries, places
+// outside them, and the cities of addr:city), zip codes (addr:postcode, the
+// roads' own postcodes, postal boundaries), streets (the names of the links) placed in the city and
+// zip of their addresses, else in those they lie in (tools/osm/address_areas.h),
+// and house-number ranges on the two sides of each link, from the addresses of
+// nodes and buildings projected onto the nearest link of their street. Every
+// list in the order the name lists search (one city or street however its name
+// is spelt); the unnamed links carry the city and zip they lie in too.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,9 @@ struct StreetEntry {
 
 struct AddressModel {
   std::vector<AreaName> cities;  // city id = index + 1
+  // Towns and villages of the map that are no city of the lists: only named
+  // on the map.
+  std::vector<AreaName> places;
   std::vector<AreaName> zips;    // zip id = index + 1
   std::vector<StreetEntry> streets;
   size_t placedAddresses = 0;  // house numbers put on a link

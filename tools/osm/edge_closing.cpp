@@ -279,19 +279,50 @@ ClosedAreas CloseCoastline(const OsmData& data, const MapFrame& frame) {
   return out;
 }
 
-std::vector<std::vector<DotPoint>> CloseOpenArea(const OpenArea& area, const OsmData& data, const MapFrame& frame) {
-  std::vector<std::vector<DotPoint>> rings;
+namespace {
+
+// The rings of an outline's pieces: closed runs as they are, open ones carried
+// out across the nearest side of the box from `low` to `high` and joined along
+// the map's edge the short way. `leftOut` counts the open runs that do not end
+// at the extract's edge at both ends.
+std::vector<Polyline> ClosePieces(const std::vector<WayPiece>& pieces, const OsmData& data, const MapFrame& frame,
+                                  PlanePoint low, PlanePoint high, size_t& leftOut) {
+  std::vector<Polyline> rings;
   const DotPoint extent = frame.Extent();
   const double w = extent.x, h = extent.y;
-  const PlanePoint low = ToPlane(frame, data.lowest), high = ToPlane(frame, data.highest);
   auto atEdge = [&](PlanePoint p) { return AtExtractEdge(data.heldRegion, frame.ToDegrees(p.x, p.y)); };
   std::vector<Polyline> open;
-  for (Chain& c : JoinPieces(area.pieces, frame, false)) {
-    if (c.Closed()) rings.push_back(ToDots(c.points));
+  leftOut = 0;
+  for (Chain& c : JoinPieces(pieces, frame, false)) {
+    if (c.Closed())
+      rings.push_back(std::move(c.points));
     else if (atEdge(c.points.front()) && atEdge(c.points.back()))
       open.push_back(CarriedOut(std::move(c.points), low, high, w, h));
+    else
+      ++leftOut;
   }
-  for (const Polyline& ring : CloseAlongBorder(ClipPolylines(open, w, h), w, h, false)) rings.push_back(ToDots(ring));
+  for (Polyline& ring : CloseAlongBorder(ClipPolylines(open, w, h), w, h, false)) rings.push_back(std::move(ring));
+  return rings;
+}
+
+}  // namespace
+
+std::vector<std::vector<DotPoint>> CloseOpenArea(const OpenArea& area, const OsmData& data, const MapFrame& frame) {
+  std::vector<std::vector<DotPoint>> rings;
+  size_t leftOut = 0;
+  const PlanePoint low = ToPlane(frame, data.lowest), high = ToPlane(frame, data.highest);
+  for (const Polyline& ring : ClosePieces(area.pieces, data, frame, low, high, leftOut)) rings.push_back(ToDots(ring));
+  return rings;
+}
+
+std::vector<Polyline> CloseCutOutline(const std::vector<WayPiece>& pieces, const OsmData& data, const MapFrame& frame) {
+  // Out across the map's nearest side: a run ends beyond the extract's cut, and
+  // so goes on beyond it, never across what the extract holds.
+  const DotPoint extent = frame.Extent();
+  size_t leftOut = 0;
+  std::vector<Polyline> rings =
+      ClosePieces(pieces, data, frame, PlanePoint{0, 0}, PlanePoint{double(extent.x), double(extent.y)}, leftOut);
+  if (leftOut > 0) rings.clear();
   return rings;
 }
 

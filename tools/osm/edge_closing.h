@@ -33,6 +33,13 @@ ClosedAreas CloseCoastline(const OsmData& data, const MapFrame& frame);
 // edge at both ends cannot be closed and is left out.
 std::vector<std::vector<DotPoint>> CloseOpenArea(const OpenArea& area, const OsmData& data, const MapFrame& frame);
 
+// The rings of a boundary that the extract cut, closed like an open area
+// (not rounded to dots): its runs within the extract tell where its inside
+// changes, not on which side it lies, so its inside there is either what the
+// rings hold or the rest of the map. Empty when a run does not end at the
+// extract's edge at both ends, or when there are none.
+std::vector<Polyline> CloseCutOutline(const std::vector<WayPiece>& pieces, const OsmData& data, const MapFrame& frame);
+
 // The parts of polylines within the rectangle [0, width] x [0, height].
 std::vector<Polyline> ClipPolylines(const std::vector<Polyline>& lines, double width, double height);
 

@@ -1,7 +1,8 @@
 // What the map builder takes from an OpenStreetMap extract: the car roads with
 // their node positions, the areas worth drawing (with the coastline and the water
-// areas that the extract's edge left open), the complete administrative
-// boundaries, the named places and the address tags. Texts stay UTF-8 here; they become
+// areas that the extract's edge left open), the administrative and postal
+// boundaries (whole, or the runs of them that the extract holds), the named
+// places and the address tags. Texts stay UTF-8 here; they become
 // the map's 8-bit code page when the files are written.
 #pragma once
 
@@ -44,6 +45,7 @@ struct RoadWay {
   int maxSpeed = 0;         // km/h, 0 when not given
   std::string name;
   std::string ref;
+  std::string postcode;  // its own postal code, when tagged
   std::vector<RoadNode> nodes;
 };
 
@@ -71,12 +73,15 @@ struct OpenArea {
   std::vector<WayPiece> pieces;
 };
 
-// A municipal or postal boundary whose outline the extract holds whole.
+// A municipal or postal boundary: its outer rings when the extract holds its
+// outline whole, else the runs of its outline that the extract holds (the
+// others lie beyond the extract's edge).
 struct Boundary {
   std::string name;
   int adminLevel = 0;
   std::string postalCode;  // postal_code=* of the boundary
   std::vector<std::vector<LonLat>> rings;  // outer rings
+  std::vector<WayPiece> cutPieces;         // of an outline the extract cut
 };
 
 enum class PlaceKind : uint8_t { City, Town, Village, Suburb, Hamlet, Other };

@@ -33,8 +33,9 @@ std::optional<fixture::HouseRange> Range(const std::optional<HouseSide>& side) {
 }
 
 // The cities come as a city page whose point names are the cities in id order
-// (the writer makes them the city table). The map draws their names from pages
-// of its own, one per scale, with the cities whose names fit there.
+// (the writer makes them the city table). The map draws the names of the
+// cities and of the other towns and villages from pages of its own, one per
+// scale, with those whose names fit there in the order they are placed.
 void DescribeAddresses(const AddressModel& model, double dotSize, fixture::MapDescription& d) {
   fixture::AddressDescription& out = d.address;
   out.zipPageCode = kZipPageCode;
@@ -47,14 +48,16 @@ void DescribeAddresses(const AddressModel& model, double dotSize, fixture::MapDe
   }
   if (!cities.points.empty()) {
     d.pointPages.push_back(std::move(cities));
+    std::vector<AreaName> places = model.cities;
+    places.insert(places.end(), model.places.begin(), model.places.end());
     const std::vector<ZoomScale> scales = ZoomScales(dotSize);
     for (size_t s = 0; s < scales.size(); ++s) {
       fixture::PointPageDescription shown;
       shown.code = kCityNamesPageCode + static_cast<uint32_t>(s);
       shown.labelGate = 1;
-      for (size_t c : CitiesShownAt(model.cities, scales[s].zoom, dotSize)) {
-        shown.points.push_back(*model.cities[c].point);
-        shown.names.push_back(ToMapText(model.cities[c].name));
+      for (size_t c : CitiesShownAt(places, scales[s].zoom, dotSize)) {
+        shown.points.push_back(*places[c].point);
+        shown.names.push_back(ToMapText(places[c].name));
       }
       d.pointPages.push_back(std::move(shown));
     }

@@ -53,10 +53,11 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
                                     const std::vector<std::vector<LabelLine>>& labelsByScale,
                                     const std::string& identity);
 
-// The cities whose names fit at a zoom (its scale value) without touching one
-// another, the most important first (a country's capital; then cities, towns,
-// villages, hamlets; then the larger population, then the more roads):
-// indexes into `cities`, which have points.
+// The places whose names fit at a zoom (its scale value) without touching one
+// another, placed by rank (a country's capital; then cities, towns, villages,
+// suburbs, hamlets; then the larger population, then the more roads), so that
+// a place is left out only where one of higher rank took its room: indexes
+// into `cities`, which have points, in that order.
 std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, double zoom, double dotSize);
 
 // The scales with their layers and the day and night styles; layers only for

@@ -126,6 +126,37 @@ bool IsWaterArea(const osmium::TagList& tags) {
   return AreaKindOf(tags, kind) && kind == AreaKind::Water;
 }
 
+// A road's own postal code: postal_code=*, else the zip code that a US census
+// import gave its left side, else its right side; the first when it lists more.
+std::string RoadPostcode(const osmium::TagList& tags) {
+  for (const char* key : {"postal_code", "tiger:zip_left", "tiger:zip_right"}) {
+    const std::string v = Text(tags, key);
+    const std::string first = v.substr(0, v.find_first_of(":;,"));
+    if (first.find_first_not_of(' ') != std::string::npos) return first;
+  }
+  return {};
+}
+
+// A place's postal code: addr:postcode=*, else postal_code=*.
+std::string PlacePostcode(const osmium::TagList& tags) {
+  const std::string address = Text(tags, "addr:postcode");
+  return address.empty() ? Text(tags, "postal_code") : address;
+}
+
+bool IsBoundary(const osmium::TagList& tags) {
+  return Is(tags["boundary"], "administrative") || Is(tags["boundary"], "postal_code");
+}
+
+// A boundary's name, level and postal code; no outline yet.
+Boundary BoundaryOf(const osmium::TagList& tags) {
+  Boundary b;
+  b.name = Text(tags, "name");
+  const char* level = tags["admin_level"];
+  b.adminLevel = level ? std::atoi(level) : 0;
+  b.postalCode = Text(tags, "postal_code");
+  return b;
+}
+
 // The runs of a node list whose positions are known.
 std::vector<WayPiece> Pieces(const osmium::WayNodeList& nodes) {
   std::vector<WayPiece> out(1);
@@ -163,9 +194,8 @@ class ContentHandler : public osmium::handler::Handler {
     if (const char* place = tags["place"]) {
       const char* name = tags["name"];
       if (name && *name)
-        m_data.places.push_back(
-            Place{name, PlaceKindOf(place), Text(tags, "addr:postcode"), at, Population(tags["population"]),
-                  Is(tags["capital"], "yes") || Is(tags["capital"], "2")});
+        m_data.places.push_back(Place{name, PlaceKindOf(place), PlacePostcode(tags), at, Population(tags["population"]),
+                                      Is(tags["capital"], "yes") || Is(tags["capital"], "2")});
     }
     AddAddress(tags, at);
   }
@@ -222,6 +252,7 @@ class ContentHandler : public osmium::handler::Handler {
     road.maxSpeed = ParseMaxSpeed(tags["maxspeed"]);
     road.name = Text(tags, "name");
     road.ref = Text(tags, "ref");
+    road.postcode = RoadPostcode(tags);
     for (const WayPiece& piece : Pieces(way.nodes())) {
       RoadWay part = road;
       for (size_t i = 0; i < piece.ids.size(); ++i) part.nodes.push_back(RoadNode{piece.ids[i], piece.at[i]});
@@ -266,12 +297,8 @@ class AreaHandler : public osmium::handler::Handler {
 
   void area(const osmium::Area& area) {
     const osmium::TagList& tags = area.tags();
-    if ((Is(tags["boundary"], "administrative") || Is(tags["boundary"], "postal_code")) && !m_gaps.HasGaps(area)) {
-      Boundary b;
-      b.name = Text(tags, "name");
-      const char* level = tags["admin_level"];
-      b.adminLevel = level ? std::atoi(level) : 0;
-      b.postalCode = Text(tags, "postal_code");
+    if (IsBoundary(tags) && !m_gaps.HasGaps(area)) {
+      Boundary b = BoundaryOf(tags);
       for (const auto& outer : area.outer_rings()) b.rings.push_back(Ring(outer));
       if ((!b.name.empty() || !b.postalCode.empty()) && !b.rings.empty()) m_data.boundaries.push_back(std::move(b));
       // A boundary that is also drawn (rare) falls through.
@@ -411,18 +438,27 @@ OsmData ReadExtract(const std::filesystem::path& path, const Progress& progress)
       }
     }
     content.Finish();
-    // Water relations whose members the extract holds only in part: the pieces
-    // it has, to be closed along the map's edge.
+    // Water and boundary relations whose members the extract holds only in
+    // part: the pieces it has, to be closed along the map's edge.
     areas.for_each_incomplete_relation([&](const osmium::relations::RelationHandle& handle) {
       const osmium::Relation& relation = *handle;
-      if (!IsWaterArea(relation.tags())) return;
-      OpenArea open{AreaKind::Water, Text(relation.tags(), "name"), {}};
+      const osmium::TagList& tags = relation.tags();
+      const bool water = IsWaterArea(tags);
+      if (!water && !IsBoundary(tags)) return;
+      std::vector<WayPiece> pieces;
       for (const auto& member : relation.members()) {
         if (member.type() != osmium::item_type::way || Is(member.role(), "inner")) continue;
         if (const osmium::Way* way = areas.get_member_way(member.ref()))
-          for (WayPiece& p : Pieces(way->nodes())) open.pieces.push_back(std::move(p));
+          for (WayPiece& p : Pieces(way->nodes())) pieces.push_back(std::move(p));
       }
-      if (!open.pieces.empty()) data.openAreas.push_back(std::move(open));
+      if (pieces.empty()) return;
+      if (water) {
+        data.openAreas.push_back(OpenArea{AreaKind::Water, Text(tags, "name"), std::move(pieces)});
+      } else {
+        Boundary b = BoundaryOf(tags);
+        b.cutPieces = std::move(pieces);
+        if (!b.name.empty() || !b.postalCode.empty()) data.boundaries.push_back(std::move(b));
+      }
     });
     reader.close();
   } catch (const std::exception& e) {

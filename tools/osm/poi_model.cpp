@@ -17,29 +17,57 @@ struct Named {
   uint16_t id;
   const char* english;
   const char* german;  // UTF-8
+  const char* one;     // English, for one point of the category
 };
 
 const Named kCodes[] = {
-    {1, "Fuel", "Tankstellen"},       {2, "Parking", "Parkplätze"},      {3, "Food and drink", "Essen und Trinken"},
-    {4, "Lodging", "Unterkunft"},     {5, "Shopping", "Einkaufen"},      {6, "Health", "Gesundheit"},
-    {7, "Sights", "Sehenswürdigkeiten"}, {8, "Money", "Geld"},           {9, "Public services", "Öffentliche Dienste"},
-    {10, "Car services", "Rund ums Auto"},
+    {1, "Fuel", "Tankstellen", "Fuel station"},
+    {2, "Parking", "Parkplätze", "Parking"},
+    {3, "Food and drink", "Essen und Trinken", "Restaurant"},
+    {4, "Lodging", "Unterkunft", "Lodging"},
+    {5, "Shopping", "Einkaufen", "Shop"},
+    {6, "Health", "Gesundheit", "Health care"},
+    {7, "Sights", "Sehenswürdigkeiten", "Sight"},
+    {8, "Money", "Geld", "Money"},
+    {9, "Public services", "Öffentliche Dienste", "Public service"},
+    {10, "Car services", "Rund ums Auto", "Car service"},
 };
 const Named kSubCodes[] = {
-    {1, "Cafés", "Cafés"},          {2, "Fast food", "Schnellimbiss"},  {3, "Bars and pubs", "Bars und Kneipen"},
-    {4, "Hotels", "Hotels"},        {5, "Guest houses", "Pensionen"},   {6, "Hostels", "Herbergen"},
-    {7, "Camping", "Camping"},      {8, "Supermarkets", "Supermärkte"}, {9, "Bakeries", "Bäckereien"},
-    {10, "Pharmacies", "Apotheken"}, {11, "Hospitals", "Krankenhäuser"}, {12, "Doctors", "Ärzte"},
-    {13, "Dentists", "Zahnärzte"},  {14, "Museums", "Museen"},          {15, "Viewpoints", "Aussichtspunkte"},
-    {16, "Attractions", "Attraktionen"}, {17, "Monuments", "Denkmäler"}, {18, "Banks", "Banken"},
-    {19, "Cash machines", "Geldautomaten"}, {20, "Post offices", "Postämter"}, {21, "Police", "Polizei"},
-    {22, "Town halls", "Rathäuser"}, {23, "Libraries", "Bibliotheken"}, {24, "Car repair", "Autowerkstätten"},
-    {25, "Car wash", "Autowaschanlagen"}, {26, "Charging stations", "Ladestationen"},
+    {1, "Cafés", "Cafés", "Café"},
+    {2, "Fast food", "Schnellimbiss", "Fast food"},
+    {3, "Bars and pubs", "Bars und Kneipen", "Bar"},
+    {4, "Hotels", "Hotels", "Hotel"},
+    {5, "Guest houses", "Pensionen", "Guest house"},
+    {6, "Hostels", "Herbergen", "Hostel"},
+    {7, "Camping", "Camping", "Camp site"},
+    {8, "Supermarkets", "Supermärkte", "Supermarket"},
+    {9, "Bakeries", "Bäckereien", "Bakery"},
+    {10, "Pharmacies", "Apotheken", "Pharmacy"},
+    {11, "Hospitals", "Krankenhäuser", "Hospital"},
+    {12, "Doctors", "Ärzte", "Doctor"},
+    {13, "Dentists", "Zahnärzte", "Dentist"},
+    {14, "Museums", "Museen", "Museum"},
+    {15, "Viewpoints", "Aussichtspunkte", "Viewpoint"},
+    {16, "Attractions", "Attraktionen", "Attraction"},
+    {17, "Monuments", "Denkmäler", "Monument"},
+    {18, "Banks", "Banken", "Bank"},
+    {19, "Cash machines", "Geldautomaten", "Cash machine"},
+    {20, "Post offices", "Postämter", "Post office"},
+    {21, "Police", "Polizei", "Police"},
+    {22, "Town halls", "Rathäuser", "Town hall"},
+    {23, "Libraries", "Bibliotheken", "Library"},
+    {24, "Car repair", "Autowerkstätten", "Car repair"},
+    {25, "Car wash", "Autowaschanlagen", "Car wash"},
+    {26, "Charging stations", "Ladestationen", "Charging station"},
 };
 // Restaurants by cuisine; 12 names the entry of a Code without SubCode or SubFood.
 const Named kSubFoods[] = {
-    {1, "Italian", "Italienisch"}, {2, "French", "Französisch"}, {3, "Asian", "Asiatisch"},
-    {4, "Pizza", "Pizza"},         {5, "Regional", "Regional"},  {12, "Other", "Andere"},
+    {1, "Italian", "Italienisch", "Italian restaurant"},
+    {2, "French", "Französisch", "French restaurant"},
+    {3, "Asian", "Asiatisch", "Asian restaurant"},
+    {4, "Pizza", "Pizza", "Pizzeria"},
+    {5, "Regional", "Regional", "Regional restaurant"},
+    {12, "Other", "Andere", "Restaurant"},
 };
 // Icon colours by Code.
 const COLORREF kCodeColours[] = {RGB(220, 40, 40),  RGB(40, 90, 220),  RGB(230, 140, 20), RGB(140, 60, 180),
@@ -104,15 +132,15 @@ std::string FieldText(const std::string& utf8) {
   return text;
 }
 
-// The English text of a point's own category: its cuisine, its kind, or its
-// group.
+// The English name of one point of its own category (the tree names the
+// categories in the plural): by its cuisine, its kind, or its group.
 const char* CategoryText(const PoiKey& key) {
   for (const Named& n : kSubFoods)
-    if (key.subFood != 0 && n.id == key.subFood) return n.english;
+    if (key.subFood != 0 && n.id == key.subFood) return n.one;
   for (const Named& n : kSubCodes)
-    if (n.id == key.subCode) return n.english;
+    if (n.id == key.subCode) return n.one;
   for (const Named& n : kCodes)
-    if (n.id == key.code) return n.english;
+    if (n.id == key.code) return n.one;
   return "";
 }
 

@@ -38,8 +38,6 @@ struct Timer {
 
 class ThreadQueue {
  public:
-  ThreadQueue() : owner(std::this_thread::get_id()) {}
-
   // Shared with other threads (under `lock`).
   std::mutex lock;
   std::condition_variable wake;
@@ -49,7 +47,6 @@ class ThreadQueue {
   bool quit = false;
   int quitCode = 0;
   bool closed = false;  // the owner thread has ended: nothing more is handled
-  const std::thread::id owner;
 
   // Owner thread only.
   HWND focus = nullptr;
@@ -100,7 +97,8 @@ bool HandleThreadMessage(const MSG& msg);
 
 // The queue of the calling thread (made on first use).
 std::shared_ptr<ThreadQueue> CurrentQueue();
-// The calling thread's queue if it has one.
+// The calling thread's queue if it has one. A queue is its thread's own by
+// this pointer, never by thread id: a later thread may get an ended one's id.
 ThreadQueue* CurrentQueueIfAny();
 
 // Calls the window's procedure on the owner thread, keeping the message as the
