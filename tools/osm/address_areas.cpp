@@ -7,6 +7,7 @@
 
 #include "map/projection.h"
 #include "tools/osm/edge_closing.h"
+#include "tools/osm/convex_hull.h"
 
 namespace quen::osm {
 
@@ -124,29 +125,6 @@ SpreadValues::Point SpreadValues::ToMetres(LonLat p) const {
 
 namespace {
 
-// The convex hull of points, counter-clockwise (monotone chain); the two ends
-// when they lie on a line, the point when they are one.
-template <typename P>
-std::vector<P> HullOf(std::vector<P> points) {
-  std::sort(points.begin(), points.end(), [](P a, P b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  points.erase(std::unique(points.begin(), points.end(), [](P a, P b) { return a.x == b.x && a.y == b.y; }),
-               points.end());
-  if (points.size() < 3) return points;
-  auto turn = [](P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
-  std::vector<P> hull(2 * points.size());
-  size_t k = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
-    while (k >= t && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  hull.resize(k - 1);
-  return hull;
-}
-
 // The distance from a point to a hull: 0 inside, else to its nearest edge.
 template <typename P>
 double DistanceToHull(const std::vector<P>& hull, P p) {
@@ -209,7 +187,7 @@ SpreadValues::SpreadValues(const std::vector<Located>& points) {
   for (size_t i = 0; i < points.size(); ++i) members[root(i)].push_back(metres[i]);
   for (auto& [r, pts] : members) {
     if (pts.size() < kSpreadLeast) continue;
-    Ground g{points[r].value, pts.size(), HullOf(pts), {}, {}};
+    Ground g{points[r].value, pts.size(), HullOf(pts, [](const auto& p) { return std::pair{p.x, p.y}; }), {}, {}};
     g.lo = g.hi = g.hull[0];
     for (const Point& p : g.hull) {
       g.lo.x = std::min(g.lo.x, p.x), g.lo.y = std::min(g.lo.y, p.y);

@@ -1,4 +1,5 @@
 #include "tools/osm/osm_reader.h"
+#include "tools/osm/convex_hull.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,27 +336,7 @@ osmium::TagsFilter AreaFilter() {
 }  // namespace
 
 std::vector<LonLat> ConvexHull(std::vector<LonLat> points) {
-  // Monotone chain.
-  std::sort(points.begin(), points.end(),
-            [](LonLat a, LonLat b) { return a.lon < b.lon || (a.lon == b.lon && a.lat < b.lat); });
-  points.erase(std::unique(points.begin(), points.end(),
-                           [](LonLat a, LonLat b) { return a.lon == b.lon && a.lat == b.lat; }),
-               points.end());
-  if (points.size() < 3) return {};
-  auto turn = [](LonLat o, LonLat a, LonLat b) {
-    return (a.lon - o.lon) * (b.lat - o.lat) - (a.lat - o.lat) * (b.lon - o.lon);
-  };
-  std::vector<LonLat> hull(2 * points.size());
-  size_t k = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
-    while (k >= t && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  hull.resize(k - 1);
+  std::vector<LonLat> hull = HullOf(std::move(points), [](const LonLat& p) { return std::pair{p.lon, p.lat}; });
   if (hull.size() < 3) return {};
   return hull;
 }
