@@ -1,10 +1,10 @@
 // Route search speed, beside the Boost Graph Library's Dijkstra on the same
 // graph stopping at the target: FindPath (shortest and quickest) on a generated
-// grid of about 100 000 lines, corner to opposite corner; the shortest routes
-// between 200 random pairs of lines on the road graphs of the sample maps
-// (Monaco, Liechtenstein), and on request (QUEN_BENCH_LARGE_GRID=1 in the
-// environment) between 50 random pairs on a grid of about 10^6 lines, with the
-// lengths checked equal. Prints the ratios of the times at the end.
+// grid of about 100 000 lines, corner to opposite corner; the shortest and the
+// quickest routes between 200 random pairs of lines on the road graphs of the
+// sample maps (Monaco, Liechtenstein), and on request (QUEN_BENCH_LARGE_GRID=1
+// in the environment) between 50 random pairs on a grid of about 10^6 lines,
+// with the lengths (times) checked equal. Prints the ratios of the times at the end.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -179,9 +179,9 @@ const char* const kSampleExtracts[] = {"monaco.osm.pbf", "liechtenstein.osm.pbf"
 constexpr int kPairs = 200;
 constexpr int kLargeGridPairs = 50;
 
-// A route request between two lines, and what Boost's search needs for it: the
-// peaks the start seeds with their costs, and the peaks the destination line is
-// entered from with the cost of the line's share.
+// A route request between two lines for a criterion, and what Boost's search
+// needs for it: the peaks the start seeds with their costs, and the peaks the
+// destination line is entered from with the cost of the line's share.
 struct Pair {
   LinePosition from, to;
   int seedCount = 0;
@@ -190,17 +190,18 @@ struct Pair {
   int targetCount = 0;
   DestinationTarget targets[2] = {};
   int32_t entries[2] = {};
-  int32_t length = 0;  // of the route FindPath finds
+  int32_t cost = 0;  // the length (time) of the route FindPath finds
 };
 
-// A loaded road graph, the same graph for Boost and random pairs of lines on it.
+// A loaded road graph, the same graph for Boost (by length and by time) and
+// random pairs of lines on it, indexed by criterion.
 struct SampleGraph {
   RoadGraph graph;
-  BoostGraph lengthGraph;
-  std::vector<Pair> pairs;
-  int lengthsDiffering = 0;
+  BoostGraph boostGraphs[2];
+  std::vector<Pair> pairs[2];
+  int costsDiffering[2] = {};
   std::string name;
-  // Builds Boost's graph and `count` pairs (fixed seed) from the loaded graph.
+  // Builds Boost's graphs and `count` pairs (fixed seed) from the loaded graph.
   void MakePairs(int count);
 };
 
@@ -290,7 +291,7 @@ void SampleGraph::MakePairs(int count) {
   // Every line a peak's adjacency lets the search leave it by, and the peak
   // each line is left from in each sense (a closed end is not stored as one).
   std::vector<std::pair<int, int>> edges;
-  std::vector<Arc> lengths;
+  std::vector<Arc> lengths, times;
   std::vector<int32_t> leftAlong(static_cast<size_t>(g.m_lineCount), -1), leftAgainst = leftAlong;
   for (int p = 0; p < m; ++p) {
     int degree = 0;
@@ -304,9 +305,13 @@ void SampleGraph::MakePairs(int count) {
       if (q < 0) continue;
       edges.push_back({p, q});
       lengths.push_back({g.LineLength(line)});
+      times.push_back({g.LineTime(line)});
     }
   }
-  lengthGraph = BoostGraph(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), lengths.begin(), m);
+  boostGraphs[kCriterionShortest] =
+      BoostGraph(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), lengths.begin(), m);
+  boostGraphs[kCriterionQuickest] =
+      BoostGraph(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), times.begin(), m);
 
   // Random pairs of lines a route joins (fixed seed), in the senses they may
   // be driven, from and to their middles.
@@ -315,26 +320,41 @@ void SampleGraph::MakePairs(int count) {
   std::vector<int32_t> distance(static_cast<size_t>(m));
   std::vector<BoostGraph::vertex_descriptor> boostPredecessor(static_cast<size_t>(m));
   const int n = g.m_lineCount;
-  while (static_cast<int>(pairs.size()) < count) {
+  // Times in tenths are given in whole units: Boost's time is compared so.
+  const int timeUnit = g.TimesInTenths() ? 10 : 1;
+  while (static_cast<int>(pairs[kCriterionShortest].size()) < count) {
     const int a = static_cast<int>(random() % static_cast<unsigned>(n));
     const int b = static_cast<int>(random() % static_cast<unsigned>(n));
     if (a == b) continue;
-    Pair pair;
-    pair.from = {a, GetLineTravelDirection(g, a), 50};
-    pair.to = {b, GetLineTravelDirection(g, b), 50};
-    RouteSummary summary{};
-    RouteSearchError code = 0;
-    RouteItem* items = FindPath(g, pair.from, pair.to, summary, kCriterionShortest, &code, nullptr, nullptr);
-    if (!items) continue;
-    std::free(items);
-    pair.length = summary.length;
-    pair.seedCount = SeedFromStart(g, pair.from, kCriterionShortest, predecessor.data(), cost.data(), pair.seeds);
-    for (int i = 0; i < pair.seedCount; ++i) pair.seedCosts[i] = cost[static_cast<size_t>(pair.seeds[i])];
-    pair.targetCount = SetDestinationTargets(g, pair.to, kCriterionShortest, pair.targets);
-    for (int t = 0; t < pair.targetCount; ++t)
-      pair.entries[t] = (pair.targets[t].direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(b)];
-    if (BoostRoute(lengthGraph, pair, distance, boostPredecessor) != pair.length) ++lengthsDiffering;
-    pairs.push_back(pair);
+    const LinePosition from{a, GetLineTravelDirection(g, a), 50}, to{b, GetLineTravelDirection(g, b), 50};
+    Pair both[2];
+    bool routed = true;
+    for (int criterion : {kCriterionQuickest, kCriterionShortest}) {
+      Pair& pair = both[criterion];
+      pair.from = from;
+      pair.to = to;
+      RouteSummary summary{};
+      RouteSearchError code = 0;
+      RouteItem* items = FindPath(g, from, to, summary, criterion, &code, nullptr, nullptr);
+      if (!items) {
+        routed = false;
+        break;
+      }
+      std::free(items);
+      pair.cost = criterion == kCriterionShortest ? summary.length : summary.time;
+      pair.seedCount = SeedFromStart(g, from, criterion, predecessor.data(), cost.data(), pair.seeds);
+      for (int i = 0; i < pair.seedCount; ++i) pair.seedCosts[i] = cost[static_cast<size_t>(pair.seeds[i])];
+      pair.targetCount = SetDestinationTargets(g, to, criterion, pair.targets);
+      for (int t = 0; t < pair.targetCount; ++t)
+        pair.entries[t] = (pair.targets[t].direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(b)];
+    }
+    if (!routed) continue;
+    for (int criterion : {kCriterionQuickest, kCriterionShortest}) {
+      const int unit = criterion == kCriterionShortest ? 1 : timeUnit;
+      const int64_t boost = BoostRoute(boostGraphs[criterion], both[criterion], distance, boostPredecessor);
+      if (boost / unit != both[criterion].cost) ++costsDiffering[criterion];
+      pairs[criterion].push_back(both[criterion]);
+    }
   }
   name += ", " + std::to_string(count) + " pairs";
 }
@@ -358,36 +378,48 @@ LargeGrid::LargeGrid() {
   grid.MakePairs(kLargeGridPairs);
 }
 
-// FindPath and Boost's Dijkstra over all pairs of a graph.
-void RunPairsFindPath(benchmark::State& state, SampleGraph& s) {
+const char* CriterionName(int criterion) { return criterion == kCriterionShortest ? "shortest" : "quickest"; }
+
+// FindPath and Boost's Dijkstra over all pairs of a graph, by one criterion.
+void RunPairsFindPath(benchmark::State& state, SampleGraph& s, int criterion) {
   for (auto _ : state) {
-    for (const Pair& pair : s.pairs) {
+    for (const Pair& pair : s.pairs[criterion]) {
       RouteSummary summary{};
       RouteSearchError code = 0;
-      RouteItem* items = FindPath(s.graph, pair.from, pair.to, summary, kCriterionShortest, &code, nullptr, nullptr);
-      if (!items || summary.length != pair.length) state.SkipWithError("another route");
+      RouteItem* items = FindPath(s.graph, pair.from, pair.to, summary, criterion, &code, nullptr, nullptr);
+      if (!items || (criterion == kCriterionShortest ? summary.length : summary.time) != pair.cost)
+        state.SkipWithError("another route");
       std::free(items);
     }
   }
-  state.SetLabel(s.name);
+  state.SetLabel(s.name + ", " + CriterionName(criterion));
 }
 
-void RunPairsBoost(benchmark::State& state, SampleGraph& s) {
-  const size_t n = boost::num_vertices(s.lengthGraph);
+void RunPairsBoost(benchmark::State& state, SampleGraph& s, int criterion) {
+  const BoostGraph& g = s.boostGraphs[criterion];
+  const size_t n = boost::num_vertices(g);
   std::vector<int32_t> distance(n);
   std::vector<BoostGraph::vertex_descriptor> predecessor(n);
   for (auto _ : state) {
-    for (const Pair& pair : s.pairs) benchmark::DoNotOptimize(BoostRoute(s.lengthGraph, pair, distance, predecessor));
+    for (const Pair& pair : s.pairs[criterion]) benchmark::DoNotOptimize(BoostRoute(g, pair, distance, predecessor));
   }
-  state.counters["lengths_differing"] = s.lengthsDiffering;
-  if (s.lengthsDiffering) state.SkipWithError("lengths differ from FindPath's");
-  state.SetLabel(s.name);
+  state.counters["costs_differing"] = s.costsDiffering[criterion];
+  if (s.costsDiffering[criterion]) state.SkipWithError("costs differ from FindPath's");
+  state.SetLabel(s.name + ", " + CriterionName(criterion));
 }
 
-void BM_SampleFindPath(benchmark::State& state) { RunPairsFindPath(state, Samples().maps[state.range(0)]); }
-void BM_SampleBoostDijkstra(benchmark::State& state) { RunPairsBoost(state, Samples().maps[state.range(0)]); }
-void BM_LargeGridFindPath(benchmark::State& state) { RunPairsFindPath(state, Large()); }
-void BM_LargeGridBoostDijkstra(benchmark::State& state) { RunPairsBoost(state, Large()); }
+// Arguments: map (0 Monaco, 1 Liechtenstein), criterion.
+void BM_SampleFindPath(benchmark::State& state) {
+  RunPairsFindPath(state, Samples().maps[state.range(0)], static_cast<int>(state.range(1)));
+}
+void BM_SampleBoostDijkstra(benchmark::State& state) {
+  RunPairsBoost(state, Samples().maps[state.range(0)], static_cast<int>(state.range(1)));
+}
+// Argument: criterion.
+void BM_LargeGridFindPath(benchmark::State& state) { RunPairsFindPath(state, Large(), static_cast<int>(state.range(0))); }
+void BM_LargeGridBoostDijkstra(benchmark::State& state) {
+  RunPairsBoost(state, Large(), static_cast<int>(state.range(0)));
+}
 
 void BM_FindPathShortest(benchmark::State& state) { RunFindPath(state, kCriterionShortest); }
 // The same search on the classic sorted-array open list, for comparison.
@@ -405,8 +437,10 @@ BENCHMARK(BM_BoostDijkstraLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPathQuickest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDijkstraTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPathShortestSortedList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleFindPath)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleBoostDijkstra)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleFindPath)->ArgsProduct({{0, 1}, {kCriterionShortest, kCriterionQuickest}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleBoostDijkstra)
+    ->ArgsProduct({{0, 1}, {kCriterionShortest, kCriterionQuickest}})
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps the mean real time of every benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -438,9 +472,14 @@ int main(int argc, char** argv) {
   // The large grid takes seconds to make and to search: only on request.
   const char* large = std::getenv("QUEN_BENCH_LARGE_GRID");
   if (large && std::strcmp(large, "1") == 0) {
-    benchmark::RegisterBenchmark("BM_LargeGridFindPath", BM_LargeGridFindPath)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_LargeGridBoostDijkstra", BM_LargeGridBoostDijkstra)
-        ->Unit(benchmark::kMillisecond);
+    for (int criterion : {kCriterionShortest, kCriterionQuickest}) {
+      benchmark::RegisterBenchmark("BM_LargeGridFindPath", BM_LargeGridFindPath)
+          ->Arg(criterion)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("BM_LargeGridBoostDijkstra", BM_LargeGridBoostDijkstra)
+          ->Arg(criterion)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -455,9 +494,14 @@ int main(int argc, char** argv) {
   ratio("BM_FindPathShortest", "BM_BoostDijkstraLength");
   ratio("BM_FindPathQuickest", "BM_BoostDijkstraTime");
   ratio("BM_FindPathShortestSortedList", "BM_BoostDijkstraLength");
-  ratio("BM_SampleFindPath/0", "BM_SampleBoostDijkstra/0");
-  ratio("BM_SampleFindPath/1", "BM_SampleBoostDijkstra/1");
-  ratio("BM_LargeGridFindPath", "BM_LargeGridBoostDijkstra");
+  for (const char* criterion : {"1", "0"}) {  // shortest, quickest
+    for (const char* map : {"0", "1"}) {
+      const std::string args = std::string("/") + map + "/" + criterion;
+      ratio(("BM_SampleFindPath" + args).c_str(), ("BM_SampleBoostDijkstra" + args).c_str());
+    }
+    ratio((std::string("BM_LargeGridFindPath/") + criterion).c_str(),
+          (std::string("BM_LargeGridBoostDijkstra/") + criterion).c_str());
+  }
   g_largeGrid.reset();
   g_samples.reset();
   g_grid.reset();

@@ -42,6 +42,7 @@ class SortedOpenList {
   int32_t PeekCost() const { return m_cost[m_list.peaks[m_j + 1]]; }
   // The next peak; it stays in front of the list while it is expanded.
   int32_t Pop() { return m_list.peaks[++m_j]; }
+  int32_t Following() const { return -1; }
 
   // A first cost for an unvisited peak: 0, or -7, -8, -16.
   int Insert(int32_t peak, int32_t a) {
@@ -123,6 +124,7 @@ class BucketOpenList {
     const int32_t peak = m_head[slot];
     const int32_t after = m_links[peak].next;
     m_head[slot] = after;
+    m_following = after;
     --m_count;
     if (after >= 0) {
       m_links[after].previous = -1;
@@ -133,6 +135,9 @@ class BucketOpenList {
     if (m_count > 0 && m_min == m_max) m_max -= StepBackToUsed(m_used, m_words, m_ring, Slot(m_max));
     return peak;
   }
+  // The peak after the one popped last in its bucket (or -1): most often the
+  // next one popped, worth fetching ahead.
+  int32_t Following() const { return m_following; }
   [[gnu::always_inline]] int Insert(int32_t peak, int32_t a) {
     // All open costs lie within one line of the peak being expanded, which the
     // ring covers; only costs that ran into the int limit fall outside it.
@@ -236,6 +241,7 @@ class BucketOpenList {
   uint64_t* m_used;  // a bit per bucket: set while it holds peaks
   int m_words;
   int m_count = 0;
+  int32_t m_following = -1;
   int32_t m_min = 0;
   int32_t m_max = 0;
 };

@@ -45,6 +45,15 @@ int32_t AddLength(int32_t a, int b) {
   return __builtin_add_overflow(a, b, &sum) ? INT_MAX : sum;
 }
 
+// The quickest cost through a line: its time shifted by its flag's shift, and
+// the penalty of its second use.
+inline int32_t QuickestCost(int32_t costP, int time, BYTE flag) {
+  const int penalty = (flag & (kLineRelaxed | kLineRelaxedToo)) ? kSecondUsePenalty : 0;
+  if (__builtin_expect((flag >> kLineTimeShiftBits) == 0, 1))
+    return AddLength(costP, time + penalty);  // no shift: an int holds the cost
+  return AddCost(costP, (static_cast<int64_t>(time) << (flag >> kLineTimeShiftBits)) + penalty);
+}
+
 // A line as the search relaxes it: its number, the sense it leaves the peak in,
 // the peak ahead and its costs.
 struct AdjacentLine {
@@ -73,6 +82,7 @@ struct FlatAdjacency {
   Peak Open(int peak) const {
     return {graph, graph->m_pAdjacency + graph->m_pPeakOffsets[peak], graph->m_pDegrees[peak]};
   }
+  void Prefetch(int) const {}
 };
 
 // Adjacency of format 13: degrees and entry positions from the group table.
@@ -96,6 +106,7 @@ struct PackedAdjacency {
     graph->GetPeakLines(peak, degree, first);
     return {graph, first, degree & 0x7F};
   }
+  void Prefetch(int) const {}
 };
 
 // The search's own copy of either (search_adjacency.h), in the same order.
@@ -112,6 +123,7 @@ struct CopiedAdjacency {
     }
   };
   Peak Open(int peak) const { return {entries + firsts[peak], firsts[peak + 1] - firsts[peak]}; }
+  void Prefetch(int peak) const { __builtin_prefetch(entries + firsts[peak]); }
 };
 
 template <class Queue>
@@ -177,6 +189,7 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
         return kRouteFound;
     }
     const int32_t p = open.Pop();
+    if (const int32_t following = open.Following(); following >= 0) adjacency.Prefetch(following);
     const int32_t costP = cost[p];
     const typename Adjacency::Peak peak = adjacency.Open(p);
     for (int i = 0; i < peak.degree; ++i) {
@@ -193,18 +206,10 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
       }
       const int32_t q = adjacent.ahead;
       if (q < 0) continue;  // never toward a closed end
-      int32_t newCost;
-      if constexpr (kShortest) {
-        newCost = AddLength(costP, adjacent.length);
-      } else {
-        const BYTE f = flag;
-        const int penalty = (f & (kLineRelaxed | kLineRelaxedToo)) ? kSecondUsePenalty : 0;
-        if (__builtin_expect((f >> kLineTimeShiftBits) == 0, 1)) {
-          newCost = AddLength(costP, adjacent.time + penalty);  // no shift: an int holds the cost
-        } else {
-          newCost = AddCost(costP, (static_cast<int64_t>(adjacent.time) << (f >> kLineTimeShiftBits)) + penalty);
-        }
-      }
+      // Quickest: first without the line's time shift and second-use penalty,
+      // which only add. This bound settles most lines (a line's second use
+      // leads back to a settled peak) without waiting for the line's flag.
+      int32_t newCost = AddLength(costP, kShortest ? adjacent.length : adjacent.time);
 
       if (line == destinationLine) {
         bool stop = false;
@@ -229,8 +234,13 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
 
       // An unvisited peak costs kCostInfinite: one comparison settles most lines.
       const int32_t costQ = cost[q];
+      if constexpr (!kShortest) {
+        if (newCost < costQ || costQ == kCostInfinite) newCost = QuickestCost(costP, adjacent.time, flag);
+      }
       if (newCost < costQ) {
-        if (predecessor[q] == kPeakUnvisited) {
+        // A peak keeps the fill cost until it is reached: any other cost is a
+        // reached peak's, without a look at its predecessor.
+        if (costQ == kCostInfinite && predecessor[q] == kPeakUnvisited) {
           const int rc = open.Insert(q, newCost);
           if (rc != 0) return rc;
         } else {

@@ -347,11 +347,13 @@ TEST_F(RouteSearchTest, ReconstructionGapIsCodeTwelve) {
 }
 
 // An independent Dijkstra over the same lines, with the same shares at both ends.
-int64_t ReferenceLength(const GraphDescription& d, LinePosition s, LinePosition t) {
+int64_t ReferenceCost(const GraphDescription& d, LinePosition s, LinePosition t,
+                      int criterion = kCriterionShortest) {
+  auto weight = [criterion](const GraphLine& l) { return criterion == kCriterionShortest ? l.length : l.time; };
   std::vector<std::vector<std::pair<int, int>>> out(static_cast<size_t>(d.peakCount));
   for (const GraphLine& l : d.lines) {
-    if (l.oneWay != -1) out[static_cast<size_t>(l.fromPeak)].push_back({l.toPeak, l.length});
-    if (l.oneWay != 1) out[static_cast<size_t>(l.toPeak)].push_back({l.fromPeak, l.length});
+    if (l.oneWay != -1) out[static_cast<size_t>(l.fromPeak)].push_back({l.toPeak, weight(l)});
+    if (l.oneWay != 1) out[static_cast<size_t>(l.toPeak)].push_back({l.fromPeak, weight(l)});
   }
   const int64_t inf = std::numeric_limits<int64_t>::max() / 4;
   std::vector<int64_t> dist(static_cast<size_t>(d.peakCount), inf);
@@ -364,8 +366,8 @@ int64_t ReferenceLength(const GraphDescription& d, LinePosition s, LinePosition 
       heap.push({c, peak});
     }
   };
-  if (s.direction != -1) seed(sl.toPeak, s.percent * sl.length / 100);
-  if (s.direction != 1) seed(sl.fromPeak, (100 - s.percent) * sl.length / 100);
+  if (s.direction != -1) seed(sl.toPeak, s.percent * weight(sl) / 100);
+  if (s.direction != 1) seed(sl.fromPeak, (100 - s.percent) * weight(sl) / 100);
   while (!heap.empty()) {
     auto [c, p] = heap.top();
     heap.pop();
@@ -375,8 +377,8 @@ int64_t ReferenceLength(const GraphDescription& d, LinePosition s, LinePosition 
   const GraphLine& tl = d.lines[static_cast<size_t>(t.line)];
   int64_t best = inf;
   if (t.direction != -1)
-    best = std::min(best, dist[static_cast<size_t>(tl.fromPeak)] + (100 - t.percent) * tl.length / 100);
-  if (t.direction != 1) best = std::min(best, dist[static_cast<size_t>(tl.toPeak)] + t.percent * tl.length / 100);
+    best = std::min(best, dist[static_cast<size_t>(tl.fromPeak)] + (100 - t.percent) * weight(tl) / 100);
+  if (t.direction != 1) best = std::min(best, dist[static_cast<size_t>(tl.toPeak)] + t.percent * weight(tl) / 100);
   return best >= inf ? -1 : best;
 }
 
@@ -406,12 +408,16 @@ LinePosition RandomEnd(std::mt19937& rng, const GraphDescription& d) {
   return p;
 }
 
-TEST_F(RouteSearchTest, ShortestRouteOnRandomGraphsMatchesDijkstra) {
+// Quickest as well: a line's second use, which costs more, leads back to a
+// peak already expanded and never makes a route quicker, so the quickest time
+// is the plain Dijkstra's over the lines' times.
+TEST_F(RouteSearchTest, RoutesOnRandomGraphsMatchDijkstra) {
   const unsigned seeds[] = {1, 2, 3, 5, 8, 13, 21, 34};
   for (unsigned seed : seeds) {
     std::mt19937 rng(seed);
     const int peaks = 50 + static_cast<int>(seed) * 20;
-    const GraphDescription d = RandomGraph(rng, peaks, peaks * 2);
+    GraphDescription d = RandomGraph(rng, peaks, peaks * 2);
+    for (GraphLine& l : d.lines) l.time = static_cast<uint16_t>(l.length % (seed % 2 == 1 ? 7 : 300));
     for (int format : {10, 12, 13}) {
       RoadGraph g;
       Load(g, d, format, seed % 2 == 1);
@@ -419,17 +425,20 @@ TEST_F(RouteSearchTest, ShortestRouteOnRandomGraphsMatchesDijkstra) {
       for (int q = 0; q < 15; ++q) {
         LinePosition s = RandomEnd(queries, d), t = RandomEnd(queries, d);
         if (s.line == t.line) continue;
-        SCOPED_TRACE(::testing::Message() << "seed " << seed << " format " << format << " query " << q);
-        const int64_t expected = ReferenceLength(d, s, t);
-        Found f = Find(g, s, t);
-        if (expected < 0) {
-          EXPECT_EQ(f.code, kRouteImpossible);
-          continue;
+        for (int criterion : {kCriterionShortest, kCriterionQuickest}) {
+          SCOPED_TRACE(::testing::Message() << "seed " << seed << " format " << format << " query " << q
+                                            << " criterion " << criterion);
+          const int64_t expected = ReferenceCost(d, s, t, criterion);
+          Found f = Find(g, s, t, criterion);
+          if (expected < 0) {
+            EXPECT_EQ(f.code, kRouteImpossible);
+            continue;
+          }
+          ASSERT_EQ(f.code, 0);
+          EXPECT_EQ(criterion == kCriterionShortest ? f.summary.length : f.summary.time, expected);
+          EXPECT_EQ(f.drive.front().first, s.line);
+          EXPECT_EQ(f.drive.back().first, t.line);
         }
-        ASSERT_EQ(f.code, 0);
-        EXPECT_EQ(f.summary.length, expected);
-        EXPECT_EQ(f.drive.front().first, s.line);
-        EXPECT_EQ(f.drive.back().first, t.line);
       }
     }
   }
@@ -490,7 +499,7 @@ TEST_F(RouteSearchTest, FiveClassesKeepToMajorRoadsUntilTheDestinationIsNear) {
   Load(g, plain, 12);
   Found free = Find(g, start, destination);
   ASSERT_EQ(free.code, 0);
-  EXPECT_EQ(free.summary.length, ReferenceLength(plain, start, destination));
+  EXPECT_EQ(free.summary.length, ReferenceCost(plain, start, destination));
   EXPECT_NE(g.m_lineFlags.m_pFlags[probe] & kLineRelaxed, 0);
 
   for (int format : {12, 13}) {
