@@ -65,6 +65,8 @@ bool CEKrMapView::RenderMap() {
   if (m_renderState == 2) return true;  // entered again during a render call
   if (m_owedRender != kOwedNothing) return PayOwedRender();
   m_renderState = 2;
+  // The canvas DC found once for the figures of this call, let go at its end.
+  if (m_pCanvasDC) m_canvasFigures = quen::gdi::FigureDC(m_pCanvasDC->m_hDC);
   bool drawn = false;
   if (m_active && Ready()) {
     const int32_t scrollX = m_scrollX, scrollY = m_scrollY;
@@ -86,10 +88,28 @@ bool CEKrMapView::RenderMap() {
       DrawMarkedCollections(passDrew);
       if (!passDrew && (m_scrollX != scrollX || m_scrollY != scrollY)) drawn = true;
     }
+    if (passDrew) CanvasDrawn();
     drawn = drawn || passDrew;
   }
+  m_canvasFigures = {};
   m_renderState = 1;
   return drawn;
+}
+
+void CEKrMapView::CanvasPolygon(const POINT* points, int32_t count) {
+  HDC dc = m_pCanvasDC->m_hDC;
+  if (m_canvasFigures.Handle() == dc)
+    m_canvasFigures.Polygon(points, count);
+  else
+    ::Polygon(dc, points, count);
+}
+
+void CEKrMapView::CanvasPolyline(const POINT* points, int32_t count) {
+  HDC dc = m_pCanvasDC->m_hDC;
+  if (m_canvasFigures.Handle() == dc)
+    m_canvasFigures.Polyline(points, count);
+  else
+    ::Polyline(dc, points, count);
 }
 
 bool CEKrMapView::RenderComplete() const {
@@ -178,6 +198,7 @@ void CEKrMapView::RecomputeView() {
   for (int i = 0; i < m_collectionCount; ++i) m_collections[i].m_drawn = 0;
   if (RestoreRenderBase()) return;
   const MapScale& scale = m_pScales[m_scaleIndex];
+  CanvasDrawn();
   m_pCanvasDC->FillSolidRect(0, 0, 2 * m_halfWidth, 2 * m_halfHeight,
                              m_dayColours == 1 ? scale.dayColor : scale.nightColor);
   m_labelCursor = 0;
@@ -629,8 +650,8 @@ void CEKrMapView::DrawDeltaRun(int64_t x, int64_t y, const BYTE* deltaPairs, uin
   }
   if (n < 2) return;
   if (fill)
-    ::Polygon(m_pCanvasDC->m_hDC, out, n);
+    CanvasPolygon(out, n);
   else
-    ::Polyline(m_pCanvasDC->m_hDC, out, n);
+    CanvasPolyline(out, n);
   RecordMiddleAnchor(out, n, object);
 }

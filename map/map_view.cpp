@@ -192,6 +192,7 @@ bool CEKrMapView::ReloadMapBuffers(HWND window) {
   const int width = 2 * m_halfWidth, height = 2 * m_halfHeight;
   bool ok = true;
   KeepRenderBase();
+  m_offBaseKnown = false;  // the canvas filled whole, or made anew
   if (m_canvas.pDC && m_canvas.width == width && m_canvas.height == height) {
     m_canvas.pDC->SelectClipRgn(nullptr);
     m_canvas.pDC->FillSolidRect(0, 0, width, height, kCanvasFill);

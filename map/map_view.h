@@ -19,6 +19,7 @@
 #include "map/symbol_bitmaps.h"
 #include "map/view3d/ekr_3d_view.h"
 #include "platform/gdi/cdc.h"
+#include "platform/gdi/figure_dc.h"
 
 // The north arrow painted over the map.
 struct NorthArrow {
@@ -190,6 +191,7 @@ class CEKrMapView : public CEKrMap {
   uint8_t m_showMessages;
   Canvas m_canvas;
   CDC* m_pCanvasDC;
+  quen::gdi::FigureDC m_canvasFigures;  // the canvas DC while a render call runs
   uint32_t m_renderState;  // 0 never rendered, 1 idle, 2 running
   int32_t m_halfWidth;
   int32_t m_halfHeight;
@@ -266,6 +268,9 @@ class CEKrMapView : public CEKrMap {
   bool Ready() const;  // open, with canvas and points buffer
   POINT* ScreenPoints() { return reinterpret_cast<POINT*>(m_pPoints); }
   int32_t ScreenCapacity() const;
+  // A figure on the canvas, through the canvas DC held for the render call.
+  void CanvasPolygon(const POINT* points, int32_t count);
+  void CanvasPolyline(const POINT* points, int32_t count);
   // Fine links: one polyline of points transformed directly (no clip square).
   void BeginPath();
   void AddPathPoint(int64_t dotX, int64_t dotY);
@@ -305,6 +310,9 @@ class CEKrMapView : public CEKrMap {
   // nothing was left out of it and no message was shown while it was drawn.
   void PassesDone();
   void DropRenderBase();
+  // Something was drawn on the canvas within its DC's clip: the part of the
+  // canvas that may differ from the base grows by the clip's box.
+  void CanvasDrawn();
   Canvas m_base{};
   BaseView m_baseView{};
   bool m_baseValid = false;
@@ -313,6 +321,11 @@ class CEKrMapView : public CEKrMap {
   bool m_canvasIsBase = false;    // nothing drawn over the passes' picture yet
   bool m_baseWanted = false;      // KeepRenderBase was called: keep it under the collections too
   BaseView m_canvasView{};        // the view of that picture
+  // While m_offBaseKnown, the canvas is the base outside m_offBase: copying the
+  // base back then copies that part only (a map image draws over a part of
+  // the canvas; the window's next render gives that part back).
+  bool m_offBaseKnown = false;
+  RECT m_offBase{};
 
   // The block window lies beyond grid block 255 (a map larger than its grid).
   bool m_blockWindowEmpty = false;

@@ -31,7 +31,15 @@ bool CEKrMapView::RestoreRenderBase() {
   if (!m_baseValid || !m_pLabels || m_pLabels->m_failed || !DrawsWholeCanvas() ||
       !(m_baseView == CurrentBaseView()) || m_base.width != m_canvas.width || m_base.height != m_canvas.height)
     return false;
-  if (!m_pCanvasDC->BitBlt(0, 0, m_canvas.width, m_canvas.height, m_base.pDC, 0, 0, SRCCOPY)) return false;
+  RECT part{0, 0, m_canvas.width, m_canvas.height};
+  if (m_offBaseKnown) IntersectRect(&part, &part, &m_offBase);
+  if (!IsRectEmpty(&part) && !m_pCanvasDC->BitBlt(part.left, part.top, part.right - part.left,
+                                                   part.bottom - part.top, m_base.pDC, part.left, part.top, SRCCOPY)) {
+    m_offBaseKnown = false;
+    return false;
+  }
+  m_offBaseKnown = true;
+  m_offBase = RECT{};
   uint32_t count = 0;
   LayersOf(m_scaleIndex, count);
   m_layerCursor = static_cast<int32_t>(count);
@@ -75,6 +83,8 @@ void CEKrMapView::KeepRenderBase() {
   if (!m_base.pDC->BitBlt(0, 0, m_canvas.width, m_canvas.height, m_pCanvasDC, 0, 0, SRCCOPY)) return;
   m_baseView = m_canvasView;
   m_baseValid = true;
+  m_offBaseKnown = true;
+  m_offBase = RECT{};
 }
 
 void CEKrMapView::DropRenderBase() {
@@ -83,4 +93,15 @@ void CEKrMapView::DropRenderBase() {
   m_baseValid = false;
   m_baseOwed = false;
   m_canvasIsBase = false;
+  m_offBaseKnown = false;
+}
+
+void CEKrMapView::CanvasDrawn() {
+  if (!m_offBaseKnown) return;
+  RECT box{};
+  if (!m_pCanvasDC || m_pCanvasDC->GetClipBox(&box) == ERROR) {
+    m_offBaseKnown = false;
+    return;
+  }
+  UnionRect(&m_offBase, &m_offBase, &box);
 }

@@ -82,10 +82,9 @@ void CEKrMapView::AddPathPoint(int64_t dotX, int64_t dotY) {
 }
 
 void CEKrMapView::EndPath(uint32_t anchorObject) {
-  HDC dc = m_pCanvasDC->m_hDC;
   if (!m_pathFar) {
     if (m_pathCount >= 2) {
-      ::Polyline(dc, ScreenPoints(), m_pathCount);
+      CanvasPolyline(ScreenPoints(), m_pathCount);
       RecordMiddleAnchor(ScreenPoints(), m_pathCount, anchorObject);
     }
     return;
@@ -96,7 +95,7 @@ void CEKrMapView::EndPath(uint32_t anchorObject) {
   const double hiX = 2.0 * m_halfWidth + kFarBox, hiY = 2.0 * m_halfHeight + kFarBox;
   std::vector<POINT> run;
   auto flush = [&] {
-    if (run.size() >= 2) ::Polyline(dc, run.data(), static_cast<int>(run.size()));
+    if (run.size() >= 2) CanvasPolyline(run.data(), static_cast<int>(run.size()));
     run.clear();
   };
   for (int32_t i = 1; i < n; ++i) {
@@ -252,7 +251,6 @@ void CEKrMapView::DrawCoarseRoads(const MapPage* page) {
   POINT* out = ScreenPoints();
   const int32_t capacity = ScreenCapacity();
   const int64_t unit = int64_t{1} << std::min(e, 24);
-  HDC dc = m_pCanvasDC->m_hDC;
   for (uint32_t i = 0; i < page->coarseCount; ++i) {
     const auto r = Load<CoarseRoadRecord>(at);
     const BYTE* d = at + sizeof(CoarseRoadRecord);
@@ -272,7 +270,7 @@ void CEKrMapView::DrawCoarseRoads(const MapPage* page) {
       ClipPoint(x, y, region, out, n);
     }
     if (n < 2) continue;
-    ::Polyline(dc, out, n);
+    CanvasPolyline(out, n);
     if (r.xMax - r.xMin >= 9 || r.yMax - r.yMin >= 9)
       RecordMiddleAnchor(out, n, static_cast<uint32_t>(r.nameHigh) << 16 | r.nameLow);
   }

@@ -5,6 +5,7 @@
 #include "platform/gdi/detail/objects.h"
 #include "platform/gdi/detail/paint.h"
 #include "platform/gdi/detail/raster.h"
+#include "platform/gdi/figure_dc.h"
 #include "platform/gdi/gdi.h"
 
 using namespace quen::gdi::detail;
@@ -90,9 +91,28 @@ class BlockSink : public PixelSink {
   int m_x, m_y;
 };
 
+// Whether a figure through `points` (logical), filled and stroked with the
+// DC's pen, lies wholly outside the DC's clip: its device box, widened by the
+// pen and a pixel of rounding, misses the clip's box. Nothing of it is drawn
+// then, and it is left before any drawing is set up.
+bool FigureMissesClip(DCObj& dc, const POINT* points, int count) {
+  int64_t minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+  for (int i = 1; i < count; ++i) {
+    minX = std::min<int64_t>(minX, points[i].x);
+    maxX = std::max<int64_t>(maxX, points[i].x);
+    minY = std::min<int64_t>(minY, points[i].y);
+    maxY = std::max<int64_t>(maxY, points[i].y);
+  }
+  const int64_t margin = (PenIsNull(dc) ? 0 : int64_t{PenWidth(dc)}) * dc.scale + dc.scale + 1;
+  const RECT box = dc.EffectiveClipBox();
+  return DevX(dc, maxX) + margin < box.left || DevX(dc, minX) - margin >= box.right ||
+         DevY(dc, maxY) + margin < box.top || DevY(dc, minY) - margin >= box.bottom;
+}
+
 // The path through `points` (logical) with the DC's pen.
 void StrokePath(DCObj& dc, const POINT* points, int count) {
   if (PenIsNull(dc) || count < 2 || !dc.bitmap) return;
+  if (FigureMissesClip(dc, points, count)) return;
   const Paint pen = SolidPaint(dc, dc.pen->log.lopnColor, dc.rop2);
   Painter painter(dc, pen);
   if (painter.Empty()) return;
@@ -198,16 +218,17 @@ BOOL LineTo(HDC hdc, int x, int y) {
   return TRUE;
 }
 
-BOOL Polyline(HDC hdc, const POINT* points, int count) {
-  auto dc = LookupDC(hdc);
+namespace {
+
+BOOL PolylineOn(DCObj* dc, const POINT* points, int count) {
   if (!dc || !points || count < 2) return FALSE;
   StrokePath(*dc, points, count);
   return TRUE;
 }
 
-BOOL Polygon(HDC hdc, const POINT* points, int count) {
-  auto dc = LookupDC(hdc);
+BOOL PolygonOn(DCObj* dc, const POINT* points, int count) {
   if (!dc || !points || count < 2 || !dc->bitmap) return FALSE;
+  if (FigureMissesClip(*dc, points, count)) return TRUE;
   if (dc->brush) {
     const Paint brush = BrushPaint(*dc, *dc->brush, dc->rop2);
     Painter painter(*dc, brush);
@@ -228,6 +249,22 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   StrokePath(*dc, closed.data(), static_cast<int>(closed.size()));
   return TRUE;
 }
+
+}  // namespace
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) { return PolylineOn(LookupDC(hdc).get(), points, count); }
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) { return PolygonOn(LookupDC(hdc).get(), points, count); }
+
+namespace quen::gdi {
+
+FigureDC::FigureDC(HDC dc) : m_dc(LookupDC(dc)), m_handle(m_dc ? dc : nullptr) {}
+
+BOOL FigureDC::Polygon(const POINT* points, int count) const { return PolygonOn(m_dc.get(), points, count); }
+
+BOOL FigureDC::Polyline(const POINT* points, int count) const { return PolylineOn(m_dc.get(), points, count); }
+
+}  // namespace quen::gdi
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = LookupDC(hdc);

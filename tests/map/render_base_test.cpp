@@ -92,6 +92,43 @@ TEST_F(RenderBaseTest, TheCanvasLentToAnotherViewComesBack) {
   EXPECT_EQ(Canvas(*view_), before);
 }
 
+// A picture drawn into a part of the canvas only (a map image's clip): given
+// back, that part comes back from the kept map, and a route drawn anywhere
+// before and taken away meanwhile is gone from the rest as well.
+TEST_F(RenderBaseTest, APartLentComesBackAndNothingElseIsLeftOver) {
+  Load(TownMap());
+  view_->KeepRenderBase();
+  RenderAll();
+  for (const bool routeBefore : {false, true}) {
+    SCOPED_TRACE(routeBefore ? "a route drawn before" : "the kept map alone before");
+    if (routeBefore) {
+      MarkRoute(*view_);
+      RenderAll();
+      view_->m_collections[0].Clear();
+      view_->m_collections[0].m_changed = 1;
+    }
+    view_->KeepRenderBase();
+    const double lon = view_->m_centreLon, lat = view_->m_centreLat;
+    view_->m_pCanvasDC->IntersectClipRect(30, 40, 130, 120);
+    CentreOn(kCentre + 40, kCentre);
+    view_->m_renderRadius = 90;
+    view_->m_lastRotation = 361.0;
+    RenderAll();
+
+    view_->m_pCanvasDC->SelectClipRgn(nullptr);
+    view_->m_renderRadius = 0;
+    view_->m_centreLon = lon;
+    view_->m_centreLat = lat;
+    view_->OweWholeRender();
+    {
+      SteppingClock clock(500);
+      view_->RenderMap();
+      EXPECT_TRUE(view_->RenderComplete());
+    }
+    EXPECT_EQ(Canvas(*view_), DrawnWhole(false));
+  }
+}
+
 // A view never asked to keep its map copies nothing; another view (here the
 // night colours) draws the map anew.
 TEST_F(RenderBaseTest, AnotherViewIsDrawnAnew) {

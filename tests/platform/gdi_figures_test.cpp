@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/gdi/figure_dc.h"
 #include "platform/gdi/gdi.h"
 #include "tests/platform/gdi_test_util.h"
 
@@ -93,6 +94,30 @@ TEST(GdiFigures, FiguresAtTheSideEdgesMatchAWiderSurface) {
     }
     EXPECT_EQ(narrow.Snapshot(), window) << "at " << dx << "\n" << narrow.Ascii(kWhite);
   }
+}
+
+// A DC held for a run of figures draws them as the handle's calls do, with
+// what is selected into the DC at the time; a handle that is no DC holds none.
+TEST(GdiFigures, FigureDCDrawsAsTheHandleCalls) {
+  const POINT block[] = {{3, 2}, {14, 6}, {5, 15}};
+  const POINT road[] = {{1, 18}, {9, 10}, {18, 17}};
+  TestSurface byHandle(20, 20), held(20, 20);
+  const quen::gdi::FigureDC figures(held.dc());
+  ASSERT_EQ(figures.Handle(), held.dc());
+  for (TestSurface* s : {&byHandle, &held}) {
+    Selected fill(s->dc(), CreateSolidBrush(kGreen));
+    Selected outline(s->dc(), CreatePen(PS_SOLID, 1, kBlue));
+    EXPECT_TRUE(s == &held ? figures.Polygon(block, 3) : Polygon(s->dc(), block, 3));
+    Selected casing(s->dc(), CreatePen(PS_SOLID, 3, kRed));
+    EXPECT_TRUE(s == &held ? figures.Polyline(road, 3) : Polyline(s->dc(), road, 3));
+  }
+  EXPECT_EQ(held.Snapshot(), byHandle.Snapshot());
+  EXPECT_FALSE(held.Where(kRed).empty());
+
+  const quen::gdi::FigureDC none(reinterpret_cast<HDC>(held.bitmap()));
+  EXPECT_EQ(none.Handle(), nullptr);
+  EXPECT_FALSE(none.Polygon(block, 3));
+  EXPECT_FALSE(none.Polyline(road, 3));
 }
 
 TEST(GdiFigures, RectangleOutlinesWithThePenAndFillsWithTheBrush) {

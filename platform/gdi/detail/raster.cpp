@@ -331,12 +331,17 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
       overflow.push_back(Piece{y, first, last});
     }
   };
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  // The row's extent of the disc round an end, by selection rather than by
+  // branches on the row (which are as good as random): outside the disc the
+  // extent is empty. Within it r² - dy² is not negative, so the square root is
+  // the one a branch would take, and a NaN is ignored by min and max alike.
   auto disc = [&](const PointD& c, double yc, double* xa, double* xb) {
     const double dy = yc - c.y;
-    if (std::fabs(dy) > r) return;
-    const double h = std::sqrt(r * r - dy * dy);
-    *xa = std::min(*xa, c.x - h);
-    *xb = std::max(*xb, c.x + h);
+    const bool in = !(std::fabs(dy) > r);
+    const double h = std::sqrt(in ? r * r - dy * dy : 0.0);
+    *xa = std::min(*xa, in ? c.x - h : kInf);
+    *xb = std::max(*xb, in ? c.x + h : -kInf);
   };
 
   for (size_t s = 0; s + 1 < pts.size(); ++s) {
@@ -349,27 +354,41 @@ void RasterWidePolyline(const std::vector<PointD>& input, double r, const RECT& 
     const double nx = -dy / len * r, ny = dx / len * r;
     const PointD quad[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
     double slope[4];
+    bool flat = false;
     for (int e = 0; e < 4; ++e) {
       const PointD& p = quad[e];
       const PointD& q = quad[(e + 1) & 3];
+      flat = flat || p.y == q.y;
       slope[e] = p.y == q.y ? 0.0 : (q.x - p.x) / (q.y - p.y);
     }
     for (int y = rowFirst; y < rowLast; ++y) {
       const double yc = y + 0.5;
-      double xa = std::numeric_limits<double>::infinity(), xb = -xa;
+      double xa = kInf, xb = -kInf;
       disc(a, yc, &xa, &xb);
       disc(b, yc, &xa, &xb);
-      for (int e = 0; e < 4; ++e) {
-        const PointD& p = quad[e];
-        const PointD& q = quad[(e + 1) & 3];
-        if ((yc - p.y) * (yc - q.y) > 0) continue;
-        if (p.y == q.y) {
-          xa = std::min({xa, p.x, q.x});
-          xb = std::max({xb, p.x, q.x});
-        } else {
+      if (!flat) {
+        // An edge crosses the row where its ends do not both lie on one side.
+        for (int e = 0; e < 4; ++e) {
+          const PointD& p = quad[e];
+          const PointD& q = quad[(e + 1) & 3];
+          const bool crosses = !((yc - p.y) * (yc - q.y) > 0);
           const double x = p.x + (yc - p.y) * slope[e];
-          xa = std::min(xa, x);
-          xb = std::max(xb, x);
+          xa = std::min(xa, crosses ? x : kInf);
+          xb = std::max(xb, crosses ? x : -kInf);
+        }
+      } else {
+        for (int e = 0; e < 4; ++e) {
+          const PointD& p = quad[e];
+          const PointD& q = quad[(e + 1) & 3];
+          if ((yc - p.y) * (yc - q.y) > 0) continue;
+          if (p.y == q.y) {
+            xa = std::min({xa, p.x, q.x});
+            xb = std::max({xb, p.x, q.x});
+          } else {
+            const double x = p.x + (yc - p.y) * slope[e];
+            xa = std::min(xa, x);
+            xb = std::max(xb, x);
+          }
         }
       }
       if (xa < xb) addRow(y, xa, xb);
