@@ -77,6 +77,7 @@ class CStdButton : public CWnd {
   std::unique_ptr<CBitmap> m_pFacePressed;
   std::unique_ptr<CBitmap> m_pFaceNormal;
   std::unique_ptr<CBitmap> m_pFaceDisabled;
+  bool m_bFacesOwed = false;  // sized since the faces were built: built at the next paint
   // The picture (image buttons) or mark (text buttons) of each face; the
   // button deletes them only while it owns them (the marks are shared).
   bool m_bOwnsImages = true;

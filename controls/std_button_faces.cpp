@@ -1,5 +1,6 @@
-// The skinned button's three faces, built at every change of size, and the
-// paint that copies the one its state shows.
+// The skinned button's three faces, built for every new size when the button
+// is next painted (a hidden button, such as those of the closed menu, builds
+// none), and the paint that copies the one its state shows.
 #include <algorithm>
 #include <cstdint>
 
@@ -44,7 +45,10 @@ void CStdButton::OnSize(UINT type, int cx, int cy) {
   m_rcClient = client;
   m_nWidth = w;
   m_nHeight = h;
-  BuildFaces();
+  m_pFacePressed.reset();
+  m_pFaceNormal.reset();
+  m_pFaceDisabled.reset();
+  m_bFacesOwed = true;
 }
 
 void CStdButton::BuildFaces() {
@@ -151,6 +155,10 @@ void CStdButton::BuildFaces() {
 void CStdButton::OnPaint() {
   CPaintDC dc(this);
   if (!m_pFaceDC) return;
+  if (m_bFacesOwed) {
+    m_bFacesOwed = false;
+    BuildFaces();
+  }
   const bool pressedLook =
       (m_nToggleState == 0 && m_bPointerInside) || (m_nToggleState == 1 && !m_bPointerInside);
   CBitmap* face = !m_bEnabled                       ? m_pFaceDisabled.get()

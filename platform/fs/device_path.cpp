@@ -45,10 +45,16 @@ DWORD CheckComponent(std::u16string_view c) {
 
 // The name in `folder` that stands for `wanted`: the exact spelling when it exists,
 // otherwise the first name (in byte order, so that the choice is stable) equal to
-// it ignoring case.
-std::optional<std::string> FindEntry(const fsys::path& folder, std::u16string_view wanted, const std::string& exact) {
+// it ignoring case. `link` tells whether the exact spelling found is a symbolic
+// link; a name found ignoring case leaves it unset, to be looked at.
+std::optional<std::string> FindEntry(const fsys::path& folder, std::u16string_view wanted, const std::string& exact,
+                                     std::optional<bool>& link) {
   struct stat st;
-  if (::lstat((folder / exact).c_str(), &st) == 0) return exact;
+  link.reset();
+  if (::lstat((folder / exact).c_str(), &st) == 0) {
+    link = S_ISLNK(st.st_mode);
+    return exact;
+  }
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return std::nullopt;
   std::optional<std::string> best;
@@ -119,7 +125,8 @@ std::optional<fsys::path> Resolve(std::u16string_view devicePath, DWORD* error) 
   for (std::u16string_view c : components) {
     std::string name = Utf16ToUtf8(c);
     std::optional<std::string> match;
-    if (existing) match = FindEntry(current, c, name);
+    std::optional<bool> link;
+    if (existing) match = FindEntry(current, c, name, link);
     if (!match) {
       existing = false;
       current /= name;
@@ -127,7 +134,8 @@ std::optional<fsys::path> Resolve(std::u16string_view devicePath, DWORD* error) 
     }
     fsys::path candidate = current / *match;
     struct stat st;
-    if (::lstat(candidate.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (!link) link = ::lstat(candidate.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (*link) {
       // Follow the link and keep it only when it stays under the root; a link that
       // leads nowhere cannot be checked, so it is refused as well.
       std::error_code ec;
