@@ -96,6 +96,10 @@ class BlockSink : public PixelSink {
 // pen and a pixel of rounding, misses the clip's box. Nothing of it is drawn
 // then, and it is left before any drawing is set up.
 bool FigureMissesClip(DCObj& dc, const POINT* points, int count) {
+  const RECT box = dc.EffectiveClipBox();
+  // Most figures start inside: drawn without a look at their other points.
+  const int64_t x0 = DevX(dc, points[0].x), y0 = DevY(dc, points[0].y);
+  if (x0 >= box.left && x0 < box.right && y0 >= box.top && y0 < box.bottom) return false;
   int64_t minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
   for (int i = 1; i < count; ++i) {
     minX = std::min<int64_t>(minX, points[i].x);
@@ -104,7 +108,6 @@ bool FigureMissesClip(DCObj& dc, const POINT* points, int count) {
     maxY = std::max<int64_t>(maxY, points[i].y);
   }
   const int64_t margin = (PenIsNull(dc) ? 0 : int64_t{PenWidth(dc)}) * dc.scale + dc.scale + 1;
-  const RECT box = dc.EffectiveClipBox();
   return DevX(dc, maxX) + margin < box.left || DevX(dc, minX) - margin >= box.right ||
          DevY(dc, maxY) + margin < box.top || DevY(dc, minY) - margin >= box.bottom;
 }
