@@ -2,6 +2,7 @@
 // menu pages of text buttons above it, and the manoeuvre list control that can
 // cover the map.
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <iterator>
 #include <vector>
@@ -144,7 +145,7 @@ std::vector<RECT> NavDlg::EmptyMenuCells(int page) const {
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
     return r;
   };
-  LONG columnLeft = LONG_MAX, columnRight = LONG_MIN;
+  LONG columnLeft = std::numeric_limits<LONG>::max(), columnRight = std::numeric_limits<LONG>::min();
   for (int i = 0; i < kMenuButtonCount; ++i) {
     if (kMenuButtons[i].page != page || kMenuButtons[i].besideIndex < 0 || !m_menuButtons[i] ||
         !m_menuButtons[i]->m_hWnd)
