@@ -29,6 +29,7 @@ void RunBmp(const uint8_t* data, size_t size) {
 
 // A DIB of every depth, its rows made by the loader's own writer.
 std::vector<Input> BmpSeeds() {
+  DeviceFolder();
   std::vector<Input> seeds;
   imaging::Image image;
   image.Create(5, 3);

@@ -2,12 +2,14 @@
 // (corpus/<target>/): the sanitizers of the test build watch each run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/real_map_seeds.h"
 
 namespace quen::fuzz {
 namespace {
@@ -43,6 +45,31 @@ TEST_P(FuzzCorpus, SeedsAndKeptInputsRunClean) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(TargetNames()),
                          [](const auto& info) { return info.param; });
+
+// The seeds that the fuzzing programs make from the real maps, made here from the
+// smaller map alone: every target that takes them runs them clean.
+TEST(RealMapSeeds, EveryTargetTakingThemRunsClean) {
+  const std::vector<RealMapFiles> maps = BuildRealMaps({"liechtenstein"});
+  ASSERT_EQ(maps.size(), 1u);
+  std::vector<std::string> taking;
+  for (const Target& target : Targets()) {
+    const std::vector<Input> synthetic = target.seeds();
+    std::vector<Input> seeds;
+    {
+      const ChosenRealMaps chosen(maps);
+      seeds = target.seeds();
+    }
+    bool took = false;
+    for (const Input& seed : seeds) {
+      if (std::find(synthetic.begin(), synthetic.end(), seed) != synthetic.end()) continue;
+      target.run(seed.data(), seed.size());
+      took = true;
+    }
+    if (took) taking.push_back(target.name);
+  }
+  for (const char* name : {"map_open", "map_render", "poi", "road_graph"})
+    EXPECT_NE(std::find(taking.begin(), taking.end(), name), taking.end()) << name;
+}
 
 }  // namespace
 }  // namespace quen::fuzz

@@ -35,37 +35,34 @@ void RoundTrip(DestinationRecord** (*load)(int&), bool (*save)(DestinationRecord
   if (after != before) std::abort();  // what was read must survive its own save
 }
 
-// The two files' paths, in an installation with one map laid out once.
-struct ListPaths {
-  CString history, book;
-};
+// The two files' paths in the default installation with its one map.
+const std::u16string kHistory = std::u16string(fixture::kDefaultInstallFolder) + u"\\Map\\PREVIOUS.DAT";
+const std::u16string kBook = std::u16string(fixture::kDefaultInstallFolder) + u"\\ADDRESS.DAT";
 
-const ListPaths& Paths() {
-  static const ListPaths paths = [] {
-    DeviceFolder();
-    fixture::Installation installation;
-    installation.maps = {u"Map"};
-    ListPaths p;
-    if (!fixture::LayOutInstallation(installation) || !IniSettings::SetCurrentMapName(u"Map")) return p;
-    IniSettings::GetPreviousDatPath(p.history);  // the history lives in the map's folder
-    IniSettings::GetAddressDatPath(p.book);
-    return p;
-  }();
-  return paths;
+// Lays out the installation and takes its map, unless the settings already lead
+// there: a target run before in this process may have left other settings, or
+// settings read before the installation was there.
+void EnterInstallation() {
+  DeviceFolder();
+  CString history, book;
+  IniSettings::GetPreviousDatPath(history);
+  IniSettings::GetAddressDatPath(book);
+  if (history == kHistory.c_str() && book == kBook.c_str()) return;
+  fixture::Installation installation;
+  installation.maps = {u"Map"};
+  if (!fixture::LayOutInstallation(installation)) std::abort();
+  quen::ResetSettingsState();
+  if (!IniSettings::SetCurrentMapName(u"Map")) std::abort();
+  IniSettings::GetPreviousDatPath(history);
+  IniSettings::GetAddressDatPath(book);
+  if (history != kHistory.c_str() || book != kBook.c_str()) std::abort();
 }
 
 void RunDestinations(const uint8_t* data, size_t size) {
-  const ListPaths& paths = Paths();
-  CString history;
-  IniSettings::GetPreviousDatPath(history);
-  if (history != paths.history) {  // another target left other settings
-    quen::ResetSettingsState();
-    IniSettings::SetCurrentMapName(u"Map");
-  }
-  if (paths.history.IsEmpty() || paths.book.IsEmpty()) std::abort();
+  EnterInstallation();
   const std::vector<Input> files = SplitInput(data, size, 2);
-  PutDeviceFile(paths.history.str(), files[0]);
-  PutDeviceFile(paths.book.str(), files[1]);
+  PutDeviceFile(kHistory, files[0]);
+  PutDeviceFile(kBook, files[1]);
   RoundTrip(LoadPreviousHistory, SavePreviousHistory);
   RoundTrip(LoadAddressBook, SaveAddressBook);
 }

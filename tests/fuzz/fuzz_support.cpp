@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/base/cstring.h"
 #include "platform/fs/files.h"
@@ -23,32 +23,63 @@ std::vector<Target>& Targets() {
 
 namespace {
 
-// A run that was killed never reached its exit handler: its folder, named after
-// its process, is removed by the next run once that process is gone.
-void RemoveFoldersOfEndedRuns(const std::filesystem::path& base) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("quen-fuzz-", 0) != 0) continue;
-    const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + std::strlen("quen-fuzz-")));
-    if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)) std::filesystem::remove_all(entry.path(), ec);
+constexpr char kFolderPrefix[] = "quen-fuzz-";
+
+// When the process started, in clock ticks since boot (0 without /proc): with
+// the process id it names one run, even after the id is given to another.
+unsigned long long StartTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold spaces: the fields after it count
+  // from its closing parenthesis; the start time is the 20th of them.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 20 && fields >> field; ++i) {
   }
+  return std::strtoull(field.c_str(), nullptr, 10);
 }
 
+// "quen-fuzz-PID-TICKS-XXXXXX": the process that made the folder, and when it
+// started. False for any other name, which is never taken for a run's folder.
+bool ParseFolderName(const std::string& name, pid_t& pid, unsigned long long& ticks) {
+  if (name.rfind(kFolderPrefix, 0) != 0) return false;
+  const char* at = name.c_str() + std::strlen(kFolderPrefix);
+  char* end = nullptr;
+  const long id = std::strtol(at, &end, 10);
+  if (end == at || *end != '-' || id <= 0) return false;
+  at = end + 1;
+  ticks = std::strtoull(at, &end, 10);
+  if (end == at || *end != '-' || std::strlen(end + 1) != 6) return false;
+  pid = static_cast<pid_t>(id);
+  return true;
+}
+
+bool RunEnded(pid_t pid, unsigned long long ticks) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+  // The id lives on in a later process: the run ended all the same.
+  const unsigned long long now = StartTicks(pid);
+  return ticks != 0 && now != 0 && now != ticks;
+}
+
+std::filesystem::path FoldersBase() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+
 std::filesystem::path MakeDeviceFolder() {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  RemoveFoldersOfEndedRuns(base);
-  std::string pattern = std::string(base) + "/quen-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
+  const std::filesystem::path base = FoldersBase();
+  RemoveFoldersOfEndedRuns();
+  std::string pattern = (base / kFolderPrefix).string() + std::to_string(getpid()) + "-" +
+                        std::to_string(StartTicks(getpid())) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
-  std::filesystem::path root(pattern);
-  quen::fs::SetDeviceRoot(root);
-  quen::registry::Reload();
-  static const std::filesystem::path removed = root;
+  static const pid_t owner = getpid();
+  static const std::filesystem::path removed = pattern;
   std::atexit([] {
+    // A child forked from the run that ends by exit() leaves the run's folder alone.
+    if (getpid() != owner) return;
     std::error_code ec;
     std::filesystem::remove_all(removed, ec);
   });
-  return root;
+  return removed;
 }
 
 Input ReadStart(const std::filesystem::path& path, size_t limit) {
@@ -64,8 +95,23 @@ Input ReadStart(const std::filesystem::path& path, size_t limit) {
 
 }  // namespace
 
+void RemoveFoldersOfEndedRuns() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(FoldersBase(), ec)) {
+    pid_t pid = 0;
+    unsigned long long ticks = 0;
+    if (!ParseFolderName(entry.path().filename().string(), pid, ticks) || pid == getpid()) continue;
+    if (RunEnded(pid, ticks)) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
 const std::filesystem::path& DeviceFolder() {
   static const std::filesystem::path root = MakeDeviceFolder();
+  // A target run before in this process may have left another root, or none.
+  if (quen::fs::DeviceRoot() != root) {
+    quen::fs::SetDeviceRoot(root);
+    quen::registry::Reload();
+  }
   return root;
 }
 

@@ -13,8 +13,13 @@
 namespace quen::fuzz {
 
 // A temporary device root, made on first use for the life of the process (in
-// /dev/shm where there is one: targets write their input there on every run).
+// /dev/shm where there is one: targets write their input there on every run),
+// and made the current root on every call. Its name holds the process id and
+// start time, so that only the folders of runs that have ended are removed.
 const std::filesystem::path& DeviceFolder();
+// Removes the device folders of runs that ended without removing their own
+// (killed, or crashed on an input).
+void RemoveFoldersOfEndedRuns();
 // Writes bytes as a device file ("\\Maps\\F\\WCE_A.MAP"), making its folders.
 void PutDeviceFile(std::u16string_view devicePath, const uint8_t* data, size_t size);
 inline void PutDeviceFile(std::u16string_view devicePath, const Input& bytes) {

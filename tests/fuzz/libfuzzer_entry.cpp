@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -13,6 +14,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "a fuzzing program holds exactly one target\n");
     std::abort();
   }
+  // Every program sweeps, also those whose target makes no device folder: the
+  // runs killed or crashed leave theirs.
+  quen::fuzz::RemoveFoldersOfEndedRuns();
   // QUEN_FUZZ_WRITE_SEEDS=DIR: write the seeds into DIR and stop.
   if (const char* dir = std::getenv("QUEN_FUZZ_WRITE_SEEDS")) {
     std::filesystem::create_directories(dir);

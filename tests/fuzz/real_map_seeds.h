@@ -1,10 +1,12 @@
 // The sample device's real maps as seeds: Monaco and Liechtenstein built from the
-// shared extracts, for the paths through many pages, blocks and records that the
-// fixture's small towns do not reach. Only the fuzzing programs build them; the
-// test build, which runs every target's seeds, leaves them out (the suites of
-// tests/osm_maps and tests/app_sample open, search and draw those maps).
+// repository's extracts, for the paths through many pages, blocks and records
+// that the fixture's small towns do not reach. The fuzzing programs build both;
+// the test build, which runs every target's seeds in a process of its own, takes
+// none, but for one test that builds the smaller map once and runs the seeds made
+// from it (corpus_test.cpp).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tests/fuzz/fuzz_target.h"
@@ -15,7 +17,24 @@ struct RealMapFiles {
   Input map, tab, graph, poi;
 };
 
-// Built once per program; empty in the test build or without the extracts.
+// The real maps the seeds take: in the fuzzing programs built once per program
+// (empty without the extracts); in the test build none, unless chosen below.
 const std::vector<RealMapFiles>& RealMaps();
+
+// Builds the maps of the named extracts ("monaco" for data/osm/monaco.osm.pbf);
+// a map that cannot be built is left out, with the reason on stderr.
+std::vector<RealMapFiles> BuildRealMaps(const std::vector<std::string>& names);
+
+// While alive, RealMaps() gives `maps`.
+class ChosenRealMaps {
+ public:
+  explicit ChosenRealMaps(const std::vector<RealMapFiles>& maps);
+  ~ChosenRealMaps();
+  ChosenRealMaps(const ChosenRealMaps&) = delete;
+  ChosenRealMaps& operator=(const ChosenRealMaps&) = delete;
+
+ private:
+  const std::vector<RealMapFiles>* m_before;
+};
 
 }  // namespace quen::fuzz

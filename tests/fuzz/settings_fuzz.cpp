@@ -1,5 +1,7 @@
 // The settings file "\Quenlo.ini": read at the first use, every setting read
 // back, and saved whole again. Input: the file.
+#include <cstdlib>
+
 #include "foundation/ini_settings.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/fixture/installation.h"
@@ -8,12 +10,10 @@ namespace quen::fuzz {
 namespace {
 
 void RunSettings(const uint8_t* data, size_t size) {
-  static const bool laidOut = [] {
-    DeviceFolder();
-    fixture::Installation installation;
-    return fixture::LayOutInstallation(installation);
-  }();
-  if (!laidOut) return;
+  // Laid out on every run: a target run before in this process may have taken
+  // the installation's registration away.
+  DeviceFolder();
+  if (!fixture::LayOutInstallation(fixture::Installation{})) std::abort();
   PutDeviceFile(std::u16string(fixture::kDefaultInstallFolder) + u"\\Quenlo.ini", data, size);
   quen::ResetSettingsState();
   EnsureIniLoaded();
