@@ -23,6 +23,12 @@ class HandleMap {
     auto it = m_attached.find(handle);
     if (it != m_attached.end() && it->second == w) m_attached.erase(it);
   }
+  template <typename Alive>
+  void SweepNow(Alive alive) {
+    std::vector<Made> dropped;  // let go after the lock: a made wrapper detaches through it
+    std::lock_guard<std::mutex> lock(m_lock);
+    Sweep(alive, &dropped);
+  }
   template <typename Make, typename Alive, typename Kind>
   Wrapper* Find(const void* handle, Make make, Alive alive, Kind kind) {
     if (!handle) return nullptr;
@@ -115,6 +121,11 @@ DWORD KindOf(const void* handle) { return ::GetObjectType(const_cast<void*>(hand
 bool Alive(const void* handle) { return KindOf(handle) != 0; }
 
 }  // namespace
+
+void quen::gdi::ReleaseWrappersOfDeletedHandles() {
+  ObjectMap().SweepNow(Alive);
+  DCMap().SweepNow(Alive);
+}
 
 // ---- CGdiObject ----------------------------------------------------------------
 

@@ -156,6 +156,11 @@ inline LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // erases nothing); the name is what CWnd::Create and CreateEx take.
 LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                             HICON icon = nullptr);
+namespace quen::ui {
+// Forgets the classes registered with a background brush deleted since (a
+// window keeps the brush it was made with): their names are no longer valid.
+void ForgetClassesOfDeletedBrushes();
+}  // namespace quen::ui
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 inline HICON LoadIcon(HINSTANCE instance, LPCWSTR name) { return LoadIconW(instance, name); }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/detail/thread_queue.h"
 #include "platform/ui/detail/window_access.h"
 #include "platform/ui/detail/window_state.h"
@@ -162,6 +163,13 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
   std::lock_guard<std::mutex> guard(Classes().lock);
   auto it = Classes().backgrounds.emplace(key, background).first;
   return it->first.c_str();
+}
+
+void quen::ui::ForgetClassesOfDeletedBrushes() {
+  std::lock_guard<std::mutex> guard(Classes().lock);
+  auto& classes = Classes().backgrounds;
+  for (auto it = classes.begin(); it != classes.end();)
+    it = it->second && GetObjectType(it->second) == 0 ? classes.erase(it) : std::next(it);
 }
 
 HICON LoadIconW(HINSTANCE, LPCWSTR name) {

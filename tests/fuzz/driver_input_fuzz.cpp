@@ -1,4 +1,5 @@
-// The driver's input: on a window over a device of two maps, a sequence of taps,
+// The driver's input: on a window over a device of the town's two maps and the
+// real ones (a host call swaps to them), a sequence of taps,
 // drags, hardware keys, typed text, commands, passing time, message-box answers
 // and host calls. Each step is delivered from whichever loop runs when its turn
 // comes (the window's, the loop of a screen a step opened, or of a message box
@@ -8,6 +9,7 @@
 // (tests/fuzz/input_reader.h).
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "app/window/navdlg.h"
 #include "foundation/ini_settings.h"
@@ -38,6 +40,8 @@ class Driver : public CWnd {
   ~Driver() override {
     m_answers.LetUserAnswer(false);
     DestroyWindow();
+    // Keys held to the end are let go: the next run starts with none down.
+    for (UINT key : m_held) quen::ui::KeyUp(key);
   }
   bool done() const { return m_done; }
 
@@ -88,8 +92,13 @@ class Driver : public CWnd {
         static constexpr UINT kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_ESCAPE,
                                          VK_BACK, VK_SPACE, VK_F1, VK_PRIOR, VK_NEXT, '1', 'A'};
         const UINT key = kKeys[m_in.Choose(std::size(kKeys))];
-        if (m_in.Choose(4) == 0) quen::ui::KeyDown(key);  // held: its release comes later, or never
-        else quen::ui::PressKey(key);
+        if (m_in.Choose(4) == 0) {
+          quen::ui::KeyDown(key);  // held: its release comes later, or never
+          m_held.insert(key);
+        } else {
+          quen::ui::PressKey(key);
+          m_held.erase(key);
+        }
         break;
       }
       case 5: {
@@ -117,18 +126,22 @@ class Driver : public CWnd {
     switch (m_in.Choose(8)) {
       case 0: q->ReturnToMainQuenloWindow(&r); break;
       case 1: {
-        BSTR name = SysAllocString(m_in.Flag() ? u"Village" : u"Town");
+        // The town's maps and the real ones.
+        const auto& maps = FuzzDevice::Get().Maps();
+        const std::u16string& map = maps[m_in.Choose(maps.size())];
+        BSTR name = SysAllocString(map.c_str());
         q->SwapMaps(name, &r);
         SysFreeString(name);
+        if (r == kQuenDone) m_map = map;
         break;
       }
       case 2: {
-        const QUENAPIPOINT p = PlaceNearTown();
+        const QUENAPIPOINT p = PlaceOnMap();
         q->CalculateRouteToCoordinates(p.Longitude, p.Latitude, nullptr, &r);
         break;
       }
       case 3: {
-        const QUENAPIPOINT p = PlaceNearTown();
+        const QUENAPIPOINT p = PlaceOnMap();
         q->ShowDesiredPosition(p.Longitude, p.Latitude, nullptr, &r);
         break;
       }
@@ -152,18 +165,18 @@ class Driver : public CWnd {
     return box != nullptr;
   }
 
-  QUENAPIPOINT PlaceNearTown() {
-    const fixture::WindowDevice& town = FuzzDevice::Get().town();
-    const auto& places = town.ascii.places;
-    auto it = places.begin();
-    std::advance(it, m_in.Choose(places.size()));
-    const fixture::GeoPoint g = fixture::DotsToDegrees(town.ascii.description, it->second.x, it->second.y);
+  // A place on the map the host last swapped to.
+  QUENAPIPOINT PlaceOnMap() {
+    const std::vector<fixture::GeoPoint> places = FuzzDevice::Get().Places(m_map);
+    const fixture::GeoPoint& g = places[m_in.Choose(places.size())];
     return QUENAPIPOINT{g.longitude, g.latitude};
   }
 
   WindowSession& m_session;
   InputReader& m_in;
   MessageBoxAnswers& m_answers;
+  std::u16string m_map = u"Town";
+  std::set<UINT> m_held;
   int m_steps = 0;
   int m_closing = 0;
   bool m_done = false;
@@ -232,6 +245,16 @@ std::vector<Input> DriverSeeds() {
   // The question left up while the host switches to the map it asks about
   // (10, SwapMaps 1, "Village"), then Enter (4, key 4) answers yes.
   seeds.push_back({6, 159, 0, 120, 90, 6, 115, 3, 10, 1, 1, 4, 4, 1, 8, 10, 6, 133});
+  // On each real map (the host swaps to it: 10, 1, then its index): a route to
+  // one of its places (10, 2, the place) and time passing on it, the map
+  // cursor at another place (10, 3) taken with Enter (4, key 4), the maneuver
+  // list (1853) tapped, the route shown (1854), the city and street search
+  // (1863) typed into ("B") and tapped, each left by HOME (1833); then a route
+  // to a third place.
+  for (uint8_t map = 2; map < FuzzDevice::Get().Maps().size(); ++map) {
+    seeds.push_back({10, 1, map, 10, 2, 1, 8, 20, 8, 20, 10, 3, 2, 4, 4, 1, 6, 133, 6, 153, 0, 120, 160, 6, 133,
+                     6, 154, 8, 20, 6, 133, 6, 163, 5, 1, 6, 0, 120, 160, 6, 133, 10, 2, 3, 8, 40});
+  }
   return seeds;
 }
 

@@ -1,12 +1,16 @@
-// The host's calls: on a window over the address town, a program of calls as a
-// careless or hostile host makes them. IQuen by name: GetIDsOfNames with any
+// The host's calls: on a window over the address town or a real map, a program
+// of calls as a careless or hostile host makes them. IQuen by name: GetIDsOfNames with any
 // names, and Invoke by any dispatch id with any flags, argument counts, named
 // arguments and VARIANTs (by value, by reference and as arrays, of every type
 // and value); IQuen2 through its vtable with records of any contents and null
 // pointers; time passing between calls. A screen a call runs modally is closed
 // from inside its loop, as a host's timer would with ReturnToMainQuenloWindow.
-// Input: the program (tests/fuzz/input_reader.h).
+// Input: a first byte (bit 0: the window hides on close; the next bits: the
+// map it starts on, see FuzzDevice::Maps), then the program
+// (tests/fuzz/input_reader.h). Coordinates are read near the current map's
+// first place.
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "platform/com/com.h"
@@ -179,11 +183,12 @@ void InvokeByName(WindowSession& session, InputReader& in) {
 }
 
 QUENAPIADDRESS AddressFrom(InputReader& in) {
-  static const char16_t* kWords[] = {u"SPRINGFIELD", u"BERGDORF", u"12345", u"MAIN STREET", u"ELM ROAD", u"7"};
+  static const char16_t* kWords[] = {u"SPRINGFIELD", u"BERGDORF", u"12345", u"MAIN STREET", u"ELM ROAD", u"7",
+                                     u"VADUZ",       u"SCHAAN",   u"MONACO", u"LANDSTRASSE"};
   auto text = [&in]() -> BSTR {
     switch (in.Choose(4)) {
       case 0: return nullptr;
-      case 1: return SysAllocString(kWords[in.Choose(6)]);
+      case 1: return SysAllocString(kWords[in.Choose(std::size(kWords))]);
       default: return SysAllocString(in.Text(200).c_str());
     }
   };
@@ -192,12 +197,13 @@ QUENAPIADDRESS AddressFrom(InputReader& in) {
   return a;
 }
 
-// One call of IQuen2 with records from the input (or null where a record goes).
-void CallQuen2(WindowSession& session, InputReader& in) {
+// One call of IQuen2 with records from the input (or null where a record
+// goes); coordinates near `near`, which follows the maps the host swaps to.
+void CallQuen2(WindowSession& session, InputReader& in, fixture::GeoPoint& near) {
   IQuen2* q = session.quen2;
   LONG r = 0;
   const bool null = in.Choose(16) == 0;  // a host that passes no record
-  const double lon = 7.0, lat = 43.0;
+  const double lon = near.longitude, lat = near.latitude;
   auto text = [&in]() { return in.Flag() ? SysAllocString(in.Text(300).c_str()) : nullptr; };
   session.ClosingScreens([&] {
     switch (in.Choose(43)) {
@@ -291,9 +297,12 @@ void CallQuen2(WindowSession& session, InputReader& in) {
         break;
       }
       case 29: {
-        static const char16_t* kMaps[] = {u"Town", u"Village", u"village", u"", u"..\\Town", u"Nowhere"};
-        BSTR name = in.Flag() ? SysAllocString(kMaps[in.Choose(6)]) : text();
+        static const char16_t* kMaps[] = {u"Town",   u"Village", u"village", u"",
+                                          u"..\\Town", u"Nowhere", u"Monaco",  u"Liechtenstein"};
+        BSTR name = in.Flag() ? SysAllocString(kMaps[in.Choose(std::size(kMaps))]) : text();
         q->SwapMaps(name, &r);
+        const std::vector<fixture::GeoPoint> places = FuzzDevice::Get().Places(name ? name : u"");
+        if (r == kQuenDone && !places.empty()) near = places[0];
         SysFreeString(name);
         break;
       }
@@ -392,16 +401,19 @@ void CallQuen2(WindowSession& session, InputReader& in) {
 
 void RunHostCalls(const uint8_t* data, size_t size) {
   FuzzDevice& device = FuzzDevice::Get();
-  device.Enter();
+  InputReader in(data, size);
+  const uint8_t head = in.Byte();
+  const std::u16string& map = device.Maps()[(head >> 1) % device.Maps().size()];
+  device.Enter(map);
   {
-    InputReader in(data, size);
+    fixture::GeoPoint near = device.Places(map)[0];
     MessageBoxAnswers answers(in);
-    WindowSession session(in.Flag() ? kQuenFlagHideOnClose : 0);
+    WindowSession session(head & 1 ? kQuenFlagHideOnClose : 0);
     for (int calls = 0; calls < 64 && !in.empty(); ++calls) {
       switch (in.Choose(4)) {
         case 0: InvokeByName(session, in); break;
         case 1: device.clock().Advance(100 * in.Byte()); session.Settle(); break;
-        default: CallQuen2(session, in); break;
+        default: CallQuen2(session, in, near); break;
       }
     }
   }
@@ -420,6 +432,30 @@ std::vector<Input> HostCallSeeds() {
   seeds.push_back(route);
   Input settings = {0, 2, 8, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 2, 7, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 2, 0, 2, 7};
   seeds.push_back(settings);
+  // On each real map: a route from its first place to a street near by
+  // (coordinates: 1, then the offset in thousandths of a degree), the route's
+  // records, the address there, the points of interest around, a picture, and
+  // the swap back to the town and on to the other real map, with a route there.
+  const auto& maps = FuzzDevice::Get().Maps();
+  auto routeOn = [](uint8_t m) -> Input {
+    const uint8_t east = m == 2 ? 4 : 243, north = m == 2 ? 3 : 24;
+    return {2, 1, 4, 1, east, 1, north, 0};  // CalculateRouteToCoordinates
+  };
+  for (uint8_t m = 2; m < maps.size(); ++m) {
+    const uint8_t other = m == 2 ? 3 : 2;
+    Input real = {static_cast<uint8_t>(m << 1)};
+    const Input there = routeOn(m), onOther = routeOn(other);
+    real.insert(real.end(), there.begin(), there.end());
+    real.insert(real.end(), {2, 1, 32, 2, 1, 38, 2, 1, 30});          // GetRouteInfo, GetManeuverInfo, GetCurrentMapState
+    real.insert(real.end(), {2, 1, 33, 1, 2, 1, 1});                  // GetReverseGeoCoding
+    real.insert(real.end(), {2, 1, 41, 2, 2, 2, 1, 0, 1, 0, 6, 0x88, 0x13, 0, 0});  // GetPoiListForKey: every key, 5000 m
+    real.insert(real.end(), {2, 1, 42, 5, 5, 0, 60, 0, 80, 1, 5});    // GetMapImage
+    real.insert(real.end(), {2, 1, 9, 1, 250, 1, 6, 0});              // ShowDesiredPosition
+    real.insert(real.end(), {2, 1, 29, 1, 0, 2, 1, 29, 1, static_cast<uint8_t>(other + 4)});  // SwapMaps
+    real.insert(real.end(), onOther.begin(), onOther.end());
+    real.insert(real.end(), {2, 1, 38});
+    seeds.push_back(real);
+  }
   return seeds;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/fuzz/window_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "foundation/ini_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/fs/files.h"
+#include "platform/gdi/cdc.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/real_map_folders.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/quen_event_log.h"
 #include "tools/fixture/installation.h"
@@ -34,7 +37,21 @@ FuzzDevice& FuzzDevice::Get() {
   return *device;
 }
 
-FuzzDevice::FuzzDevice() : m_clock(std::make_unique<TestClock>()) {
+namespace {
+
+// Places on streets of the real maps (longitude, latitude), the first a main square.
+const std::vector<fixture::GeoPoint>& RealPlaces(const std::u16string& map) {
+  static const std::vector<fixture::GeoPoint> monaco = {
+      {7.4281, 43.7394}, {7.4230, 43.7352}, {7.4200, 43.7311}, {7.4155, 43.7285}, {7.4365, 43.7460}, {7.4197, 43.7392}};
+  static const std::vector<fixture::GeoPoint> liechtenstein = {
+      {9.5215, 47.1410}, {9.5086, 47.1651}, {9.5283, 47.1063}, {9.4990, 47.0664}, {9.5226, 47.2107}, {9.5250, 47.2386}};
+  static const std::vector<fixture::GeoPoint> none;
+  return map == u"Monaco" ? monaco : map == u"Liechtenstein" ? liechtenstein : none;
+}
+
+}  // namespace
+
+FuzzDevice::FuzzDevice() : m_clock(std::make_unique<FuzzClock>()) {
   m_pristine = DeviceFolder() / "window-laid-out";
   m_live = DeviceFolder() / "window";
   fsys::create_directories(m_pristine);
@@ -43,9 +60,28 @@ FuzzDevice::FuzzDevice() : m_clock(std::make_unique<TestClock>()) {
   const fixture::WindowDeviceOptions options = fixture::AddressTownWindowDevice(QUEN_SOURCE_DIR);
   m_town = fixture::LayOutWindowDevice(options);
   fixture::LayOutMapFolder(options, u"Village");
+  m_maps = {u"Town", u"Village"};
+  // The real maps' files, built once for the program, beside the town.
+  for (const RealMapFolder& real : RealMapFolders()) {
+    const fsys::path folder = quen::fs::ResolveDevicePath(MapFolder(real.name)).value();
+    fsys::create_directories(folder);
+    for (const auto& file : fsys::directory_iterator(real.files)) fsys::copy_file(file.path(), folder / file.path().filename());
+    m_maps.push_back(real.name);
+  }
   quen::test::MapPort(u"COM1:", (m_live / "no-such-port").string());
   quen::fs::SetDeviceRoot(DeviceFolder());
   quen::registry::Reload();
+}
+
+std::vector<fixture::GeoPoint> FuzzDevice::Places(const std::u16string& map) const {
+  if (std::find(m_maps.begin(), m_maps.end(), map) == m_maps.end()) return {};
+  if (map != u"Town" && map != u"Village") return RealPlaces(map);
+  std::vector<fixture::GeoPoint> places;
+  places.push_back(fixture::DotsToDegrees(m_town.ascii.description, m_town.ascii.places.at('b').x,
+                                          m_town.ascii.places.at('b').y));
+  for (const auto& [name, at] : m_town.ascii.places)
+    if (name != 'b') places.push_back(fixture::DotsToDegrees(m_town.ascii.description, at.x, at.y));
+  return places;
 }
 
 // Puts back every file that a run changed, made or removed; files that are as
@@ -80,16 +116,36 @@ void FuzzDevice::Restore() {
   }
 }
 
-void FuzzDevice::Enter() {
+IniData FuzzDevice::Settings(const std::u16string& map) const {
+  if (map == u"Town") return m_town.settings;
+  IniData settings = m_town.settings;
+  std::fill(std::begin(settings.MapName), std::end(settings.MapName), u'\0');
+  std::copy_n(map.begin(), std::min<size_t>(map.size(), 255), settings.MapName);
+  const std::vector<fixture::GeoPoint> places = Places(map);
+  if (!places.empty()) settings.CenterLongitude = places[0].longitude, settings.CenterLatitude = places[0].latitude;
+  return settings;
+}
+
+void FuzzDevice::Enter(const std::u16string& startMap) {
   Restore();
   quen::fs::SetDeviceRoot(m_live);
   quen::registry::Reload();
+  if (startMap != u"Town") fixture::WriteSettingsFile(Settings(startMap));
   quen::ResetSettingsState();
+  m_clock->Restart();
   quen::SetClock(m_clock.get());
 }
 
 void FuzzDevice::Leave() {
   quen::ui::PumpMessages();
+  // Threads still at work (the sound thread) finish their turn on the run's clock.
+  m_clock->Advance(0);
+  // What the run made and let go of is freed within the run: libFuzzer runs an
+  // input again, leak-checked, whenever its run left more allocated than it
+  // freed. The boxes shown are forgotten, as is the last run's input.
+  quen::gdi::ReleaseWrappersOfDeletedHandles();
+  quen::ui::ForgetClassesOfDeletedBrushes();
+  quen::ui::ClearRecordedMessageBoxes();
   quen::ResetSettingsState();
   quen::SetClock(nullptr);
   quen::fs::SetDeviceRoot(DeviceFolder());

@@ -13,6 +13,7 @@
 
 #include "app/interfaces/quendll.h"
 #include "platform/sync/sync.h"
+#include "tests/fuzz/fuzz_clock.h"
 #include "tests/fuzz/input_reader.h"
 #include "tools/fixture/window_device.h"
 
@@ -20,18 +21,29 @@ class NavDlg;
 
 namespace quen::fuzz {
 
-// The device of a run: the address town ("Town", the settings' map) and a second
-// map folder ("Village"), the sample interface and voice files, and the
-// receiver's port mapped to nowhere. Laid out once in a folder of its own; every
-// run starts on the files as they were laid out.
+// The device of a run: the address town ("Town", the settings' map), a second
+// map folder of it ("Village") and the sample device's real maps ("Monaco",
+// "Liechtenstein", where they could be built), the sample interface and voice
+// files, and the receiver's port mapped to nowhere. Laid out once in a folder
+// of its own; every run starts on the files as they were laid out.
 class FuzzDevice {
  public:
   static FuzzDevice& Get();
   const std::filesystem::path& root() const { return m_live; }
   const fixture::WindowDevice& town() const { return m_town; }
+  // The maps of the device, the town first.
+  const std::vector<std::u16string>& Maps() const { return m_maps; }
+  // Places on a map, in degrees: on streets of the map, the first near its
+  // middle (the town's b, a main square of the real ones); empty for a map the
+  // device does not have.
+  std::vector<fixture::GeoPoint> Places(const std::u16string& map) const;
+  // The settings a run starting on `map` has: the town's, naming the map, at
+  // its first place.
+  IniData Settings(const std::u16string& map) const;
   // Makes the device the current root, its files as laid out, the settings
-  // state forgotten and a test clock installed; Leave undoes it.
-  void Enter();
+  // those of `startMap`, the settings state forgotten and the run's clock
+  // installed at its start; Leave undoes it.
+  void Enter(const std::u16string& startMap = u"Town");
   void Leave();
   // Replaces a device file ("\\Velmora\\Quenlo\\Town\\WCE_A.MAP") for this run.
   void Put(const std::u16string& devicePath, const uint8_t* data, size_t size);
@@ -39,7 +51,7 @@ class FuzzDevice {
   // it is missing).
   std::filesystem::path Path(const std::u16string& devicePath) const;
   std::vector<uint8_t> Read(const std::u16string& devicePath) const;
-  TestClock& clock() { return *m_clock; }
+  FuzzClock& clock() { return *m_clock; }
 
  private:
   FuzzDevice();
@@ -47,7 +59,8 @@ class FuzzDevice {
 
   std::filesystem::path m_pristine, m_live;
   fixture::WindowDevice m_town;
-  std::unique_ptr<TestClock> m_clock;
+  std::vector<std::u16string> m_maps;
+  std::unique_ptr<FuzzClock> m_clock;
 };
 
 // Answers the message boxes of a run from the input (one of the box's buttons),
