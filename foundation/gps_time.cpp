@@ -122,7 +122,7 @@ void FormatGPSTime(CString& result, int date, int seconds, int protocol) {
 }
 
 bool IsReceiverTime(double time, int protocol) {
-  constexpr double kDay = 240000000.0;     // hhmmss x 1000
+  constexpr double kDay = 240000000.0;   // hhmmss x 1000
   constexpr double kWeek = 604800000.0;  // milliseconds
   return time >= 0.0 && time < (protocol == GPS_PROTOCOL_NMEA ? kDay : kWeek);
 }
