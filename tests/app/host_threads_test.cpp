@@ -117,16 +117,6 @@ class LoopTimer : public CWnd {
   std::function<void()> m_tick;
 };
 
-quen::fixture::WindowDeviceOptions VillageDevice() {
-  quen::fixture::WindowDeviceOptions o = quen::fixture::TownWindowDevice(QUEN_SOURCE_DIR);
-  o.drawing =
-      "a----b----c----d\n"
-      "     |         |\n"
-      "     e         f\n";
-  o.roads = {{"ab"}, {"bc"}, {"cd"}, {"be"}, {"df"}};
-  return o;
-}
-
 class HostThreadsTest : public DeviceRootTest {
  protected:
   void SetUp() override {
@@ -135,7 +125,7 @@ class HostThreadsTest : public DeviceRootTest {
     quen::ResetSettingsState();
     quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
     town_ = quen::fixture::LayOutWindowDevice(quen::fixture::TownWindowDevice(QUEN_SOURCE_DIR));
-    quen::fixture::LayOutMapFolder(VillageDevice(), u"Village");
+    quen::fixture::LayOutMapFolder(quen::fixture::VillageWindowDevice(QUEN_SOURCE_DIR), u"Village");
     ASSERT_EQ(CreateQuenObject(nullptr, IID_IQuen2, reinterpret_cast<void**>(&quen2_)), S_OK);
     LONG created = 1;
     ASSERT_EQ(quen2_->CreateQuenloWindow(0, &created), S_OK);
