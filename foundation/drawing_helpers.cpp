@@ -46,8 +46,16 @@ class TextColours {
   int m_mode;
 };
 
+// Rectangle arithmetic is done in 64 bits and held to the 32-bit range, so that
+// a box anywhere in the coordinates (a host's window, a caller's) is drawn in.
 RECT Inset(const RECT& r, int left, int top, int right, int bottom) {
-  return RECT{r.left + left, r.top + top, r.right - right, r.bottom - bottom};
+  return RECT{ClampToLong(int64_t{r.left} + left), ClampToLong(int64_t{r.top} + top),
+              ClampToLong(int64_t{r.right} - right), ClampToLong(int64_t{r.bottom} - bottom)};
+}
+
+// The top of a line `height` high centred between `top` and `bottom`.
+LONG CentredTop(LONG top, LONG bottom, LONG height) {
+  return ClampToLong((int64_t{top} + bottom - height) / 2);
 }
 
 }  // namespace
@@ -87,11 +95,11 @@ void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreH
   const FittedText fitted(dc, CString(text), t, true);
   text = fitted.Text().GetString();
   dc->DrawText(text, -1, &t, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
-  const int height = t.bottom - t.top;
-  if (height < rect.bottom - rect.top) {
-    t.top = (rect.top + rect.bottom + t.top - t.bottom) / 2;
+  const LONG height = RectHeight(t);
+  if (height < RectHeight(rect)) {
+    t.top = CentredTop(rect.top, rect.bottom, height);
     t.bottom = rect.bottom;
-    if (centreHorizontally && t.right - t.left < rect.right - rect.left) {
+    if (centreHorizontally && RectWidth(t) < RectWidth(rect)) {
       t.left = rect.left;
       t.right = rect.right;
     }
@@ -127,7 +135,7 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
   if (measureOnly) {
     const int result = dc->DrawText(text, -1, &t, format | DT_CALCRECT | DT_WORDBREAK);
     rect->top = t.top;
-    rect->bottom = t.bottom + 4;
+    rect->bottom = ClampToLong(int64_t{t.bottom} + 4);
     return result;
   }
   t = Inset(t, 0, 2, 0, 2);
@@ -148,18 +156,17 @@ void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF 
   const RECT box = Inset(rect, 0, 0, 1, 1);
   // Only the width is fitted: the line is centred on the box whatever its height.
   constexpr LONG kAnyHeight = 1 << 20;
-  const FittedText fitted(dc, CString(text), RECT{rect.left + 2, 0, rect.right - 2, kAnyHeight}, false);
+  const RECT line = Inset(rect, 2, 0, 2, 0);
+  const FittedText fitted(dc, CString(text), RECT{line.left, 0, line.right, kAnyHeight}, false);
   text = fitted.Text().GetString();
   RECT measured{0, 0, 0, 0};
   dc->DrawText(text, -1, &measured, format | DT_CALCRECT);
-  const int g = measured.bottom - measured.top;
+  const LONG g = RectHeight(measured);
   dc->FillSolidRect(&box, fill);
   DrawRectOutline(dc, box);
-  RECT t;
-  t.bottom = (rect.top + rect.bottom + g) / 2;
-  t.top = t.bottom - g;
-  t.left = rect.left + 2;
-  t.right = rect.right - 2;
+  RECT t = line;
+  t.bottom = ClampToLong((int64_t{rect.top} + rect.bottom + g) / 2);
+  t.top = ClampToLong(int64_t{t.bottom} - g);
   TextColours colours(dc, textColor);
   dc->DrawText(text, -1, &t, format);
 }

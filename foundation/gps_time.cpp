@@ -121,14 +121,16 @@ void FormatGPSTime(CString& result, int date, int seconds, int protocol) {
   FormatGps(result, date, seconds, protocol, false);
 }
 
+bool IsReceiverTime(double time, int protocol) {
+  constexpr double kDay = 240000000.0;   // hhmmss x 1000
+  constexpr double kWeek = 604800000.0;  // milliseconds
+  return time >= 0.0 && time < (protocol == GPS_PROTOCOL_NMEA ? kDay : kWeek);
+}
+
 int GPSTimeToWholeSeconds(double time, int protocol) {
-  if (!(time == time)) return 0;
+  if (!IsReceiverTime(time, protocol)) return 0;
   const double seconds = time / 1000.0;
-  const bool timeOfDay = protocol == GPS_PROTOCOL_NMEA;
-  if (seconds < 0.0 || seconds >= (timeOfDay ? 240000.0 : 2147483647.0)) {
-    return seconds <= -2147483648.0 ? INT32_MIN : seconds >= 2147483647.0 ? INT32_MAX : static_cast<int>(seconds);
-  }
-  if (!timeOfDay) return static_cast<int>(std::floor(seconds + 0.5));
+  if (protocol != GPS_PROTOCOL_NMEA) return static_cast<int>(std::floor(seconds + 0.5));
   const int hhmm = static_cast<int>(seconds / 100.0);
   const double ss = seconds - hhmm * 100.0;
   if (ss >= 60.0 || hhmm % 100 >= 60) return static_cast<int>(seconds);  // no time of day: as sent
@@ -147,7 +149,7 @@ double GPSTimeToMilliseconds(int date, double time, int protocol) {
   if (protocol != GPS_PROTOCOL_NMEA) return time;
   NmeaStamp d;
   if (!DecodeNmeaDate(date, &d)) return 0.0;
-  if (!std::isfinite(time) || time < 0.0 || time > 1e12) return 0.0;  // not a receiver time
+  if (!IsReceiverTime(time, protocol)) return 0.0;
   const int64_t s = static_cast<int64_t>(time / 1000.0);  // hhmmss
   const double fraction = time - static_cast<double>(s) * 1000.0;
   const int64_t stamp = UtcSeconds(d, s / 10000, s / 100 % 100, s % 100);

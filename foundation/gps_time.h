@@ -29,19 +29,28 @@ void GPSTimeToSystemTime(SYSTEMTIME* result, int date, int seconds, int protocol
 void FormatGPSDate(CString& result, int date, int seconds, int protocol);
 void FormatGPSTime(CString& result, int date, int seconds, int protocol);
 
+// Whether a fix record's time field holds a time a receiver can send: from 0 to
+// below a day (NMEA, protocol 2: hhmmss x 1000 + milliseconds, below 240000000)
+// or a week (any other protocol: milliseconds of the week). Any other time
+// (negative, too large, not a number) is no time: it is shown and handed out
+// as none, and no conversion takes it.
+bool IsReceiverTime(double time, int protocol);
+
 // The whole seconds of a fix record's time field, as GPSTimeToSystemTime and
 // the texts take them, rounded to the nearest second: the field is single
 // precision and lands a few milliseconds beside the second the receiver sent,
 // often below it. NMEA (protocol 2): the field is hhmmss x 1000 + milliseconds
 // and the result hhmmss, a rounding up carried into the minute and hour (at the
-// day's last second it stays there: the date does not move with it). Any other
-// protocol: milliseconds of the week in, seconds of the week out. A field that
-// is no time of day (or no number) is truncated.
+// day's last second it stays there: the date does not move with it); a field
+// whose minutes or seconds are no time of day is truncated. Any other
+// protocol: milliseconds of the week in, seconds of the week out. No receiver
+// time (IsReceiverTime) gives 0.
 int GPSTimeToWholeSeconds(double time, int protocol);
 
 // A time axis in milliseconds for the matching. NMEA (protocol 2): `time` is the
 // fix's hhmmss * 1000 + milliseconds with the date ddmmyy; the result counts from
-// the first valid NMEA stamp of the module's life (0 for an invalid date). Any
+// the first valid NMEA stamp of the module's life (0 for an invalid date or no
+// receiver time). Any
 // other protocol returns `time` unchanged. Computed in UTC and in double
 // precision, so daylight-saving changes and long drives do not distort it.
 double GPSTimeToMilliseconds(int date, double time, int protocol);

@@ -238,7 +238,9 @@ bool IniSettings::SetCurrentMapName(const WCHAR* name) {
   }
   CopyText(g_data.MapName, 256, folder);
   FlushIni();
-  return true;
+  // Without the file held (another instance has it) the flush reads back what
+  // the file or the defaults say: then the name did not take.
+  return FieldText(g_data.MapName, 256) == folder;
 }
 
 namespace quen {

@@ -19,7 +19,7 @@ LONG Magnitude(LONG height) { return std::labs(height); }
 }  // namespace
 
 FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule)
-    : m_dc(dc), m_text(text), m_width(box.right - box.left), m_height(box.bottom - box.top) {
+    : m_dc(dc), m_text(text), m_width(RectWidth(box)), m_height(RectHeight(box)) {
   if (!m_dc || m_text.IsEmpty() || m_width <= 0 || m_height <= 0) return;
   const bool wrap = rule == FitRule::kShrinkThenWrap || rule == FitRule::kWrap;
   // A text of several lines of its own is never drawn on one.
@@ -83,14 +83,14 @@ bool FittedText::UseHeight(LONG height) {
 bool FittedText::Fits(const CString& text, bool wrap) const {
   RECT r{0, 0, m_width, 0};
   m_dc->DrawText(text, &r, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
-  return r.right - r.left <= m_width && r.bottom - r.top <= m_height;
+  return RectWidth(r) <= m_width && RectHeight(r) <= m_height;
 }
 
 void FittedText::CutToFit(bool wrap, bool ownLines) {
   // Wrapped only when the box holds more than one line.
   TEXTMETRICW tm{};
   m_dc->GetTextMetrics(&tm);
-  m_wrapped = wrap && (ownLines || (tm.tmHeight > 0 && m_height >= 2 * tm.tmHeight));
+  m_wrapped = wrap && (ownLines || (tm.tmHeight > 0 && m_height >= 2 * int64_t{tm.tmHeight}));
   CString kept = m_text;
   kept.TrimRight();
   while (!kept.IsEmpty()) {

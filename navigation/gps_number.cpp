@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/gps_time.h"
 #include "foundation/packed_table.h"
 
 namespace quen {
@@ -88,12 +89,10 @@ int64_t SecondsField(double hundredths) { return static_cast<int64_t>(hundredths
 }  // namespace
 
 float NmeaTimeHundredths(double hhmmss) {
+  if (!IsReceiverTime(hhmmss * 1000.0, GPS_PROTOCOL_NMEA)) return 0.0f;
   const float stored = static_cast<float>(hhmmss * 100.0);
   // Only a time of day whose own seconds were below 60 is mended; anything else stays as sent.
-  if (!(hhmmss >= 0.0 && hhmmss < 240000.0) || SecondsField(hhmmss * 100.0) >= 60 ||
-      SecondsField(static_cast<double>(stored)) < 60) {
-    return stored;
-  }
+  if (SecondsField(hhmmss * 100.0) >= 60 || SecondsField(static_cast<double>(stored)) < 60) return stored;
   const int64_t hhmm = static_cast<int64_t>(hhmmss) / 100;
   int64_t hours = hhmm / 100;
   int64_t minutes = hhmm % 100 + 1;

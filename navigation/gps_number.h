@@ -18,7 +18,8 @@ int32_t ToInt32(double value);
 // single precision, computed in double. Where single precision would make a
 // time below 60 seconds read 60 (13:56:59.997), it is carried into the next
 // minute and hour; at the day's last minute, where no carry is possible, it
-// stays just below the minute. Ten times the result never reads 60 either.
+// stays just below the minute. Ten times the result never reads 60 either. A
+// time that is none of a day (negative, 24 hours or more) gives 0: no time.
 float NmeaTimeHundredths(double hhmmss);
 
 }  // namespace quen

@@ -4,15 +4,10 @@
 // life (one history for all callers; user-interface thread only).
 #pragma once
 
+#include "app/api/gps_fix_time.h"
 #include "app/interfaces/quendll.h"
 
 namespace quen::app {
-
-// The local date and time of a fix, all 0 when it has none.
-struct GpsFixTime {
-  SHORT year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool operator==(const GpsFixTime&) const = default;
-};
 
 // Judges one reading taken at tick `now`: PositionQuality 1 when its time moved
 // on and its quality (3 or more) equals that of the two fixes before it;

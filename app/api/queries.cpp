@@ -42,28 +42,6 @@ LONG ManeuverId(int type) {
   }
 }
 
-// The protocol a fix's date and time are written in: its own tag says so (a
-// track played back may come from the other protocol than the receiver's).
-int FixProtocol(const GPSFixRecord& fix, int receiverProtocol) {
-  if (IsNmeaFix(fix)) return GPS_PROTOCOL_NMEA;
-  if (std::memcmp(fix.protocolTag, "BNR", 3) == 0) return GPS_PROTOCOL_SIRF;
-  return receiverProtocol;
-}
-
-quen::app::GpsFixTime FixTime(const GPSFixRecord& fix, int protocol) {
-  quen::app::GpsFixTime t;
-  if (fix.dateOrWeek == 0 || fix.time == 0.0f) return t;
-  SYSTEMTIME s{};
-  GPSTimeToSystemTime(&s, fix.dateOrWeek, GPSTimeToWholeSeconds(fix.time, protocol), protocol, nullptr);
-  t.year = static_cast<SHORT>(s.wYear);
-  t.month = static_cast<SHORT>(s.wMonth);
-  t.day = static_cast<SHORT>(s.wDay);
-  t.hour = static_cast<SHORT>(s.wHour);
-  t.minute = static_cast<SHORT>(s.wMinute);
-  t.second = static_cast<SHORT>(s.wSecond);
-  return t;
-}
-
 }  // namespace
 
 // --- Maps ---------------------------------------------------------------------------
@@ -136,7 +114,7 @@ void QuenApi::GetGPSData(QUENAPIGPSDATA& data) {
   data.EastVelocity = fix.velocityEast;
   data.NorthVelocity = fix.velocityNorth;
   const quen::app::GpsFixTime time =
-      FixTime(fix, FixProtocol(fix, receiver ? receiver->m_protocol.load() : GPS_PROTOCOL_NMEA));
+      quen::app::FixTimeOf(fix, receiver ? receiver->m_protocol.load() : GPS_PROTOCOL_NMEA);
   data.Year = time.year;
   data.Month = time.month;
   data.Day = time.day;

@@ -410,7 +410,8 @@ class NavDlg : public CDialog {
   static void DeleteMapObjects(MapObjects& objects);
   // Before a switch: no route, no list, the map drawn without it.
   void ClearRouteForMapSwitch();
-  // The open screen and its children closed and destroyed at once.
+  // The open screen, its children and the screens still closing under it
+  // (an API call closed them for the open one) destroyed at once.
   void CloseOpenScreensNow();
   // After a failed switch: the old map's folder, its saved route and the timer.
   void ReturnToPreviousMap(const CString& name);

@@ -6,10 +6,12 @@
 // that does not open leaves the window, the tracker and the context on the
 // old map, whose folder goes back into the settings and whose saved route is
 // read back.
+#include <algorithm>
 #include <vector>
 
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
+#include "app/window/screen_run.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/work_area.h"
@@ -105,19 +107,33 @@ int NavDlg::SwitchToMap(const WCHAR* name) {
 }
 
 void NavDlg::CloseOpenScreensNow() {
-  if (!m_pOpenDialog || !::IsWindow(m_pOpenDialog->GetSafeHwnd())) return;
-  m_pOpenDialog->SendMessage(WM_CLOSE);
+  std::vector<CDialog*> roots;
+  if (m_pOpenDialog && ::IsWindow(m_pOpenDialog->GetSafeHwnd())) {
+    m_pOpenDialog->SendMessage(WM_CLOSE);
+    roots.push_back(m_pOpenDialog);
+  }
+  // The screens an API call closed for the open one still wait for their
+  // close, on copies of the old map: they go too, and their copies are dropped.
+  for (ScreenRun* run = m_pScreenRun; run; run = run->outer) {
+    run->closedByHost = true;
+    if (run->screen) roots.push_back(run->screen);
+  }
   // A modal run ends only after this call returns, and a screen's clean-up
   // may still use the map it shows: the screens go now, innermost first,
   // while the old map still exists.
   std::vector<CDialog*> screens;
-  for (CDialog* screen = m_pOpenDialog; screen;) {
-    screens.push_back(screen);
-    auto* frame = dynamic_cast<ScreenFrame*>(screen);
-    screen = frame ? frame->m_pChildScreen : nullptr;
+  for (CDialog* root : roots) {
+    std::vector<CDialog*> chain;
+    for (CDialog* screen = root; screen;) {
+      chain.push_back(screen);
+      auto* frame = dynamic_cast<ScreenFrame*>(screen);
+      screen = frame ? frame->m_pChildScreen : nullptr;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      if (std::find(screens.begin(), screens.end(), *it) == screens.end()) screens.push_back(*it);
   }
-  for (auto it = screens.rbegin(); it != screens.rend(); ++it)
-    if ((*it)->m_hWnd) (*it)->DestroyWindow();
+  for (CDialog* screen : screens)
+    if (screen->m_hWnd) screen->DestroyWindow();
 }
 
 void NavDlg::ReturnToPreviousMap(const CString& name) {

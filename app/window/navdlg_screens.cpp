@@ -72,7 +72,10 @@ bool NavDlg::RunScreen(ScreenRun& run, ScreenFrame& screen) {
   // screen may open over it: the settings screen is the open one again after.
   CDialog* outerScreen = m_pOpenDialog;
   m_pScreenRun = &run;
+  run.screen = &screen;
+  run.outer = outer;
   const bool navigate = screen.RunModal(m_pOpenDialog);
+  run.screen = nullptr;
   m_pOpenDialog = outerScreen;
   m_pScreenRun = outer;
   GiveViewBack(run);

@@ -7,6 +7,8 @@
 
 #include "navigation/context/navigation_context.h"
 
+class ScreenFrame;
+
 struct ScreenRun {
   ScreenRun() = default;
   ScreenRun(const ScreenRun&) = delete;
@@ -19,4 +21,6 @@ struct ScreenRun {
   uint32_t scale = 0;
   bool viewGivenBack = false;
   bool closedByHost = false;  // closed for an API call: its result is dropped
+  ScreenFrame* screen = nullptr;  // while it runs
+  ScreenRun* outer = nullptr;     // the run whose screen was open when this one began
 };

@@ -127,8 +127,12 @@ BOOL InflateRect(RECT* r, int dx, int dy);
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL SubtractRect(RECT* dst, const RECT* a, const RECT* b);
-inline LONG RectWidth(const RECT& r) { return r.right - r.left; }
-inline LONG RectHeight(const RECT& r) { return r.bottom - r.top; }
+// A coordinate or length computed in 64 bits, held to the 32-bit range.
+inline LONG ClampToLong(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<LONG>(v); }
+// Width and height in 64 bits, so that a rectangle anywhere in the coordinates
+// has one: wider or taller than any LONG, it counts as the widest.
+inline LONG RectWidth(const RECT& r) { return ClampToLong(int64_t{r.right} - r.left); }
+inline LONG RectHeight(const RECT& r) { return ClampToLong(int64_t{r.bottom} - r.top); }
 
 struct FILETIME {
   DWORD dwLowDateTime;

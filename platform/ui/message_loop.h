@@ -4,10 +4,13 @@
 // thread and wakes a loop that waits; SendMessage calls the window procedure
 // directly on the window's own thread (from another thread it waits until that
 // thread handles it in its loop). GetMessage and PeekMessage hand out, in this
-// order: messages sent from other threads (handled inside the call), posted
-// messages and input, WM_QUIT, WM_PAINT for windows with an invalid area, and
-// WM_TIMER for timers that are due. A timer produces WM_TIMER only when nothing
-// else is waiting, and at most one per expiry however long a handler blocked.
+// order: messages sent from other threads (handled inside the call, one at a
+// time, each handed out as WM_NULL after it ran, so that a loop looks whether
+// it ends before the next one runs; a look filtered by window or by a range
+// without WM_NULL handles all of them), posted messages and input, WM_QUIT,
+// WM_PAINT for windows with an invalid area, and WM_TIMER for timers that are
+// due. A timer produces WM_TIMER only when nothing else is waiting, and at most
+// one per expiry however long a handler blocked.
 // Time is GetTickCount's clock (platform/sync/sync.h), so a TestClock drives
 // timers in tests.
 //

@@ -53,21 +53,25 @@ bool IsDue(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; 
 
 }  // namespace
 
+bool HandleCrossThreadSend(ThreadQueue& q) {
+  std::shared_ptr<CrossThreadSend> send;
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    if (q.sent.empty()) return false;
+    send = q.sent.front();
+    q.sent.pop_front();
+  }
+  if (send->call) {
+    send->call();
+    send->result.set_value(1);
+  } else {
+    send->result.set_value(CallWindow(send->hwnd, send->message, send->wParam, send->lParam));
+  }
+  return true;
+}
+
 void HandleCrossThreadSends(ThreadQueue& q) {
-  for (;;) {
-    std::shared_ptr<CrossThreadSend> send;
-    {
-      std::lock_guard<std::mutex> guard(q.lock);
-      if (q.sent.empty()) return;
-      send = q.sent.front();
-      q.sent.pop_front();
-    }
-    if (send->call) {
-      send->call();
-      send->result.set_value(1);
-    } else {
-      send->result.set_value(CallWindow(send->hwnd, send->message, send->wParam, send->lParam));
-    }
+  while (HandleCrossThreadSend(q)) {
   }
 }
 
@@ -99,7 +103,18 @@ enum class Fetch { Got, Empty };
 // One look at the queue in priority order. With limits (PumpMessages) only
 // timers due at the cutoff tick come, and each timer and paint once.
 Fetch Look(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, UINT flags, PumpLimits* limits) {
-  HandleCrossThreadSends(q);
+  // What another thread sent counts as a message of its own: the loop gets
+  // WM_NULL after each, and so looks whether it ends (a screen the call
+  // closed) before the next one runs, as between two messages of its own
+  // thread. A look that cannot take WM_NULL handles all of them at once.
+  if (filter == nullptr && InRange(WM_NULL, min, max)) {
+    if (HandleCrossThreadSend(q)) {
+      *out = MSG{nullptr, WM_NULL, 0, 0, GetTickCount(), {0, 0}};
+      return Fetch::Got;
+    }
+  } else {
+    HandleCrossThreadSends(q);
+  }
   const bool remove = (flags & PM_REMOVE) != 0;
   const bool leaveInput = (flags & kLeaveInput) != 0;
   {

@@ -1,6 +1,8 @@
 // The GPS status screen's texts and sky-view channels of a fix record.
 #include "screens/gps/gps_status_texts.h"
 
+#include <cmath>
+
 #include "foundation/gps_time.h"
 #include "foundation/std_messages.h"
 
@@ -26,7 +28,9 @@ GpsStatusTexts ComposeGpsStatusTexts(const GPSFixRecord& record, bool metric, in
   t.satellites.Format(record.satellites < 10 ? u"%s: %d " : u"%s:%d ", satellites, record.satellites);
   t.latitude.Format(u"%s: %.5f", GetStdMsgParms(u"IDS_GPSDLG_CAP1"), record.latitude);
   t.longitude.Format(u"%s: %.5f", GetStdMsgParms(u"IDS_GPSDLG_CAP2"), record.longitude);
-  const double altitude = static_cast<int>(record.altitude) < kLowestAltitude ? 0.0 : record.altitude;
+  // Whole metres below the lowest, or no number (a track file's), read 0.
+  const double altitude =
+      std::isfinite(record.altitude) && std::trunc(record.altitude) >= kLowestAltitude ? record.altitude : 0.0;
   const WCHAR* altitudeCaption = GetStdMsgParms(u"IDS_GPSDLG_CAP3");
   const WCHAR* speedCaption = GetStdMsgParms(u"IDS_GPSDLG_CAP4");
   if (metric) {
@@ -39,7 +43,7 @@ GpsStatusTexts ComposeGpsStatusTexts(const GPSFixRecord& record, bool metric, in
 
   // SiRF records carry the week in the date word's low 16 bits. Any week that
   // resolves to a date is shown (receivers send 10-bit weeks); NMEA dates are
-  // years 2001..2050.
+  // years 2001..2050. A time no receiver sends shows no date and time.
   int date = record.dateOrWeek;
   bool plausible = false;
   if (protocol == GPS_PROTOCOL_SIRF) {
@@ -49,7 +53,7 @@ GpsStatusTexts ComposeGpsStatusTexts(const GPSFixRecord& record, bool metric, in
     const int year = date % 100;
     plausible = date > 0 && year >= 1 && year <= 50;
   }
-  if (plausible) {
+  if (plausible && IsReceiverTime(record.time, protocol)) {
     const int seconds = GPSTimeToWholeSeconds(record.time, protocol);
     FormatGPSDate(t.date, date, seconds, protocol);
     FormatGPSTime(t.time, date, seconds, protocol);

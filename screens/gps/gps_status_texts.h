@@ -23,8 +23,9 @@ struct GpsStatusTexts {
 // record's own (NMEA when tagged "TXT", else SiRF), otherwise the receiver's.
 int StatusDateProtocol(const GPSFixRecord& record, bool playback, int sensorProtocol);
 
-// The texts of `record` (an altitude below -30000 m counts as 0); `metric`: metres
-// and km/h, else feet and mi/h.
+// The texts of `record` (an altitude below -30000 m, or none, counts as 0; a
+// time no receiver sends shows no date row); `metric`: metres and km/h, else
+// feet and mi/h.
 GpsStatusTexts ComposeGpsStatusTexts(const GPSFixRecord& record, bool metric, int protocol);
 
 // One bar of the sky view: the receiver channel (its ring point), the signal

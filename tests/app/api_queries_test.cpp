@@ -145,6 +145,48 @@ TEST_F(ApiTest, GpsQualityFollowsTheFixTimes) {
   EXPECT_EQ(gps.N_Satellites, 6);
 }
 
+// A played-back record whose time no receiver sends is handed out with no
+// date and time; its position still is.
+TEST_F(ApiTest, TimesNoReceiverSendsAreHandedOutAsNone) {
+  ASSERT_EQ(Start(), kQuenDone);
+  GPSSensor* receiver = Window().Receiver();
+  ASSERT_NE(receiver, nullptr);
+  struct Case {
+    bool nmea;
+    int32_t date;
+    float time;
+  } cases[] = {
+      {true, 150324, std::numeric_limits<float>::quiet_NaN()},
+      {true, 150324, 1e33f},
+      {true, 150324, 4395168567000.0f},
+      {true, 150324, 240000000.0f},
+      {true, 150324, -1000.0f},
+      {false, 264, 604800000.0f},
+      {false, 264, -std::numeric_limits<float>::infinity()},
+  };
+  std::vector<fixture::TrackFix> fixes;
+  for (const Case& c : cases) {
+    fixture::TrackFix f;
+    f.longitude = 7.43;
+    f.latitude = 43.73;
+    f.nmea = c.nmea;
+    f.date = c.date;
+    f.time = c.time;
+    fixes.push_back(f);
+  }
+  const std::vector<uint8_t> b = fixture::BuildTrackFile(fixes);
+  ASSERT_TRUE(fixture::WriteDeviceFile(u"\\GPSr0001.DAT", std::string(b.begin(), b.end())));
+  ASSERT_TRUE(receiver->OpenTrackForPlayback(u"\\GPSr0001.DAT", u"GPSr0001.DAT"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    QUENAPIGPSDATA gps{};
+    Quen2().GetGPSData(&gps);
+    EXPECT_EQ(gps.Longitude, 7.43);
+    const SHORT time[] = {gps.Year, gps.Month, gps.Day, gps.Hour, gps.Minute, gps.Second};
+    EXPECT_EQ(std::vector<SHORT>(std::begin(time), std::end(time)), std::vector<SHORT>(6, 0));
+  }
+}
+
 TEST_F(ApiTest, GpsPortOpensAndStaysClosedUntilOpenedAgain) {
   quen::SetClock(nullptr);  // the reader thread is stopped in real time
   ASSERT_EQ(Start(), kQuenDone);

@@ -24,22 +24,12 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-fixture::WindowDeviceOptions VillageDevice() {
-  fixture::WindowDeviceOptions o = TownDevice();
-  o.drawing =
-      "a----b----c----d\n"
-      "     |         |\n"
-      "     e         f\n";
-  o.roads = {{"ab"}, {"bc"}, {"cd"}, {"be"}, {"df"}};
-  return o;
-}
-
 class MapSwitchTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     device_ = fixture::LayOutWindowDevice(TownDevice());
-    village_ = fixture::LayOutMapFolder(VillageDevice(), u"Village");
+    village_ = fixture::LayOutMapFolder(fixture::VillageWindowDevice(QUEN_SOURCE_DIR), u"Village");
   }
   LONG Swap(const char16_t* name) {
     BSTR text = SysAllocString(name);
@@ -140,7 +130,7 @@ TEST_F(MapSwitchTest, MapThatDoesNotOpenLeavesTheOldMapWorking) {
 
 TEST_F(MapSwitchTest, SwitchMapCommandRunsTheChooseMapScreen) {
   // "Broken" (a map file of garbage) is the first row, "Village" the second.
-  const fixture::WindowDevice broken = fixture::LayOutMapFolder(VillageDevice(), u"Broken");
+  const fixture::WindowDevice broken = fixture::LayOutMapFolder(fixture::VillageWindowDevice(QUEN_SOURCE_DIR), u"Broken");
   const std::vector<uint8_t> garbage(64, 0xA5);
   ASSERT_TRUE(quen::fs::WriteFileAtomic(broken.map.mapPath, garbage.data(), garbage.size()));
   ASSERT_EQ(Open(), kQuenDone);
@@ -255,7 +245,7 @@ class RandomBoxTaps : public CWnd {
 // switch or delete, the window's open map keeps its files and stays the
 // current map in the settings.
 TEST_F(MapSwitchTest, RandomTapsNeverDeleteTheOpenMap) {
-  for (const char16_t* name : {u"Alps", u"Coast", u"Dunes"}) fixture::LayOutMapFolder(VillageDevice(), name);
+  for (const char16_t* name : {u"Alps", u"Coast", u"Dunes"}) fixture::LayOutMapFolder(fixture::VillageWindowDevice(QUEN_SOURCE_DIR), name);
   ASSERT_EQ(Open(), kQuenDone);
   NavDlg& w = Window();
   std::mt19937 random(44);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/text_fit.h"
 #include "platform/gdi/surface.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
@@ -164,6 +166,68 @@ TEST(DrawingHelpers, TheTextCheckFindsCutMarksAndTextsOverPictures) {
   ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
   EXPECT_EQ(faults[0].rfind("glyphs cut: \"Èze\"", 0), 0u) << faults[0];
   EXPECT_EQ(faults[1].rfind("over a picture: \"Sky\"", 0), 0u) << faults[1];
+}
+
+// A box is fitted by its size alone, wherever it lies: one at the ends of the
+// coordinates (a host's window, a caller's) fits as the same box at the origin
+// does, and one wider or taller than any coordinate counts as the widest.
+TEST(DrawingHelpers, BoxesAtTheEndsOfTheCoordinatesFitAsAtTheOrigin) {
+  constexpr LONG kMin = INT_MIN, kMax = INT_MAX;
+  struct Case {
+    RECT box;
+    RECT atOrigin;  // the same size
+    bool centredOnTheSurface;  // its centre lies at the surface's corner
+  } cases[] = {
+      {{kMin, kMin, kMax, kMax}, {0, 0, kMax, kMax}, true},
+      {{kMin, 0, kMax, 40}, {0, 0, kMax, 40}, true},
+      {{kMax - 30, kMax - 12, kMax, kMax}, {0, 0, 30, 12}, false},
+      {{kMin, kMin, kMin + 30, kMin + 40}, {0, 0, 30, 40}, false},
+      {{kMin + 5, 0, kMin + 5 + 200, 40}, {0, 0, 200, 40}, false},
+      {{kMax - 1, kMax - 1, kMax, kMax}, {0, 0, 1, 1}, false},  // the insets pass its ends
+      {{kMin, kMin, kMin + 1, kMin + 1}, {0, 0, 1, 1}, false},
+      {{kMax, kMax, kMin, kMin}, {0, 0, -1, -1}, false},  // upside down: empty
+  };
+  const CString text(u"Avenue de la Princesse Alice");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<LONG>{c.box.left, c.box.top, c.box.right, c.box.bottom}));
+    for (FitRule rule : {FitRule::kShrink, FitRule::kShrinkThenWrap, FitRule::kWrap, FitRule::kCut}) {
+      Surface s(40, 40);
+      LOGFONTW there{}, here{};
+      bool thereShrunk = false, hereShrunk = false;
+      CString thereText, hereText;
+      bool thereWrapped = false, hereWrapped = false;
+      {
+        const FittedText fitted(&s.dc, text, c.box, rule);
+        thereShrunk = fitted.ShrunkFont(&there), thereText = fitted.Text(), thereWrapped = fitted.Wrapped();
+      }
+      {
+        const FittedText fitted(&s.dc, text, c.atOrigin, rule);
+        hereShrunk = fitted.ShrunkFont(&here), hereText = fitted.Text(), hereWrapped = fitted.Wrapped();
+      }
+      EXPECT_EQ(thereText.ToUtf8(), hereText.ToUtf8());
+      EXPECT_EQ(thereWrapped, hereWrapped);
+      EXPECT_EQ(thereShrunk, hereShrunk);
+      EXPECT_EQ(there.lfHeight, here.lfHeight);
+    }
+    // The helpers draw such boxes without a fault; the text of a box centred
+    // on the surface's corner lands there.
+    Surface s(40, 40);
+    DrawCenteredText(&s.dc, c.box, text, true, kApplicationFontKind);
+    EXPECT_EQ(s.Ink().right > 0, c.centredOnTheSurface);
+    RECT r = c.box;
+    DrawFittedText(&s.dc, text, &r, DT_WORDBREAK);
+    r = c.box;
+    DrawWrappedText(&s.dc, text, &r, DT_LEFT);
+    r = c.box;
+    DrawRowText(&s.dc, text, &r, DT_LEFT);
+    r = c.box;
+    DrawTextBox(text, &r, DT_LEFT, &s.dc, false, kPaleGreen, kBlack, kBlack, kApplicationFontKind);
+    DrawCenteredTextBox(text, c.box, &s.dc, kPaleGreen, kBlack, DT_SINGLELINE | DT_CENTER, true);
+    r = c.box;
+    DrawTextBox(text, &r, DT_LEFT, &s.dc, true, kPaleGreen, kBlack, kBlack, kApplicationFontKind);
+    EXPECT_EQ(r.top, c.box.top);
+    EXPECT_GE(r.bottom, c.box.top) << "the measured height never wraps around";
+  }
 }
 
 TEST(DrawingHelpers, MeasuringATextBoxDrawsNothingAndGivesTheHeightPlusFour) {

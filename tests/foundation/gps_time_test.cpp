@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/base/time.h"
@@ -126,6 +127,37 @@ TEST(GpsTimeTest, InvalidNmeaStampsGiveYear2000) {
     SYSTEMTIME t;
     GPSTimeToSystemTime(&t, d[0], d[1], GPS_PROTOCOL_NMEA, nullptr);
     EXPECT_EQ(Text(t), "2000-01-01 00:00:00") << d[0] << " " << d[1];
+  }
+}
+
+// A record's time that no receiver sends (a track file's, say) is no time:
+// no conversion takes it; the ends of the day and of the week still are times.
+TEST(GpsTimeTest, TimesNoReceiverSendsAreNoTime) {
+  struct Case {
+    double time;
+    int protocol;
+    bool receiverTime;
+  } cases[] = {
+      {0.0, GPS_PROTOCOL_NMEA, true},
+      {235959999.0, GPS_PROTOCOL_NMEA, true},
+      {240000000.0, GPS_PROTOCOL_NMEA, false},
+      {4395168567000.0, GPS_PROTOCOL_NMEA, false},
+      {1e33, GPS_PROTOCOL_NMEA, false},
+      {-1.0, GPS_PROTOCOL_NMEA, false},
+      {std::nan(""), GPS_PROTOCOL_NMEA, false},
+      {HUGE_VAL, GPS_PROTOCOL_NMEA, false},
+      {604799999.0, GPS_PROTOCOL_SIRF, true},
+      {604800000.0, GPS_PROTOCOL_SIRF, false},
+      {42949672950.0, GPS_PROTOCOL_SIRF, false},  // a time of week of 32 bits
+      {-HUGE_VAL, GPS_PROTOCOL_SIRF, false},
+      {std::nan(""), GPS_PROTOCOL_SIRF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.protocol));
+    EXPECT_EQ(IsReceiverTime(c.time, c.protocol), c.receiverTime);
+    if (c.receiverTime) continue;
+    EXPECT_EQ(GPSTimeToWholeSeconds(c.time, c.protocol), 0);
+    EXPECT_EQ(GPSTimeToMilliseconds(10324, c.time, GPS_PROTOCOL_NMEA), 0.0);
   }
 }
 

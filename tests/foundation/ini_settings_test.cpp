@@ -295,6 +295,27 @@ TEST_F(IniSettingsTest, SecondInstanceGetsTheSharingViolation) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A map chosen while another instance holds the settings is not kept: the
+// choice is refused rather than reported done and lost.
+TEST_F(IniSettingsTest, MapChosenWithoutTheFileIsRefused) {
+  ASSERT_TRUE(IniSettings::SetCurrentMapName(u"Vaduz"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    quen::ResetSettingsState();
+    const bool refused = !IniSettings::SetCurrentMapName(u"Schaan");
+    CString name;
+    IniSettings::GetCurrentMapName(name);
+    _exit(refused && name != u"Schaan" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  CString name;
+  IniSettings::GetCurrentMapName(name);
+  EXPECT_EQ(name, u"Vaduz");
+}
+
 TEST_F(IniSettingsTest, FlushRereadsTheRecordJustWritten) {
   IniSettings::SetMapScale(123);
   IniSettings::FlushIni();

@@ -1,14 +1,16 @@
 #include "tests/fuzz/fuzz_support.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "platform/base/cstring.h"
 #include "platform/fs/files.h"
@@ -25,52 +27,43 @@ namespace {
 
 constexpr char kFolderPrefix[] = "quen-fuzz-";
 
-// When the process started, in clock ticks since boot (0 without /proc): with
-// the process id it names one run, even after the id is given to another.
-unsigned long long StartTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The command name in parentheses may hold spaces: the fields after it count
-  // from its closing parenthesis; the start time is the 20th of them.
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  for (int i = 0; i < 20 && fields >> field; ++i) {
-  }
-  return std::strtoull(field.c_str(), nullptr, 10);
-}
-
-// "quen-fuzz-PID-TICKS-XXXXXX": the process that made the folder, and when it
-// started. False for any other name, which is never taken for a run's folder.
-bool ParseFolderName(const std::string& name, pid_t& pid, unsigned long long& ticks) {
-  if (name.rfind(kFolderPrefix, 0) != 0) return false;
+// The process id in "quen-fuzz-PID-XXXXXX"; 0 for any other name.
+pid_t FolderProcess(const std::string& name) {
+  if (name.rfind(kFolderPrefix, 0) != 0) return 0;
   const char* at = name.c_str() + std::strlen(kFolderPrefix);
   char* end = nullptr;
   const long id = std::strtol(at, &end, 10);
-  if (end == at || *end != '-' || id <= 0) return false;
-  at = end + 1;
-  ticks = std::strtoull(at, &end, 10);
-  if (end == at || *end != '-' || std::strlen(end + 1) != 6) return false;
-  pid = static_cast<pid_t>(id);
-  return true;
+  if (end == at || *end != '-' || std::strlen(end + 1) != 6 || id <= 0) return 0;
+  return static_cast<pid_t>(id);
 }
 
-bool RunEnded(pid_t pid, unsigned long long ticks) {
-  if (kill(pid, 0) != 0 && errno == ESRCH) return true;
-  // The id lives on in a later process: the run ended all the same.
-  const unsigned long long now = StartTicks(pid);
-  return ticks != 0 && now != 0 && now != ticks;
+// Whether the run that made the folder has ended. Its lock is held for as long
+// as the run's process lives and is let go by the system however it ends, in
+// whatever process-id space it ran. A folder without the lock yet is being made,
+// or was made before runs held one: its process id decides.
+bool RunEnded(const std::filesystem::path& folder, pid_t pid) {
+  const int fd = open((folder / kOwnerLock).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT && kill(pid, 0) != 0 && errno == ESRCH;
+  const bool ended = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return ended;
 }
 
 std::filesystem::path FoldersBase() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
 
 std::filesystem::path MakeDeviceFolder() {
   const std::filesystem::path base = FoldersBase();
-  RemoveFoldersOfEndedRuns();
-  std::string pattern = (base / kFolderPrefix).string() + std::to_string(getpid()) + "-" +
-                        std::to_string(StartTicks(getpid())) + "-XXXXXX";
+  RemoveFoldersOfEndedRuns(base);
+  std::string pattern = (base / kFolderPrefix).string() + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
+  // Locked before it takes its name, so that no sweep finds it free; held,
+  // never closed, until the process ends.
+  const std::filesystem::path folder = pattern;
+  const int lock = open((folder / "lock-being-made").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0 ||
+      rename((folder / "lock-being-made").c_str(), (folder / kOwnerLock).c_str()) != 0) {
+    std::abort();
+  }
   static const pid_t owner = getpid();
   static const std::filesystem::path removed = pattern;
   std::atexit([] {
@@ -95,15 +88,15 @@ Input ReadStart(const std::filesystem::path& path, size_t limit) {
 
 }  // namespace
 
-void RemoveFoldersOfEndedRuns() {
+void RemoveFoldersOfEndedRuns(const std::filesystem::path& base) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(FoldersBase(), ec)) {
-    pid_t pid = 0;
-    unsigned long long ticks = 0;
-    if (!ParseFolderName(entry.path().filename().string(), pid, ticks) || pid == getpid()) continue;
-    if (RunEnded(pid, ticks)) std::filesystem::remove_all(entry.path(), ec);
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const pid_t pid = FolderProcess(entry.path().filename().string());
+    if (pid > 0 && RunEnded(entry.path(), pid)) std::filesystem::remove_all(entry.path(), ec);
   }
 }
+
+void RemoveFoldersOfEndedRuns() { RemoveFoldersOfEndedRuns(FoldersBase()); }
 
 const std::filesystem::path& DeviceFolder() {
   static const std::filesystem::path root = MakeDeviceFolder();

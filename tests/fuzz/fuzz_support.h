@@ -14,12 +14,16 @@ namespace quen::fuzz {
 
 // A temporary device root, made on first use for the life of the process (in
 // /dev/shm where there is one: targets write their input there on every run),
-// and made the current root on every call. Its name holds the process id and
-// start time, so that only the folders of runs that have ended are removed.
+// and made the current root on every call. It is named after its process
+// ("quen-fuzz-PID-XXXXXX") and holds a file locked while the process lives.
 const std::filesystem::path& DeviceFolder();
+inline constexpr char kOwnerLock[] = "owner.lock";
 // Removes the device folders of runs that ended without removing their own
-// (killed, or crashed on an input).
-void RemoveFoldersOfEndedRuns();
+// (killed, or crashed on an input): those whose lock nobody holds. Folders of
+// runs still going, in this checkout or another, are left alone.
+void RemoveFoldersOfEndedRuns(const std::filesystem::path& base);
+void RemoveFoldersOfEndedRuns();  // in /dev/shm, or /tmp without it
+
 // Writes bytes as a device file ("\\Maps\\F\\WCE_A.MAP"), making its folders.
 void PutDeviceFile(std::u16string_view devicePath, const uint8_t* data, size_t size);
 inline void PutDeviceFile(std::u16string_view devicePath, const Input& bytes) {

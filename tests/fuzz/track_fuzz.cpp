@@ -1,9 +1,10 @@
-// GPS track files played back: every record, then round again from the start.
-// Input: the track file.
+// GPS track files played back: every record, then round again from the start,
+// each shown as the status screen and the host show it. Input: the track file.
 #include <cstring>
 
 #include "navigation/gps_sensor.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/gps_stream_support.h"
 
 namespace quen::fuzz {
 namespace {
@@ -15,6 +16,7 @@ void RunTrack(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size / sizeof(GPSFixRecord) + 2 && i < 64; ++i) {
     GPSFixRecord record{};
     sensor.GetData(record, i % 2 == 0);
+    ShowFix(record, true, sensor.m_protocol.load(), i % 2 == 0);
   }
   sensor.CloseTrack();
 }

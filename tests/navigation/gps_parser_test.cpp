@@ -124,6 +124,23 @@ TEST(NmeaSentenceTest, EmptyTimeLeavesEverythingButTheTime) {
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
+// A time that is none of a day is no time, as an empty one is: the sentence
+// gives no fix, and nothing converts the number.
+TEST(NmeaSentenceTest, TimesOfNoDayAreNoTime) {
+  for (const char* time : {"1e30", "4395168567", "240000", "240000.001", "-1", "-0.5", "1e300"}) {
+    SCOPED_TRACE(time);
+    auto sensor = ParserSensor(2);
+    Feed(*sensor, Nmea(kRmc));
+    GPSFixRecord before = Fix(*sensor);
+    Feed(*sensor, Nmea(std::string("GPRMC,") + time + ",A,1000.000,N,02000.000,E,010.0,000.0,010101,,"));
+    GPSFixRecord after = Fix(*sensor);
+    EXPECT_EQ(after.time, 0.0f);
+    EXPECT_EQ(sensor->m_timeValid, 0);
+    after.time = before.time;
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  }
+}
+
 TEST(NmeaSentenceTest, GgaAltitudeComesWithTheNextRmc) {
   auto sensor = ParserSensor(2);
   Feed(*sensor, Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));

@@ -1,6 +1,8 @@
 #include <atomic>
+#include <mutex>
 #include <thread>
 
+#include "platform/ui/detail/thread_queue.h"
 #include "platform/ui/message_loop.h"
 #include "tests/platform/ui_test_util.h"
 
@@ -192,6 +194,49 @@ TEST_F(UiMessagesTest, AHoldHandlesPostsAndTimersAndLeavesInputQueuedInItsOrder)
   MSG msg;
   EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 3u);
+}
+
+// Two calls from other threads wait while a dialog runs modally, the first
+// ending it: the dialog's loop looks at its end between them, so the second
+// runs only after DoModal returned, as it would had both been messages of
+// this thread. A caller that cannot take WM_NULL (a filtered look) has both
+// run at once.
+TEST_F(UiMessagesTest, ACallThatEndsAModalLoopIsTheLastThatLoopRuns) {
+  const quen::ui::ThreadQueueRef queue = quen::ui::CurrentThreadQueue();
+  auto awaitWaiting = [&](size_t count) {
+    auto q = queue.lock();
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> guard(q->lock);
+        if (q->sent.size() >= count) return;
+      }
+      std::this_thread::yield();
+    }
+  };
+  CDialog dialog(1, nullptr);
+  bool modalReturned = false, secondAfterReturn = false;
+  std::thread ending([&] { EXPECT_TRUE(quen::ui::CallOnThread(queue, [&] { dialog.EndDialog(IDOK); })); });
+  awaitWaiting(1);
+  std::thread second([&] {
+    EXPECT_TRUE(quen::ui::CallOnThread(queue, [&] { secondAfterReturn = modalReturned; }));
+  });
+  awaitWaiting(2);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  modalReturned = true;
+  quen::ui::PumpMessages();
+  ending.join();
+  second.join();
+  EXPECT_TRUE(secondAfterReturn);
+
+  int ran = 0;
+  std::thread a([&] { quen::ui::CallOnThread(queue, [&] { ++ran; }); });
+  std::thread b([&] { quen::ui::CallOnThread(queue, [&] { ++ran; }); });
+  awaitWaiting(2);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_EQ(ran, 2);
+  a.join();
+  b.join();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // a track played back, and without a receiver.
 #include "screens/gps/gps_status_dlg.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/gps_time.h"
@@ -36,6 +37,10 @@ TEST_F(GpsStatusTextTest, UnitsAndSatelliteCountsAreFormatted) {
       {100.0, 10.0, 10, true, "Satellites:10 ", "Altitude: 100 m", "Speed: 36 km/h"},
       {-40000.0, 0.0, 0, true, "Satellites: 0 ", "Altitude: 0 m", "Speed: 0 km/h"},
       {-40000.0, 0.0, 0, false, "Satellites: 0 ", "Altitude: 0 f", "Speed: 0 mi/h"},
+      // A track file's altitude that is no number reads 0.
+      {std::nan(""), 0.0, 0, true, "Satellites: 0 ", "Altitude: 0 m", "Speed: 0 km/h"},
+      {-HUGE_VAL, 0.0, 0, true, "Satellites: 0 ", "Altitude: 0 m", "Speed: 0 km/h"},
+      {HUGE_VAL, 0.0, 0, false, "Satellites: 0 ", "Altitude: 0 f", "Speed: 0 mi/h"},
   };
   for (const Case& c : cases) {
     GPSFixRecord r = Record(true);
@@ -72,6 +77,15 @@ TEST_F(GpsStatusTextTest, DateRowShowsWheneverTheStampConverts) {
       {GPS_PROTOCOL_SIRF, 1300, 398100992.0f, true, 398101},  // time of week 398101.00
       {GPS_PROTOCOL_SIRF, 0x10000 + 300, 0.0f, true, 0},  // only the low 16 bits are the week
       {GPS_PROTOCOL_SIRF, 0, 0.0f, false, 0},
+      // Times no receiver sends (a track file's): no date and time.
+      {GPS_PROTOCOL_NMEA, 10103, std::nanf(""), false, 0},
+      {GPS_PROTOCOL_NMEA, 10103, 1e33f, false, 0},
+      {GPS_PROTOCOL_NMEA, 10103, 4395168567000.0f, false, 0},
+      {GPS_PROTOCOL_NMEA, 10103, 240000000.0f, false, 0},
+      {GPS_PROTOCOL_NMEA, 10103, -1000.0f, false, 0},
+      {GPS_PROTOCOL_SIRF, 1300, 604800000.0f, false, 0},
+      {GPS_PROTOCOL_SIRF, 1300, -HUGE_VALF, false, 0},
+      {GPS_PROTOCOL_SIRF, 1300, std::nanf(""), false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.protocol) + " " + std::to_string(c.date) + " " + std::to_string(c.time));
@@ -80,7 +94,11 @@ TEST_F(GpsStatusTextTest, DateRowShowsWheneverTheStampConverts) {
     r.time = c.time;
     const GpsStatusTexts t = ComposeGpsStatusTexts(r, true, c.protocol);
     EXPECT_EQ(t.dateShown, c.shown);
-    if (!c.shown) continue;
+    if (!c.shown) {
+      EXPECT_TRUE(t.date.IsEmpty());
+      EXPECT_TRUE(t.time.IsEmpty());
+      continue;
+    }
     CString date, time;
     FormatGPSDate(date, c.date & 0xFFFF, c.seconds, c.protocol);
     FormatGPSTime(time, c.date & 0xFFFF, c.seconds, c.protocol);

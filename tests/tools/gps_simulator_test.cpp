@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <thread>
@@ -581,6 +582,31 @@ TEST(GpsSimulatorTest, TrackFileGivesItsFixes) {
                           epochs, error, &note));
   EXPECT_EQ(epochs.size(), 1u);
   EXPECT_NE(note.find("10 bytes"), std::string::npos);
+}
+
+// Times no receiver sends, in a capture's sentences or a track's records, are
+// no times: such a sentence goes out with the epoch before it, such a record
+// at the pace asked.
+TEST(GpsSimulatorTest, TimesNoReceiverSendsAreNoTimes) {
+  const char* const times[] = {"1e30", "4395168567", "240000", "-1"};
+  std::string text = NmeaSentence("GPRMC,083000.00,A,4807.038,N,01131.000,E,022.4,084.4,010524,,");
+  for (const char* time : times)
+    text += NmeaSentence(std::string("GPRMC,") + time + ",A,4807.038,N,01131.000,E,022.4,084.4,010524,,");
+  text += NmeaSentence("GPRMC,083001.00,A,4807.038,N,01131.000,E,022.4,084.4,010524,,");
+  const std::vector<Chunk> chunks = CaptureChunks(std::vector<uint8_t>(text.begin(), text.end()), 1.0);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[1].at, 1.0);
+
+  using fixture::TrackFix;
+  std::vector<TrackFix> fixes = {{7.42, 43.73, 10.0, 90.0, true, 10524, 83000000.0f}};
+  for (float time : {std::numeric_limits<float>::quiet_NaN(), 1e33f, 4395168567000.0f, -1000.0f, 240000000.0f})
+    fixes.push_back({7.42, 43.73, 10.0, 90.0, true, 10524, time});
+  fixes.push_back({7.42, 43.73, 10.0, 90.0, false, 264, 604800000.0f});
+  std::vector<Epoch> epochs;
+  std::string error;
+  ASSERT_TRUE(TrackEpochs(fixture::BuildTrackFile(fixes), 2.0, 0.0, epochs, error)) << error;
+  ASSERT_EQ(epochs.size(), fixes.size());
+  for (size_t i = 0; i < epochs.size(); ++i) EXPECT_NEAR(epochs[i].utc, kStart + 0.5 * static_cast<double>(i), 1e-6) << i;
 }
 
 // The command: the path it prints (and its link) is a terminal that carries the capture.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/gps_time.h"
+
 namespace quen::gpssim {
 namespace {
 
@@ -44,6 +46,7 @@ int SentenceTime(const uint8_t* text, size_t length, double& seconds) {
   const char* start = line.c_str() + at + 1;
   if (!(start[0] >= '0' && start[0] <= '9')) return 0;
   const double hhmmss = std::strtod(start, nullptr);
+  if (!IsReceiverTime(hhmmss * 1000.0, GPS_PROTOCOL_NMEA)) return 0;
   const int whole = static_cast<int>(hhmmss);
   const int hh = whole / 10000, mm = whole / 100 % 100;
   if (hh > 23 || mm > 59) return 0;

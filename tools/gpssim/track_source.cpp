@@ -17,9 +17,10 @@ constexpr double kLongestGap = 60.0;
 
 // The UTC instant of a record, or kNoTime.
 double RecordTime(const GPSFixRecord& r) {
-  if (!(r.time > 0.0f)) return kNoTime;
+  const bool nmea = IsNmeaFix(r);
+  if (!(r.time > 0.0f) || !IsReceiverTime(r.time, nmea ? GPS_PROTOCOL_NMEA : GPS_PROTOCOL_SIRF)) return kNoTime;
   const double time = r.time;
-  if (IsNmeaFix(r)) {
+  if (nmea) {
     // ddmmyy and hhmmss x 1000 + milliseconds.
     const int date = r.dateOrWeek;
     const int day = date / 10000, month = date / 100 % 100, year = 2000 + date % 100;
@@ -31,7 +32,6 @@ double RecordTime(const GPSFixRecord& r) {
            (time - static_cast<double>(whole) * 1000.0) / 1000.0;
   }
   // GPS week (10 bits, as the receiver sent it) and time of week in milliseconds.
-  if (time >= 604800000.0) return kNoTime;
   return UtcOfGpsTime(quen::ResolveGpsWeek(r.dateOrWeek & 0xFFFF), time / 1000.0);
 }
 

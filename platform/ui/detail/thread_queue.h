@@ -67,7 +67,10 @@ class ThreadQueue {
   void Close();
 };
 
-// Handles the messages that other threads sent to this one.
+// Handles the first message or call that another thread sent to this one;
+// false when none waits.
+bool HandleCrossThreadSend(ThreadQueue& q);
+// Handles every message and call that other threads sent to this one.
 void HandleCrossThreadSends(ThreadQueue& q);
 // Waits for the answer of a send to another thread (see SendMessageW).
 LRESULT AwaitAnswer(std::future<LRESULT>& answer);
