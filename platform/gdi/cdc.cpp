@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gdi/caches.h"
+
 namespace {
 
 // Wrappers attached to handles, and the wrappers this layer made for handles

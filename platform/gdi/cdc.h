@@ -211,12 +211,3 @@ class CDC {
   SIZE GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
   BOOL GetTextMetrics(TEXTMETRICW* metrics) const { return ::GetTextMetricsW(m_hDC, metrics); }
 };
-
-namespace quen::gdi {
-
-// Lets go at once of the wrappers FromHandle made for handles deleted since,
-// which the layer otherwise keeps until it holds many. A live handle keeps its
-// wrapper.
-void ReleaseWrappersOfDeletedHandles();
-
-}  // namespace quen::gdi

@@ -11,7 +11,7 @@
 #include "foundation/ini_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/fs/files.h"
-#include "platform/gdi/cdc.h"
+#include "platform/gdi/caches.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
@@ -140,10 +140,11 @@ void FuzzDevice::Leave() {
   quen::ui::PumpMessages();
   // Threads still at work (the sound thread) finish their turn on the run's clock.
   m_clock->Advance(0);
-  // What the run made and let go of is freed within the run: libFuzzer runs an
-  // input again, leak-checked, whenever its run left more allocated than it
-  // freed. The boxes shown are forgotten, as is the last run's input.
+  // What the run made is freed within the run: libFuzzer runs an input again,
+  // leak-checked, whenever its run left more allocated than it freed. So the
+  // fonts kept for the next drawing go too, and each run starts without them.
   quen::gdi::ReleaseWrappersOfDeletedHandles();
+  quen::gdi::ReleaseKeptFonts();
   quen::ui::ForgetClassesOfDeletedBrushes();
   quen::ui::ClearRecordedMessageBoxes();
   quen::ResetSettingsState();

@@ -1,5 +1,7 @@
 #include "platform/gdi/detail/font_engine.h"
 
+#include "platform/gdi/caches.h"
+
 #include <fcntl.h>
 #include <ft2build.h>
 #include <sys/mman.h>
@@ -45,6 +47,15 @@ const char* const kFontDirs[] = {
 std::mutex& EngineLock() {
   static std::mutex m;
   return m;
+}
+
+// The fonts used last stay alive with their glyphs, so that a caller who makes
+// its font anew for every drawing (the map labels, each render pass) does not
+// rasterise every glyph again. Guarded by the engine's lock; a font let go of is
+// released only after it (the destructor takes it). Kept past exit, as the library.
+std::deque<std::shared_ptr<FontInstance>>& RecentFonts() {
+  static auto& recent = *new std::deque<std::shared_ptr<FontInstance>>;
+  return recent;
 }
 
 FT_Library Library() {
@@ -167,13 +178,10 @@ std::shared_ptr<FontInstance> FontInstance::ForLogFont(const LOGFONTW& font, int
   static std::map<Key, std::weak_ptr<FontInstance>> cache;
   const Key key{file, height, italic, antialiased, font.lfUnderline != 0, font.lfStrikeOut, font.lfCharSet, scale};
 
-  // The fonts used last stay alive with their glyphs, so that a caller who makes
-  // its font anew for every drawing (the map labels, each render pass) does not
-  // rasterise every glyph again. Released only after the lock: the destructor takes it.
-  static auto& recent = *new std::deque<std::shared_ptr<FontInstance>>;  // kept past exit, as the library
+  auto& recent = RecentFonts();
   std::shared_ptr<FontInstance> evicted;
   std::lock_guard<std::mutex> lock(EngineLock());
-  auto keep = [&evicted](const std::shared_ptr<FontInstance>& inst) {
+  auto keep = [&evicted, &recent](const std::shared_ptr<FontInstance>& inst) {
     const auto at = std::find(recent.begin(), recent.end(), inst);
     if (at != recent.end()) recent.erase(at);
     recent.push_front(inst);
@@ -334,3 +342,9 @@ FontInstance::Glyph& FontInstance::LoadLocked(char32_t c) {
 }
 
 }  // namespace quen::gdi::detail
+
+void quen::gdi::ReleaseKeptFonts() {
+  std::deque<std::shared_ptr<detail::FontInstance>> released;
+  std::lock_guard<std::mutex> lock(detail::EngineLock());
+  released.swap(detail::RecentFonts());
+}
