@@ -35,6 +35,16 @@ class RenderBaseTest : public MapViewTest {
     }
     return Canvas(fresh);
   }
+  // Back at the centre it had, owed a whole render: drawn in one go from the kept map.
+  void BackToCentreDrawnWhole(double lon, double lat) {
+    view_->m_renderRadius = 0;
+    view_->m_centreLon = lon;
+    view_->m_centreLat = lat;
+    view_->OweWholeRender();
+    SteppingClock clock(500);
+    view_->RenderMap();
+    EXPECT_TRUE(view_->RenderComplete());
+  }
 };
 
 TEST_F(RenderBaseTest, ANewRouteIsDrawnOverTheKeptMap) {
@@ -80,15 +90,7 @@ TEST_F(RenderBaseTest, TheCanvasLentToAnotherViewComesBack) {
   EXPECT_EQ(Pixel(20, 150), kRoadDay) << "Exit 4 drawn 40 pixels further left";
   EXPECT_NE(Canvas(*view_), before);
 
-  view_->m_renderRadius = 0;
-  view_->m_centreLon = lon;
-  view_->m_centreLat = lat;
-  view_->OweWholeRender();
-  {
-    SteppingClock clock(500);
-    view_->RenderMap();
-    EXPECT_TRUE(view_->RenderComplete());
-  }
+  BackToCentreDrawnWhole(lon, lat);
   EXPECT_EQ(Canvas(*view_), before);
 }
 
@@ -116,15 +118,7 @@ TEST_F(RenderBaseTest, APartLentComesBackAndNothingElseIsLeftOver) {
     RenderAll();
 
     view_->m_pCanvasDC->SelectClipRgn(nullptr);
-    view_->m_renderRadius = 0;
-    view_->m_centreLon = lon;
-    view_->m_centreLat = lat;
-    view_->OweWholeRender();
-    {
-      SteppingClock clock(500);
-      view_->RenderMap();
-      EXPECT_TRUE(view_->RenderComplete());
-    }
+    BackToCentreDrawnWhole(lon, lat);
     EXPECT_EQ(Canvas(*view_), DrawnWhole(false));
   }
 }
