@@ -104,13 +104,16 @@ class QuenApi {
   NavDlg* m_pMainWnd = nullptr;
 
   // Helpers. CheckMainWindow: CommandResult 0 and true when the window object
-  // exists and its window is alive; else -7 (object without window) or -2.
+  // exists and its window is alive (and not on its way out: destroyed by the
+  // host, it goes once the window's code below the call has returned); else
+  // -7 (object without window) or -2.
   bool CheckMainWindow(LONG& commandResult);
   // The same for the operations that work on the engine objects: a window
   // whose start-up failed (or whose map reloads) has none, and answers -7 as
   // a missing window does.
   bool CheckStartedWindow(LONG& commandResult);
-  // Ends the open screen (WM_CLOSE), when there is one.
+  // Ends the message boxes up over the window and the open screen (WM_CLOSE),
+  // each as closing it answers.
   void CloseChildDialog();
 
   // Window control.
@@ -174,6 +177,8 @@ class QuenApi {
   void SetQuenloSettings(const QUENAPIMAINSETTINGS& settings);
 
  private:
+  // The window exists for the host: alive and not on its way out.
+  bool WindowAlive() const;
   // CalculateRouteToPoint after its window check and the open screen closed.
   void RouteToPoint(double longitude, double latitude, const CString& description, LONG& commandResult);
 };

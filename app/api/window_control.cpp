@@ -1,13 +1,21 @@
 // The API layer's window control and the two helpers every operation uses.
 #include "app/api/quen_api.h"
+#include "app/module/quen.h"
 #include "app/window/navdlg.h"
 #include "platform/ui/message_loop.h"
 
 QuenApi::~QuenApi() = default;
 
+bool QuenApi::WindowAlive() const {
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return false;
+  // A DestroyQuenloWindow that waits for the window's code below it to return
+  // has taken the window from the host already.
+  return !(m_pMainWnd->m_pComObject && m_pMainWnd->m_pComObject->DestroyPending());
+}
+
 bool QuenApi::CheckMainWindow(LONG& commandResult) {
   commandResult = kQuenDone;
-  if (m_pMainWnd && ::IsWindow(m_pMainWnd->GetSafeHwnd())) return true;
+  if (WindowAlive()) return true;
   commandResult = m_pMainWnd ? kQuenNoWindow : kQuenNoWindowObject;
   return false;
 }
@@ -41,14 +49,14 @@ void QuenApi::CreateQuenloWindow(LONG flag, LONG& commandResult) {
 }
 
 bool QuenApi::ShowQuenloWindow() {
-  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return false;
+  if (!WindowAlive()) return false;
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->SetFocus();
   return true;
 }
 
 bool QuenApi::HideQuenloWindow() {
-  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return false;
+  if (!WindowAlive()) return false;
   m_pMainWnd->ShowWindow(SW_HIDE);
   return true;
 }

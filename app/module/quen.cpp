@@ -197,7 +197,11 @@ void CQuen::DestroyWindowWhenUnwound() {
   // The wrapper's own call is one; more mean that code of the window, or a
   // call that runs a screen, is still on the stack below.
   if (m_callDepth > 1) {
+    // What waits below the call (a box, a screen) ends first, as closing it
+    // answers, so that the window's code returns at once and takes the window
+    // with it; the host sees it gone from now on.
     m_api.CloseChildDialog();
+    if (m_pMainWnd && ::IsWindow(m_pMainWnd->GetSafeHwnd())) m_pMainWnd->ShowWindow(SW_HIDE);
     m_destroyPending = true;
     return;
   }

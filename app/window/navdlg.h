@@ -138,9 +138,12 @@ class NavDlg : public CDialog {
   // (added to the previous destinations with `addToHistory`). A failed search
   // keeps the old route. Returns the navigate flag. The caller runs the tail.
   bool RunDestinationScreen(ScreenFrame& screen, int addToHistory);
-  // The host closes the open screen before it acts: the screen's view is given
-  // back at once, so that what the host sets next stays, and the screen's
-  // destination is dropped (the host's call came after it).
+  // The host closes the open screen before it acts: the message boxes up over
+  // the window and its screens are answered as closing them answers (No,
+  // Cancel), the screens' loops end as soon as they have control again, the
+  // screen's view is given back at once, so that what the host sets next
+  // stays, and the screen's destination is dropped (the host's call came
+  // after it).
   void CloseOpenScreen();
   // The screens the commands open. Those whose screen class is not built yet
   // do nothing; each one is the place where its screen is constructed, given
@@ -410,6 +413,8 @@ class NavDlg : public CDialog {
   static void DeleteMapObjects(MapObjects& objects);
   // Before a switch: no route, no list, the map drawn without it.
   void ClearRouteForMapSwitch();
+  // A screen and the child screens open over it, outermost first.
+  static std::vector<CDialog*> ScreenChain(CDialog* screen);
   // The open screen, its children and the screens still closing under it
   // (an API call closed them for the open one) destroyed at once.
   void CloseOpenScreensNow();

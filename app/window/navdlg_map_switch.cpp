@@ -123,12 +123,7 @@ void NavDlg::CloseOpenScreensNow() {
   // while the old map still exists.
   std::vector<CDialog*> screens;
   for (CDialog* root : roots) {
-    std::vector<CDialog*> chain;
-    for (CDialog* screen = root; screen;) {
-      chain.push_back(screen);
-      auto* frame = dynamic_cast<ScreenFrame*>(screen);
-      screen = frame ? frame->m_pChildScreen : nullptr;
-    }
+    const std::vector<CDialog*> chain = ScreenChain(root);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
       if (std::find(screens.begin(), screens.end(), *it) == screens.end()) screens.push_back(*it);
   }

@@ -6,6 +6,7 @@
 // the host's call, once by the copy's route search) or read after it was freed.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/window/navdlg.h"
 #include "app/window/screen_run.h"
@@ -14,6 +15,7 @@
 #include "map/map_view.h"
 #include "navigation/maneuver_list.h"
 #include "navigation/road_graph.h"
+#include "platform/ui/messagebox.h"
 #include "screens/address/address_screens.h"
 #include "screens/address/intersection_dlg.h"
 #include "screens/book/address_book_dlg.h"
@@ -96,11 +98,34 @@ void NavDlg::GiveViewBack(ScreenRun& run) {
   if (run.keepScale) m_pMapView->m_scale = run.scale;
 }
 
+std::vector<CDialog*> NavDlg::ScreenChain(CDialog* screen) {
+  std::vector<CDialog*> chain;
+  while (screen) {
+    chain.push_back(screen);
+    auto* frame = dynamic_cast<ScreenFrame*>(screen);
+    screen = frame ? frame->m_pChildScreen : nullptr;
+  }
+  return chain;
+}
+
 void NavDlg::CloseOpenScreen() {
-  if (!m_pOpenDialog || !::IsWindow(m_pOpenDialog->GetSafeHwnd())) return;
+  // A question still up would outlive its screen and act on its answer
+  // afterwards (a map or an entry deleted by a Yes given after the host's
+  // call): the boxes go first, answered as closing them answers.
+  std::vector<CDialog*> screens;
+  if (m_pOpenDialog && ::IsWindow(m_pOpenDialog->GetSafeHwnd())) screens = ScreenChain(m_pOpenDialog);
+  if (m_hWnd) quen::ui::CloseMessageBoxesOver(m_hWnd);
+  for (CDialog* screen : screens)
+    if (screen->m_hWnd) quen::ui::CloseMessageBoxesOver(screen->m_hWnd);
+  if (screens.empty()) return;
   ScreenRun* run = m_pScreenRun;
   if (run) run->closedByHost = true;
   m_pOpenDialog->SendMessage(WM_CLOSE);
+  // Their loops end as soon as they have control again, before anything else
+  // of the queue runs (the posted cancel of WM_CLOSE comes after the calls
+  // other threads have waiting).
+  for (CDialog* screen : screens)
+    if (screen->m_hWnd && screen->ContinueModal()) screen->EndDialog(IDCANCEL);
   if (run) GiveViewBack(*run);
 }
 

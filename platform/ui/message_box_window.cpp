@@ -264,6 +264,18 @@ HWND OwnerFor(HWND given) {
 // The boxes up on this thread, the last opened last.
 thread_local std::vector<MessageBoxWindow*> t_shown;
 
+// Whether `window` is `owner` or lies over it through its chain of owners.
+bool OwnedBy(HWND window, HWND owner) {
+  owner = TopLevelAncestor(owner);
+  for (HWND w = window; w;) {
+    w = TopLevelAncestor(w);
+    if (w == owner) return true;
+    WindowState* state = Find(w);
+    w = state ? state->owner : nullptr;
+  }
+  return false;
+}
+
 bool SameBox(const MessageBoxRecord& a, const MessageBoxRecord& b) {
   return a.owner == b.owner && a.text == b.text && a.caption == b.caption && a.type == b.type;
 }
@@ -350,7 +362,22 @@ int PresentOnDisplay(const MessageBoxRecord& box) {
 
 namespace quen::ui {
 
-HWND ShownMessageBox() { return t_shown.empty() ? nullptr : t_shown.back()->m_hWnd; }
+HWND ShownMessageBox() {
+  for (auto it = t_shown.rbegin(); it != t_shown.rend(); ++it)
+    if ((*it)->m_answer == 0) return (*it)->m_hWnd;
+  return nullptr;
+}
+
+int CloseMessageBoxesOver(HWND window) {
+  int closed = 0;
+  for (MessageBoxWindow* box : t_shown) {
+    if (box->m_answer != 0 || !OwnedBy(box->m_hWnd, window)) continue;
+    box->m_answer = box->CloseAnswer();
+    box->ShowWindow(SW_HIDE);
+    ++closed;
+  }
+  return closed;
+}
 
 RECT MessageBoxButtonRect(HWND box, int answer) {
   for (const MessageBoxWindow* w : t_shown) {

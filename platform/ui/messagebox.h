@@ -78,8 +78,14 @@ int AnswerByPolicy(const MessageBoxRecord& box);
 int AnswerWithoutUser(const MessageBoxRecord& box);
 
 // The box up on the calling thread that takes the input now (the last one
-// opened), or null when none is up.
+// opened and not yet answered), or null when none is up.
 HWND ShownMessageBox();
+// Ends every box up on the calling thread over `window`: owned by it, or by a
+// window it owns (a dialog over it, and so on). Each answers as closing it
+// answers (Cancel where it has one, No for a yes/no question) and leaves the
+// display at once; its caller gets that answer as soon as the box's loop has
+// control again. Returns how many boxes were ended.
+int CloseMessageBoxesOver(HWND window);
 // The screen rectangle of a box's button for `answer` (IDYES, IDNO, ...);
 // empty when the box has no such button.
 RECT MessageBoxButtonRect(HWND box, int answer);

@@ -18,11 +18,15 @@
 
 #include "app/module/module_state.h"
 #include "app/module/quen.h"
+#include "app/window/command_ids.h"
+#include "app/window/navdlg.h"
 #include "foundation/ini_settings.h"
 #include "platform/com/com.h"
+#include "platform/fs/files.h"
 #include "platform/ui/detail/thread_queue.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/messagebox.h"
 #include "screens/map/map_cursor_dlg.h"
 #include "tests/support/device_root_test.h"
 #include "tests/support/pseudo_terminal.h"
@@ -39,6 +43,12 @@ size_t CallsWaiting() {
 
 void AwaitCallsWaiting(size_t count) {
   while (CallsWaiting() < count) std::this_thread::yield();
+}
+
+bool ScreenRunning() {
+  for (CDialog* dialog : quen::ui::FindWindows<CDialog>())
+    if (dialog->m_hWnd && dialog->ContinueModal()) return true;
+  return false;
 }
 
 size_t MapCursorScreens() {
@@ -139,6 +149,21 @@ class HostThreadsTest : public DeviceRootTest {
     quen::ResetSettingsState();
     CoUninitialize();
     DeviceRootTest::TearDown();
+  }
+
+  NavDlg& MainWindow() {
+    IQuen* quen = nullptr;
+    EXPECT_EQ(quen2_->QueryInterface(IID_IQuen, reinterpret_cast<void**>(&quen)), S_OK);
+    NavDlg& window = *static_cast<CQuen*>(quen)->api().m_pMainWnd;
+    quen->Release();
+    return window;
+  }
+  LONG AddressBookCount() {
+    QUENAPIADDRESSBOOKDATA book{};
+    EXPECT_EQ(quen2_->GetAddressBookList(&book), S_OK);
+    for (SAFEARRAY* list : {book.Longitude, book.Latitude, book.ItemName})
+      if (list) SafeArrayDestroy(list);
+    return book.Count;
   }
 
   // A place of the town's drawing; 'a' lies within the village's map too.
@@ -251,6 +276,119 @@ TEST_F(HostThreadsTest, CallsQueuedInAScreensLoopMeetTheScreensTheSwitchEnded) {
     EXPECT_EQ(MapCursorScreens(), 0u);
     // A screen that opened after the switch found the first call back.
     for (const bool back : firstBackAtLaterScreen) EXPECT_TRUE(back);
+  }
+}
+
+// The host closes the window or returns to the map while a screen's question
+// is up (the choose-map screen's "delete the map?", the address book's
+// "delete the entry?"): from its own timer in the question's loop, or from a
+// worker through a proxy. The question ends as closing it answers (No), its
+// screen with it, and then the call does what it reports, which holds for
+// the host's next call: nothing is deleted.
+TEST_F(HostThreadsTest, CloseOrReturnEndsTheOpenQuestionAsNo) {
+  QUENAPIPOINT home = Place('a');
+  BSTR name = SysAllocString(u"Home");
+  ASSERT_EQ(quen2_->AddItemToAddressBook(&home, name), S_OK);
+  SysFreeString(name);
+  const std::u16string villageMap = (IniSettings::GetMapFolder(u"Village") + u"\\WCE_A.MAP").str();
+  ASSERT_TRUE(quen::fs::FileExists(villageMap));
+  // A question waits for its answer, as on a display a person taps.
+  struct LeftToTheUser {
+    LeftToTheUser() { quen::ui::SetMessageBoxPolicy([](const quen::ui::MessageBoxRecord&) { return 0; }); }
+    ~LeftToTheUser() { quen::ui::SetMessageBoxPolicy({}); }
+  } questions;
+  struct Case {
+    const char* name;
+    UINT screen;
+    bool destroy;
+    bool proxy;
+  };
+  const Case cases[] = {
+      {"choose map, return", kCmdSwitchMap, false, false},
+      {"choose map, return by proxy", kCmdSwitchMap, false, true},
+      {"choose map, destroy", kCmdSwitchMap, true, false},
+      {"choose map, destroy by proxy", kCmdSwitchMap, true, true},
+      {"address book, return", kCmdAddressBook, false, false},
+      {"address book, return by proxy", kCmdAddressBook, false, true},
+      {"address book, destroy", kCmdAddressBook, true, false},
+      {"address book, destroy by proxy", kCmdAddressBook, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG created = 1;
+    ASSERT_EQ(quen2_->CreateQuenloWindow(0, &created), S_OK);
+    ASSERT_EQ(created, kQuenDone);
+    NavDlg& window = MainWindow();
+    // The call, then the host's next one: -7 once the window is destroyed.
+    LONG result = 1, next = 1;
+    auto call = [&](IQuen2* quen2) {
+      const HRESULT hr = c.destroy ? quen2->DestroyQuenloWindow(&result) : quen2->ReturnToMainQuenloWindow(&result);
+      quen2->ReturnToMainQuenloWindow(&next);
+      return hr;
+    };
+    std::unique_ptr<Worker> worker;
+    if (c.proxy) {
+      worker = std::make_unique<Worker>(quen2_, call);
+      worker->AwaitReady();
+    }
+    HRESULT answer = E_FAIL;
+    bool asked = false, called = false, questionOutlivedTheCall = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    LoopTimer host(20, [&] {
+      const HWND question = quen::ui::ShownMessageBox();
+      const bool late = std::chrono::steady_clock::now() > deadline;
+      if (called || late) {
+        // Still up after the call: the user taps Yes.
+        if (question && (late || !worker || worker->done())) {
+          questionOutlivedTheCall = true;
+          const RECT yes = quen::ui::MessageBoxButtonRect(question, IDYES);
+          quen::ui::Tap(POINT{(yes.left + yes.right) / 2, (yes.top + yes.bottom) / 2});
+        } else if (late && window.m_pOpenDialog) {
+          window.m_pOpenDialog->PostMessage(WM_CLOSE);  // no question came: the test ends
+        }
+        return;
+      }
+      if (question) {
+        called = true;
+        if (worker) {
+          worker->Go();  // its call runs in the question's loop
+        } else {
+          answer = call(quen2_);
+        }
+        return;
+      }
+      CDialog* screen = window.m_pOpenDialog;
+      if (asked || !screen || !screen->ContinueModal()) return;
+      asked = true;
+      screen->SendMessage(WM_COMMAND, kCmdDelete, 0);  // this timer runs on in the question's loop
+    });
+    window.PostMessage(WM_COMMAND, c.screen, 0);
+    while (!(called && (!worker || worker->done())) && std::chrono::steady_clock::now() < deadline) {
+      quen::ui::PumpMessages();
+      std::this_thread::yield();
+    }
+    host.Stop();
+    const bool questioned = called;
+    if (worker && !called) worker->Go();  // so that it ends
+    while (worker && !worker->done()) {
+      quen::ui::PumpMessages();
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(questioned) << "the question never came";
+    if (worker) answer = worker->answer();
+    EXPECT_EQ(answer, S_OK);
+    EXPECT_EQ(result, kQuenDone);
+    EXPECT_EQ(next, c.destroy ? kQuenNoWindow : kQuenDone);
+    EXPECT_FALSE(questionOutlivedTheCall);
+    EXPECT_FALSE(ScreenRunning());
+    EXPECT_EQ(window.m_pOpenDialog, nullptr);
+    EXPECT_EQ(::IsWindow(window.m_hWnd) != FALSE, !c.destroy);
+    EXPECT_TRUE(quen::fs::FileExists(villageMap)) << "the map was deleted";
+    ASSERT_EQ(quen2_->CreateQuenloWindow(0, &created), S_OK);  // the book is read through the window
+    EXPECT_EQ(AddressBookCount(), 1) << "the entry was deleted";
+    CString current;
+    IniSettings::GetCurrentMapName(current);
+    EXPECT_EQ(current, u"Town");
   }
 }
 
