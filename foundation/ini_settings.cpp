@@ -147,6 +147,8 @@ void IniSettings::SaveIniIfLoaded() {
   if (!g_notLoaded) SaveIni();
 }
 
+bool IniSettings::HoldsSettingsFile() { return !g_notLoaded && g_file != INVALID_HANDLE_VALUE; }
+
 #define QUEN_INT_SETTER(Name, Field)     \
   void IniSettings::Name(int32_t value) { \
     EnsureIniLoaded();                    \

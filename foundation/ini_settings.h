@@ -90,6 +90,10 @@ class IniSettings {
   // Settings.
   static void FlushIni();
   static void SaveIniIfLoaded();
+  // Whether the loaded settings come from the file this process holds; false
+  // when it could not be opened (error 36, another process on the device
+  // holding it): the settings are then the defaults, and nothing is saved.
+  static bool HoldsSettingsFile();
   static void SetCarManual(int32_t value);
   static void SetKilometersMiles(int32_t value);
   // Only the low byte of the value counts: 256 stores 0, 2 stores 1.

@@ -374,8 +374,15 @@ class NavDlg : public CDialog {
   // can be offered, the exit code, WM_CLOSE.
   void RunFailedStartup();
   // The choose-map screen after a failed start-up: true with the folder when
-  // the user chose another map.
+  // the user chose another map. Not run where nobody can answer it (the
+  // display has no user) unless it chooses by itself (the first-run map).
   bool OfferOtherMap(CString& chosenName);
+  // The screen has something to offer: the interface loaded and another map
+  // is installed.
+  bool CanOfferOtherMap() const;
+  // One line on standard error, for the host whose display nobody answers:
+  // why the start-up failed, and that no other map can be chosen.
+  void TellWhyNoMapIsOffered(const CString& current);
   // WM_CLOSE: closes the open screen, then the exit code's event.
   void OnCloseWindow();
   void OnKeyDownMessage(UINT key, LPARAM lParam);

@@ -19,6 +19,7 @@
 #include "map/poi/ekr_poi.h"
 #include "navigation/road_graph.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/display.h"
 #include "screens/maps/choose_map_dlg.h"
 
 namespace {
@@ -227,14 +228,27 @@ void NavDlg::PutMapObjects(const MapObjects& objects) {
   m_pPoiDatabase = objects.poi;
 }
 
-bool NavDlg::OfferOtherMap(CString& chosenName) {
+bool NavDlg::CanOfferOtherMap() const {
   // The screen needs the interface (the start-up had its window DC only once
   // the interface loaded), and a choice needs another installed map.
   if (!m_pWindowDC) return false;
   std::vector<CString> names, titles;
   int count = 0;
   IniSettings::GetInstalledMaps(names, titles, count, 2);
-  if (count < 2) return false;
+  return count >= 2;
+}
+
+bool NavDlg::OfferOtherMap(CString& chosenName) {
+  if (!CanOfferOtherMap()) return false;
+  // Where nobody can answer the screen (the offscreen display that no test or
+  // host drives) it would wait for ever: the start-up fails instead. On the
+  // first-run map the screen needs nobody: it picks a map itself.
+  CString current;
+  IniSettings::GetCurrentMapName(current);
+  if (current != kFirstRunMapName && !quen::ui::DisplayHasUser()) {
+    TellWhyNoMapIsOffered(current);
+    return false;
+  }
   // The open screen like any other: the host's ReturnToMainQuenloWindow
   // closes it, and the start-up then ends as without a choice.
   auto* screen = new ChooseMapDlg(nullptr);

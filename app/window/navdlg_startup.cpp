@@ -1,7 +1,9 @@
 // The first paint: the whole start-up in its order, stepping the progress
 // window, and the failed start-up's way out with its exit code.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
@@ -127,4 +129,20 @@ void NavDlg::RunFailedStartup() {
     m_exitCode = kExitStartupFailed;
   }
   PostMessage(WM_CLOSE);
+}
+
+void NavDlg::TellWhyNoMapIsOffered(const CString& current) {
+  std::string why;
+  if (!IniSettings::HoldsSettingsFile()) {
+    why = "the settings file cannot be opened (error 36: another process on this device may hold it), so no map "
+          "is named";
+  } else if (current.IsEmpty()) {
+    why = "the settings name no map";
+  } else {
+    why = "the map \"" + current.ToUtf8() + "\" did not open";
+  }
+  std::fprintf(stderr,
+               "CreateQuenloWindow: the start-up failed (%d): %s; nobody can choose a map on the offscreen "
+               "display\n",
+               static_cast<int>(kQuenWindowNotStarted), why.c_str());
 }

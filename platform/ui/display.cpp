@@ -24,6 +24,7 @@ constexpr uint32_t kInputPanel = 0xC8C8C8;      // the panel's face (0x00RRGGBB)
 constexpr uint32_t kInputPanelEdge = 0x606060;
 
 std::atomic<quen::ui::DisplayKind> g_kind{quen::ui::DisplayKind::Offscreen};
+std::atomic<bool> g_offscreenUser{false};
 
 uint32_t* Row(const quen::gdi::PixelAccess& a, int y) { return reinterpret_cast<uint32_t*>(a.top + y * a.pitch); }
 
@@ -83,6 +84,10 @@ void SelectDisplayFromEnvironment() {
 namespace quen::ui {
 
 DisplayKind CurrentDisplayKind() { return g_kind; }
+
+bool DisplayHasUser() { return g_kind == DisplayKind::Sdl || g_offscreenUser; }
+
+void SetOffscreenUser(bool present) { g_offscreenUser = present; }
 
 HBITMAP ComposeScreen() {
   HBITMAP bitmap = quen::gdi::ScreenBitmap();

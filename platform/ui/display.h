@@ -24,6 +24,12 @@ namespace quen::ui {
 enum class DisplayKind { Offscreen, Sdl };
 
 DisplayKind CurrentDisplayKind();
+// Whether a person can answer what the display shows (a screen that waits for
+// a tap): the SDL display's user can; nobody taps the offscreen display unless
+// the process says it drives it itself (a test's taps and keys, a box policy
+// that acts, a host that feeds it through platform/ui/input.h).
+bool DisplayHasUser();
+void SetOffscreenUser(bool present);
 // Opens the SDL window on the calling thread (its user-interface thread).
 // False, with the reason, when SDL's video cannot start; the offscreen display stays.
 bool UseSdlDisplay(std::string* error = nullptr);

@@ -18,6 +18,7 @@
 #include "tests/app/route_test_support.h"
 #include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
+#include "tests/support/offscreen_user.h"
 
 namespace quen::windowtest {
 namespace {
@@ -319,7 +320,9 @@ TEST_F(MapSwitchTest, FailedStartupOffersTheChooseMapScreen) {
     std::memcpy(settings.MapName, c.current, std::char_traits<char16_t>::length(c.current) * 2);
     ASSERT_TRUE(fixture::WriteSettingsFile(settings));
     quen::ui::ClearRecordedMessageBoxes();
-    // The notice on the screen's first paint: the answer picks the first row.
+    // The notice on the screen's first paint: the answer picks the first row,
+    // as the user would; the screen waits for nobody else.
+    const quen::test::OffscreenUser user;
     quen::ui::SetMessageBoxPolicy([&](const quen::ui::MessageBoxRecord& box) {
       if (c.command) ::PostMessageW(box.owner, WM_COMMAND, c.command, 0);
       return IDOK;

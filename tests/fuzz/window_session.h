@@ -2,7 +2,8 @@
 // back before every run, the automation object with its window as a host makes
 // it, message boxes answered from the input, and screens that a call runs
 // modally closed from inside their own loop, as a host does with
-// ReturnToMainQuenloWindow.
+// ReturnToMainQuenloWindow (the session counts as the display's user: the
+// screens that wait for one open).
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/sync/sync.h"
 #include "tests/fuzz/fuzz_clock.h"
 #include "tests/fuzz/input_reader.h"
+#include "tests/support/offscreen_user.h"
 #include "tools/fixture/window_device.h"
 
 class NavDlg;
@@ -104,6 +106,9 @@ class WindowSession {
 
  private:
   class Closer;
+  // The session answers the screens that wait for a person (its closer, the
+  // input's taps): they open as on a display someone taps.
+  quen::test::OffscreenUser m_user;
   std::unique_ptr<Closer> m_closer;
   struct Sink;
   std::unique_ptr<Sink> m_sink;

@@ -2,9 +2,7 @@
 // name from the command line and from a script, print results and events.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "platform/fs/files.h"
 #include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
+#include "tests/host/host_command.h"
 #include "tools/fixture/installation.h"
 #include "tools/fixture/map_writer.h"
 #include "tools/fixture/window_device.h"
@@ -21,11 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct HostRun {
-  int code;
-  std::string output;  // stdout and stderr together
-};
 
 class HostTest : public ::testing::Test {
  protected:
@@ -37,25 +31,6 @@ class HostTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(root_, ec);
-  }
-
-  static std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  }
-
-  // Runs a shell command line, its output and status.
-  static HostRun RunCommand(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    HostRun run{-1, {}};
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
   }
 
   // Runs quenhost with the device root and `args` (already quoted for the shell).

@@ -1,7 +1,8 @@
 // What a host meets when it calls the module: a call from a worker thread
 // (refused directly, served through a marshalled proxy, also from inside a
-// modal screen), the choose-map screen of a start-up on a damaged map closed
-// by ReturnToMainQuenloWindow, the map cursor screen of ShowDesiredPosition in
+// modal screen), a start-up on a damaged map (the choose-map screen closed by
+// ReturnToMainQuenloWindow where someone could answer it, else failing at
+// once), a second process on the same device, the map cursor screen of ShowDesiredPosition in
 // car mode without a fix, a window destroyed from its creation event, and the
 // host's documented end while a worker still holds a proxy.
 #include <atomic>
@@ -9,12 +10,17 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/com/marshal.h"
 #include "platform/fs/files.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
+#include "tests/host/host_command.h"
 #include "tests/host/window_host_fixture.h"
+#include "tests/support/offscreen_user.h"
 #include "tests/support/pseudo_terminal.h"
 
 namespace {
@@ -41,6 +47,13 @@ void FreeRecord(QUENAPIMANEUVERINFO& m) {
 
 bool SamePoint(double lon, double lat, const GeoPoint& p) {
   return std::abs(lon - p.longitude) < 1e-9 && std::abs(lat - p.latitude) < 1e-9;
+}
+
+// Whether a dialog runs modally (a screen waiting for its answer).
+bool ScreenWaiting() {
+  for (CDialog* dialog : quen::ui::FindWindows<CDialog>())
+    if (dialog->m_hWnd && dialog->ContinueModal()) return true;
+  return false;
 }
 
 // The host's timer: runs `tick` in whichever loop runs, until it answers true.
@@ -202,7 +215,12 @@ TEST_F(WindowHostCallsTest, AModalScreensLoopServesTheWorker) {
   EXPECT_EQ(shown.lVal, kQuenDone);
 }
 
-TEST_F(WindowHostCallsTest, ADamagedMapStartUpEndsWhenTheHostReturnsToTheMap) {
+// A start-up on a damaged map, another map installed: where someone answers
+// the display (the test says so; the host's timer returns to the map as the
+// user's CANCEL would) the choose-map screen waits inside the call; on the
+// offscreen display that nobody drives, the call fails at once with the
+// start-up's code, and a line on standard error says why.
+TEST_F(WindowHostCallsTest, ADamagedMapStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
   struct Case {
     const char* name;
     void (*spoil)(const quen::fixture::WindowDevice&);
@@ -222,24 +240,59 @@ TEST_F(WindowHostCallsTest, ADamagedMapStartUpEndsWhenTheHostReturnsToTheMap) {
        }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    device_ = quen::fixture::LayOutWindowDevice(options_);
-    quen::fixture::LayOutMapFolder(options_, u"Village");  // the choose-map screen offers it
-    c.spoil(device_);
-    log_.events.clear();
-    // Nobody taps the screen: the host's timer returns to the map.
-    int returns = 0;
-    HostTimer timer([&] {
-      ++returns;
-      return quen_->ReturnToMainQuenloWindow() == S_OK;
-    });
-    EXPECT_EQ(Create(), kQuenWindowNotStarted);
-    EXPECT_EQ(returns, 1);
-    quen::ui::PumpMessages();
-    ASSERT_FALSE(log_.events.empty());
-    EXPECT_EQ(log_.events.back(), "error -11");
-    EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
+    for (const bool someone : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (someone ? ", someone answers" : ", nobody answers"));
+      device_ = quen::fixture::LayOutWindowDevice(options_);
+      quen::fixture::LayOutMapFolder(options_, u"Village");  // the choose-map screen offers it
+      c.spoil(device_);
+      log_.events.clear();
+      std::optional<quen::test::OffscreenUser> user;
+      if (someone) user.emplace();
+      // The host's timer ends a screen that waits (the only way a test of
+      // nobody answering ends when the screen waits all the same).
+      int returns = 0;
+      HostTimer timer([&] {
+        if (!ScreenWaiting()) return false;
+        ++returns;
+        return quen_->ReturnToMainQuenloWindow() == S_OK;
+      });
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(Create(), kQuenWindowNotStarted);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(returns, someone ? 1 : 0);
+      const bool told = said.find("CreateQuenloWindow: the start-up failed (-11): the map \"Town\" did not open; "
+                                  "nobody can choose a map on the offscreen display\n") != std::string::npos;
+      EXPECT_EQ(told, !someone) << said;
+      quen::ui::PumpMessages();
+      ASSERT_FALSE(log_.events.empty());
+      EXPECT_EQ(log_.events.back(), "error -11");
+      EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
+    }
   }
+}
+
+// A second process on the device this one runs on finds the settings file
+// held: it runs on the defaults, which name no map, and its
+// CreateQuenloWindow fails at once with -11 and says why, rather than wait on
+// the offscreen display for a choice that nobody can make. The first
+// process's settings stay as they were.
+TEST_F(WindowHostCallsTest, ASecondProcessOnTheDeviceFailsAtOnce) {
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  quen::fixture::LayOutMapFolder(options_, u"Village");
+  ASSERT_EQ(Create(), kQuenDone);
+  const std::string settings = GetFile("Velmora/Quenlo/Quenlo.ini");
+  ASSERT_FALSE(settings.empty());
+  // No tap and no timer: a bound on the wait only keeps a failing test from hanging.
+  const HostRun second = RunCommand("env -u QUENLO_DISPLAY timeout 60 " + Quoted(QUEN_HOST_PROGRAM) + " --device " +
+                                    Quoted(root_.string()) + " call QuenDLL.Quen CreateQuenloWindow 0");
+  EXPECT_EQ(second.code, 0) << second.output;
+  EXPECT_NE(second.output.find("result: I4 -11\n"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("CreateQuenloWindow: the start-up failed (-11): the settings file cannot be opened "
+                               "(error 36: another process on this device may hold it), so no map is named; nobody "
+                               "can choose a map on the offscreen display\n"),
+            std::string::npos)
+      << second.output;
+  EXPECT_EQ(GetFile("Velmora/Quenlo/Quenlo.ini"), settings);
 }
 
 TEST_F(WindowHostCallsTest, ShowingAPointKeepsTheCarAndTheStart) {

@@ -133,6 +133,50 @@ TEST_F(UiMessageBoxTest, ADialogRunFromAPaintShowsItsBoxesAndTakesTheirAnswer) {
   EXPECT_GT(caption, 100) << "the question was answered without being shown";
 }
 
+// The boxes up over a window, its own and those of the windows it owns, end
+// as closing them answers (Cancel, No for a yes/no question) and leave the
+// screen at once; a box over another window (a host's own) stays for its user.
+TEST_F(UiMessageBoxTest, BoxesOverAWindowEndAsClosingThemAnswers) {
+  constexpr UINT kAsk = WM_APP + 7;
+  RecordingWindow host{{kAsk}}, owned{{kAsk}};
+  ASSERT_TRUE(host.Make());
+  ASSERT_TRUE(owned.CreateEx(0, nullptr, u"owned", WS_POPUP | WS_VISIBLE, RECT{0, 0, 240, 320}, &owner, 0));
+  int hostAnswer = 0, ownedAnswer = 0, ownerAnswer = 0, closed = 0;
+  HWND ownerBox = nullptr, upAfter = nullptr;
+  host.onMessage = [&](UINT, WPARAM, LPARAM) {
+    hostAnswer = MessageBoxW(host.m_hWnd, u"Keep the file?", u"Host", MB_OKCANCEL);
+  };
+  owned.onMessage = [&](UINT, WPARAM, LPARAM) {
+    ownedAnswer = MessageBoxW(owned.m_hWnd, u"Delete the map?", u"Quenlo", MB_YESNO | MB_ICONQUESTION);
+  };
+  owner.onMessage = [&](UINT, WPARAM, LPARAM) {
+    ownerAnswer = MessageBoxW(owner.m_hWnd, u"Save the route?", u"Quenlo", MB_YESNOCANCEL);
+  };
+  // Each box opens inside the loop of the one before.
+  quen::test::UserSteps steps({
+      [&] { host.PostMessage(kAsk); },
+      [&] { owned.PostMessage(kAsk); },
+      [&] { owner.PostMessage(WM_APP); },
+      [&] {
+        ownerBox = quen::ui::ShownMessageBox();
+        closed = quen::ui::CloseMessageBoxesOver(owner.m_hWnd);
+        upAfter = quen::ui::ShownMessageBox();
+        EXPECT_FALSE(::IsWindowVisible(ownerBox)) << "a closed box stayed on the screen";
+      },
+  });
+  quen::ui::PumpMessages();
+  EXPECT_EQ(steps.done, 4u);
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(ownedAnswer, IDNO);
+  EXPECT_EQ(ownerAnswer, IDCANCEL);
+  EXPECT_NE(upAfter, nullptr) << "the host's box is up for its user";
+  EXPECT_NE(upAfter, ownerBox);
+  EXPECT_EQ(steps.boxesLeftUp, 1) << "the host's box was left up";
+  EXPECT_EQ(hostAnswer, IDCANCEL);
+  owned.DestroyWindow();
+  host.DestroyWindow();
+}
+
 // While a box is up no tap or key reaches its owner, the owner's controls or
 // any other window, whether the box names its owner or not; the same question
 // asked again meanwhile is not stacked.
