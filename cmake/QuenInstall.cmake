@@ -29,8 +29,11 @@ function(quen_header_closure out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# A host's headers: the module's interfaces and records, and the message loop.
-quen_header_closure(quen_host_headers app/interfaces/quendll.h platform/ui/message_loop.h)
+# A host's headers: the module's interfaces and records, the message loop, and
+# the display with its input (screenshots; a host that answers the offscreen
+# display itself says so and taps it).
+quen_header_closure(quen_host_headers app/interfaces/quendll.h platform/ui/message_loop.h platform/ui/display.h
+                    platform/ui/input.h)
 foreach(header IN LISTS quen_host_headers)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${quen_include_dir}/${folder})
