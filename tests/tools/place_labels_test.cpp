@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -45,7 +44,7 @@ struct ValleyPlace {
 // villages up and down the valley and on its slopes, nearer the edges of a
 // view of the valley, all larger than the towns and with more roads: the
 // capital Oberdorf and Unterdorf within boundaries of their own, Bergdorf and
-// Riedheim outside them.
+// Riedheim outside them; and the hamlet of Weiler among the towns.
 constexpr ValleyPlace kValley[] = {
     {"Talstadt", PlaceKind::Town, 0, 0, 4000, false, 2},
     {"Brunnen", PlaceKind::Town, 0, 1100, 3000, false, 1},
