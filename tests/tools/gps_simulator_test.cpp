@@ -250,6 +250,32 @@ TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
   EXPECT_EQ(epochs.back().speed, 0.0);
 }
 
+// A point to stand at on the way (a light): the car brakes for it, stands
+// there for its seconds and drives on at its road speed.
+TEST(SimulatedBraking, TheCarStandsAtAStopOnItsWayAndDrivesOn) {
+  const double north = 300.0 / 111195.0;
+  RoutePath path;
+  path.points = {{7.0, 45.0, 15.0}, {7.0, 45.0 + north / 2, 15.0, 6.0}, {7.0, 45.0 + north, 15.0}};
+  path.route = path.points;
+  DriveOptions options;
+  options.noise = ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
+  RouteDrive driver(path, options);
+  std::vector<Epoch> epochs;
+  for (Epoch e; driver.Next(e);) epochs.push_back(e);
+  auto atStop = [&](const Epoch& e) {
+    return MetresBetween(e.longitude, e.latitude, path.points[1].longitude, path.points[1].latitude) < 0.01;
+  };
+  const auto first = std::find_if(epochs.begin(), epochs.end(), atStop);
+  ASSERT_NE(first, epochs.end()) << "a fix at the stop itself";
+  const auto moving = std::find_if(first, epochs.end(), [](const Epoch& e) { return e.speed > 0.0; });
+  ASSERT_NE(moving, epochs.end());
+  EXPECT_EQ(moving - first, 6) << "six seconds standing";
+  EXPECT_TRUE(std::all_of(first, moving + 1, atStop)) << "there, and off from there";
+  EXPECT_LT((first - 1)->speed, 5.0) << "braked for the stop";
+  EXPECT_DOUBLE_EQ(moving->speed, 15.0) << "on at road speed";
+  EXPECT_GT((moving + 1)->latitude, path.points[1].latitude);
+}
+
 // A fixture map in a map folder of its own device, and requests on it from a
 // point beside one place to a point beside another, leaving the route at the
 // first junction.
