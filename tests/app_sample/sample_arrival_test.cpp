@@ -267,8 +267,8 @@ void DividedRoadCases(std::vector<StopCase>& cases) {
     const double length = car.lineEnds.back();
     for (double x = kRunUp; x + kDriveOn <= length; x += 10.0) {
       // On a line, not at a junction.
-      if (std::any_of(car.lineEnds.begin(), car.lineEnds.end(), [&](double end) { return std::fabs(end - x) < 15.0; }))
-        continue;
+      const auto nearX = [&](double end) { return std::fabs(end - x) < 15.0; };
+      if (std::any_of(car.lineEnds.begin(), car.lineEnds.end(), nearX)) continue;
       const PathPoint stop = quen::test::PointAlong(car.points, x);
       for (const quen::test::OneWay& other : ways) {
         if (&other == &car) continue;
