@@ -325,6 +325,9 @@ class NavDlg : public CDialog {
   double m_eastVelocity = 0.0;
   double m_northVelocity = 0.0;
   int m_routeIndex = -1;
+  // The route item the car was last found on, where the next tick's lookup
+  // starts; -1 until it is found on the route the window holds.
+  int m_routeProgress = -1;
   MatchedPosition m_matched;
   BYTE m_onRoad = 0;
   double m_fixLon = 0.0;
@@ -428,7 +431,8 @@ class NavDlg : public CDialog {
   int PercentToEndOfRouteLine();
   // False when the tick ends here (no manoeuvre to guide to, or arrival).
   bool GuideAlongRoute(DWORD now);
-  // The car stands with its fix within the arrival distance of the destination.
+  // The car stands on the route's last stretch with its fix within the
+  // arrival distance of the destination (called with the route ahead measured).
   bool StandsAtDestination() const;
   void LeaveRouteWhenGone(DWORD now);
   void ArriveAtDestination();

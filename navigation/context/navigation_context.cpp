@@ -244,7 +244,7 @@ bool NavigationContext::OnMapTimer() {
   int32_t index = -1;
   MatchedPosition matched;
   const bool repaint = m_pAutoDriver->UpdatePosition(false, m_pRouteItems, m_pRouteItems ? m_routeSummary.count : 0,
-                                                     index, matched, &longitude, &latitude);
+                                                     -1, index, matched, &longitude, &latitude);
   if (longitude == m_pendingStart.longitude && latitude == m_pendingStart.latitude) return repaint;
 
   POINT before{}, after{};
