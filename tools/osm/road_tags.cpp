@@ -26,8 +26,13 @@ struct AccessTag {
   const char* value = nullptr;
 };
 
-AccessTag MostSpecific(const osmium::TagList& tags, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) {
+// The access keys for a car, the most specific first.
+constexpr const char* kCarKeys[] = {"motorcar", "motor_vehicle", "vehicle", "access"};
+
+// `motorOnly`: without the general `access`.
+AccessTag MostSpecific(const osmium::TagList& tags, bool motorOnly = false) {
+  for (const char* key : kCarKeys) {
+    if (motorOnly && std::strcmp(key, "access") == 0) break;
     const char* v = tags[key];
     if (!v) continue;
     if (IsAny(v, {"no", "private", "agricultural", "forestry", "delivery", "emergency", "military", "official", "psv",
@@ -38,8 +43,6 @@ AccessTag MostSpecific(const osmium::TagList& tags, std::initializer_list<const 
   }
   return {};
 }
-
-constexpr std::initializer_list<const char*> kCarKeys = {"motorcar", "motor_vehicle", "vehicle", "access"};
 
 }  // namespace
 
@@ -92,7 +95,7 @@ CarRoad ReadCarRoad(const osmium::TagList& tags) {
     road.whyNot = "area";
     return road;
   }
-  const AccessTag access = MostSpecific(tags, kCarKeys);
+  const AccessTag access = MostSpecific(tags);
   if (access.access == Access::Closed) {
     road.whyNot = std::string(access.key) + "=" + access.value;
     return road;
@@ -104,8 +107,8 @@ CarRoad ReadCarRoad(const osmium::TagList& tags) {
   }
   // A track is a farm or forest way unless its tags open it to motor vehicles
   // (a general access=yes does not) or it is paved.
-  if (road.kind == RoadKind::Track && MostSpecific(tags, {"motorcar", "motor_vehicle", "vehicle"}).access ==
-                                          Access::Unset && !Is(tags["tracktype"], "grade1")) {
+  const bool openToMotorVehicles = MostSpecific(tags, true).access != Access::Unset;
+  if (road.kind == RoadKind::Track && !openToMotorVehicles && !Is(tags["tracktype"], "grade1")) {
     road.whyNot = "track not open to motor vehicles";
     return road;
   }
@@ -117,7 +120,7 @@ CarRoad ReadCarRoad(const osmium::TagList& tags) {
 bool StopsCars(const osmium::TagList& tags) {
   const char* barrier = tags["barrier"];
   if (!barrier || Is(barrier, "no")) return false;
-  const Access access = MostSpecific(tags, kCarKeys).access;
+  const Access access = MostSpecific(tags).access;
   // Barriers that open for a car, or that it drives over or under; a rising
   // bollard is one of them.
   if (IsAny(barrier, {"gate", "lift_gate", "swing_gate", "sliding_gate", "hampshire_gate", "bump_gate", "toll_booth",
