@@ -49,4 +49,8 @@ struct StreetWord {
 // words taken as distinctive ("COURT STREET"), else its joining words.
 std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed);
 
+// An ordinal past twelve spelled as the English names streets ("FORTY-FIFTH"
+// for 45); empty outside 13..99.
+std::u16string EnglishOrdinal(int n);
+
 }  // namespace quen

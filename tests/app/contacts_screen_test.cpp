@@ -36,13 +36,17 @@ class InsideScreen : public CWnd {
   std::function<void()> m_step;
 };
 
-using ContactsScreenTest = AddressTownTest;
+// The contact's street line as people write it: the house before the name,
+// or after it with the flat.
+class ContactsScreenTest : public AddressTownTest, public testing::WithParamInterface<const char*> {};
 
-TEST_F(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
-  ASSERT_TRUE(fixture::WriteDeviceFile(
-      u"\\Contacts\\friends.vcf",
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baker;Ada;;;\r\nADR;TYPE=work:;;30 Main Street;Springfield;;12345;\r\n"
-      "END:VCARD\r\n"));
+INSTANTIATE_TEST_SUITE_P(StreetLines, ContactsScreenTest,
+                         testing::Values("30 Main Street", "Main Street 30", "Main St 30, Apt 4"));
+
+TEST_P(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
+  ASSERT_TRUE(fixture::WriteDeviceFile(u"\\Contacts\\friends.vcf",
+                                       std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baker;Ada;;;\r\nADR;TYPE=work:;;") +
+                                           GetParam() + ";Springfield;;12345;\r\nEND:VCARD\r\n"));
   NavDlg& w = Window();
   ASSERT_EQ(w.m_navContext.m_pRouteItems, nullptr);
   InsideScreen inside([&] {
