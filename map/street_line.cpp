@@ -19,6 +19,10 @@ bool Blank(char16_t c) { return c == u' ' || c == u'\t' || c == u','; }
 bool Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool Letter(char16_t c) { return (c >= u'A' && c <= u'Z') || c > 0x7F; }
 
+// What follows a flat word: a number (4, 2B, 12/3) or a letter (APT B);
+// SPRING TOP DRIVE holds no flat.
+bool FlatNumber(std::u16string_view w) { return Digit(w.front()) || w.size() == 1; }
+
 struct Word {
   size_t begin, end;
 };
@@ -71,7 +75,8 @@ StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
       continue;
     }
     while (!w.empty() && w.back() == u'.') w.remove_suffix(1);
-    if (k + 1 < words.size() && std::find(std::begin(kFlatWords), std::end(kFlatWords), w) != std::end(kFlatWords))
+    if (k + 1 < words.size() && FlatNumber(line.substr(words[k + 1].begin, words[k + 1].end - words[k + 1].begin)) &&
+        std::find(std::begin(kFlatWords), std::end(kFlatWords), w) != std::end(kFlatWords))
       kept = k;
   }
   const size_t end = kept < words.size() ? words[kept].begin : line.size();

@@ -8,7 +8,7 @@ namespace {
 
 // What the ranking takes off a full score of 1000 (500 is the least kept).
 constexpr int kEditCost = 60;
-constexpr int kPrefixCost = 100;  // a word typed part-way ranks below a whole one
+constexpr int kPrefixCost = 40;  // a word typed part-way ranks below a whole one, above a slip
 constexpr int kUnaskedWordCost = 80;
 constexpr int kOtherTypeCost = 50;
 constexpr int kUnaskedTypeCost = 10;  // MATSCHILS before MATSCHILSSTRASSE
@@ -43,8 +43,10 @@ constexpr size_t kShortestPartWord = 4;
 // a name word not matched yet, else a type word; street.size() when none.
 size_t BegunStreetWord(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
                      const std::vector<bool>& used, size_t i, bool named) {
-  const std::u16string_view typed = query[i].text;
-  if (i + 1 != query.size() || (!named && typed.size() < kShortestPartWord)) return street.size();
+  const std::u16string_view typed = query[i].Written();
+  // The last word; a compound's type read from its ending follows it.
+  const bool last = i + 1 == query.size() || (query[i].stem && i + 2 == query.size());
+  if (!last || (!named && typed.size() < kShortestPartWord)) return street.size();
   size_t found = street.size();
   for (size_t k = 0; k < street.size(); ++k) {
     const StreetWord& s = street[k];
@@ -120,6 +122,8 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
   // slips at once make another street of an absent one.
   int forgiven = 0;
   int typeMeant = -1;  // the edits of a word that may be a type and is the street's
+  size_t untypedFrom = street.size();  // after a word typed part-way
+  size_t readType = query.size();      // the type read from that word's ending
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (q.kind != Kind::Distinctive) continue;
@@ -139,6 +143,19 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
         at = k;
       }
     }
+    // The last word typed part-way: a name word's beginning (of four letters
+    // at least when nothing else names the street) before a slip, or the
+    // type's (MAIN STRE). The street's words after it are not typed yet.
+    const size_t part = best == 0 ? street.size() : BegunStreetWord(query, street, used, i, names > 0);
+    if (part < street.size() && street[part].kind == Kind::Distinctive) {
+      used[part] = true;
+      untypedFrom = part + 1;
+      if (q.stem) readType = i + 1;  // INDUSTR is no STRASSE
+      ++prefixes;
+      ++forgiven;
+      ++names;
+      continue;
+    }
     if (best >= 0) {
       used[at] = true;
       edits += best;
@@ -153,24 +170,15 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
       typeMeant = std::max(typeMeant, static_cast<int>(q.keyEdits));
       continue;
     }
-    // The last word typed part-way: a name word's beginning (of four letters
-    // at least when nothing else names the street), or the type's (MAIN STRE).
-    const size_t part = BegunStreetWord(query, street, used, i, names > 0);
     if (part == street.size()) return 0;
-    if (street[part].kind == Kind::Distinctive) {
-      used[part] = true;
-      ++prefixes;
-      ++forgiven;
-      ++names;
-    } else {
-      typeMeant = std::max(typeMeant, 0);
-    }
+    typeMeant = std::max(typeMeant, 0);
   }
   if (names == 0) return 0;  // a type word alone names no street
 
   // The query's type words and compass points that name the street's words of
   // a name made only of them ("NORTH SOUTH ROAD", "E STREET").
   std::vector<bool> asked(query.size(), false);
+  if (readType < query.size()) asked[readType] = true;
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (q.kind != Kind::Type && q.kind != Kind::Compass) continue;
@@ -199,7 +207,7 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
   for (size_t k = 0; k < street.size(); ++k) {
     if (used[k] || street[k].kind != Kind::Distinctive) continue;
     score -= kUnaskedWordCost;
-    forgiven += street[k].text.size() > 1;  // an initial (J. F. KENNEDY) weighs nothing
+    forgiven += street[k].text.size() > 1 && k < untypedFrom;  // an initial (J. F. KENNEDY) weighs nothing
   }
   std::vector<const StreetWord*> askedTypes, types, askedCompass, compass;
   others(Kind::Type, askedTypes, types);

@@ -266,6 +266,7 @@ bool ReadCompound(std::u16string_view w, int edits, bool dotted, bool typed, std
       Token stem;
       stem.word.text = std::u16string(w.substr(0, w.size() - tail)) + std::u16string(e.full);
       stem.word.stem = static_cast<uint8_t>(std::min<size_t>(w.size() - tail, 255));
+      if (typed && stem.word.text != w) stem.word.written = std::u16string(w);
       out.push_back(std::move(stem));
       Token type;
       type.word.text = std::u16string(e.full);

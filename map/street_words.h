@@ -38,7 +38,12 @@ struct StreetWord {
   // What the word names, from the table of equivalent forms; 0: nothing more.
   std::array<uint16_t, 3> keys{};
 
+  // A typed compound whose ending was abbreviated ("INDUSTR" read as
+  // INDUSTRASSE) as it was typed; empty for other words.
+  std::u16string written;
+
   std::u16string_view Stem() const { return stem ? std::u16string_view(text).substr(0, stem) : text; }
+  std::u16string_view Written() const { return written.empty() ? std::u16string_view(text) : written; }
   bool SharesKey(const StreetWord& other) const;
 };
 

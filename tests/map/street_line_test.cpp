@@ -31,6 +31,7 @@ TEST(StreetLineTest, TakesTheHouseAndDropsTheFlat) {
       {u"12", "12", 0, ""},                   // a number alone is no house
       {u"TOP 3", "TOP 3", 3, "TOP"},          // a flat word leading the line is a name
       {u"MAIN STREET APT", "MAIN STREET APT", 0, ""},
+      {u"SPRING TOP DRIVE", "SPRING TOP DRIVE", 0, ""},  // a flat word before no number is a name
       {u"", "", 0, ""},
   };
   for (const auto& c : cases) {

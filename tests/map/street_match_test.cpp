@@ -88,6 +88,8 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"Chur", u"Church Street", true},
       {u"Main Stre", u"Main Street", true},
       {u"Boulevard Albert P", u"Boulevard Albert Premier", true},
+      {u"Boulevard Rainie", u"Boulevard Rainier III", true},  // the words after it not typed yet
+      {u"Industr", u"Industriestrasse", true},
       {u"Chu", u"Church Street", false},  // too little to name a street
       {u"Chur Lane", u"Church Lane", false},  // only the last word
       {u"Bahnhofstra", u"Bahnhofweg", false},
@@ -131,6 +133,8 @@ TEST(StreetMatchTest, RanksTheNearestStreetFirst) {
   // A word typed part-way ranks below the whole word.
   EXPECT_LT(Score(u"Chur", u"Church Street"), Score(u"Church", u"Church Street"));
   EXPECT_LT(Score(u"Bahnhofstra", u"Bahnhofstra\u00dfe"), Score(u"Bahnhofstrasse", u"Bahnhofstra\u00dfe"));
+  // The last word is more likely typed part-way than misspelt.
+  EXPECT_GT(Score(u"Guferw", u"Guferwaldstrasse"), Score(u"Guferw", u"Guferstrasse"));
 }
 
 // A driver stops typing when the name is clear: every longer beginning of a

@@ -56,6 +56,7 @@ std::u16string Joined(const std::vector<Piece>& pieces) {
   std::u16string s;
   for (const Piece& p : pieces) s += p.word + p.after;
   while (!s.empty() && Separator(s.back())) s.pop_back();
+  if (!pieces.empty() && !pieces.back().after.empty() && pieces.back().after[0] == u'.') s += u'.';  // MARKTPL.
   return s;
 }
 
@@ -303,10 +304,28 @@ bool SameWord(const StreetWord& a, const StreetWord& b, bool& slipped) {
   return false;
 }
 
+// The street word the last word asked begins (CHUR for CHURCH: typed
+// part-way); street.size() for none.
+size_t Begun(const std::vector<StreetWord>& asked, size_t i, const std::vector<StreetWord>& street,
+             const std::vector<bool>& used, bool named) {
+  const StreetWord& q = asked[i];
+  const std::u16string_view typed = q.Written();
+  const bool last = i + 1 == asked.size() || (q.stem && i + 2 == asked.size());
+  if (!last || (typed.size() < 4 && !named)) return street.size();
+  for (size_t k = 0; k < street.size(); ++k)
+    if (!used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > typed.size() &&
+        street[k].text.compare(0, typed.size(), typed) == 0)
+      return k;
+  return street.size();
+}
+
 bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& street) {
   std::vector<bool> used(street.size(), false);
   int things = 0;
-  for (const StreetWord& q : asked) {
+  size_t untyped = street.size();
+  bool named = false;
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const StreetWord& q = asked[i];
     if (q.kind != Kind::Distinctive) continue;
     size_t found = street.size();
     bool foundSlipped = true;
@@ -318,11 +337,18 @@ bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>
         foundSlipped = slipped;
       }
     }
+    if (found == street.size() || foundSlipped) {
+      if (const size_t k = Begun(asked, i, street, used, named); k < street.size()) {
+        found = k;
+        untyped = k + 1;
+      }
+    }
     if (found == street.size()) return false;
     used[found] = true;
+    named = true;
     things += foundSlipped;
   }
-  for (size_t k = 0; k < street.size(); ++k)
+  for (size_t k = 0; k < untyped; ++k)
     things += !used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > 1;
   bool askedType = false, streetType = false, shared = false;
   for (const StreetWord& q : asked) {
@@ -334,6 +360,13 @@ bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>
   for (const StreetWord& w : street) streetType = streetType || w.kind == Kind::Type;
   things += askedType && streetType && !shared;
   return things <= 1;
+}
+
+// Whether a street of those a search in `city` looks at is the name asked.
+bool AnsweredIn(CEKrMap& map, const MapIndex& index, const std::u16string& city, const std::u16string& name) {
+  const std::vector<StreetWord> words = ReadStreetWords(name, true);
+  const std::vector<const MapStreet*> searched = StreetsSearched(map, index, city);
+  return std::any_of(searched.begin(), searched.end(), [&](const MapStreet* o) { return Answers(words, o->words); });
 }
 
 // The type words the map's names write apart (STREET, ROUTE, RUE...).
@@ -477,10 +510,7 @@ std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const 
       const std::u16string city = index.cities.at(pattern.cities.front());
       const std::u16string name = NearMiss(pattern, static_cast<NearMissKind>(i / 2 % 3), types, random);
       if (name.empty() || asked.count(name)) continue;
-      const std::vector<StreetWord> words = ReadStreetWords(name, true);
-      const std::vector<const MapStreet*> searched = StreetsSearched(map, index, city);
-      if (std::any_of(searched.begin(), searched.end(), [&](const MapStreet* o) { return Answers(words, o->words); }))
-        continue;
+      if (AnsweredIn(map, index, city, name)) continue;
       asked.insert(name);
       out.push_back({city, name, 0});
       continue;
@@ -495,8 +525,11 @@ std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const 
     bool checked = false;
     for (const StreetWord& w : ReadStreetWords(name, true))
       if (w.kind == Kind::Distinctive && w.Stem() == absent) checked = AbsentFrom(index, w);
-    if (!checked || !asked.insert(name).second) continue;
-    out.push_back({index.cities.at(pattern.cities.front()), name, 0});
+    if (!checked || asked.count(name)) continue;
+    const std::u16string city = index.cities.at(pattern.cities.front());
+    if (AnsweredIn(map, index, city, name)) continue;  // a word typed part-way (GEORG for GEORGES)
+    asked.insert(name);
+    out.push_back({city, name, 0});
   }
   return out;
 }
@@ -565,6 +598,13 @@ std::vector<GeocodeCase> Misspelt(CEKrMap& map, const MapIndex& index, size_t wa
         const int e = DistinctiveWordEdits(slipped.front(), m);
         if (e >= 0 && e <= own) fair = false;
       }
+      // The last word slipped may be another street's word begun (ROSE for
+      // ROSENGARTENWEG as for ROSLE).
+      if (target + 1 == pieces.size() &&
+          std::any_of(o->pieces.begin(), o->pieces.end(), [&written](const Piece& p) {
+            return p.word.size() > written.size() && p.word.compare(0, written.size(), written) == 0;
+          }))
+        fair = false;
     }
     if (!fair) continue;
     out.push_back({city, name, s.id});
@@ -731,7 +771,7 @@ std::u16string Number(Random& random) {
 std::u16string Together(const MapStreet& s) {
   for (size_t p = 0; p + 1 < s.pieces.size(); ++p) {
     const StreetWord& w = s.pieceWords[p];
-    if (w.kind != Kind::Distinctive || w.stem || w.exact || s.pieces[p].after != u" ") continue;
+    if (w.kind != Kind::Distinctive || w.stem || w.exact || w.text.size() < 3 || s.pieces[p].after != u" ") continue;
     if (std::find(std::begin(kTogetherTypes), std::end(kTogetherTypes), s.pieces[p + 1].word) == std::end(kTogetherTypes))
       continue;
     std::vector<Piece> pieces = s.pieces;
@@ -762,7 +802,7 @@ std::u16string PartTyped(const MapStreet& s, const std::vector<const MapStreet*>
   const std::u16string name = Joined(pieces);
   // Clear only when no other street has the words asked whole and one that
   // begins with the part.
-  const std::vector<StreetWord> asked = ReadStreetWords(Joined({pieces.begin(), pieces.end() - 1}), true);
+  const std::vector<StreetWord> asked(s.pieceWords.begin(), s.pieceWords.begin() + static_cast<std::ptrdiff_t>(cut));
   for (const MapStreet* o : searched) {
     if (o->id == s.id) continue;
     const bool whole = std::all_of(asked.begin(), asked.end(), [o](const StreetWord& a) {
@@ -771,7 +811,7 @@ std::u16string PartTyped(const MapStreet& s, const std::vector<const MapStreet*>
              });
     });
     const bool begun = std::any_of(o->pieces.begin(), o->pieces.end(), [&part](const Piece& p) {
-      return p.word.size() > part.size() && p.word.compare(0, part.size(), part) == 0;
+      return p.word.compare(0, part.size(), part) == 0;
     });
     if (whole && begun) return {};
   }
