@@ -53,8 +53,8 @@ TEST(BuiltMaps, GeocodingFindsTheStreetMeantAndNoAbsentOne) {
         {"flat", &tables.flats},            {"written together", &tables.together}, {"part-typed", &tables.partTyped}};
     for (const auto& [what, table] : found) {
       const GeocodeFigures f = RunGeocodeTable(view, *table);
-      // Krems holds too few streets for some kinds.
-      EXPECT_GE(f.cases, table == &tables.together ? 10u : 90u) << map << " " << what;
+      // Names written apart from their type word after them are the US city's.
+      EXPECT_GE(f.cases, table != &tables.together || map == "Harrisburg" ? 90u : 0u) << map << " " << what;
       EXPECT_EQ(f.wrong, 0u) << map << " " << what << ": another street found" << Listed(f.failures);
       EXPECT_GE(f.right * 100, f.cases * 95) << map << " " << what << ": not found" << Listed(f.failures);
     }
