@@ -42,7 +42,7 @@ constexpr size_t kShortestPartWord = 4;
 // The street word that query word `i` begins, when it is the last word typed:
 // a name word not matched yet, else a type word; street.size() when none.
 size_t BegunStreetWord(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
-                     const std::vector<bool>& used, size_t i, bool named) {
+                       const std::vector<bool>& used, size_t i, bool named) {
   const std::u16string_view typed = query[i].Written();
   // The last word; a compound's type read from its ending follows it.
   const bool last = i + 1 == query.size() || (query[i].stem && i + 2 == query.size());
@@ -50,8 +50,8 @@ size_t BegunStreetWord(const std::vector<StreetWord>& query, const std::vector<S
   size_t found = street.size();
   for (size_t k = 0; k < street.size(); ++k) {
     const StreetWord& s = street[k];
-    if (used[k] || s.kind == Kind::Joining || s.text.size() <= typed.size() || s.text.compare(0, typed.size(), typed) != 0)
-      continue;
+    if (used[k] || s.kind == Kind::Joining || s.text.size() <= typed.size()) continue;
+    if (s.text.compare(0, typed.size(), typed) != 0) continue;
     if (s.kind == Kind::Distinctive) return k;
     if (found == street.size()) found = k;
   }

@@ -113,15 +113,15 @@ constexpr TableWord kTable[] = {
 
 // English numbers past twelve: THIRTEENTH..NINETEENTH whole, the tens
 // (TWENTY, FORTIETH) alone or with a unit after them ("FORTY-FIFTH").
-constexpr std::u16string_view kTeens[][2] = {{u"THIRTEEN", u"THIRTEENTH"}, {u"FOURTEEN", u"FOURTEENTH"},
+constexpr std::u16string_view kTeenWords[][2] = {{u"THIRTEEN", u"THIRTEENTH"}, {u"FOURTEEN", u"FOURTEENTH"},
                                              {u"FIFTEEN", u"FIFTEENTH"},   {u"SIXTEEN", u"SIXTEENTH"},
                                              {u"SEVENTEEN", u"SEVENTEENTH"}, {u"EIGHTEEN", u"EIGHTEENTH"},
                                              {u"NINETEEN", u"NINETEENTH"}};
-constexpr std::u16string_view kTens[][2] = {{u"TWENTY", u"TWENTIETH"}, {u"THIRTY", u"THIRTIETH"},
+constexpr std::u16string_view kTenWords[][2] = {{u"TWENTY", u"TWENTIETH"}, {u"THIRTY", u"THIRTIETH"},
                                             {u"FORTY", u"FORTIETH"},   {u"FIFTY", u"FIFTIETH"},
                                             {u"SIXTY", u"SIXTIETH"},   {u"SEVENTY", u"SEVENTIETH"},
                                             {u"EIGHTY", u"EIGHTIETH"}, {u"NINETY", u"NINETIETH"}};
-constexpr std::u16string_view kUnits[][2] = {{u"ONE", u"FIRST"},  {u"TWO", u"SECOND"},  {u"THREE", u"THIRD"},
+constexpr std::u16string_view kUnitWords[][2] = {{u"ONE", u"FIRST"},  {u"TWO", u"SECOND"},  {u"THREE", u"THIRD"},
                                              {u"FOUR", u"FOURTH"}, {u"FIVE", u"FIFTH"},   {u"SIX", u"SIXTH"},
                                              {u"SEVEN", u"SEVENTH"}, {u"EIGHT", u"EIGHTH"}, {u"NINE", u"NINTH"}};
 
@@ -129,19 +129,19 @@ constexpr std::u16string_view kUnits[][2] = {{u"ONE", u"FIRST"},  {u"TWO", u"SEC
 // `tensOnly`: the tens alone, to which a unit word may follow.
 int SpelledNumber(std::u16string_view w, bool& tensOnly) {
   tensOnly = false;
-  for (size_t i = 0; i < std::size(kTeens); ++i)
-    if (w == kTeens[i][0] || w == kTeens[i][1]) return 13 + static_cast<int>(i);
-  for (size_t i = 0; i < std::size(kTens); ++i) {
+  for (size_t i = 0; i < std::size(kTeenWords); ++i)
+    if (w == kTeenWords[i][0] || w == kTeenWords[i][1]) return 13 + static_cast<int>(i);
+  for (size_t i = 0; i < std::size(kTenWords); ++i) {
     const int tens = 20 + 10 * static_cast<int>(i);
-    if (w == kTens[i][0] || w == kTens[i][1]) {
-      tensOnly = w == kTens[i][0];
+    if (w == kTenWords[i][0] || w == kTenWords[i][1]) {
+      tensOnly = w == kTenWords[i][0];
       return tens;
     }
     // Written together: FORTYFIFTH.
-    if (w.size() > kTens[i][0].size() && w.substr(0, kTens[i][0].size()) == kTens[i][0]) {
-      const std::u16string_view unit = w.substr(kTens[i][0].size());
-      for (size_t u = 0; u < std::size(kUnits); ++u)
-        if (unit == kUnits[u][0] || unit == kUnits[u][1]) return tens + 1 + static_cast<int>(u);
+    if (w.size() > kTenWords[i][0].size() && w.substr(0, kTenWords[i][0].size()) == kTenWords[i][0]) {
+      const std::u16string_view unit = w.substr(kTenWords[i][0].size());
+      for (size_t u = 0; u < std::size(kUnitWords); ++u)
+        if (unit == kUnitWords[u][0] || unit == kUnitWords[u][1]) return tens + 1 + static_cast<int>(u);
     }
   }
   return 0;
@@ -149,8 +149,8 @@ int SpelledNumber(std::u16string_view w, bool& tensOnly) {
 
 // The unit 1..9 of a unit word; 0 for another word.
 int UnitNumber(std::u16string_view w) {
-  for (size_t u = 0; u < std::size(kUnits); ++u)
-    if (w == kUnits[u][0] || w == kUnits[u][1]) return 1 + static_cast<int>(u);
+  for (size_t u = 0; u < std::size(kUnitWords); ++u)
+    if (w == kUnitWords[u][0] || w == kUnitWords[u][1]) return 1 + static_cast<int>(u);
   return 0;
 }
 
@@ -374,10 +374,10 @@ void ReadWord(std::u16string_view w, bool elided, bool dotted, bool typed, std::
 }  // namespace
 
 std::u16string EnglishOrdinal(int n) {
-  if (n >= 13 && n <= 19) return std::u16string(kTeens[n - 13][1]);
+  if (n >= 13 && n <= 19) return std::u16string(kTeenWords[n - 13][1]);
   if (n < 20 || n > 99) return {};
-  if (n % 10 == 0) return std::u16string(kTens[n / 10 - 2][1]);
-  return std::u16string(kTens[n / 10 - 2][0]) + u"-" + std::u16string(kUnits[n % 10 - 1][1]);
+  if (n % 10 == 0) return std::u16string(kTenWords[n / 10 - 2][1]);
+  return std::u16string(kTenWords[n / 10 - 2][0]) + u"-" + std::u16string(kUnitWords[n % 10 - 1][1]);
 }
 
 bool StreetWord::SharesKey(const StreetWord& other) const {

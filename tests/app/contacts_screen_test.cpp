@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(StreetLines, ContactsScreenTest,
                          testing::Values("30 Main Street", "Main Street 30", "Main St 30, Apt 4"));
 
 TEST_P(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
-  ASSERT_TRUE(fixture::WriteDeviceFile(u"\\Contacts\\friends.vcf",
-                                       std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baker;Ada;;;\r\nADR;TYPE=work:;;") +
-                                           GetParam() + ";Springfield;;12345;\r\nEND:VCARD\r\n"));
+  const std::string card = std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baker;Ada;;;\r\nADR;TYPE=work:;;") +
+                           GetParam() + ";Springfield;;12345;\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(fixture::WriteDeviceFile(u"\\Contacts\\friends.vcf", card));
   NavDlg& w = Window();
   ASSERT_EQ(w.m_navContext.m_pRouteItems, nullptr);
   InsideScreen inside([&] {

@@ -103,8 +103,10 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"C Street", u"C Street", true},
       {u"Ctra. de la Comella", u"Carretera de la Comella", true},
       {u"Crta. de la Comella", u"Carretera de la Comella", true},
+      {u"Ctra. de la Comella", u"Carretera de la Coma", false},
       {u"Marktpl.", u"Marktplatz", true},
       {u"Postpl. ", u"Postplatz", true},
+      {u"Marktpl.", u"Postplatz", false},
       {u"Schmiedg.", u"Schmiedgasse", true},
       {u"Schmiedg.", u"Schmiedweg", true},  // the stem, with another type
       {u"Forty-Fifth Street", u"45th Street", true},

@@ -699,7 +699,10 @@ std::vector<GeocodeCase> EquivalentForms(CEKrMap& map, const MapIndex& index, si
         // A compound: its ending abbreviated, or written apart.
         const std::u16string stem = written.substr(0, w.stem), ending = written.substr(w.stem);
         std::vector<Piece> apart = {{stem, u" "}, {ending, s.pieces[p].after}};
-        const std::u16string_view dotted = ending == u"STRASSE" ? u"STR" : ending == u"PLATZ" ? u"PL" : ending == u"GASSE" ? u"G" : u"";
+        const std::u16string_view dotted = ending == u"STRASSE" ? u"STR"
+                                           : ending == u"PLATZ" ? u"PL"
+                                           : ending == u"GASSE" ? u"G"
+                                                                : u"";
         if (!dotted.empty()) rewrites.push_back({p, {{stem + std::u16string(dotted), u"." + s.pieces[p].after}}});
         if (ending == u"STRASSE" || ending == u"GASSE" || ending == u"PLATZ") rewrites.push_back({p, apart});
         continue;
@@ -772,8 +775,8 @@ std::u16string Together(const MapStreet& s) {
   for (size_t p = 0; p + 1 < s.pieces.size(); ++p) {
     const StreetWord& w = s.pieceWords[p];
     if (w.kind != Kind::Distinctive || w.stem || w.exact || w.text.size() < 3 || s.pieces[p].after != u" ") continue;
-    if (std::find(std::begin(kTogetherTypes), std::end(kTogetherTypes), s.pieces[p + 1].word) == std::end(kTogetherTypes))
-      continue;
+    const std::u16string& type = s.pieces[p + 1].word;
+    if (std::find(std::begin(kTogetherTypes), std::end(kTogetherTypes), type) == std::end(kTogetherTypes)) continue;
     std::vector<Piece> pieces = s.pieces;
     pieces[p].word += pieces[p + 1].word;
     pieces[p].after = pieces[p + 1].after;
