@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "foundation/canvas.h"
+#include "foundation/error_report.h"
 #include "foundation/ini_settings.h"
 #include "navigation/context/navigation_context.h"
 #include "navigation/maneuver_types.h"
@@ -60,6 +61,9 @@ constexpr UINT kManeuverListNotify = 1226;
 constexpr int kExitNormal = 50;
 constexpr int kExitStartupFailed = 52;
 constexpr int kExitOtherMap = 60;
+// The open map's files were written over in place: reported as a map that is
+// not open (OnQuenloError -11).
+constexpr int kExitMapDamaged = kErrorMapNotOpen;
 // The fill of the bar, the canvases and the screens.
 constexpr COLORREF kBarFill = 0xC00000;
 
@@ -106,6 +110,12 @@ class NavDlg : public CDialog {
   // DestroyWindow). `dc` is the window DC the map view is made with;
   // `progress` (may be empty) hears 20, 30 and 40 as the objects open.
   bool OpenMapObjects(CDC* dc, const std::function<void(int)>& progress);
+  // When a file of the open map (map, tab, graph, points of interest) no longer
+  // has the size it was mapped with, closes the map as a damaged one before
+  // anything reads it again: the window stops as a failed one (no ticks,
+  // commands or API calls), open screens close with their results dropped, and
+  // WM_CLOSE reports exit code kExitMapDamaged. True when it closed the map.
+  bool CloseMapWhenFilesResized();
   void SaveModes();
   BOOL DestroyWindow() override;
   // Whether this window is its automation object's main window (from

@@ -237,6 +237,11 @@ void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
 
 // ---- Tick ------------------------------------------------------------------------
 
+bool NavigationContext::MapFilesResized() const {
+  return (m_pMapView && m_pMapView->FilesResized()) || (m_pMapData && m_pMapData->FilesResized()) ||
+         (m_pRoadGraph && m_pRoadGraph->FileResized());
+}
+
 bool NavigationContext::OnMapTimer() {
   if (!m_pMapView) return false;
   if (!m_pAutoDriver || m_savedViewCount == 0 || m_savedViews[1].carMode != 1) return m_pMapView->RenderMap();
