@@ -206,7 +206,7 @@ void BM_TrackingStep(benchmark::State& state) {
   for (auto _ : state) {
     int32_t index = 0;
     MatchedPosition m;
-    benchmark::DoNotOptimize(tracker.UpdatePosition(true, nullptr, 0, index, m));
+    benchmark::DoNotOptimize(tracker.UpdatePosition(true, nullptr, 0, -1, index, m));
     matched += m.line >= 0;
   }
   state.SetLabel(kWorlds[state.range(0)]);

@@ -35,6 +35,29 @@ void CColorEdit::OnPaint() {
   CEdit::OnPaint();
 }
 
+RECT CColorEdit::MeasureText(const CString& text, const RECT& format) {
+  CClientDC dc(this);
+  CFont* old = nullptr;
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))) old = dc.SelectObject(CFont::FromHandle(font));
+  RECT measured = format;
+  dc.DrawText(text, &measured, DT_CALCRECT | DT_WORDBREAK);
+  if (old) dc.SelectObject(old);
+  return measured;
+}
+
+LONG CColorEdit::HeightForWholeText() {
+  RECT window{}, format{};
+  GetWindowRect(&window);
+  GetRect(&format);
+  // The text has the scroll bar's width too once it fits.
+  RECT wide = format;
+  if (GetStyle() & WS_VSCROLL) wide.right += GetSystemMetrics(SM_CXVSCROLL);
+  CString text;
+  GetWindowText(text);
+  const RECT measured = MeasureText(text, wide);
+  return (measured.bottom - measured.top) + (window.bottom - window.top) - (format.bottom - format.top);
+}
+
 void CColorEdit::UpdateScrollBar() {
   RECT format{};
   GetRect(&format);
@@ -47,11 +70,6 @@ void CColorEdit::UpdateScrollBar() {
   }
   m_rcLastFormat = format;
   m_strLastText = text;
-  CClientDC dc(this);
-  CFont* old = nullptr;
-  if (HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))) old = dc.SelectObject(CFont::FromHandle(font));
-  RECT measured = format;
-  dc.DrawText(text, &measured, DT_CALCRECT | DT_WORDBREAK);
-  if (old) dc.SelectObject(old);
+  const RECT measured = MeasureText(text, format);
   ShowScrollBar(SB_VERT, measured.bottom > format.bottom || measured.right > format.right);
 }

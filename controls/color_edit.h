@@ -16,6 +16,9 @@ class CColorEdit : public CEdit {
 
   void SetBkColor(COLORREF colour);
   void SetTextColor(COLORREF colour);
+  // The window height at which the panel, at its present width, shows all of
+  // its text without a scroll bar.
+  LONG HeightForWholeText();
 
   bool m_bInUpdate = false;
   RECT m_rcLastFormat{0, 0, 0, 0};
@@ -32,4 +35,6 @@ class CColorEdit : public CEdit {
   // Measures the text again when it or the formatting rectangle's size changed,
   // and shows or hides the scroll bar.
   void UpdateScrollBar();
+  // What `text` takes word-wrapped in the panel's font, from `format`'s top left.
+  RECT MeasureText(const CString& text, const RECT& format);
 };

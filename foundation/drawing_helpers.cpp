@@ -1,5 +1,7 @@
 #include "foundation/drawing_helpers.h"
 
+#include <algorithm>
+
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/text_fit.h"
 #include "platform/sync/sync.h"
@@ -171,14 +173,83 @@ void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF 
   dc->DrawText(text, -1, &t, format);
 }
 
+namespace {
+
+// How far down from `rect` the window's own drawing shows: to the top of the
+// first shown child window below it (the window draws under its children),
+// else to the client area's bottom.
+LONG OpenBelow(HWND window, const RECT& rect) {
+  RECT client{};
+  GetClientRect(window, &client);
+  LONG bottom = std::max(rect.bottom, client.bottom);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    if (r.right > rect.left && r.left < rect.right && r.bottom > rect.bottom)
+      bottom = std::min(bottom, std::max(r.top, rect.bottom));
+  }
+  return bottom;
+}
+
+// A message too long for one line of its box at its font: the box keeps its top
+// and width and grows down to hold the text word-wrapped at that font (at most
+// to `bottom`, where the text is shrunk as a last resort), so that every
+// message reads whole in the same font. False when the line fits.
+bool GrowFlashBox(CDC* dc, const WCHAR* text, bool useApplicationFont, LONG bottom, RECT& box) {
+  KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
+  const RECT line = Inset(box, 2, 0, 2, 0);
+  RECT measured{0, 0, 0, 0};
+  dc->DrawText(text, -1, &measured, DT_SINGLELINE | DT_CALCRECT);
+  if (RectWidth(measured) <= RectWidth(line)) return false;
+  measured = RECT{line.left, 0, line.right, 0};
+  dc->DrawText(text, -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+  box.bottom = std::max(box.bottom, std::min(bottom, ClampToLong(int64_t{box.top} + RectHeight(measured) + 4)));
+  return true;
+}
+
+// The grown box: filled and outlined as the one-line box, its lines centred.
+void DrawWrappedTextBox(CDC* dc, const WCHAR* text, const RECT& rect, COLORREF fill, COLORREF textColor,
+                        bool useApplicationFont) {
+  KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
+  const RECT box = Inset(rect, 0, 0, 1, 1);
+  const RECT area = Inset(rect, 2, 2, 2, 2);
+  const FittedText fitted(dc, CString(text), area, FitRule::kWrap);
+  RECT measured = area;
+  dc->DrawText(fitted.Text(), &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+  dc->FillSolidRect(&box, fill);
+  DrawRectOutline(dc, box);
+  RECT t = area;
+  t.top = std::max(area.top, CentredTop(area.top, area.bottom, RectHeight(measured)));
+  TextColours colours(dc, textColor);
+  dc->DrawText(fitted.Text(), &t, DT_WORDBREAK | DT_CENTER);
+}
+
+}  // namespace
+
 void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, bool repaint, COLORREF fill,
                   COLORREF textColor, DWORD milliseconds, bool useApplicationFont) {
+  if (!text) return;
+  RECT box = rect;
+  bool wrapped = false;
+  if (HDC hdc = GetDC(window)) {
+    CDC dc;
+    dc.Attach(hdc);
+    wrapped = GrowFlashBox(&dc, text, useApplicationFont, OpenBelow(window, rect), box);
+    dc.Detach();
+    ReleaseDC(window, hdc);
+  }
   auto draw = [&] {
     HDC hdc = GetDC(window);
     if (!hdc) return;
     CDC dc;
     dc.Attach(hdc);
-    DrawCenteredTextBox(text, rect, &dc, fill, textColor, DT_SINGLELINE | DT_CENTER, useApplicationFont);
+    if (wrapped) {
+      DrawWrappedTextBox(&dc, text, box, fill, textColor, useApplicationFont);
+    } else {
+      DrawCenteredTextBox(text, rect, &dc, fill, textColor, DT_SINGLELINE | DT_CENTER, useApplicationFont);
+    }
     dc.Detach();
     ReleaseDC(window, hdc);
   };
@@ -192,7 +263,7 @@ void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, b
     draw();
     return true;
   });
-  if (repaint && IsWindow(window)) InvalidateRect(window, &rect, FALSE);
+  if (repaint && IsWindow(window)) InvalidateRect(window, &box, FALSE);
 }
 
 int CompareNamesNoCase(const void* a, const void* b) {

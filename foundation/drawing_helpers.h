@@ -64,10 +64,12 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
 void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
                          bool useApplicationFont);
 
-// A message drawn straight onto the window (a single centred line in a box),
+// A message drawn straight onto the window (a centred line in a box; a text
+// too long for the line is word-wrapped in the same font, its box growing down
+// over the window's own drawing, to the first child window below at most),
 // with a warning beep when asked, held for `milliseconds`; with `repaint` the
-// rectangle is then invalidated (not erased) so that the window draws again what
-// the message covered. During the hold the thread's timers, paints and posted
+// box is then invalidated (not erased) so that the window draws again what the
+// message covered. During the hold the thread's timers, paints and posted
 // messages are handled (the box is drawn again after each), while taps and keys
 // wait in the queue until it is over; a window destroyed meanwhile ends it.
 void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, bool repaint, COLORREF fill,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "platform/base/time.h"
@@ -127,15 +128,30 @@ bool IsReceiverTime(double time, int protocol) {
   return time >= 0.0 && time < (protocol == GPS_PROTOCOL_NMEA ? kDay : kWeek);
 }
 
+namespace {
+
+// One step of the single-precision field at `time`: a time sent on the second
+// is kept up to half a step beside it (below it as often as above).
+double FieldStep(double time) {
+  const float field = static_cast<float>(time);
+  return static_cast<double>(std::nextafter(field, std::numeric_limits<float>::infinity())) - field;
+}
+
+}  // namespace
+
 int GPSTimeToWholeSeconds(double time, int protocol) {
   if (!IsReceiverTime(time, protocol)) return 0;
+  // Truncated once one step of the field is added: a second stored a few
+  // milliseconds low is the second sent, and a later part of a second
+  // (17:19:59.50) stays in its own second.
+  const double mended = (time + FieldStep(time)) / 1000.0;
+  if (protocol != GPS_PROTOCOL_NMEA) return static_cast<int>(mended);
   const double seconds = time / 1000.0;
-  if (protocol != GPS_PROTOCOL_NMEA) return static_cast<int>(std::floor(seconds + 0.5));
   const int hhmm = static_cast<int>(seconds / 100.0);
   const double ss = seconds - hhmm * 100.0;
   if (ss >= 60.0 || hhmm % 100 >= 60) return static_cast<int>(seconds);  // no time of day: as sent
-  const int rounded = static_cast<int>(std::floor(ss + 0.5));
-  if (rounded < 60) return hhmm * 100 + rounded;
+  const int whole = static_cast<int>(mended - hhmm * 100.0);
+  if (whole < 60) return hhmm * 100 + whole;
   int hours = hhmm / 100, minutes = hhmm % 100 + 1;
   if (minutes == 60) {
     minutes = 0;

@@ -37,12 +37,14 @@ void FormatGPSTime(CString& result, int date, int seconds, int protocol);
 bool IsReceiverTime(double time, int protocol);
 
 // The whole seconds of a fix record's time field, as GPSTimeToSystemTime and
-// the texts take them, rounded to the nearest second: the field is single
-// precision and lands a few milliseconds beside the second the receiver sent,
-// often below it. NMEA (protocol 2): the field is hhmmss x 1000 + milliseconds
-// and the result hhmmss, a rounding up carried into the minute and hour (at the
-// day's last second it stays there: the date does not move with it); a field
-// whose minutes or seconds are no time of day is truncated. Any other
+// the texts take them: truncated once one step of the single-precision field
+// is added (at most 16 ms in a time of day, 64 ms late in a week), because
+// the field lands up to half a step beside the second the receiver sent, often
+// below it. So 13:42:21.000 stored as 13:42:20.992 gives 21, and 17:19:59.50
+// gives 59. NMEA (protocol 2): the field is hhmmss x 1000 + milliseconds and the
+// result hhmmss, a second mended up to 60 carried into the minute and hour (at
+// the day's last second it stays there: the date does not move with it); a
+// field whose minutes or seconds are no time of day is truncated. Any other
 // protocol: milliseconds of the week in, seconds of the week out. No receiver
 // time (IsReceiverTime) gives 0.
 int GPSTimeToWholeSeconds(double time, int protocol);

@@ -14,6 +14,7 @@
 #include "foundation/heap.h"
 #include "foundation/name_order.h"
 #include "foundation/name_score.h"
+#include "map/street_line.h"
 #include "map/street_match.h"
 #include "platform/base/textconv.h"
 
@@ -183,6 +184,13 @@ int32_t LeadingNumber(const CString& text) {
 
 int32_t Squared(int v) { return static_cast<int32_t>(static_cast<int64_t>(v) * v); }
 
+std::u16string WithoutBlanks(std::u16string_view text) {
+  std::u16string out;
+  for (char16_t c : text)
+    if (c != u' ' && c != u'\t') out += c;
+  return out;
+}
+
 // The text score of a street for the asked words: v = int(s / divisor) with s
 // the word match's score, 0 when the street is not the one asked for.
 int StreetScore(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& words) {
@@ -272,18 +280,20 @@ int ScoreQuery::Score(const WCHAR* t, int length, double divisor, bool containme
 void CEKrMap::SearchZips(const WCHAR* text, AddressCandidate*& candidates, int& count, int limit) {
   candidates = nullptr;
   count = 0;
-  const quen::ScoreQuery query(quen::Folded(text));
-  if (query.Empty() || !m_isOpen) return;
+  // A zip is a code, not a word: one digit off is another place, so only the
+  // zip itself qualifies (its blanks aside), with the score of an exact match.
+  const std::u16string asked = quen::WithoutBlanks(quen::Folded(text).str());
+  if (asked.empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_zipCount);
   if (!candidates) return;
+  const int v = static_cast<int>(1000 / quen::kZipDivisor);
   int qualified = 0;
   quen::NameText name;
   for (DWORD zip = 1; zip <= m_zipCount; ++zip) {
     name.Clear();
     name.Append(quen::PoolText(*this, quen::IdValue(m_zipNames, zip)));
     if (name.Length() == 0) continue;
-    const int v = query.Score(name.Chars(), name.Length(), quen::kZipDivisor);
-    if (v == 0) continue;
+    if (quen::WithoutBlanks({name.Chars(), static_cast<size_t>(name.Length())}) != asked) continue;
     candidates[qualified++] = AddressCandidate{quen::Squared(v), 0, 0, static_cast<int32_t>(zip), 0};
   }
   quen::FinishList(candidates, qualified, limit, count);
@@ -372,6 +382,11 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   }
   std::free(cities);
   std::free(zips);
+  // A zip the map does not hold finds nothing, whatever the city.
+  if (zipCount == 0 && !quen::Folded(zipText).IsEmpty()) {
+    std::free(areas);
+    return;
+  }
   if (!areas) return;
 
   const CString CT = quen::Folded(cityText), ZT = quen::Folded(zipText);
@@ -386,31 +401,16 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     return;
   }
 
-  // A house number from the house text, or leading the street text.
+  // A house number from the house text, or written in the street line before
+  // or after the name; the flat after the street is no part of its name.
   const CString HT = quen::TrimUpper(houseText);
-  int32_t house = 0;
-  CString restText;
-  if (!HT.IsEmpty()) {
-    house = quen::LeadingNumber(HT);
-  } else if (houseMayLead && ST[0] >= u'0' && ST[0] <= u'9') {
-    int p = -1;
-    for (int i = 1; i < ST.GetLength() && p < 0; ++i)
-      if (ST[i] == u' ' || ST[i] == u',' || ST[i] == u'.') p = i;
-    if (p >= 0 && p + 1 < ST.GetLength()) {
-      house = quen::LeadingNumber(ST.Left(p));
-      if (house != 0) {
-        restText = ST.Mid(p + 1);
-        restText.TrimLeft(u" ,.");
-        restText.Trim();
-        if (restText.IsEmpty()) house = 0;
-      }
-    }
-  }
-  const bool split = house != 0 && !restText.IsEmpty();
+  const quen::StreetLine line = quen::ReadStreetLine(ST.str(), HT.IsEmpty() && houseMayLead);
+  const int32_t house = HT.IsEmpty() ? line.house : quen::LeadingNumber(HT);
+  const bool split = HT.IsEmpty() && line.house != 0;
   // Streets are matched word by word (map/street_match.h).
-  const std::vector<quen::StreetWord> asked = quen::ReadStreetWords(ST.str(), true);
+  const std::vector<quen::StreetWord> asked = quen::ReadStreetWords(line.name, true);
   std::vector<quen::StreetWord> askedRest;
-  if (split) askedRest = quen::ReadStreetWords(restText.str(), true);
+  if (split) askedRest = quen::ReadStreetWords(line.street, true);
 
   uint64_t capacity = 0;
   for (int a = 0; a < n; ++a)
@@ -438,11 +438,14 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
       double bonus = quen::kHouseBonus;
       if (split) {
-        if (q1 != 0 && kept < static_cast<int64_t>(capacity)) {
-          found[kept] = e;
-          found[kept++].score = area.score + quen::Squared(q1);
-        }
+        // The line read without a house too: as a whole (ROUTE 7), else its
+        // name alone.
         const int q2 = quen::StreetScore(askedRest, words);
+        const int whole = q1 != 0 ? q1 : q2;
+        if (whole != 0 && kept < static_cast<int64_t>(capacity)) {
+          found[kept] = e;
+          found[kept++].score = area.score + quen::Squared(whole);
+        }
         if (q2 == 0) continue;
         e.score = area.score + quen::Squared(q2);
         bonus = quen::kSplitHouseBonus;

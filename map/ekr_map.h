@@ -52,6 +52,10 @@ class CEKrMap {
   void MapClose();
   // True when open; otherwise "Map is not open!" ("MapList Method Call Error:").
   bool IsOpen();
+  // True when the open pair's map or tab file no longer has the size it was
+  // mapped with (written over in place): its views must not be read again.
+  // False while closed.
+  bool FilesResized() const;
 
   // --- Projection -------------------------------------------------------------
   // Last step of MapOpen: projection constants, limits, directory copy, page

@@ -181,6 +181,12 @@ void CEKrMap::MapClose() {
   m_cutWideCount = m_cutNarrowCount = m_cutValue = m_pntCount = 0;
 }
 
+bool CEKrMap::FilesResized() const {
+  const MapGlobals* g = m_isOpen && m_pEntry ? m_pEntry->pGlobals : nullptr;
+  if (!g) return false;
+  return quen::fs::MappedSizeChanged(g->mapFile, g->mapSize) || quen::fs::MappedSizeChanged(g->tabFile, g->tabSize);
+}
+
 bool CEKrMap::IsOpen() {
   if (m_isOpen) return true;
   quen::MapMessage(u"Map is not open!", u"MapList Method Call Error:");

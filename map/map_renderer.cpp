@@ -195,6 +195,7 @@ void CEKrMapView::RecomputeView() {
   }
 
   ScrollToCentre();
+  m_scaleBarCells = ScaleBarCells();
   for (int i = 0; i < m_collectionCount; ++i) m_collections[i].m_drawn = 0;
   if (RestoreRenderBase()) return;
   const MapScale& scale = m_pScales[m_scaleIndex];
@@ -203,7 +204,12 @@ void CEKrMapView::RecomputeView() {
                              m_dayColours == 1 ? scale.dayColor : scale.nightColor);
   m_labelCursor = 0;
   m_layerCursor = 0;
-  if (m_pLabels) m_pLabels->Reset();
+  if (m_pLabels) {
+    m_pLabels->Reset();
+    // No name goes where the scale bar's box will cover it.
+    const RECT& bar = m_scaleBarCells;
+    if (!IsRectEmpty(&bar)) m_pLabels->Reserve(m_pLabels->CellsOf(bar.left, bar.right, bar.top, bar.bottom));
+  }
   m_canvasIsBase = false;
   m_baseOwed = DrawsWholeCanvas();
   m_baseMessages = quen::MapMessageCount();

@@ -263,6 +263,14 @@ class CEKrMapView : public CEKrMap {
   void DeleteLabels();
   void NewLabels();
   void DrawScaleBar(CDC* dc, int bottomOffset);
+  // The scale bar's step, and where its text stands (viewport units): measured
+  // in the stock font, its right edge 4 units in from the viewport's, its
+  // bottom `bottomOffset` above the viewport's.
+  quen::ScaleBarStep ScaleBarText(CDC* dc, int bottomOffset, RECT& text) const;
+  // Where the scale bar's box (its text and frame) will stand on the canvas at
+  // this scroll, in canvas pixels: the label pass keeps names off it. Empty
+  // without a canvas.
+  RECT ScaleBarCells() const;
   void DrawPositionSymbol(CDC* dc, int carSymbol, POINT at);
   void DrawViewCanvas(CDC* dc, int bottomOffset);
   bool Ready() const;  // open, with canvas and points buffer
@@ -298,6 +306,7 @@ class CEKrMapView : public CEKrMap {
     int32_t halfWidth;
     int32_t halfHeight;
     int32_t halfDiagonal;
+    int32_t scaleBarLeft, scaleBarTop, scaleBarRight, scaleBarBottom;  // kept free of names
     bool operator==(const BaseView&) const = default;
   };
   BaseView CurrentBaseView() const;
@@ -326,6 +335,10 @@ class CEKrMapView : public CEKrMap {
   // the canvas; the window's next render gives that part back).
   bool m_offBaseKnown = false;
   RECT m_offBase{};
+  // The bottom offset the scale bar was last drawn with, and the canvas
+  // rectangle the label pass of the last recompute kept free for its box.
+  int m_scaleBarOffset = 0;
+  RECT m_scaleBarCells{};
 
   // The block window lies beyond grid block 255 (a map larger than its grid).
   bool m_blockWindowEmpty = false;

@@ -110,24 +110,47 @@ ScaleBarStep ComputeScaleBarStep(double scale, int32_t length, double k, bool mi
 
 }  // namespace quen
 
-void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
+quen::ScaleBarStep CEKrMapView::ScaleBarText(CDC* dc, int a, RECT& r) const {
   const auto& v = m_viewport;
-  if (v.height < a) return;
   // In the viewport's units, of which the scale value gives the metres.
-  const quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, v.height - a, m_kFactor, m_miles != 0);
-  const int32_t s = step.segment;
-  const WCHAR* text = step.text.GetString();
-
-  RECT r{0, 0, 0, 0};
-  dc->DrawText(text, -1, &r, DT_CALCRECT | DT_CENTER);
+  quen::ScaleBarStep step = quen::ComputeScaleBarStep(m_scale, v.height - a, m_kFactor, m_miles != 0);
+  // The stock font, whatever the DC holds: the label pass measures it ahead.
+  CGdiObject* old = dc->SelectStockObject(SYSTEM_FONT);
+  r = RECT{0, 0, 0, 0};
+  dc->DrawText(step.text.GetString(), -1, &r, DT_CALCRECT | DT_CENTER);
+  if (old) dc->SelectObject(old);
   const LONG w = r.right - r.left, h = r.bottom - r.top;
   r.right = v.x + v.width - 4;
   r.left = r.right - w;
   r.bottom = v.y + v.height - a;
   r.top = r.bottom - h;
+  return step;
+}
+
+RECT CEKrMapView::ScaleBarCells() const {
+  const auto& v = m_viewport;
+  if (!m_pCanvasDC || v.height < m_scaleBarOffset) return RECT{0, 0, 0, 0};
+  RECT r{};
+  ScaleBarText(m_pCanvasDC, m_scaleBarOffset, r);
+  // Its frame runs a unit left of and above the text; a unit is m_pixelScale
+  // canvas pixels, and the canvas shows from the scroll offsets on.
+  const int32_t k = m_pixelScale;
+  return RECT{(r.left - 1 - v.x) * k + m_scrollX, (r.top - 1 - v.y) * k + m_scrollY, (r.right - v.x) * k + m_scrollX,
+              (r.bottom - v.y) * k + m_scrollY};
+}
+
+void CEKrMapView::DrawScaleBar(CDC* dc, int a) {
+  const auto& v = m_viewport;
+  if (v.height < a) return;
+  m_scaleBarOffset = a;
+  RECT r{};
+  const quen::ScaleBarStep step = ScaleBarText(dc, a, r);
+  const int32_t s = step.segment;
+  CGdiObject* oldFont = dc->SelectStockObject(SYSTEM_FONT);
   const COLORREF oldBk = dc->SetBkColor(0xFF80FF);
-  dc->DrawText(text, -1, &r, DT_CENTER);
+  dc->DrawText(step.text.GetString(), -1, &r, DT_CENTER);
   dc->SetBkColor(oldBk);
+  if (oldFont) dc->SelectObject(oldFont);
 
   const int x = v.x + v.width - 2;
   CPen* oldPen = dc->SelectObject(&m_scalePens[0]);

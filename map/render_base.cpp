@@ -13,8 +13,13 @@
 #include "platform/gdi/surface.h"
 
 CEKrMapView::BaseView CEKrMapView::CurrentBaseView() const {
-  return BaseView{m_rotation,   m_scale,      m_scaleIndex, m_zoom,       m_dayColours,
-                  m_centreDotX, m_centreDotY, m_halfWidth,  m_halfHeight, m_halfDiagonal};
+  return BaseView{m_rotation,           m_scale,
+                  m_scaleIndex,         m_zoom,
+                  m_dayColours,         m_centreDotX,
+                  m_centreDotY,         m_halfWidth,
+                  m_halfHeight,         m_halfDiagonal,
+                  m_scaleBarCells.left, m_scaleBarCells.top,
+                  m_scaleBarCells.right, m_scaleBarCells.bottom};
 }
 
 bool CEKrMapView::DrawsWholeCanvas() const {

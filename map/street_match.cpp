@@ -8,6 +8,7 @@ namespace {
 
 // What the ranking takes off a full score of 1000 (500 is the least kept).
 constexpr int kEditCost = 60;
+constexpr int kPrefixCost = 40;  // a word typed part-way ranks below a whole one, above a slip
 constexpr int kUnaskedWordCost = 80;
 constexpr int kOtherTypeCost = 50;
 constexpr int kUnaskedTypeCost = 10;  // MATSCHILS before MATSCHILSSTRASSE
@@ -21,13 +22,41 @@ constexpr size_t kLongestWord = 63;
 
 using Kind = StreetWord::Kind;
 
+// Shorter words are not forgiven a slip of their first letter (SANDWEG is no
+// LANDWEG).
+constexpr size_t kFirstLetterSlip = 8;
+
 // The edits between two words if within `limit`, else -1.
 int Within(std::u16string_view a, std::u16string_view b, int limit) {
+  if (!a.empty() && !b.empty() && a[0] != b[0] && std::max(a.size(), b.size()) < kFirstLetterSlip) return -1;
   const int edits = WordEdits(a, b, limit);
   return edits <= limit ? edits : -1;
 }
 
 int Better(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+// Words typed part-way are this long at least when nothing else names the
+// street (CHUR for CHURCH STREET; CHU names too much).
+constexpr size_t kShortestPartWord = 4;
+
+// The street word that query word `i` begins, when it is the last word typed:
+// a name word not matched yet, else a type word; street.size() when none.
+size_t BegunStreetWord(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
+                       const std::vector<bool>& used, size_t i, bool named) {
+  const std::u16string_view typed = query[i].Written();
+  // The last word; a compound's type read from its ending follows it.
+  const bool last = i + 1 == query.size() || (query[i].stem && i + 2 == query.size());
+  if (!last || (!named && typed.size() < kShortestPartWord)) return street.size();
+  size_t found = street.size();
+  for (size_t k = 0; k < street.size(); ++k) {
+    const StreetWord& s = street[k];
+    if (used[k] || s.kind == Kind::Joining || s.text.size() <= typed.size()) continue;
+    if (s.text.compare(0, typed.size(), typed) != 0) continue;
+    if (s.kind == Kind::Distinctive) return k;
+    if (found == street.size()) found = k;
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -87,9 +116,16 @@ int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s) {
 int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street) {
   if (query.empty()) return 0;
   std::vector<bool> used(street.size(), false);
-  int edits = 0, names = 0;
+  int edits = 0, names = 0, prefixes = 0;
+  // The things of weight forgiven: a word misspelt or typed part-way, another
+  // type, a name word of the street not asked. One is forgiven, not two: two
+  // slips at once make another street of an absent one.
+  int forgiven = 0;
   int typeMeant = -1;  // the edits of a word that may be a type and is the street's
-  for (const StreetWord& q : query) {
+  size_t untypedFrom = street.size();  // after a word typed part-way
+  size_t readType = query.size();      // the type read from that word's ending
+  for (size_t i = 0; i < query.size(); ++i) {
+    const StreetWord& q = query[i];
     if (q.kind != Kind::Distinctive) continue;
     int best = -1;
     size_t at = 0;
@@ -107,23 +143,42 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
         at = k;
       }
     }
+    // The last word typed part-way: a name word's beginning (of four letters
+    // at least when nothing else names the street) before a slip, or the
+    // type's (MAIN STRE). The street's words after it are not typed yet.
+    const size_t part = best == 0 ? street.size() : BegunStreetWord(query, street, used, i, names > 0);
+    if (part < street.size() && street[part].kind == Kind::Distinctive) {
+      used[part] = true;
+      untypedFrom = part + 1;
+      if (q.stem) readType = i + 1;  // INDUSTR is no STRASSE
+      ++prefixes;
+      ++forgiven;
+      ++names;
+      continue;
+    }
     if (best >= 0) {
       used[at] = true;
       edits += best;
+      forgiven += best > 0;
       ++names;
       continue;
     }
     const bool isType = q.maybeType && std::any_of(street.begin(), street.end(), [&q](const StreetWord& s) {
       return (s.kind == Kind::Type || s.kind == Kind::Compass) && (q.text == s.text || q.SharesKey(s));
     });
-    if (!isType) return 0;
-    typeMeant = std::max(typeMeant, static_cast<int>(q.keyEdits));
+    if (isType) {
+      typeMeant = std::max(typeMeant, static_cast<int>(q.keyEdits));
+      continue;
+    }
+    if (part == street.size()) return 0;
+    typeMeant = std::max(typeMeant, 0);
   }
   if (names == 0) return 0;  // a type word alone names no street
 
   // The query's type words and compass points that name the street's words of
   // a name made only of them ("NORTH SOUTH ROAD", "E STREET").
   std::vector<bool> asked(query.size(), false);
+  if (readType < query.size()) asked[readType] = true;
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (q.kind != Kind::Type && q.kind != Kind::Compass) continue;
@@ -148,9 +203,12 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
         if (x->text == y->text || x->SharesKey(*y)) return true;
     return false;
   };
-  int score = kFullScore - kEditCost * edits;
-  for (size_t k = 0; k < street.size(); ++k)
-    if (!used[k] && street[k].kind == Kind::Distinctive) score -= kUnaskedWordCost;
+  int score = kFullScore - kEditCost * edits - kPrefixCost * prefixes;
+  for (size_t k = 0; k < street.size(); ++k) {
+    if (used[k] || street[k].kind != Kind::Distinctive) continue;
+    score -= kUnaskedWordCost;
+    forgiven += street[k].text.size() > 1 && k < untypedFrom;  // an initial (J. F. KENNEDY) weighs nothing
+  }
   std::vector<const StreetWord*> askedTypes, types, askedCompass, compass;
   others(Kind::Type, askedTypes, types);
   others(Kind::Compass, askedCompass, compass);
@@ -158,10 +216,12 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
     score -= kTypeEditCost * typeMeant;
   } else if (!askedTypes.empty() && !types.empty() && !shared(askedTypes, types)) {
     score -= kOtherTypeCost;
+    ++forgiven;
   } else if (askedTypes.empty() && !types.empty()) {
     score -= kUnaskedTypeCost;
   }
   if (!askedCompass.empty() && !compass.empty() && !shared(askedCompass, compass)) return 0;  // NORTH is not SOUTH
+  if (forgiven > 1) return 0;
   if (askedCompass.empty() != compass.empty()) score -= kOneSidedCompassCost;
   return std::max(score, kLeastScore);
 }

@@ -1,8 +1,12 @@
 // Whether a street is the one a typed name asks for, word by word: every
 // distinctive word of the request is one of the street's, exactly, in an
 // equivalent form (ST for SAINT, 1ER for PREMIER) or within a few edits that
-// grow with the word's length. Type words and compass points only rank the
-// streets found: a type word in common never makes up for a name that differs.
+// grow with the word's length (never the first letter of a word shorter than
+// eight). The last word may be typed part-way (BAHNHOFSTRA, CHUR). Type words
+// and compass points only rank the streets found: a type word in common never
+// makes up for a name that differs. Of the things of weight, a misspelt or
+// part-typed word, another type, a name word of the street not asked, one is
+// forgiven, never two.
 #pragma once
 
 #include <string_view>
@@ -25,9 +29,10 @@ int WordEdits(std::u16string_view a, std::u16string_view b, int limit);
 int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s);
 
 // The score of a street's words for a query's words: 0 when a distinctive word
-// of the query is none of the street's, or their compass points differ; else
-// 500 to 1000, less for every edit, every distinctive word of the street not
-// asked for, and a type other than the one asked for (or none asked).
+// of the query is none of the street's, their compass points differ, or more
+// than one thing of weight is forgiven; else 500 to 1000, less for every edit,
+// a word typed part-way, every distinctive word of the street not asked for,
+// and a type other than the one asked for (or none asked).
 int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street);
 
 }  // namespace quen

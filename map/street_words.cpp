@@ -15,7 +15,7 @@ enum Key : uint16_t {
   kStreet, kAvenue, kBoulevard, kRoad, kLane, kDrive, kCourt, kPlace, kWay, kTerrace, kCircle, kParkway, kHighway,
   kAlley, kSquare, kPike, kTrail, kCrescent, kExtension, kRue, kRoute, kChemin, kImpasse, kAllee, kQuai, kPromenade,
   kEscalier, kMontee, kPassage, kStrasse, kGasse, kWeg, kPlatz, kVia, kViale, kPiazza, kCarrer, kAvinguda, kPasseig,
-  kPlaca, kCalle, kPlaza, kCamino, kCami,
+  kPlaca, kCalle, kPlaza, kCamino, kCami, kCarretera,
   // Compass points.
   kNorth, kSouth, kEast, kWest, kNorthEast, kNorthWest, kSouthEast, kSouthWest,
   // Titles.
@@ -64,7 +64,9 @@ constexpr TableWord kTable[] = {
     {u"AV", kAvinguda, Role::Type},         {u"AVDA", kAvinguda, Role::Type},      {u"PASSEIG", kPasseig, Role::Type},
     {u"PG", kPasseig, Role::Type},          {u"PLACA", kPlaca, Role::Type},        {u"PL", kPlaca, Role::Type},
     {u"CALLE", kCalle, Role::Type},         {u"PLAZA", kPlaza, Role::Type},        {u"PZA", kPlaza, Role::Type},
-    {u"CAMINO", kCamino, Role::Type},       {u"CAMI", kCami, Role::Type},
+    {u"CAMINO", kCamino, Role::Type},       {u"CAMI", kCami, Role::Type},          {u"CR", kCarrer, Role::Type},
+    {u"CRR", kCarrer, Role::Type},          {u"CL", kCalle, Role::Type},           {u"CARRETERA", kCarretera, Role::Type},
+    {u"CTRA", kCarretera, Role::Type},      {u"CRTA", kCarretera, Role::Type},     {u"CARR", kCarretera, Role::Type},
 
     {u"NORTH", kNorth, Role::Compass},      {u"N", kNorth, Role::Compass},         {u"NORD", kNorth, Role::Compass},
     {u"SOUTH", kSouth, Role::Compass},      {u"S", kSouth, Role::Compass},         {u"SUD", kSouth, Role::Compass},
@@ -109,6 +111,49 @@ constexpr TableWord kTable[] = {
     {u"TWELFTH", N(12), Role::Number},      {u"DOUZE", N(12), Role::Number},       {u"DOUZIEME", N(12), Role::Number},
 };
 
+// English numbers past twelve: THIRTEENTH..NINETEENTH whole, the tens
+// (TWENTY, FORTIETH) alone or with a unit after them ("FORTY-FIFTH").
+constexpr std::u16string_view kTeenWords[][2] = {{u"THIRTEEN", u"THIRTEENTH"}, {u"FOURTEEN", u"FOURTEENTH"},
+                                             {u"FIFTEEN", u"FIFTEENTH"},   {u"SIXTEEN", u"SIXTEENTH"},
+                                             {u"SEVENTEEN", u"SEVENTEENTH"}, {u"EIGHTEEN", u"EIGHTEENTH"},
+                                             {u"NINETEEN", u"NINETEENTH"}};
+constexpr std::u16string_view kTenWords[][2] = {{u"TWENTY", u"TWENTIETH"}, {u"THIRTY", u"THIRTIETH"},
+                                            {u"FORTY", u"FORTIETH"},   {u"FIFTY", u"FIFTIETH"},
+                                            {u"SIXTY", u"SIXTIETH"},   {u"SEVENTY", u"SEVENTIETH"},
+                                            {u"EIGHTY", u"EIGHTIETH"}, {u"NINETY", u"NINETIETH"}};
+constexpr std::u16string_view kUnitWords[][2] = {{u"ONE", u"FIRST"},  {u"TWO", u"SECOND"},  {u"THREE", u"THIRD"},
+                                             {u"FOUR", u"FOURTH"}, {u"FIVE", u"FIFTH"},   {u"SIX", u"SIXTH"},
+                                             {u"SEVEN", u"SEVENTH"}, {u"EIGHT", u"EIGHTH"}, {u"NINE", u"NINTH"}};
+
+// The number an English number word names (13..99); 0 for another word.
+// `tensOnly`: the tens alone, to which a unit word may follow.
+int SpelledNumber(std::u16string_view w, bool& tensOnly) {
+  tensOnly = false;
+  for (size_t i = 0; i < std::size(kTeenWords); ++i)
+    if (w == kTeenWords[i][0] || w == kTeenWords[i][1]) return 13 + static_cast<int>(i);
+  for (size_t i = 0; i < std::size(kTenWords); ++i) {
+    const int tens = 20 + 10 * static_cast<int>(i);
+    if (w == kTenWords[i][0] || w == kTenWords[i][1]) {
+      tensOnly = w == kTenWords[i][0];
+      return tens;
+    }
+    // Written together: FORTYFIFTH.
+    if (w.size() > kTenWords[i][0].size() && w.substr(0, kTenWords[i][0].size()) == kTenWords[i][0]) {
+      const std::u16string_view unit = w.substr(kTenWords[i][0].size());
+      for (size_t u = 0; u < std::size(kUnitWords); ++u)
+        if (unit == kUnitWords[u][0] || unit == kUnitWords[u][1]) return tens + 1 + static_cast<int>(u);
+    }
+  }
+  return 0;
+}
+
+// The unit 1..9 of a unit word; 0 for another word.
+int UnitNumber(std::u16string_view w) {
+  for (size_t u = 0; u < std::size(kUnitWords); ++u)
+    if (w == kUnitWords[u][0] || w == kUnitWords[u][1]) return 1 + static_cast<int>(u);
+  return 0;
+}
+
 // Words that join the parts of a name. L and D join only before an
 // apostrophe (L'ANNONCIADE); alone they are names ("L STREET").
 constexpr std::u16string_view kJoiningWords[] = {
@@ -118,17 +163,31 @@ constexpr std::u16string_view kJoiningWords[] = {
 constexpr std::u16string_view kElidedWords[] = {u"L", u"D"};
 
 // Endings of compound words that name the street's kind ("KIRCHSTRASSE",
-// "ESSANESTR"), with their key and the ending written out in full.
+// "ESSANESTR", "MARKTPL."), with their key and the ending written out in full.
+// Some are endings only abbreviated with their dot ("POSTPL.", "SCHMIEDG."),
+// and the English kinds only in a typed name written together ("MAINSTREET"):
+// the maps write them apart.
 struct Ending {
   std::u16string_view ending;
   std::u16string_view full;
   uint16_t key;
+  enum Use : uint8_t { Always, Dotted, Typed } use = Always;
 };
-constexpr Ending kEndings[] = {{u"STRASSE", u"STRASSE", kStrasse}, {u"GASSE", u"GASSE", kGasse},
-                               {u"PLATZ", u"PLATZ", kPlatz},       {u"ALLEE", u"ALLEE", kAllee},
-                               {u"WEG", u"WEG", kWeg},             {u"STR", u"STRASSE", kStrasse}};
-// A compound keeps at least this many letters before its ending.
+constexpr Ending kEndings[] = {
+    {u"STRASSE", u"STRASSE", kStrasse}, {u"GASSE", u"GASSE", kGasse},   {u"PLATZ", u"PLATZ", kPlatz},
+    {u"ALLEE", u"ALLEE", kAllee},       {u"WEG", u"WEG", kWeg},         {u"STR", u"STRASSE", kStrasse},
+    {u"PL", u"PLATZ", kPlatz, Ending::Dotted},       {u"G", u"GASSE", kGasse, Ending::Dotted},
+    {u"STREET", u"STREET", kStreet, Ending::Typed},  {u"AVENUE", u"AVENUE", kAvenue, Ending::Typed},
+    {u"ROAD", u"ROAD", kRoad, Ending::Typed},        {u"LANE", u"LANE", kLane, Ending::Typed},
+    {u"DRIVE", u"DRIVE", kDrive, Ending::Typed},     {u"COURT", u"COURT", kCourt, Ending::Typed},
+    {u"PLACE", u"PLACE", kPlace, Ending::Typed},     {u"TERRACE", u"TERRACE", kTerrace, Ending::Typed},
+    {u"CIRCLE", u"CIRCLE", kCircle, Ending::Typed},  {u"BOULEVARD", u"BOULEVARD", kBoulevard, Ending::Typed},
+    {u"HIGHWAY", u"HIGHWAY", kHighway, Ending::Typed}, {u"SQUARE", u"SQUARE", kSquare, Ending::Typed},
+    {u"ALLEY", u"ALLEY", kAlley, Ending::Typed},     {u"TRAIL", u"TRAIL", kTrail, Ending::Typed}};
+// A compound keeps at least this many letters before its ending; a name
+// written together at least kShortestTypedStem ("OAKLANE").
 constexpr size_t kShortestStem = 2;
+constexpr size_t kShortestTypedStem = 3;
 // Endings, titles and numbers this long are recognised misspelt too, within
 // the words' tolerance ("ZOLSTRASE", "PREMEIR"); shorter ones are too near
 // other words (FOUR and TOUR). A typed word near a type word of four letters
@@ -185,23 +244,29 @@ struct Token {
   StreetWord word;
   bool type = false, compass = false, title = false;  // its table roles
   uint16_t titleKey = 0;                               // a title's or number's key
+  int tens = 0;  // TWENTY..NINETY alone: a unit word may follow ("FORTY FIFTH")
 };
 
 // A compound: the word with an exact ending (`edits` 0), or with one slip in a
 // long ending and a longer stem left ("ZOLSTRASE"); its stem and its type.
-bool ReadCompound(std::u16string_view w, int edits, std::vector<Token>& out) {
+// `dotted`: the word is followed by a dot; `typed`: a name a user typed.
+bool ReadCompound(std::u16string_view w, int edits, bool dotted, bool typed, std::vector<Token>& out) {
   for (const Ending& e : kEndings) {
+    if ((e.use == Ending::Dotted && (!dotted || edits > 0)) || (e.use == Ending::Typed && (!typed || edits > 0)))
+      continue;
     const size_t n = e.ending.size();
     if (edits > 0 && n < kForgivenTableWord) continue;
+    const size_t shortest = e.use == Ending::Typed ? kShortestTypedStem : kShortestStem;
     const size_t tails[] = {n, n - 1, n + 1};
     for (size_t k = 0; k < (edits == 0 ? 1u : 3u); ++k) {
       const size_t tail = tails[k];
-      if (w.size() < tail + kShortestStem + static_cast<size_t>(edits)) continue;
+      if (w.size() < tail + shortest + static_cast<size_t>(edits)) continue;
       const std::u16string_view end = w.substr(w.size() - tail);
       if (edits == 0 ? end != e.ending : WordEdits(end, e.ending, edits) > edits) continue;
       Token stem;
       stem.word.text = std::u16string(w.substr(0, w.size() - tail)) + std::u16string(e.full);
       stem.word.stem = static_cast<uint8_t>(std::min<size_t>(w.size() - tail, 255));
+      if (typed && stem.word.text != w) stem.word.written = std::u16string(w);
       out.push_back(std::move(stem));
       Token type;
       type.word.text = std::u16string(e.full);
@@ -216,7 +281,7 @@ bool ReadCompound(std::u16string_view w, int edits, std::vector<Token>& out) {
 
 // Reads a word of the name into one or two tokens (a compound gives its stem
 // and its type).
-void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>& out) {
+void ReadWord(std::u16string_view w, bool elided, bool dotted, bool typed, std::vector<Token>& out) {
   Token t;
   t.word.text = std::u16string(w);
   if (const int n = WrittenNumber(w); n >= 0) {
@@ -259,6 +324,14 @@ void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>
         break;
     }
   };
+  bool tensOnly = false;
+  if (const int n = SpelledNumber(w, tensOnly); n > 0) {
+    t.title = true;
+    t.titleKey = N(n);
+    if (tensOnly) t.tens = n;
+    out.push_back(std::move(t));
+    return;
+  }
   bool inTable = false;
   for (const TableWord& e : kTable) {
     if (e.word != w) continue;
@@ -269,7 +342,7 @@ void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>
     out.push_back(std::move(t));
     return;
   }
-  if (ReadCompound(w, 0, out)) return;
+  if (ReadCompound(w, 0, dotted, typed, out)) return;
   // A typed word near a long table word: still a distinctive word, which may
   // be meant as the table word.
   if (typed) {
@@ -294,11 +367,18 @@ void ReadWord(std::u16string_view w, bool elided, bool typed, std::vector<Token>
       return;
     }
   }
-  if (ReadCompound(w, 1, out)) return;
+  if (ReadCompound(w, 1, dotted, typed, out)) return;
   out.push_back(std::move(t));
 }
 
 }  // namespace
+
+std::u16string EnglishOrdinal(int n) {
+  if (n >= 13 && n <= 19) return std::u16string(kTeenWords[n - 13][1]);
+  if (n < 20 || n > 99) return {};
+  if (n % 10 == 0) return std::u16string(kTenWords[n / 10 - 2][1]);
+  return std::u16string(kTenWords[n / 10 - 2][0]) + u"-" + std::u16string(kUnitWords[n % 10 - 1][1]);
+}
 
 bool StreetWord::SharesKey(const StreetWord& other) const {
   for (uint16_t k : keys)
@@ -313,26 +393,58 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
     while (i < folded.size() && Separator(folded[i])) ++i;
     size_t j = i;
     while (j < folded.size() && !Separator(folded[j])) ++j;
-    if (j > i) ReadWord(folded.substr(i, j - i), j < folded.size() && folded[j] == u'\'', typed, tokens);
+    if (j > i) {
+      const char16_t after = j < folded.size() ? folded[j] : u'\0';
+      ReadWord(folded.substr(i, j - i), after == u'\'', after == u'.', typed, tokens);
+    }
     i = j;
   }
-  // A type word or compass point that may be a title too (ST, DR) is the
-  // title before a distinctive word (ST JOHN, DR. POLLHAMMER), else the type
-  // (MAIN ST, KALLA DR).
+  // FORTY FIFTH (FORTY-FIFTH) is one number.
+  for (size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (!tokens[k].tens) continue;
+    const int unit = UnitNumber(tokens[k + 1].word.text);
+    if (!unit) continue;
+    tokens[k].word.text += tokens[k + 1].word.text;
+    tokens[k].titleKey = N(tokens[k].tens + unit);
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+  }
   auto plainDistinctive = [](const Token& t) {
     return t.word.kind == StreetWord::Kind::Distinctive && !t.type && !t.compass;
   };
+  auto nextWord = [&tokens](size_t k) {
+    size_t next = k + 1;
+    while (next < tokens.size() && tokens[next].word.kind == StreetWord::Kind::Joining) ++next;
+    return next;
+  };
+  // C (C., C/) leading a name without another type word is the Catalan and
+  // Spanish street (CARRER, CALLE): C/ MAJOR, C. DE LA PAU; not C STREET.
+  if (tokens.size() > 1 && tokens[0].word.text == u"C" &&
+      std::none_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.type; })) {
+    const size_t next = nextWord(0);
+    if (next < tokens.size() && plainDistinctive(tokens[next])) {
+      tokens[0].type = true;
+      AddKey(tokens[0].word, kCarrer);
+      AddKey(tokens[0].word, kCalle);
+    }
+  }
+  // A type word or compass point that may be a title too (ST, DR) is the
+  // title before a distinctive word (ST JOHN, DR. POLLHAMMER), else the type
+  // (MAIN ST, KALLA DR). Between two names it may be either (MULBERRY ST
+  // VIADUCT, PORT ST LUCIE).
   for (size_t k = 0; k < tokens.size(); ++k) {
     Token& t = tokens[k];
     if (t.word.kind == StreetWord::Kind::Joining || (!t.type && !t.compass)) {
       if (t.title) AddKey(t.word, t.titleKey);
       continue;
     }
-    size_t next = k + 1;
-    while (next < tokens.size() && tokens[next].word.kind == StreetWord::Kind::Joining) ++next;
+    const size_t next = nextWord(k);
     const bool beforeName = next < tokens.size() && plainDistinctive(tokens[next]);
     if (t.title && beforeName) {
-      t.word.keys = {};
+      if (k > 0 && plainDistinctive(tokens[k - 1])) {
+        t.word.maybeType = true;
+      } else {
+        t.word.keys = {};
+      }
       AddKey(t.word, t.titleKey);
       continue;
     }

@@ -38,7 +38,12 @@ struct StreetWord {
   // What the word names, from the table of equivalent forms; 0: nothing more.
   std::array<uint16_t, 3> keys{};
 
+  // A typed compound whose ending was abbreviated ("INDUSTR" read as
+  // INDUSTRASSE) as it was typed; empty for other words.
+  std::u16string written;
+
   std::u16string_view Stem() const { return stem ? std::u16string_view(text).substr(0, stem) : text; }
+  std::u16string_view Written() const { return written.empty() ? std::u16string_view(text) : written; }
   bool SharesKey(const StreetWord& other) const;
 };
 
@@ -48,5 +53,9 @@ struct StreetWord {
 // table word's keys. A name without a distinctive word has its type and compass
 // words taken as distinctive ("COURT STREET"), else its joining words.
 std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed);
+
+// An ordinal past twelve spelled as the English names streets ("FORTY-FIFTH"
+// for 45); empty outside 13..99.
+std::u16string EnglishOrdinal(int n);
 
 }  // namespace quen

@@ -116,6 +116,8 @@ bool RoadGraph::FailLoad(const WCHAR* message) {
   return false;
 }
 
+bool RoadGraph::FileResized() const { return m_loaded && quen::fs::MappedSizeChanged(m_hFile, m_fileSize); }
+
 bool RoadGraph::LoadGraph(const WCHAR* path) {
   UnloadGraph();
   ReadGraphFormat(path);

@@ -57,6 +57,10 @@ class RoadGraph {
   bool LoadGraph(const WCHAR* path);
   // Releases everything LoadGraph acquired; harmless when nothing is loaded.
   void UnloadGraph();
+  // True when the loaded file no longer has the size it was mapped with
+  // (written over in place): its view must not be read again. False when
+  // nothing is loaded.
+  bool FileResized() const;
   // Sets m_format and m_fileSize from the file's first two ints and its size;
   // returns the first int (0 when the file cannot be read).
   int ReadGraphFormat(const WCHAR* path);

@@ -38,7 +38,9 @@ bool LocateHostAddress(CEKrMap& map, const ApiAddressTexts& address, double& lon
   const CString house = BoundedText(address.House, kMaxAddressText);
   AddressCandidate* candidates = nullptr;
   int count = 0;
-  map.SearchAddress(city, zip, street, house, candidates, count, false, false, kAddressCandidateLimit);
+  // A host passes the street line as people write it: with the house text
+  // empty, a number before or after the name is the house.
+  map.SearchAddress(city, zip, street, house, candidates, count, false, true, kAddressCandidateLimit);
   double lon = 0.0, lat = 0.0;
   const bool found = count > 0 && map.LocateAddress(1, candidates, count, lon, lat);
   std::free(candidates);

@@ -22,7 +22,7 @@ bool QuenApi::CheckMainWindow(LONG& commandResult) {
 
 bool QuenApi::CheckStartedWindow(LONG& commandResult) {
   if (!CheckMainWindow(commandResult)) return false;
-  if (!m_pMainWnd->m_initFailed) return true;
+  if (!m_pMainWnd->CloseMapWhenFilesResized() && !m_pMainWnd->m_initFailed) return true;
   commandResult = kQuenNoWindow;
   return false;
 }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "foundation/canvas.h"
+#include "foundation/error_report.h"
 #include "foundation/ini_settings.h"
 #include "navigation/context/navigation_context.h"
 #include "navigation/maneuver_types.h"
@@ -60,6 +61,9 @@ constexpr UINT kManeuverListNotify = 1226;
 constexpr int kExitNormal = 50;
 constexpr int kExitStartupFailed = 52;
 constexpr int kExitOtherMap = 60;
+// The open map's files were written over in place: reported as a map that is
+// not open (OnQuenloError -11).
+constexpr int kExitMapDamaged = kErrorMapNotOpen;
 // The fill of the bar, the canvases and the screens.
 constexpr COLORREF kBarFill = 0xC00000;
 
@@ -106,6 +110,12 @@ class NavDlg : public CDialog {
   // DestroyWindow). `dc` is the window DC the map view is made with;
   // `progress` (may be empty) hears 20, 30 and 40 as the objects open.
   bool OpenMapObjects(CDC* dc, const std::function<void(int)>& progress);
+  // When a file of the open map (map, tab, graph, points of interest) no longer
+  // has the size it was mapped with, closes the map as a damaged one before
+  // anything reads it again: the window stops as a failed one (no ticks,
+  // commands or API calls), open screens close with their results dropped, and
+  // WM_CLOSE reports exit code kExitMapDamaged. True when it closed the map.
+  bool CloseMapWhenFilesResized();
   void SaveModes();
   BOOL DestroyWindow() override;
   // Whether this window is its automation object's main window (from
@@ -328,6 +338,9 @@ class NavDlg : public CDialog {
   double m_eastVelocity = 0.0;
   double m_northVelocity = 0.0;
   int m_routeIndex = -1;
+  // The route item the car was last found on, where the next tick's lookup
+  // starts; -1 until it is found on the route the window holds.
+  int m_routeProgress = -1;
   MatchedPosition m_matched;
   BYTE m_onRoad = 0;
   double m_fixLon = 0.0;
@@ -440,7 +453,8 @@ class NavDlg : public CDialog {
   int PercentToEndOfRouteLine();
   // False when the tick ends here (no manoeuvre to guide to, or arrival).
   bool GuideAlongRoute(DWORD now);
-  // The car stands with its fix within the arrival distance of the destination.
+  // The car stands on the route's last stretch with its fix within the
+  // arrival distance of the destination (called with the route ahead measured).
   bool StandsAtDestination() const;
   void LeaveRouteWhenGone(DWORD now);
   void ArriveAtDestination();

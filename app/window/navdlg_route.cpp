@@ -39,6 +39,7 @@ void NavDlg::ResetGuidance() {
 void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
   if (m_pMapView) m_pMapView->m_view3D.m_reload = 1;
   m_routeIndex = -1;
+  m_routeProgress = -1;
   if (copy) {
     if (!copy->m_routeRequested) return;
     // The copy was a screen's: the window stays the owner of its own context.
@@ -204,6 +205,7 @@ void NavDlg::RestoreLastPathForMap() {
   c.m_pendingDestination = saved.pendingDestination;
   c.m_routeDestination = saved.routeDestination;
   c.m_routeRequested = 0;
+  m_routeProgress = -1;
   m_panelShown = 0;
 
   if (n > 1) {

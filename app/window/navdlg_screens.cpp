@@ -78,6 +78,8 @@ bool NavDlg::RunScreen(ScreenRun& run, ScreenFrame& screen) {
   run.outer = outer;
   const bool navigate = screen.RunModal(m_pOpenDialog);
   run.screen = nullptr;
+  // A screen that went because the map's files changed leaves nothing to take.
+  CloseMapWhenFilesResized();
   m_pOpenDialog = outerScreen;
   m_pScreenRun = outer;
   GiveViewBack(run);

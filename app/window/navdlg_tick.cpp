@@ -74,14 +74,16 @@ void NavDlg::DriveTick(DWORD now) {
   NavigationContext& c = m_navContext;
   const int itemCount = c.m_pRouteItems ? c.m_routeSummary.count : 0;
   if (m_pAutoDriver && !m_pAutoDriver->m_notReady && m_pAutoDriver->m_pGPSSensor) {
-    m_pAutoDriver->UpdatePosition(m_view3D != 0, c.m_pRouteItems, itemCount, m_routeIndex, m_matched, nullptr,
-                                  nullptr, &m_speed, &m_eastVelocity, &m_northVelocity, &m_fixLon, &m_fixLat);
+    m_pAutoDriver->UpdatePosition(m_view3D != 0, c.m_pRouteItems, itemCount, m_routeProgress, m_routeIndex,
+                                  m_matched, nullptr, nullptr, &m_speed, &m_eastVelocity, &m_northVelocity, &m_fixLon,
+                                  &m_fixLat);
   } else {
     // A tracker without receiver follows nothing; the map still draws on.
     m_matched = MatchedPosition{};
     if (!m_view3D) m_pMapView->RenderMap();
   }
   if (m_routeIndex >= itemCount) m_routeIndex = -1;  // never an item past the route
+  if (m_routeIndex >= 0) m_routeProgress = m_routeIndex;
   m_onRoad = m_matched.line >= 0 ? 1 : 0;
 
   if (m_onRoad && IniSettings::GetOverSpeedLimitPrompt()) WarnOfOverSpeed(now);
@@ -91,10 +93,6 @@ void NavDlg::DriveTick(DWORD now) {
     m_pMapView->m_viewport.height = RectHeight(m_mapRect) + m_viewExtraHeight;
   }
 
-  if (StandsAtDestination()) {
-    ArriveAtDestination();
-    return;
-  }
   if (!m_onRoad) {
     DrawMap(m_pWindowDC, false);
     if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
@@ -177,7 +175,7 @@ bool NavDlg::GuideAlongRoute(DWORD now) {
   m_distToManeuver = ahead.toManeuver;
   m_remainingLength = ahead.length;
   m_remainingTime = ahead.time;
-  if (m_remainingLength < kArrivalDistance) {
+  if (m_remainingLength < kArrivalDistance || StandsAtDestination()) {
     ArriveAtDestination();
     return false;
   }
@@ -194,13 +192,17 @@ bool NavDlg::GuideAlongRoute(DWORD now) {
 }
 
 // The matcher no longer moves a car slower than its lowest speed, and through
-// a sharp turn it holds its result for a few fixes: a car that turns into the
-// destination street and stops there is left where it was matched last, short
-// of the destination on the route or on the destination line the other way
-// round, and would stand there for ever without arriving. Standing, its fix
-// tells where it is.
+// a sharp turn it holds its result for a few fixes: a car that creeps up to its
+// destination, or turns into the destination street, and stops there is left
+// where it was matched last, short of the destination, and would stand there
+// for ever without arriving. Standing on the route's last stretch (the
+// destination's item or the one before it), its fix tells where it is: it has
+// gone on from its matched position at most as far as its fix lies from it.
+// A stop anywhere else (a loop round the block, the other carriageway, a queue
+// opposite the destination) leaves the route alone, however near by air.
 bool NavDlg::StandsAtDestination() const {
   const CEKrAutoDriver* tracker = m_pAutoDriver;
+  if (m_routeIndex < 0 || m_routeIndex > 1) return false;
   if (!m_navContext.m_pRouteItems || !tracker || tracker->m_notReady || !tracker->m_pAlgor) return false;
   // A fix read in this tick: the port open (or a track playing) and the fix valid.
   const GPSSensor* receiver = tracker->m_pGPSSensor;
@@ -208,7 +210,11 @@ bool NavDlg::StandsAtDestination() const {
   if (!(m_speed < tracker->m_pAlgor->m_minSpeed)) return false;
   const LocatedPoint& end = m_navContext.m_routeDestination.Location;
   if (!end.found || !std::isfinite(m_fixLon) || !std::isfinite(m_fixLat)) return false;
-  return quen::FlatDistanceMetres(m_fixLon, m_fixLat, end.lineLongitude, end.lineLatitude) < kArrivalDistance;
+  if (!(quen::FlatDistanceMetres(m_fixLon, m_fixLat, end.lineLongitude, end.lineLatitude) < kArrivalDistance))
+    return false;
+  const double crept =
+      quen::FlatDistanceMetres(m_pMapView->m_centreLon, m_pMapView->m_centreLat, m_fixLon, m_fixLat);
+  return m_remainingLength - crept < kArrivalDistance;
 }
 
 void NavDlg::LeaveRouteWhenGone(DWORD now) {

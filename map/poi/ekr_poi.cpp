@@ -11,6 +11,7 @@
 #include "foundation/std_messages.h"
 #include "map/map_format.h"
 #include "map/poi/poi_text.h"
+#include "platform/fs/files.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void CEKrPoi::ClearTables() {
   m_categoryCount = 0;
   m_spare = 0;
 }
+
+bool CEKrPoi::FileResized() const { return m_pFile && quen::fs::MappedSizeChanged(m_pFile->file, m_pFile->size); }
 
 void CEKrPoi::PoiClose() {
   // The results name entries and points of the file being closed.

@@ -142,6 +142,9 @@ class CEKrPoi {
   // file lacks the language (it stays "ENG"); true for a null text.
   bool SetLanguage(const WCHAR* text);
   bool IsOpen() const { return m_pFile != nullptr; }
+  // True when the open file no longer has the size it was mapped with (written
+  // over in place): its view must not be read again. False without a file.
+  bool FileResized() const;
 
   // --- Names ------------------------------------------------------------------------
   // The variant of a language-tagged list (in a name pool of this file) for the

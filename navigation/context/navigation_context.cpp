@@ -237,6 +237,11 @@ void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
 
 // ---- Tick ------------------------------------------------------------------------
 
+bool NavigationContext::MapFilesResized() const {
+  return (m_pMapView && m_pMapView->FilesResized()) || (m_pMapData && m_pMapData->FilesResized()) ||
+         (m_pRoadGraph && m_pRoadGraph->FileResized());
+}
+
 bool NavigationContext::OnMapTimer() {
   if (!m_pMapView) return false;
   if (!m_pAutoDriver || m_savedViewCount == 0 || m_savedViews[1].carMode != 1) return m_pMapView->RenderMap();
@@ -244,7 +249,7 @@ bool NavigationContext::OnMapTimer() {
   int32_t index = -1;
   MatchedPosition matched;
   const bool repaint = m_pAutoDriver->UpdatePosition(false, m_pRouteItems, m_pRouteItems ? m_routeSummary.count : 0,
-                                                     index, matched, &longitude, &latitude);
+                                                     -1, index, matched, &longitude, &latitude);
   if (longitude == m_pendingStart.longitude && latitude == m_pendingStart.latitude) return repaint;
 
   POINT before{}, after{};

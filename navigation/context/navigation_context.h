@@ -90,6 +90,9 @@ class NavigationContext {
   // One tick of a map screen: a render pass, or while the view follows the
   // vehicle a tracking step that moves the pending start. True: repaint.
   bool OnMapTimer();
+  // True when a file of the map view, the query map or the road graph was
+  // written over in place since it was mapped: nothing may read them again.
+  bool MapFilesResized() const;
 
   // Frees the main window's manoeuvre list under its route lock; the route
   // items forget the pictures the list took over. The items stay.

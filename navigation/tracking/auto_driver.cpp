@@ -150,22 +150,29 @@ int32_t CEKrAutoDriver::SetRoadDirections(RoadSegment* pieces, int32_t count) {
   return count;
 }
 
-int32_t CEKrAutoDriver::FindRouteItem(const RouteItem* items, int32_t itemCount) const {
+int32_t CEKrAutoDriver::FindRouteItem(const RouteItem* items, int32_t itemCount, int32_t progress) const {
   if (!items || !m_pMapView) return -1;
   // The highlight holds one object per route line; the route itself bounds the
   // walk as well, should the two ever disagree.
   const int32_t n = std::min(m_pMapView->m_collections[0].m_count, itemCount);
-  for (int32_t i = 0; i < n; ++i)
-    if (items[i].line == m_matched.line && items[i].direction == m_matched.direction) return i;
+  if (n <= 0) return -1;
+  const int32_t from = progress >= 0 && progress < n ? progress : n - 1;
+  auto matches = [&](int32_t i) {
+    return items[i].line == m_matched.line && items[i].direction == m_matched.direction;
+  };
+  for (int32_t i = from; i >= 0; --i)
+    if (matches(i)) return i;
+  for (int32_t i = from + 1; i < n; ++i)
+    if (matches(i)) return i;
   return -1;
 }
 
 bool CEKrAutoDriver::RenderView(bool skipRender) { return skipRender ? true : m_pMapView->RenderMap(); }
 
 bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int32_t itemCount,
-                                    int32_t& routeItemIndex, MatchedPosition& matched, double* vehicleLongitude,
-                                    double* vehicleLatitude, double* speed, double* east, double* north,
-                                    double* fixLongitude, double* fixLatitude) {
+                                    int32_t routeProgress, int32_t& routeItemIndex, MatchedPosition& matched,
+                                    double* vehicleLongitude, double* vehicleLatitude, double* speed, double* east,
+                                    double* north, double* fixLongitude, double* fixLatitude) {
   const bool following = !vehicleLongitude || !vehicleLatitude;
   routeItemIndex = -1;
   matched = MatchedPosition{-1, 0, 2, m_matched.x, m_matched.y};
@@ -224,7 +231,7 @@ bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int
     matched = m_matched;
     const MarkedCollections& route = m_pMapView->m_collections[0];
     if (following && m_matched.line >= 0 && items && route.m_visible && route.m_count > 0)
-      routeItemIndex = FindRouteItem(items, itemCount);
+      routeItemIndex = FindRouteItem(items, itemCount, routeProgress);
   }
 
   if (m_matched.line < 0) {

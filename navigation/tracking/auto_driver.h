@@ -71,15 +71,16 @@ class CEKrAutoDriver {
 
   // One tracking step; true when the map must be repainted.
   //  - `items`/`itemCount`: the current route (destination first), or null/0;
-  //    `routeItemIndex` gets the index of the item the vehicle is on, or -1.
+  //    `routeItemIndex` gets the index of the item the vehicle is on, or -1,
+  //    looked up from `routeProgress` (see FindRouteItem).
   //  - The main window passes no vehicle position pointers: the view then
   //    follows the vehicle (centre, heading-up rotation, automatic zoom). The
   //    map screens pass them and the view stays where it is.
   //  - `speed`, `east`, `north` are optional as a group; `fixLongitude` and
   //    `fixLatitude` likewise.
   // `skipRender` leaves the 2-D map undrawn (the main window's 3-D mode).
-  bool UpdatePosition(bool skipRender, const RouteItem* items, int32_t itemCount, int32_t& routeItemIndex,
-                      MatchedPosition& matched, double* vehicleLongitude = nullptr, double* vehicleLatitude = nullptr,
+  bool UpdatePosition(bool skipRender, const RouteItem* items, int32_t itemCount, int32_t routeProgress,
+                      int32_t& routeItemIndex, MatchedPosition& matched, double* vehicleLongitude = nullptr, double* vehicleLatitude = nullptr,
                       double* speed = nullptr, double* east = nullptr, double* north = nullptr,
                       double* fixLongitude = nullptr, double* fixLatitude = nullptr);
 
@@ -87,9 +88,14 @@ class CEKrAutoDriver {
   // byte: 1 along, 255 (-1) against, 2 both ways. Returns the count.
   int32_t SetRoadDirections(RoadSegment* pieces, int32_t count);
 
-  // The first of the route's items (at most as many as the route highlight
-  // holds) whose line and direction are the matched ones; -1 when none.
-  int32_t FindRouteItem(const RouteItem* items, int32_t itemCount) const;
+  // The route item (of the first ones, as many as the route highlight holds)
+  // whose line and direction are the matched ones; -1 when none. A route may
+  // take a line twice (a loop round the block back to a destination on the
+  // start line), so the lookup starts at `progress`, the item the vehicle was
+  // last found on, and goes on toward the destination (a vehicle that skipped
+  // ahead), then back behind it; a progress outside the route (-1: not yet
+  // found on it) starts at the route's start.
+  int32_t FindRouteItem(const RouteItem* items, int32_t itemCount, int32_t progress) const;
 
   // --- Fields -------------------------------------------------------------------
   uint8_t m_notReady;

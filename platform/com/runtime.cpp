@@ -55,6 +55,30 @@ bool IsProgIdName(std::u16string_view name) {
   return !name.empty() && name.find(u'\\') == std::u16string_view::npos && name.find(u'/') == std::u16string_view::npos;
 }
 
+// The registry lies on the device: a class looked for on no device, on a folder
+// that is not there, or on one where nothing was registered gets one line that
+// names the folder and what it lacks. A registry without the class says nothing:
+// the caller reports the class as not registered.
+void ExplainMissingDevice(const std::u16string& progId) {
+  const std::string name = quen::Utf16ToUtf8(progId);
+  const std::filesystem::path root = quen::fs::DeviceRoot();
+  if (root.empty()) {
+    std::fprintf(stderr, "%s: not registered: QUENLO_DEVICE_ROOT is not set (the device folder the module was registered on)\n",
+                 name.c_str());
+    return;
+  }
+  std::error_code error;
+  std::string lack;
+  if (!std::filesystem::exists(root, error))
+    lack = "does not exist";
+  else if (!std::filesystem::is_directory(root, error))
+    lack = "is not a folder";
+  else if (!std::filesystem::exists(root / quen::registry::kFileName, error))
+    lack = std::string("has no ") + quen::registry::kFileName + " (nothing was registered there)";
+  if (!lack.empty())
+    std::fprintf(stderr, "%s: not registered: the device folder %s %s\n", name.c_str(), root.c_str(), lack.c_str());
+}
+
 LoadedModule* FindOrLoad(const std::string& path, HRESULT& hr) {
   for (LoadedModule& m : g_modules) {
     if (m.path == path) return &m;
@@ -124,10 +148,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
     current = next;
   }
   if (ClassOfProgId(name, *clsid)) return S_OK;
-  // The registry lies on the device: without one, no class is registered.
-  if (quen::fs::DeviceRoot().empty())
-    std::fprintf(stderr, "%s: not registered: QUENLO_DEVICE_ROOT is not set (the device folder the module was registered on)\n",
-                 quen::Utf16ToUtf8(name).c_str());
+  ExplainMissingDevice(name);
   return CO_E_CLASSSTRING;
 }
 

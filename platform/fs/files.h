@@ -81,6 +81,12 @@ class MappedFile {
   size_t m_size;
 };
 
+// True when the file open through `file` no longer has the `mappedSize` bytes it
+// was mapped with, or its size cannot be read. A view of a file cut short in
+// place faults (SIGBUS) on the pages past its new end, so the owner of the view
+// asks this before it reads the view again.
+bool MappedSizeChanged(HANDLE file, DWORD mappedSize);
+
 // Glob of the handheld's find-files: "*" any run, "?" one character, case-insensitive.
 // As on the handheld, a trailing ".*" also matches a name without a dot ("*.*" matches "README").
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name);

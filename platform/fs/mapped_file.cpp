@@ -55,6 +55,12 @@ MappedFile::~MappedFile() {
   if (m_data) ::munmap(const_cast<uint8_t*>(m_data), m_size);
 }
 
+bool MappedSizeChanged(HANDLE file, DWORD mappedSize) {
+  DWORD high = 0;
+  // A failure answers INVALID_FILE_SIZE, which no mapped size (below 4 GiB) equals.
+  return GetFileSize(file, &high) != mappedSize || high != 0;
+}
+
 }  // namespace quen::fs
 
 namespace {

@@ -24,6 +24,14 @@ std::shared_ptr<FontInstance> FontOf(DCObj& dc) {
   return instance;
 }
 
+// The same font at scale 1.
+std::shared_ptr<FontInstance> UnscaledFontOf(DCObj& dc) {
+  if (!dc.font) return nullptr;
+  std::shared_ptr<FontInstance>& instance = dc.font->instances[0];
+  if (!instance) instance = FontInstance::ForLogFont(dc.font->log, 1);
+  return instance;
+}
+
 // Metrics of the font at the DC's scale in logical units (the font's device
 // measures are whole multiples of the scale; rounded up all the same).
 TEXTMETRICW LogicalMetrics(const TEXTMETRICW& device, int scale) {
@@ -191,6 +199,29 @@ void AddGlyphInk(FontInstance& font, const Char* chars, size_t n, const std::vec
         const RECT r{Clamp32(pen + g.left), Clamp32(baseline - g.top), Clamp32(pen + g.left + g.width),
                      Clamp32(baseline - g.top + g.height)};
         UnionRect(&ink, &ink, &r);
+      }
+    }
+    pen += advances[i];
+  }
+}
+
+// For the test hook: the glyphs with pixels of characters drawn from pen
+// position x, as drawn and as the scale-1 font places them.
+void AddLetters(FontInstance& font, FontInstance& unscaled, int scale, const Char* chars, size_t n,
+                const std::vector<int>& advances, int64_t x, std::vector<quen::gdi::DrawnLetter>& letters) {
+  int64_t pen = x;
+  bool wordStart = true;
+  for (size_t i = 0; i < n; ++i) {
+    if (IsBlank(chars[i].cp)) {
+      wordStart = true;
+    } else if (chars[i].cp >= 0x20) {
+      const FontInstance::Glyph& g = font.GlyphOf(chars[i].cp);
+      const FontInstance::Glyph& u = unscaled.GlyphOf(chars[i].cp);
+      if (std::any_of(g.coverage.begin(), g.coverage.end(), [](uint8_t c) { return c != 0; })) {
+        letters.push_back(quen::gdi::DrawnLetter{chars[i].cp, Clamp32(pen + g.left), Clamp32(pen + g.left + g.width),
+                                                 Clamp32(pen + int64_t{u.left} * scale),
+                                                 Clamp32(pen + int64_t{u.left + u.width} * scale), wordStart});
+        wordStart = false;
       }
     }
     pen += advances[i];
@@ -472,11 +503,16 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
   // under the glyphs before they are drawn.
   RECT glyphs{0, 0, 0, 0}, visible{0, 0, 0, 0};
   int noise = 0, area = 0;
+  std::vector<quen::gdi::DrawnLetter> letters;
   const bool recording = !lines.empty() && quen::gdi::detail::TextRecorderSet();
   if (recording) {
-    for (size_t k = 0; k < lines.size(); ++k)
-      AddGlyphInk(*font, chars.data() + lines[k].start, lines[k].end - lines[k].start, lineAdvances(lines[k]),
-                  lineX(k), top + static_cast<int64_t>(k) * lineHeight, glyphs);
+    const std::shared_ptr<FontInstance> unscaled = UnscaledFontOf(*dc);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const Char* first = chars.data() + lines[k].start;
+      const size_t n = lines[k].end - lines[k].start;
+      AddGlyphInk(*font, first, n, lineAdvances(lines[k]), lineX(k), top + static_cast<int64_t>(k) * lineHeight, glyphs);
+      if (unscaled) AddLetters(*font, *unscaled, scale, first, n, lineAdvances(lines[k]), lineX(k), letters);
+    }
     visible = dc->EffectiveClipBox();
     if (extra) IntersectRect(&visible, &visible, extra);
     RECT under{};
@@ -501,7 +537,8 @@ int DrawTextW(HDC hdc, const WCHAR* text, int count, RECT* rect, UINT format) {
     const RECT ink{Clamp32(firstX), Clamp32(top), Clamp32(firstX + maxLine), Clamp32(top + total)};
     const SIZE surfaceSize{dc->bitmap->surface.width, dc->bitmap->surface.height};
     quen::gdi::detail::RecordDrawnText(quen::gdi::DrawnText{dc->bitmap.get(), std::u16string(text, length), clipRect,
-                                                            ink, format, surfaceSize, glyphs, visible, noise, area});
+                                                            ink, format, surfaceSize, glyphs, visible, noise, area,
+                                                            scale, lineHeight, std::move(letters)});
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
     return static_cast<int>(CeilDiv(top - boxTop + total, scale));

@@ -7,10 +7,20 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
 namespace quen::gdi {
+
+// A glyph with pixels, as drawn and as the font at scale 1 places it (times the
+// scale), on one line from the same origin: at scale 1 the two are the same.
+struct DrawnLetter {
+  char32_t character;
+  LONG left, right;                // the columns its pixels cover
+  LONG unscaledLeft, unscaledRight;
+  bool wordStart;  // first of its line or after a blank
+};
 
 struct DrawnText {
   const void* surface;  // the bitmap drawn on: texts of one picture share it
@@ -26,6 +36,9 @@ struct DrawnText {
   // text filled its own (an opaque background).
   int underneathNoise;
   int underneathArea;
+  int scale;        // device pixels to a unit
+  LONG lineHeight;  // the font's, in the surface's pixels
+  std::vector<DrawnLetter> letters;
 };
 
 // Called on the drawing thread for each text drawn; an empty function stops it.

@@ -13,7 +13,6 @@
 namespace quen::registry {
 namespace {
 
-constexpr char kFileName[] = "quenlo-registry.txt";
 constexpr char16_t kDevicePath[] = u"\\quenlo-registry.txt";
 constexpr char16_t kBadCopyPath[] = u"\\quenlo-registry.txt.bad";
 constexpr uintptr_t kFirstRoot = 0x80000000;

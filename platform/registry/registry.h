@@ -60,6 +60,9 @@ LONG RegEnumValueW(HKEY key, DWORD index, WCHAR* name, DWORD* nameSize, DWORD* r
 
 namespace quen::registry {
 
+// The registry's file in the device root.
+inline constexpr char kFileName[] = "quenlo-registry.txt";
+
 // Levels of keys below a root, at most (creating deeper is refused, a deeper
 // key in the file is skipped): the tree is written and freed recursively.
 constexpr size_t kMaxKeyDepth = 512;

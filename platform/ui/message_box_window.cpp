@@ -69,19 +69,22 @@ class MessageBoxWindow : public CWnd {
   bool Open(HWND owner) {
     RECT desktop = quen::ui::VisibleDesktop();
     const int width = std::min<int>(RectWidth(desktop) - 2 * kMargin, 228);
+    // The text stands after the icon, or where the caption starts without one.
+    const bool icon = (m_box.type & MB_ICONMASK) != 0;
+    const int iconRoom = icon ? kMargin + kIconSize : 0;
     // Measure the text in the box's font.
-    RECT text{0, 0, width - 3 * kMargin - kIconSize, 0};
+    RECT text{0, 0, width - 2 * kMargin - iconRoom, 0};
     HDC measure = ::GetDC(nullptr);
     HGDIOBJ old = SelectObject(measure, DefaultGuiFont());
     DrawTextW(measure, m_box.text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(measure, old);
     ::ReleaseDC(nullptr, measure);
-    const int body = std::max<int>(kIconSize, RectHeight(text));
+    const int body = std::max<int>(icon ? kIconSize : 0, RectHeight(text));
     int height = kCaptionHeight + kMargin + body + kMargin + kButtonHeight + kMargin + 2;
     height = std::min<int>(height, RectHeight(desktop));
     const int left = desktop.left + (RectWidth(desktop) - width) / 2;
     const int top = desktop.top + (RectHeight(desktop) - height) / 2;
-    m_textRect = RECT{1 + 2 * kMargin + kIconSize, 1 + kCaptionHeight + kMargin, width - 1 - kMargin,
+    m_textRect = RECT{1 + kMargin + iconRoom, 1 + kCaptionHeight + kMargin, width - 1 - kMargin,
                       height - 1 - 2 * kMargin - kButtonHeight};
     m_iconRect = RECT{1 + kMargin, 1 + kCaptionHeight + kMargin, 1 + kMargin + kIconSize,
                       1 + kCaptionHeight + kMargin + kIconSize};

@@ -17,6 +17,7 @@ namespace {
 constexpr COLORREF kFieldFill = 0xC8FFC8;  // RGB(200, 255, 200)
 constexpr int kRowPitch = 27;
 constexpr int kRowHeight = 25;
+constexpr int kEditMargin = 2;  // an edit's text keeps this far from its sides
 constexpr const WCHAR* kRowKeys[6] = {u"IDS_COMMONMSG18", u"IDS_COMMONMSG17", u"IDS_COMMONMSG14",
                                       u"IDS_COMMONMSG15", u"IDS_COMMONMSG16", u"IDS_COMMONMSG12"};
 }  // namespace
@@ -30,7 +31,8 @@ void AddressEntryDlg::CreateControls() {
   MakeTextButton(m_btnSave, u"SAVE", kCmdSave);
   MakeTextButton(m_btnCancel, u"CANCEL", kCmdCancel);
   for (int i = 0; i < 6; ++i) {
-    m_labels[i].Create(GetStdMsgParms(kRowKeys[i]), WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, this);
+    // Centred in its row, as the texts of the fields beside it are.
+    m_labels[i].Create(GetStdMsgParms(kRowKeys[i]), WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE, RECT{0, 0, 1, 1}, this);
     SetApplicationFont(m_labels[i].m_hWnd);
   }
   m_nameEdit.Create(this, kMsgIntersectionFirst, kCtlFirstField, false);
@@ -46,12 +48,16 @@ void AddressEntryDlg::LayoutControls() {
   const LONG L = m_clientRect.left, T = m_clientRect.top, R = m_clientRect.right, B = m_clientRect.bottom;
   m_btnSave.MoveTo(0, B - m_btnSave.m_nHeight);
   PlaceBottomRight(m_btnCancel);
+  LONG lineHeight = 0;
   WithWindowDC(m_hWnd, [&](CDC* dc) {
     CFont* old = GetApplicationFont() ? dc->SelectObject(GetApplicationFont()) : nullptr;
     // The label column is as wide as its widest label, so that none is cut.
     m_labelWidth = 0;
     for (const WCHAR* key : kRowKeys)
       m_labelWidth = std::max<int32_t>(m_labelWidth, dc->GetTextExtent(CString(GetStdMsgParms(key))).cx);
+    TEXTMETRICW metrics{};
+    dc->GetTextMetrics(&metrics);
+    lineHeight = metrics.tmHeight;
     if (old) dc->SelectObject(old);
   });
   for (int i = 0; i < 6; ++i) {
@@ -61,6 +67,14 @@ void AddressEntryDlg::LayoutControls() {
   const LONG fieldLeft = L + m_labelWidth + 6;
   m_nameEdit.MoveWindow(fieldLeft, T, R - fieldLeft, kRowHeight);
   m_commentEdit.MoveWindow(fieldLeft, T + kRowPitch, R - fieldLeft, kRowHeight);
+  // Every row's text on the row's middle line: the edits' as the boxes' and labels'.
+  for (CEdit* edit : {static_cast<CEdit*>(&m_nameEdit), static_cast<CEdit*>(&m_commentEdit)}) {
+    RECT client{};
+    edit->GetClientRect(&client);
+    const LONG top = std::max<LONG>(0, (client.bottom - lineHeight) / 2);
+    const RECT line{client.left + kEditMargin, top, client.right - kEditMargin, top + lineHeight};
+    edit->SetRect(&line);
+  }
   TakeFocus();
 }
 

@@ -144,6 +144,12 @@ void ScreenFrame::DrawMapPreview(CDC* dc) {
 // ---- Timer -------------------------------------------------------------------------------
 
 void ScreenFrame::OnTimer(UINT_PTR id) {
+  // Map files written over in place may fault when read: the screen goes
+  // instead of ticking, and the window that opened it closes the map.
+  if (m_timerId != 0 && id == m_timerId && m_pContext && m_pContext->MapFilesResized()) {
+    CloseScreen();
+    return;
+  }
   if (m_timerId != 0 && id == m_timerId && m_state == 2) {
     const int kept = KeptInputPanelState();
     if (kept >= 0 && (m_tickCount == 1 || m_tickCount == 2) && IsInputPanelVisible() != (kept != 0))

@@ -2,6 +2,7 @@
 // highlight, the map turned along it; layout and painting.
 #include "screens/map/locate_dlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -156,6 +157,14 @@ void LocateDlg::LayoutControls() {
   SetApplicationFont(m_panel.m_hWnd);
   m_panel.SetWindowText(m_description);
   m_panel.MoveWindow(&m_panelRect);
+  // A description longer than three units hold (house numbers on both sides,
+  // two cities) raises the panel's top, up to half the screen, rather than
+  // showing its last line cut in half.
+  const LONG whole = std::min<LONG>(m_panel.HeightForWholeText(), (client.bottom - client.top) / 2);
+  if (whole > m_panelRect.bottom - m_panelRect.top) {
+    m_panelRect.top = m_panelRect.bottom - whole;
+    m_panel.MoveWindow(&m_panelRect);
+  }
   m_btnZoomOut.MoveTo(0, m_panelRect.top - m_btnZoomIn.m_nHeight);
   m_btnZoomIn.MoveTo(0, 0);
 

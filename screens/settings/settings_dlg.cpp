@@ -236,6 +236,8 @@ int32_t* SettingsDlg::PageValue(int page) {
   }
 }
 
+LONG SettingsDlg::ListBottom() const { return m_clientRect.bottom - GetSizeUnit(); }
+
 RECT SettingsDlg::ListEntryRect(int page) const {
   const int w = HalfWidth();
   for (const auto& item : m_items) {
@@ -252,9 +254,11 @@ void SettingsDlg::DrawScreen(CDC* dc) {
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   if (m_page == kListPage) {
+    // The list ends above the bottom row, where HOME stands: scrolled to its
+    // end, its last entry stands just above it.
     dc->FillSolidRect(&r, kListFill);
     if (m_pListCanvas && m_pListCanvas->pDC)
-      dc->BitBlt(0, 0, r.right, r.bottom, m_pListCanvas->pDC, 0, m_scrollPos, SRCCOPY);
+      dc->BitBlt(0, 0, r.right, ListBottom(), m_pListCanvas->pDC, 0, m_scrollPos, SRCCOPY);
   } else if (m_page == 1) {
     DrawVoicePromptPage(dc);
   } else if (m_page >= kFirstChoicePage && m_page <= kLastPage) {
@@ -353,6 +357,7 @@ void SettingsDlg::OnPageTap(int x, int y) {
 }
 
 void SettingsDlg::OnListTap(int x, int y) {
+  if (y >= ListBottom()) return;  // the bottom row shows no entry
   const int w = HalfWidth();
   const int at = y + m_scrollPos;
   for (size_t i = 0; i < m_items.size(); ++i) {

@@ -63,6 +63,8 @@ class SettingsDlg : public ScreenFrame {
   int32_t* PageValue(int page);
   // Where the list page's entry for `page` lies on the window (empty when none).
   RECT ListEntryRect(int page) const;
+  // Where the list page's entries end on the window: above the bottom row.
+  LONG ListBottom() const;
   // The height of a voice-prompt row: its mark's picture's (the size unit without one).
   int VoicePromptRowHeight() const;
 

@@ -145,24 +145,32 @@ TEST_F(ApiTest, GpsQualityFollowsTheFixTimes) {
   EXPECT_EQ(gps.N_Satellites, 6);
 }
 
-// A played-back record whose time no receiver sends is handed out with no
-// date and time; its position still is.
-TEST_F(ApiTest, TimesNoReceiverSendsAreHandedOutAsNone) {
+// A played-back record's time is handed out as the second the receiver sent,
+// which the single-precision field often holds a few milliseconds low, a later
+// part of a second staying in its second; a time no receiver sends is handed
+// out with no date and time, its position still is.
+TEST_F(ApiTest, FixTimesAreHandedOutAsTheSecondSent) {
   ASSERT_EQ(Start(), kQuenDone);
   GPSSensor* receiver = Window().Receiver();
   ASSERT_NE(receiver, nullptr);
+  using Time = std::vector<SHORT>;  // year, month, day, hour, minute, second
+  const Time none(6, 0);
   struct Case {
     bool nmea;
     int32_t date;
     float time;
+    Time handedOut;
   } cases[] = {
-      {true, 150324, std::numeric_limits<float>::quiet_NaN()},
-      {true, 150324, 1e33f},
-      {true, 150324, 4395168567000.0f},
-      {true, 150324, 240000000.0f},
-      {true, 150324, -1000.0f},
-      {false, 264, 604800000.0f},
-      {false, 264, -std::numeric_limits<float>::infinity()},
+      {true, 150324, 134220992.0f, {2024, 3, 15, 13, 42, 21}},  // 13:42:21.000, 8 ms low
+      {true, 150324, 171959504.0f, {2024, 3, 15, 17, 19, 59}},  // 17:19:59.50
+      {true, 150324, 171959984.0f, {2024, 3, 15, 17, 20, 0}},   // 17:20:00.000, 16 ms low
+      {true, 150324, std::numeric_limits<float>::quiet_NaN(), none},
+      {true, 150324, 1e33f, none},
+      {true, 150324, 4395168567000.0f, none},
+      {true, 150324, 240000000.0f, none},
+      {true, 150324, -1000.0f, none},
+      {false, 264, 604800000.0f, none},
+      {false, 264, -std::numeric_limits<float>::infinity(), none},
   };
   std::vector<fixture::TrackFix> fixes;
   for (const Case& c : cases) {
@@ -182,8 +190,7 @@ TEST_F(ApiTest, TimesNoReceiverSendsAreHandedOutAsNone) {
     QUENAPIGPSDATA gps{};
     Quen2().GetGPSData(&gps);
     EXPECT_EQ(gps.Longitude, 7.43);
-    const SHORT time[] = {gps.Year, gps.Month, gps.Day, gps.Hour, gps.Minute, gps.Second};
-    EXPECT_EQ(std::vector<SHORT>(std::begin(time), std::end(time)), std::vector<SHORT>(6, 0));
+    EXPECT_EQ(Time({gps.Year, gps.Month, gps.Day, gps.Hour, gps.Minute, gps.Second}), c.handedOut);
   }
 }
 

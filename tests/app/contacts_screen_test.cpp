@@ -6,6 +6,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/messagebox.h"
+#include "screens/contacts/contact_address_dlg.h"
 #include "screens/contacts/contacts_dlg.h"
 #include "tests/app/address_town_support.h"
 #include "tests/support/user_steps.h"
@@ -36,13 +37,17 @@ class InsideScreen : public CWnd {
   std::function<void()> m_step;
 };
 
-using ContactsScreenTest = AddressTownTest;
+// The contact's street line as people write it: the house before the name,
+// or after it with the flat.
+class ContactsScreenTest : public AddressTownTest, public testing::WithParamInterface<const char*> {};
 
-TEST_F(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
-  ASSERT_TRUE(fixture::WriteDeviceFile(
-      u"\\Contacts\\friends.vcf",
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baker;Ada;;;\r\nADR;TYPE=work:;;30 Main Street;Springfield;;12345;\r\n"
-      "END:VCARD\r\n"));
+INSTANTIATE_TEST_SUITE_P(StreetLines, ContactsScreenTest,
+                         testing::Values("30 Main Street", "Main Street 30", "Main St 30, Apt 4"));
+
+TEST_P(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
+  const std::string card = std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baker;Ada;;;\r\nADR;TYPE=work:;;") +
+                           GetParam() + ";Springfield;;12345;\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(fixture::WriteDeviceFile(u"\\Contacts\\friends.vcf", card));
   NavDlg& w = Window();
   ASSERT_EQ(w.m_navContext.m_pRouteItems, nullptr);
   InsideScreen inside([&] {
@@ -50,7 +55,19 @@ TEST_F(ContactsScreenTest, AContactsAddressNavigatedToBecomesTheRoute) {
     ASSERT_NE(screen, nullptr) << "the contacts screen runs as the open screen";
     EXPECT_EQ(screen->m_contactName.ToUtf8(), "Ada Baker");
     quen::ui::TapWindow(&screen->m_btnAddresses);  // one address: looked up at once
+    // An address not found raises its box from the tap's command: answered,
+    // and the screen ended, so that the test fails rather than waits.
+    bool refused = false;
+    InsideScreen notFound([&] {
+      auto* box = dynamic_cast<ContactAddressDlg*>(screen->m_pChildScreen);
+      if (!box) return;
+      refused = true;
+      ADD_FAILURE() << "not found: " << box->m_message.ToUtf8();
+      quen::ui::TapWindow(&box->m_btnBack);
+      screen->EndDialog(IDCANCEL);
+    });
     quen::ui::PumpMessages();  // the address mode lays the screen out without the input panel
+    if (refused) return;
     quen::ui::TapWindow(&screen->m_btnNavigate);
   });
   w.SendMessage(WM_COMMAND, kCmdContacts, 0);

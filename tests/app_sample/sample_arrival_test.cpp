@@ -1,12 +1,16 @@
 // Arrival on the sample device's real map of Monaco, at a destination given by
-// coordinates as a host gives it (CalculateRouteToCoordinates from the car):
-// the car turns sharply into the destination street and stops there at once,
-// before the map matching has followed it round the corner. Stopped at the
-// corner instead, 42 m short, it has not arrived.
+// coordinates as a host gives it (CalculateRouteToCoordinates from the car).
+// A car that stops at its destination arrives, also where the map matching has
+// not followed it to the end (a sharp turn into the destination street, the
+// last metres crept); a car that stops near its destination by air but far
+// from it by road (round a one-way block, on the other carriageway) keeps its
+// route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
@@ -17,6 +21,7 @@
 #include "platform/ui/message_loop.h"
 #include "tests/app/drive_clock.h"
 #include "tests/app/receiver_feed.h"
+#include "tests/app_sample/one_way_streets.h"
 #include "tests/app_sample/sample_device_once.h"
 #include "tests/support/com_values.h"
 #include "tests/support/quen_event_log.h"
@@ -26,8 +31,12 @@
 
 namespace {
 
+using quen::gpssim::PathPoint;
+using quen::gpssim::RoutePath;
 using quen::windowtest::DriveClock;
 using quen::windowtest::ReceiverFeed;
+
+constexpr char16_t kMonaco[] = u"\\Maps\\Monaco";
 
 // 440 m from the west; the last 42 m lie round the corner at 7.425596, 43.740451.
 constexpr double kFromLon = 7.4215, kFromLat = 43.7395;
@@ -56,11 +65,15 @@ class SampleArrivalTest : public ::testing::Test {
     double standsAt = -1.0;  // seconds when the car stood at the path's end
     double endedAt = 0.0;    // seconds at the arrival, or when the receiver fell silent
     bool routeLeft = false;
+    int routeLength = 0;             // of the route as the host set it
+    bool routeLoops = false;         // its first and last items on one line
+    bool onRouteAtEveryStop = true;  // standing on the way, the car was on the route
+    double lastRemaining = -1.0;     // the route's length ahead of the car at the last tick before the arrival
   };
 
-  // The window created, the car driving `path` and standing 10 s at its end;
-  // the route set from the car to the destination once it moves.
-  Drive DriveAlong(const quen::gpssim::RoutePath& path) {
+  // The window created, the car driving `path`; the route set from the car to
+  // `destination` two seconds into the drive.
+  Drive DriveAlong(const RoutePath& path, double toLon, double toLat, quen::gpssim::DriveOptions options) {
     Drive drive;
     quen::gpssim::PseudoTerminal port;
     EXPECT_TRUE(port.ok()) << port.error();
@@ -77,11 +90,9 @@ class SampleArrivalTest : public ::testing::Test {
     // stand open until its idle time had passed on the test's clock.
     EXPECT_EQ(quen->SetViewState(1), S_OK);
 
-    quen::gpssim::DriveOptions options;
     options.startUtc = 1714552200.0;  // 2024-05-01 08:30:00 UTC
-    options.standingEpochs = 10;
     ReceiverFeed receiver(port.master(), path, options, log);
-    const quen::gpssim::PathPoint& end = path.points.back();
+    const PathPoint& end = path.points.back();
     double seconds = 0.0;
     for (int tick = 0; tick < 400 && drive.arrivals == 0 && receiver.More(); ++tick) {
       seconds += w.m_timerPeriod / 1000.0;
@@ -91,12 +102,21 @@ class SampleArrivalTest : public ::testing::Test {
       if (tick == 5) {
         quen::test::Var result;
         quen::com::Bstr description(std::u16string_view(u"Goal"));
-        quen->CalculateRouteToCoordinates(kToLon, kToLat, description, &result);
+        quen->CalculateRouteToCoordinates(toLon, toLat, description, &result);
         EXPECT_EQ(result.lVal, kQuenDone);
+        const NavigationContext& c = w.m_navContext;
+        if (c.m_pRouteItems) {
+          drive.routeLength = c.m_routeSummary.length;
+          drive.routeLoops = c.m_pRouteItems[0].line == c.m_pRouteItems[c.m_routeSummary.count - 1].line;
+        }
       }
-      const bool stands =
-          w.m_speed < 0.5 && quen::FlatDistanceMetres(w.m_fixLon, w.m_fixLat, end.longitude, end.latitude) < 5.0;
-      if (stands && drive.standsAt < 0.0) drive.standsAt = seconds;
+      if (drive.arrivals == 0 && w.m_navContext.m_pRouteItems) drive.lastRemaining = w.m_remainingLength;
+      const bool still = w.m_speed < 0.5;
+      if (still && quen::FlatDistanceMetres(w.m_fixLon, w.m_fixLat, end.longitude, end.latitude) < 5.0) {
+        if (drive.standsAt < 0.0) drive.standsAt = seconds;
+      } else if (still && tick > 5 && drive.arrivals == 0 && w.m_routeIndex < 0) {
+        drive.onRouteAtEveryStop = false;
+      }
       drive.arrivals = std::count(log.events.begin(), log.events.end(), "arrived");
     }
     drive.endedAt = seconds;
@@ -110,31 +130,208 @@ class SampleArrivalTest : public ::testing::Test {
 };
 
 TEST_F(SampleArrivalTest, ACarThatStopsAtItsDestinationArrives) {
+  // The car turns sharply into the destination street and stops there at once,
+  // before the map matching has followed it round the corner.
   quen::gpssim::RouteRequest request;
-  request.mapFolder = u"\\Maps\\Monaco";
+  request.mapFolder = kMonaco;
   request.fromLongitude = kFromLon;
   request.fromLatitude = kFromLat;
   request.toLongitude = kToLon;
   request.toLatitude = kToLat;
-  quen::gpssim::RoutePath path;
+  RoutePath path;
   std::string error;
   ASSERT_TRUE(quen::gpssim::PlanRoute(request, path, error)) << error;
+  quen::gpssim::DriveOptions options;
+  options.standingEpochs = 10;
 
-  const Drive there = DriveAlong(path);
+  const Drive there = DriveAlong(path, kToLon, kToLat, options);
   EXPECT_EQ(there.arrivals, 1);
   EXPECT_FALSE(there.routeLeft);
-  if (there.standsAt >= 0.0)
+  if (there.standsAt >= 0.0) {
     EXPECT_LE(there.endedAt - there.standsAt, 2.0) << "arrived within two seconds of standing at the destination";
+  }
 
-  // The same drive ending at the corner.
-  const quen::gpssim::PathPoint goal = path.points.back();
+  // The same drive ending at the corner, 42 m short: it has not arrived.
+  const PathPoint goal = path.points.back();
   while (path.points.size() > 2 && quen::FlatDistanceMetres(path.points.back().longitude, path.points.back().latitude,
                                                             goal.longitude, goal.latitude) < 35.0)
     path.points.pop_back();
-  const Drive corner = DriveAlong(path);
+  const Drive corner = DriveAlong(path, kToLon, kToLat, options);
   EXPECT_GE(corner.standsAt, 0.0) << "the car stood at the corner";
   EXPECT_EQ(corner.arrivals, 0);
   EXPECT_TRUE(corner.routeLeft);
+}
+
+// --- Stops near the destination by air, and at the route's end ---------------
+
+// A piece of the car's drive: along `points` at `speed`, then standing
+// `stand` seconds at its end (the drive's end: as long as the drive stands).
+struct Leg {
+  std::vector<PathPoint> points;
+  double speed = 0.0;
+  double stand = 0.0;
+};
+RoutePath Driving(const std::vector<Leg>& legs) {
+  RoutePath path;
+  for (const Leg& leg : legs) {
+    for (size_t i = 0; i < leg.points.size(); ++i) {
+      if (i == 0 && !path.points.empty()) {
+        path.points.back().speed = leg.speed;  // the joint of two legs
+        continue;
+      }
+      path.points.push_back(leg.points[i]);
+      path.points.back().speed = leg.speed;
+    }
+    path.points.back().stand = leg.stand;
+  }
+  path.route = path.points;
+  return path;
+}
+
+struct StopCase {
+  std::string name;
+  RoutePath path;       // the car's drive
+  PathPoint destination;
+  int standingEpochs;   // at the drive's end
+  bool arrives;
+  // What makes the case: a route at least this long (the destination far by
+  // road), looping back to its start line, the car on the route at its stops,
+  // the matching left at least this far short of the destination.
+  int routeAtLeast = 0;
+  bool routeLoops = false;
+  bool onRouteAtStops = false;
+  double matchedShort = 0.0;
+};
+
+// On a one-way street, around a junction of two of its lines that are long
+// enough: the destination 12 m before it, the car 12 m past it (the route loops
+// the block); the route starting past the destination on its own line; and
+// drives up to a destination along the street.
+void OneWayCases(std::vector<StopCase>& cases) {
+  const std::vector<quen::test::OneWay> ways = quen::test::OneWaysOfStreet(kMonaco, u"Rue Grimaldi");
+  ASSERT_FALSE(ways.empty()) << "Rue Grimaldi is on the map";
+  const quen::test::OneWay& way = *std::max_element(
+      ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.lineEnds.back() < b.lineEnds.back(); });
+  const std::vector<double>& ends = way.lineEnds;
+  double junction = -1.0, longestStart = 0.0, longest = 0.0;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const double start = i == 0 ? 0.0 : ends[i - 1];
+    if (ends[i] - start > longest) {
+      longest = ends[i] - start;
+      longestStart = start;
+    }
+    if (junction < 0 && i + 1 < ends.size() && ends[i] - start >= 25.0 && ends[i + 1] - ends[i] >= 25.0 &&
+        ends[i] >= 130.0)
+      junction = ends[i];
+  }
+  ASSERT_GE(junction, 0.0) << "a junction between two lines of 25 m or more, 130 m from the street's start";
+  ASSERT_GE(longest, 80.0);
+  auto at = [&](double metres) { return quen::test::PointAlong(way.points, metres); };
+  auto along = [&](double from, double to) { return quen::test::Stretch(way.points, from, to); };
+  const PathPoint beforeJunction = at(junction - 12.0);
+
+  cases.push_back({"standing 12 m past a junction, the destination 12 m before it",
+                   Driving({{{at(junction + 12.0)}}}), beforeJunction, 20, false, 100});
+  for (double speed : {1.0, 2.0}) {
+    cases.push_back({"moving away from there at " + std::to_string(static_cast<int>(speed)) + " m/s",
+                     Driving({{along(junction + 12.0, junction + 12.0 + 20.0 * speed), speed}}), beforeJunction, 3,
+                     false, 100});
+  }
+  StopCase ownLine{"the route starting 24 m past the destination on its line, moving away at 2 m/s",
+                   Driving({{along(longestStart + 30.0, longestStart + 70.0), 2.0}}), at(longestStart + 10.0), 3,
+                   false, 100};
+  ownLine.routeLoops = true;
+  cases.push_back(ownLine);
+
+  // Up to a destination 22 m past the junction.
+  const double destination = junction + 22.0;
+  cases.push_back({"a stop 10 m short after 72 m at 5 m/s",
+                   Driving({{along(destination - 72.0, destination - 10.0), 5.0}}), at(destination), 10, true});
+  StopCase creeping{"the last 25 m at 1 m/s, a stop 15 m short",
+                     Driving({{along(destination - 120.0, destination - 40.0), 8.0},
+                              {along(destination - 40.0, destination - 15.0), 1.0}}),
+                     at(destination), 10, true};
+  creeping.matchedShort = 30.0;  // slower than the matching follows: the route's own rule never ends it
+  cases.push_back(creeping);
+}
+
+// A divided road: the car on one carriageway, the destination opposite it on
+// the other, 8 to 12 m away, standing there, and driving up on its
+// carriageway, standing 6 s opposite the destination and driving on, on the
+// route all the while.
+void DividedRoadCases(std::vector<StopCase>& cases) {
+  const std::vector<quen::test::OneWay> ways = quen::test::OneWaysOfStreet(kMonaco, u"Avenue Princesse Grace");
+  ASSERT_GE(ways.size(), 2u) << "Avenue Princesse Grace has two carriageways";
+  constexpr double kRunUp = 150.0, kDriveOn = 100.0, kFarByRoad = 60.0;
+  for (const quen::test::OneWay& car : ways) {
+    const double length = car.lineEnds.back();
+    for (double x = kRunUp; x + kDriveOn <= length; x += 10.0) {
+      // On a line, not at a junction.
+      const auto nearX = [&](double end) { return std::fabs(end - x) < 15.0; };
+      if (std::any_of(car.lineEnds.begin(), car.lineEnds.end(), nearX)) continue;
+      const PathPoint stop = quen::test::PointAlong(car.points, x);
+      for (const quen::test::OneWay& other : ways) {
+        if (&other == &car) continue;
+        const PathPoint opposite = quen::test::PointAlong(
+            other.points, quen::test::MetresAlong(other.points, stop.longitude, stop.latitude));
+        const double gap = quen::FlatDistanceMetres(stop.longitude, stop.latitude, opposite.longitude, opposite.latitude);
+        if (gap < 8.0 || gap > 12.0) continue;
+        // Far from the destination by road, and the route from the run-up's
+        // start passes the stop.
+        auto plan = [&](const PathPoint& from, RoutePath& planned) {
+          quen::gpssim::RouteRequest request;
+          request.mapFolder = kMonaco;
+          request.fromLongitude = from.longitude;
+          request.fromLatitude = from.latitude;
+          request.toLongitude = opposite.longitude;
+          request.toLatitude = opposite.latitude;
+          std::string error;
+          return quen::gpssim::PlanRoute(request, planned, error);
+        };
+        RoutePath fromStop, fromRunUp;
+        if (!plan(stop, fromStop) || quen::gpssim::PathLength(fromStop.route) < kFarByRoad ||
+            !plan(quen::test::PointAlong(car.points, x - kRunUp), fromRunUp) ||
+            quen::gpssim::DistanceToPath(fromRunUp.route, stop.longitude, stop.latitude) > 2.0)
+          continue;
+        cases.push_back({"standing on one carriageway, the destination on the other", Driving({{{stop}}}),
+                         opposite, 20, false, static_cast<int>(kFarByRoad)});
+        StopCase queue{"driving on the other carriageway at 8 m/s, 6 s standing opposite the destination",
+                       Driving({{quen::test::Stretch(car.points, x - kRunUp, x), 8.0, 6.0},
+                                {quen::test::Stretch(car.points, x, x + kDriveOn), 8.0}}),
+                       opposite, 3, false, static_cast<int>(kFarByRoad)};
+        queue.onRouteAtStops = true;
+        cases.push_back(queue);
+        return;
+      }
+    }
+  }
+  FAIL() << "no place where the carriageways run 8 to 12 m apart on the route";
+}
+
+TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
+  std::vector<StopCase> cases;
+  OneWayCases(cases);
+  DividedRoadCases(cases);
+  ASSERT_FALSE(HasFatalFailure());
+  quen::gpssim::DriveOptions options;
+  options.noise = quen::gpssim::ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    options.standingEpochs = c.standingEpochs;
+    const Drive drive = DriveAlong(c.path, c.destination.longitude, c.destination.latitude, options);
+    EXPECT_GE(drive.routeLength, c.routeAtLeast);
+    if (c.routeLoops) {
+      EXPECT_TRUE(drive.routeLoops);
+    }
+    if (c.onRouteAtStops) {
+      EXPECT_TRUE(drive.onRouteAtEveryStop);
+    }
+    if (c.matchedShort > 0.0) {
+      EXPECT_GE(drive.lastRemaining, c.matchedShort);
+    }
+    EXPECT_EQ(drive.arrivals, c.arrives ? 1 : 0);
+    EXPECT_EQ(drive.routeLeft, !c.arrives);
+  }
 }
 
 }  // namespace

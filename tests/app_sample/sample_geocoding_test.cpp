@@ -60,6 +60,17 @@ class SampleGeocodingTest : public ::testing::TestWithParam<const char*> {
 
 TemporarySampleDevice* SampleGeocodingTest::device_ = nullptr;
 
+// A street name with a trailing "Str." written out. The data spells some
+// streets two ways (Liechtenstein's Eschen has both "Dr. Josef Hoop-Str." and
+// "Dr. Josef Hoop-Straße"), which the search takes for one street: either
+// may come back for the other.
+std::string WrittenOut(std::string name) {
+  const std::string shortForm = "Str.";
+  if (name.size() >= shortForm.size() && name.compare(name.size() - shortForm.size(), shortForm.size(), shortForm) == 0)
+    name.replace(name.size() - shortForm.size(), shortForm.size(), "Straße");
+  return name;
+}
+
 TEST_P(SampleGeocodingTest, StreetsComeBackWhereTheyAreFound) {
   Var streets, count, result;
   quen_->GetArrayOfStreetsID(&streets, &count, &result);
@@ -90,7 +101,7 @@ TEST_P(SampleGeocodingTest, StreetsComeBackWhereTheyAreFound) {
     }
     Var cityBack, streetBack, house, zip, back;
     quen_->GetReverseGeoCoding(x.dblVal, y.dblVal, &cityBack, &streetBack, &house, &zip, &back);
-    if (back.lVal != kQuenDone || streetBack.Text() != name ||
+    if (back.lVal != kQuenDone || WrittenOut(streetBack.Text()) != WrittenOut(name) ||
         std::find(cities.begin(), cities.end(), cityBack.Text()) == cities.end()) {
       wrong.push_back(name + ", " + cities[0] + " -> " + streetBack.Text() + ", " + cityBack.Text());
     }

@@ -2,10 +2,13 @@
 // kilometres, the large one in miles), with a route set: no text is cut off at
 // its box, drawn over another or over a picture, no glyph loses its marks, and
 // no box (control) stands outside its screen, over another box or over what the
-// screen drew. A trip in Liechtenstein shows what its names need: capitals with
-// marks on a list's first row, distances of several kilometres, a route whose
-// overview must be widened. Set QUEN_SCREEN_PICTURES to a folder to keep a
-// picture of each screen.
+// screen drew, no map name lies under the scale bar's box, the letters of a word
+// keep their font's spacing, labels stand level with their fields and a message
+// box without an icon does not leave room for one. A trip in Liechtenstein
+// shows what its names need: capitals with marks on a list's first row,
+// distances of several kilometres, a route whose overview must be widened, a
+// place whose description takes four lines, a long refusal. Set
+// QUEN_SCREEN_PICTURES to a folder to keep a picture of each screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "controls/maneuver_list_wnd.h"
 #include "controls/std_button.h"
 #include "foundation/destination_lists.h"
+#include "foundation/std_messages.h"
 #include "foundation/interface/interface_data.h"
 #include "map/map_view.h"
 #include "navigation/context/navigation_context.h"
@@ -31,6 +35,7 @@
 #include "screens/address/address_search_dlg.h"
 #include "screens/address/intersection_dlg.h"
 #include "screens/book/address_book_dlg.h"
+#include "screens/book/address_entry_dlg.h"
 #include "screens/gps/gps_status_dlg.h"
 #include "screens/gps/set_gps_dlg.h"
 #include "screens/poi/poi_dlg.h"
@@ -79,7 +84,11 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
     quen::ui::SetScreenSize(GetParam().width, GetParam().height);
-    quen::ui::SetMessageBoxPolicy([](const quen::ui::MessageBoxRecord&) { return IDOK; });
+    // A box is drawn before it is answered: its texts are looked at then.
+    quen::ui::SetMessageBoxPolicy([this](const quen::ui::MessageBoxRecord& box) {
+      CheckMessageBox(box);
+      return IDOK;
+    });
   }
   void TearDown() override {
     if (quen_) quen_->Release();
@@ -117,10 +126,18 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
       const RECT& r = status->m_clientRect;
       return {RECT{(r.right - width) / 2, r.bottom - height, (r.right + width) / 2, r.bottom}};
     }
+    // A screen without a map of its own (settings, on the window's context) has none.
     auto* frame = dynamic_cast<ScreenFrame*>(&shown);
-    if (!frame || !frame->m_pContext || !frame->m_pContext->m_pMapView) return {};
-    const auto& v = frame->m_pContext->m_pMapView->m_viewport;
-    return {RECT{v.x, v.y, v.x + v.width, v.y + v.height}};
+    if (!frame || IsRectEmpty(&frame->m_mapViewport)) return {};
+    return {frame->m_mapViewport};
+  }
+
+  // The map view that `shown` shows, or null.
+  CEKrMapView* MapShownBy(CWnd& shown) {
+    if (&shown == &Window()) return Window().m_pMapView;
+    auto* frame = dynamic_cast<ScreenFrame*>(&shown);
+    if (!frame || IsRectEmpty(&frame->m_mapViewport) || !frame->m_pContext) return nullptr;
+    return frame->m_pContext->m_pMapView;
   }
 
   // The faults of what was drawn since the last look and of `shown`'s boxes,
@@ -129,13 +146,22 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
   // drawings of one map would stand over one another), and the window again.
   void Look(const std::string& what, CWnd& shown, const std::function<void()>& check = {}) {
     quen::ui::PumpMessages();
-    recorder_.Pause(true);
+    // The map shown is drawn anew, its names kept apart.
+    CEKrMapView* map = MapShownBy(shown);
+    if (map) map->m_lastRotation = 361.0;
+    std::vector<quen::gdi::DrawnText> names;
+    recorder_.Divert(&names);
     for (int i = 0; i < 50 && Window().m_pMapView->RenderMap(); ++i) {
     }
-    recorder_.Pause(false);
+    for (int i = 0; map && i < 50 && map->RenderMap(); ++i) {
+    }
+    recorder_.Divert(nullptr);
     shown.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     quen::ui::PumpMessages();
     for (const std::string& fault : recorder_.Faults()) faults_.push_back(what + ": " + fault);
+    if (map) {
+      for (const std::string& fault : NamesUnderScaleBox(*map, names)) faults_.push_back(what + ": " + fault);
+    }
     for (const std::string& fault : quen::test::BoxFaults(shown.m_hWnd, MapAreas(shown)))
       faults_.push_back(what + ": " + fault);
     if (const char* folder = std::getenv("QUEN_SCREEN_PICTURES")) {
@@ -150,9 +176,11 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
                    const std::function<void(CDialog&)>& check = {}) {
     WhenReady child([&] { return parent.m_pChildScreen && parent.m_pChildScreen->m_state == 2; },
                     [&] {
-                      Look(name, *parent.m_pChildScreen);
-                      if (check) check(*parent.m_pChildScreen);
-                      parent.m_pChildScreen->SendMessage(WM_CLOSE);
+                      CDialog& screen = *parent.m_pChildScreen;
+                      Look(name, screen, [&] {
+                        if (check) check(screen);
+                      });
+                      screen.SendMessage(WM_CLOSE);
                     });
     quen::ui::TapWindow(&opener);
     quen::ui::PumpMessages();
@@ -171,8 +199,8 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     if (auto* crossing = As<IntersectionDlg>(screen)) showMap(crossing->m_btnShow);
     if (auto* settings = As<SettingsDlg>(screen)) {
       for (int page = 1; page <= 7; ++page) {
-        // Entries below the screen's edge are scrolled to first.
-        for (int i = 0; i < 10 && settings->ListEntryRect(page).bottom > settings->m_clientRect.bottom; ++i) {
+        // Entries below the list's end are scrolled to first.
+        for (int i = 0; i < 10 && settings->ListEntryRect(page).bottom > settings->ListBottom(); ++i) {
           settings->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
           quen::ui::PumpMessages();
         }
@@ -185,7 +213,7 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     } else if (auto* status = As<RyGpsDlg>(screen)) {
       LookAtChild(*status, status->m_btnGpsSettings, "gps-port", [&](CDialog& port) { CheckSkyAboveLabels(port); });
     } else if (auto* book = As<AddressBookDlg>(screen)) {
-      LookAtChild(*book, book->m_btnEdit, "address-entry");
+      LookAtChild(*book, book->m_btnEdit, "address-entry", [&](CDialog& entry) { CheckLabelsBesideFields(entry); });
       showMap(book->m_btnShow);
     } else if (auto* poi = As<PoiDlg>(screen)) {
       ListFoodAndDrink(*poi);
@@ -249,6 +277,109 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
       }
     }
     EXPECT_GE(rows, std::min(poi.m_list.m_nRows, poi.m_list.m_nCount)) << "a distance and a name on each row";
+  }
+
+  // The map's names (drawn on its canvas) that lie under the box of the
+  // scale bar drawn over the map.
+  std::vector<std::string> NamesUnderScaleBox(CEKrMapView& map, const std::vector<quen::gdi::DrawnText>& names) {
+    // "200 m", "1 km", "600 y", "2 mi".
+    auto isScaleText = [](const std::u16string& text) {
+      const size_t digits = text.find_first_not_of(u"0123456789");
+      if (digits == 0 || digits == std::u16string::npos) return false;
+      const std::u16string unit = text.substr(digits);
+      return unit == u" m" || unit == u" km" || unit == u" y" || unit == u" mi";
+    };
+    const auto& v = map.m_viewport;
+    std::vector<std::string> faults;
+    for (const quen::gdi::DrawnText& scale : recorder_.Texts()) {
+      if (scale.format != DT_CENTER || !isScaleText(scale.text)) continue;
+      // Its frame stands a unit left of and above the text.
+      const int s = scale.scale, k = map.m_pixelScale;
+      const RECT box{scale.ink.left - s, scale.ink.top - s, scale.ink.right, scale.ink.bottom};
+      auto onScreen = [&](LONG canvas, LONG scroll, LONG origin) { return origin * s + (canvas - scroll) * s / k; };
+      for (const quen::gdi::DrawnText& name : names) {
+        const RECT shown{onScreen(name.glyphs.left, map.m_scrollX, v.x), onScreen(name.glyphs.top, map.m_scrollY, v.y),
+                         onScreen(name.glyphs.right, map.m_scrollX, v.x),
+                         onScreen(name.glyphs.bottom, map.m_scrollY, v.y)};
+        if (quen::test::RectsOverlap(shown, box))
+          faults.push_back("map name \"" + quen::Utf16ToUtf8(name.text) + "\" " + quen::test::DescribeRect(shown) +
+                           " under the scale bar's box " + quen::test::DescribeRect(box));
+      }
+    }
+    return faults;
+  }
+
+  // A message box's text starts where its caption does unless an icon stands
+  // before it.
+  void CheckMessageBox(const quen::ui::MessageBoxRecord& box) {
+    const quen::gdi::DrawnText *caption = nullptr, *text = nullptr;
+    for (const quen::gdi::DrawnText& t : recorder_.Texts()) {
+      if (t.text == box.caption) caption = &t;
+      if (t.text == box.text) text = &t;
+    }
+    if (!caption || !text || (box.type & MB_ICONMASK)) return;
+    EXPECT_EQ(text->box.left, caption->box.left)
+        << quen::Utf16ToUtf8(box.text) << ": indented for an icon it does not show";
+  }
+
+  // Where a window's top left corner stands on `screen`'s client area.
+  static POINT Origin(const CWnd& window, const CWnd& screen) {
+    RECT r{};
+    window.GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, screen.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return POINT{r.left, r.top};
+  }
+
+  // The entry editor's labels stand level with the lines of their fields: the
+  // two edits' and the texts of the boxes drawn beside the others.
+  void CheckLabelsBesideFields(CDialog& screen) {
+    auto* editor = dynamic_cast<AddressEntryDlg*>(&screen);
+    ASSERT_NE(editor, nullptr);
+    int rows = 0;
+    for (int i = 0; i < 6; ++i) {
+      CStatic& label = editor->m_labels[i];
+      CString caption;
+      label.GetWindowText(caption);
+      const quen::gdi::DrawnText* own = nullptr;
+      for (const quen::gdi::DrawnText& t : recorder_.Texts())
+        if (t.text == caption.GetString()) own = &t;
+      ASSERT_NE(own, nullptr) << caption.ToUtf8();
+      const int s = own->scale;
+      const LONG top = Origin(label, *editor).y * s;
+      const LONG middle = top + (own->ink.top + own->ink.bottom) / 2;
+      if (i < 2) {
+        CEdit& edit = i == 0 ? static_cast<CEdit&>(editor->m_nameEdit) : editor->m_commentEdit;
+        RECT format{};
+        edit.GetRect(&format);
+        const LONG line = (Origin(edit, *editor).y + format.top) * s + own->lineHeight / 2;
+        ++rows;
+        EXPECT_NEAR(middle, line, s) << caption.ToUtf8() << " beside its edit";
+        continue;
+      }
+      for (const quen::gdi::DrawnText& field : recorder_.Texts()) {
+        const LONG fieldMiddle = (field.ink.top + field.ink.bottom) / 2;
+        if (field.surface == own->surface || field.box.left < editor->m_labelWidth * s ||
+            fieldMiddle < top + own->ink.top || fieldMiddle >= top + own->ink.bottom + own->lineHeight)
+          continue;
+        ++rows;
+        EXPECT_NEAR(middle, fieldMiddle, s) << caption.ToUtf8() << " beside " << quen::Utf16ToUtf8(field.text);
+      }
+    }
+    EXPECT_GE(rows, 4) << "fields with texts beside their labels";
+  }
+
+  // The long refusal of the house-number step: whole, in the address's font.
+  void CheckLongRefusal(AddressSearchDlg& street) {
+    const CString refusal = GetStdMsgParms(u"IDS_COMMONMSG08");
+    const quen::gdi::DrawnText *shown = nullptr, *address = nullptr;
+    for (const quen::gdi::DrawnText& t : recorder_.Texts()) {
+      if (quen::Utf16ToUtf8(t.text).find("house number") != std::string::npos) shown = &t;
+      if (t.text == street.AddressText().GetString()) address = &t;
+    }
+    ASSERT_NE(shown, nullptr) << "the refusal";
+    ASSERT_NE(address, nullptr) << "the address";
+    EXPECT_EQ(quen::Utf16ToUtf8(shown->text), refusal.ToUtf8());
+    EXPECT_EQ(shown->lineHeight, address->lineHeight) << "the refusal in the address's font";
   }
 
   IQuen* quen_ = nullptr;
@@ -380,6 +511,27 @@ TEST_P(ScreenTextTest, ATripInLiechtensteinReads) {
                                 }});
   w.SendMessage(WM_COMMAND, kCmdStreetCity, 0);
   EXPECT_EQ(street.done, 2u);
+
+  // A house number the street does not have: the long refusal.
+  AddressScreenSteps house(w, {[&](AddressSearchDlg& s) { AddressScreenSteps::Type(s, u"Zollstr"); },
+                               [&](AddressSearchDlg& s) { AddressScreenSteps::Tap(s.m_btnArea); },
+                               [&](AddressSearchDlg& s) { AddressScreenSteps::Tap(s.m_btnHouse); },
+                               [&](AddressSearchDlg& s) {
+                                 ASSERT_EQ(s.m_step, 3);
+                                 AddressScreenSteps::Type(s, u"999");
+                                 recorder_.Clear();
+                                 quen::ui::PressKey(VK_RETURN);
+                                 quen::ui::PumpMessages();
+                                 CheckLongRefusal(s);
+                                 s.SendMessage(WM_CLOSE);
+                               }});
+  w.SendMessage(WM_COMMAND, kCmdStreetCity, 0);
+  EXPECT_EQ(house.done, 4u);
+
+  recorder_.Clear();
+  ScreenSteps locate(w, {[&](CDialog& screen) { Look("li-locate", screen); }});
+  w.SendMessage(WM_COMMAND, kCmdLocate, 0);
+  EXPECT_EQ(locate.done, 1u);
 
   recorder_.Clear();
   ScreenSteps previous(w, {[&](CDialog& screen) { Look("li-previous", screen); }});

@@ -130,6 +130,29 @@ TEST(GpsTimeTest, InvalidNmeaStampsGiveYear2000) {
   }
 }
 
+// The whole seconds of a record's single-precision time field: the second sent,
+// whether the field holds it a step low or high, and a later part of a second
+// kept in that second; a second mended up to 60 carries into the minute and
+// hour, but not past the day's last second.
+TEST(GpsTimeTest, WholeSecondsAreTheSecondSent) {
+  struct Case {
+    float time;
+    int protocol;
+    int seconds;
+  } cases[] = {
+      {134220992.0f, GPS_PROTOCOL_NMEA, 134221},  // 13:42:21.000, 8 ms low
+      {134221008.0f, GPS_PROTOCOL_NMEA, 134221},  // 8 ms high
+      {171959504.0f, GPS_PROTOCOL_NMEA, 171959},  // 17:19:59.50
+      {171959984.0f, GPS_PROTOCOL_NMEA, 172000},  // 17:20:00.000, 16 ms low
+      {235959984.0f, GPS_PROTOCOL_NMEA, 235959},  // the day's end: the date does not move
+      {500.0f, GPS_PROTOCOL_NMEA, 0},
+      {398100992.0f, GPS_PROTOCOL_SIRF, 398101},
+      {604798976.0f, GPS_PROTOCOL_SIRF, 604799},  // 24 ms low: a step is 64 ms late in the week
+      {604799616.0f, GPS_PROTOCOL_SIRF, 604799},  // 604799.60
+  };
+  for (const Case& c : cases) EXPECT_EQ(GPSTimeToWholeSeconds(c.time, c.protocol), c.seconds) << c.time;
+}
+
 // A record's time that no receiver sends (a track file's, say) is no time:
 // no conversion takes it; the ends of the day and of the week still are times.
 TEST(GpsTimeTest, TimesNoReceiverSendsAreNoTime) {

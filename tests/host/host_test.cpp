@@ -195,12 +195,31 @@ TEST_F(HostTest, ExampleHostOnAnEmptyDevice) {
   EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())), tail) << run.output;
 }
 
-// A host started without the device root finds no class, and a line names what is missing.
-TEST_F(HostTest, ExampleHostWithoutTheDeviceRootSaysWhy) {
-  const HostRun run = RunCommand("env -u QUENLO_DISPLAY -u QUENLO_DEVICE_ROOT " + Quoted(QUEN_EXAMPLE_HOST) + " 7.4 43.7");
-  EXPECT_EQ(run.code, 1) << run.output;
-  EXPECT_NE(run.output.find("QuenDLL.Quen: not registered: QUENLO_DEVICE_ROOT is not set"), std::string::npos)
-      << run.output;
+// A host started without a device root, or on a folder that is not there or
+// where nothing was registered, finds no class, and a line names what is missing.
+TEST_F(HostTest, ExampleHostWithoutADeviceSaysWhy) {
+  fs::create_directories(root_ / "empty");
+  const std::string missing = (root_ / "no-such-device").string();
+  const std::string empty = (root_ / "empty").string();
+  struct Case {
+    std::string environment;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"-u QUENLO_DEVICE_ROOT", "QuenDLL.Quen: not registered: QUENLO_DEVICE_ROOT is not set"},
+      {"QUENLO_DEVICE_ROOT=" + Quoted(missing),
+       "QuenDLL.Quen: not registered: the device folder " + missing + " does not exist\n"},
+      {"QUENLO_DEVICE_ROOT=" + Quoted(empty),
+       "QuenDLL.Quen: not registered: the device folder " + empty +
+           " has no quenlo-registry.txt (nothing was registered there)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    const HostRun run = RunCommand("env -u QUENLO_DISPLAY " + c.environment + " " + Quoted(QUEN_EXAMPLE_HOST) + " 7.4 43.7");
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(missing)) << "looking made no folder";
 }
 
 // On a device with a map the example's route is found, from the map's centre.

@@ -105,7 +105,17 @@ TEST_F(TownTest, SearchesAddressesByText) {
       {"house on neither side", u"SPRINGFIELD", u"", u"MAIN STREET", u"41", false,
        {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
       {"house leading the street", u"SPRINGFIELD", u"", u"12 MAIN STREET", u"", true,
-       {city + Sq(2000) + Sq(625), kSpringfield, kMain, kZip12345, 12}, 1},
+       {city + Sq(2000) + Sq(625), kSpringfield, kMain, kZip12345, 12}, 2},
+      {"house after the street", u"BERGDORF", u"", u"BAHNHOFSTRASSE 7", u"", true,
+       {0, kBergdorf, kBahnhofStrasse, kZip80331, 7}, 2},
+      {"house after, a flat", u"SPRINGFIELD", u"", u"MAIN ST 12, APT 4", u"", true,
+       {0, kSpringfield, kMain, kZip12345, 12}, 2},
+      {"written together", u"SPRINGFIELD", u"", u"MAINSTREET 12", u"", true, {0, kSpringfield, kMain, kZip12345, 12}, 2},
+      {"a number of the name", u"SPRINGFIELD", u"", u"ROUTE 5", u"", true, {0, kSpringfield, kRoute5, 0, 0}, 1},
+      {"typed part-way", u"BERGDORF", u"", u"BAHNHOFSTRA", u"", true, {0, kBergdorf, kBahnhofStrasse, 0, 0}, 1},
+      {"a zip the map holds", u"", u"80331", u"BAHNHOFSTRASSE", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
+      {"a zip one digit off", u"", u"80332", u"BAHNHOFSTRASSE", u"", false, {}, 0},
+      {"a zip the map lacks, with the city", u"SPRINGFIELD", u"12346", u"MAIN STREET", u"", false, {}, 0},
       {"a number alone is not split", u"SPRINGFIELD", u"", u"12", u"", true, {}, 0},
       {"alias alone", u"ALTDORF", u"", u"", u"", false, {}, 0},
       {"city with aliases", u"BERGDORF", u"", u"", u"", false, {city, kBergdorf, 0, 0, 0}, 1},
@@ -137,16 +147,20 @@ TEST_F(TownTest, SearchesAddressesByText) {
   }
 }
 
-// The whole text is read too, but 12 is no word of MAIN STREET: only the
-// reading with the house is left.
-TEST_F(TownTest, HouseLeadingIsNoWordOfTheName) {
-  AddressCandidate* found = nullptr;
-  int count = 0;
-  map.SearchAddress(u"SPRINGFIELD", u"", u"12, MAIN STREET", u"", found, count, false, true, 16);
-  const auto v = Take(found, count);
-  ASSERT_EQ(v.size(), 1u);
-  EXPECT_EQ(v[0].house, 12);
-  EXPECT_EQ(v[0].street, kMain);
+// A line with a house number gives both readings: the street with the house,
+// best, and the street alone.
+TEST_F(TownTest, AHouseInTheLineGivesBothReadings) {
+  for (const char16_t* line : {u"12, MAIN STREET", u"MAIN STREET 12"}) {
+    AddressCandidate* found = nullptr;
+    int count = 0;
+    map.SearchAddress(u"SPRINGFIELD", u"", line, u"", found, count, false, true, 16);
+    const auto v = Take(found, count);
+    ASSERT_EQ(v.size(), 2u) << CString(line).ToUtf8();
+    EXPECT_EQ(v[0].street, kMain);
+    EXPECT_EQ(v[0].house, 12);
+    EXPECT_EQ(v[1].street, kMain);
+    EXPECT_EQ(v[1].house, 0);
+  }
 }
 
 TEST_F(TownTest, NamePartsJoinTheSearchedName) {

@@ -69,6 +69,54 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"Elm Street", u"Ely Street", false},  // three letters: no slip forgiven
       {u"Achstrasse", u"Austrasse", false},  // a short stem forgives nothing
       {u"", u"Main Street", false},
+      // One thing of weight is forgiven, never two.
+      {u"Faltor Street", u"Falter Street", true},
+      {u"Falter Lane", u"Falter Street", true},
+      {u"Faltor Lane", u"Falter Street", false},  // a slip and another type
+      {u"Main Street", u"Old Main Street", true},
+      {u"Mian Street", u"Old Main Street", false},  // a slip and a name word not asked
+      {u"Hauptplatz", u"Kremser Hauptplatz", true},
+      {u"Hauptstra\u00dfe", u"Kremser Hauptplatz", false},  // a word not asked and another type
+      {u"Count Street", u"Mount Pleasant Avenue", false},
+      {u"Avenue Kennedy", u"Avenue du Pr\u00e9sident J. F. Kennedy", true},  // initials weigh nothing
+      // A slip of the first letter only in long words.
+      {u"Sandweg", u"Landweg", false},
+      {u"Count Street", u"Mount Street", false},
+      {u"Lastanienweg", u"Kastanienweg", true},
+      // The last word typed part-way.
+      {u"Bahnhofstra", u"Bahnhofstra\u00dfe", true},
+      {u"Chur", u"Church Street", true},
+      {u"Main Stre", u"Main Street", true},
+      {u"Boulevard Albert P", u"Boulevard Albert Premier", true},
+      {u"Boulevard Rainie", u"Boulevard Rainier III", true},  // the words after it not typed yet
+      {u"Industr", u"Industriestrasse", true},
+      {u"Chu", u"Church Street", false},  // too little to name a street
+      {u"Chur Lane", u"Church Lane", false},  // only the last word
+      {u"Bahnhofstra", u"Bahnhofweg", false},
+      // Written together, and other written forms.
+      {u"Mainstreet", u"Main Street", true},
+      {u"Mainstreet", u"Main St", true},
+      {u"Mainstreet", u"Maine Avenue", false},
+      {u"C/ Major", u"Carrer Major", true},
+      {u"C. de la Pau", u"Carrer de la Pau", true},
+      {u"C/ Major", u"Carrer Menor", false},
+      {u"C Street", u"C Street", true},
+      {u"Ctra. de la Comella", u"Carretera de la Comella", true},
+      {u"Crta. de la Comella", u"Carretera de la Comella", true},
+      {u"Ctra. de la Comella", u"Carretera de la Coma", false},
+      {u"Marktpl.", u"Marktplatz", true},
+      {u"Postpl. ", u"Postplatz", true},
+      {u"Marktpl.", u"Postplatz", false},
+      {u"Schmiedg.", u"Schmiedgasse", true},
+      {u"Schmiedg.", u"Schmiedweg", true},  // the stem, with another type
+      {u"Forty-Fifth Street", u"45th Street", true},
+      {u"Fortyfifth Street", u"45th Street", true},
+      {u"Thirteenth Avenue", u"13th Avenue", true},
+      {u"Forty-Fifth Street", u"44th Street", false},
+      {u"Forty Street", u"45th Street", false},
+      {u"Mulberry St Viaduct", u"Mulberry Street Viaduct", true},
+      {u"Mulberry St Viaduct", u"Mulberry Avenue Viaduct", false},
+      {u"Port St Lucie", u"Port Saint Lucie", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Score(c.asked, c.street) > 0, c.found) << Utf16ToUtf8(c.asked) << " / " << Utf16ToUtf8(c.street);
@@ -83,7 +131,26 @@ TEST(StreetMatchTest, RanksTheNearestStreetFirst) {
   EXPECT_LT(Score(u"Main Street", u"Main Avenue"), exact);
   EXPECT_LT(Score(u"Main Street", u"Main Old Street"), Score(u"Main Street", u"Main Avenue"));
   EXPECT_LT(Score(u"Matschils", u"Matschilsstrasse"), Score(u"Matschils", u"Matschils"));
-  EXPECT_GE(Score(u"Main Street", u"Main Old Long Wide Street"), 500);
+  EXPECT_GE(Score(u"Main Street", u"Main Old Street North"), 500);
+  // A word typed part-way ranks below the whole word.
+  EXPECT_LT(Score(u"Chur", u"Church Street"), Score(u"Church", u"Church Street"));
+  EXPECT_LT(Score(u"Bahnhofstra", u"Bahnhofstra\u00dfe"), Score(u"Bahnhofstrasse", u"Bahnhofstra\u00dfe"));
+  // The last word is more likely typed part-way than misspelt.
+  EXPECT_GT(Score(u"Guferw", u"Guferwaldstrasse"), Score(u"Guferw", u"Guferstrasse"));
+}
+
+// A driver stops typing when the name is clear: every longer beginning of a
+// name is found once a shorter one is.
+TEST(StreetMatchTest, FindsEveryLongerBeginningOfAName) {
+  for (const std::u16string name : {u"BAHNHOFSTRASSE", u"CHURCH STREET", u"BOULEVARD ALBERT 1ER", u"KIRCHGASSE"}) {
+    bool found = false;
+    for (size_t n = 1; n <= name.size(); ++n) {
+      const bool now = Score(name.substr(0, n), name) > 0;
+      EXPECT_TRUE(now || !found) << Utf16ToUtf8(name.substr(0, n)) << " of " << Utf16ToUtf8(name);
+      found = found || now;
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace

@@ -45,15 +45,25 @@ TEST(StreetWordsTest, SortsTheWordsOfAName) {
       {u"AVENUE", "D:AVENUE"},
       {u"DE LA", "D:DE D:LA"},
       {u"", ""},
+      {u"C/ MAJOR", "T:C D:MAJOR"},            // Carrer
+      {u"C STREET", "D:C T:STREET"},
+      {u"CTRA. DE LA COMELLA", "T:CTRA J:DE J:LA D:COMELLA"},
+      {u"MARKTPL.", "D:MARKTPLATZ[MARKT] T:PLATZ"},  // with its dot only
+      {u"SCHMIEDG.", "D:SCHMIEDGASSE[SCHMIED] T:GASSE"},
+      {u"FORTY-FIFTH STREET", "D:FORTYFIFTH T:STREET"},
+      {u"MULBERRY ST VIADUCT", "D:MULBERRY D:ST D:VIADUCT"},  // Street or Saint
+      {u"MAINSTREET", "D:MAINSTREET"},  // a map's name written together stays one word
   };
   for (const auto& [name, words] : cases) EXPECT_EQ(Described(name), words) << Utf16ToUtf8(name);
+  EXPECT_EQ(Described(u"MAINSTREET", true), "D:MAINSTREET[MAIN] T:STREET");  // typed together
 }
 
 TEST(StreetWordsTest, EquivalentFormsShareAKey) {
   const std::pair<const char16_t*, const char16_t*> same[] = {
       {u"1ER", u"PREMIER"}, {u"III", u"3"},  {u"2ND", u"SECOND"}, {u"3RD", u"THIRD"}, {u"XII", u"12E"},
       {u"ST", u"STREET"},   {u"AV", u"AVENUE"}, {u"BD", u"BOULEVARD"}, {u"PL", u"PLACE"}, {u"RTE", u"ROUTE"},
-      {u"STR", u"STRASSE"}, {u"DR", u"DRIVE"}, {u"N", u"NORTH"},
+      {u"STR", u"STRASSE"}, {u"DR", u"DRIVE"}, {u"N", u"NORTH"}, {u"CTRA", u"CARRETERA"}, {u"CRTA", u"CARRETERA"},
+      {u"THIRTEENTH", u"13TH"}, {u"NINETY", u"90"},
   };
   for (const auto& [a, b] : same) {
     const auto x = ReadStreetWords(a, false), y = ReadStreetWords(b, false);
@@ -62,6 +72,7 @@ TEST(StreetWordsTest, EquivalentFormsShareAKey) {
     EXPECT_TRUE(x[0].SharesKey(y[0])) << Utf16ToUtf8(a) << " " << Utf16ToUtf8(b);
   }
   EXPECT_FALSE(ReadStreetWords(u"II", false)[0].SharesKey(ReadStreetWords(u"III", false)[0]));
+  EXPECT_TRUE(ReadStreetWords(u"FORTY FIFTH", false)[0].SharesKey(ReadStreetWords(u"45TH", false)[0]));
   EXPECT_TRUE(ReadStreetWords(u"3", false)[0].exact);
   // Typed, a misspelt long table word is read as that word, one letter off.
   const auto typed = ReadStreetWords(u"PREMEIR", true);

@@ -87,7 +87,7 @@ class AutoDriverTest : public EngineTest {
   };
   Step Track(bool skipRender = false) {
     Step s{};
-    s.repaint = tracker_->UpdatePosition(skipRender, items_, itemCount_, s.index, s.matched);
+    s.repaint = tracker_->UpdatePosition(skipRender, items_, itemCount_, -1, s.index, s.matched);
     s.centreLon = view_->m_centreLon;
     s.centreLat = view_->m_centreLat;
     s.rotation = view_->m_rotation;
@@ -151,7 +151,7 @@ TEST_F(AutoDriverTest, WithoutAFixThePositionStaysWhereItWas) {
   for (int k = 0; k < 5; ++k) {
     double fixLon = 0, fixLat = 0;
     Step t{};
-    t.repaint = tracker_->UpdatePosition(true, nullptr, 0, t.index, t.matched, nullptr, nullptr, nullptr, nullptr,
+    t.repaint = tracker_->UpdatePosition(true, nullptr, 0, -1, t.index, t.matched, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, &fixLon, &fixLat);
     EXPECT_TRUE(t.repaint);
     EXPECT_EQ(t.matched.line, -1);
@@ -168,7 +168,7 @@ TEST_F(AutoDriverTest, WithoutAFixThePositionStaysWhereItWas) {
     double fixLon = 0, fixLat = 0;
     int32_t index = 0;
     MatchedPosition m;
-    tracker_->UpdatePosition(true, nullptr, 0, index, m, nullptr, nullptr, nullptr, nullptr, nullptr, &fixLon,
+    tracker_->UpdatePosition(true, nullptr, 0, -1, index, m, nullptr, nullptr, nullptr, nullptr, nullptr, &fixLon,
                              &fixLat);
     EXPECT_EQ(view_->m_centreLon, s.centreLon);
     EXPECT_EQ(fixLon, s.centreLon);
@@ -180,7 +180,8 @@ TEST_F(AutoDriverTest, WithoutAFixThePositionStaysWhereItWas) {
   double fixLon = 0, fixLat = 0;
   int32_t index = 0;
   MatchedPosition m;
-  tracker_->UpdatePosition(true, nullptr, 0, index, m, nullptr, nullptr, nullptr, nullptr, nullptr, &fixLon, &fixLat);
+  tracker_->UpdatePosition(true, nullptr, 0, -1, index, m, nullptr, nullptr, nullptr, nullptr, nullptr, &fixLon,
+                           &fixLat);
   EXPECT_EQ(fixLon, s.centreLon);
   EXPECT_EQ(fixLat, s.centreLat);
   EXPECT_EQ(index, -1);
@@ -194,7 +195,7 @@ TEST_F(AutoDriverTest, AMapScreenGetsThePositionWhileTheViewStays) {
   int32_t index = 0;
   MatchedPosition m;
   for (size_t k = 0; k < fixes.size(); ++k)
-    tracker_->UpdatePosition(true, nullptr, 0, index, m, &lon, &lat, &speed, &east, &north);
+    tracker_->UpdatePosition(true, nullptr, 0, -1, index, m, &lon, &lat, &speed, &east, &north);
   EXPECT_EQ(view_->m_centreLon, lon0);
   EXPECT_EQ(view_->m_centreLat, lat0);
   EXPECT_EQ(m.line, Line("ab"));
@@ -232,7 +233,7 @@ TEST_F(AutoDriverTest, AReferenceLatitudeNearThePoleGivesFinitePositions) {
   for (size_t k = 0; k < fixes.size(); ++k) {
     int32_t index = 0;
     MatchedPosition m;
-    tracker.UpdatePosition(false, nullptr, 0, index, m);
+    tracker.UpdatePosition(false, nullptr, 0, -1, index, m);
     EXPECT_TRUE(std::isfinite(view_->m_centreLon) && std::isfinite(view_->m_centreLat)) << k;
     EXPECT_TRUE(std::isfinite(m.x) && std::isfinite(m.y)) << k;
   }
@@ -258,21 +259,56 @@ TEST_F(AutoDriverTest, RouteItemLookupStaysInsideTheRoute) {
   PlanRoute();
   tracker_->m_matched.line = Line("ab");
   tracker_->m_matched.direction = 1;
-  EXPECT_EQ(tracker_->FindRouteItem(items_, itemCount_), 2);
+  EXPECT_EQ(tracker_->FindRouteItem(items_, itemCount_, -1), 2);
   // A highlight that holds more objects than the route has items: the lookup
   // reads the route's items only (the sanitizer sees a read past them).
   RouteItem* one = static_cast<RouteItem*>(std::malloc(sizeof(RouteItem)));
   *one = items_[0];
-  EXPECT_EQ(tracker_->FindRouteItem(one, 1), -1);
+  EXPECT_EQ(tracker_->FindRouteItem(one, 1, -1), -1);
   tracker_->m_matched.line = items_[0].line;
   tracker_->m_matched.direction = items_[0].direction;
-  EXPECT_EQ(tracker_->FindRouteItem(one, 1), 0);
+  EXPECT_EQ(tracker_->FindRouteItem(one, 1, -1), 0);
   std::free(one);
   tracker_->m_matched.line = Line("be");  // not on the route
-  EXPECT_EQ(tracker_->FindRouteItem(items_, itemCount_), -1);
+  EXPECT_EQ(tracker_->FindRouteItem(items_, itemCount_, -1), -1);
   view_->m_collections[0].Clear();
   tracker_->m_matched.line = Line("ab");
-  EXPECT_EQ(tracker_->FindRouteItem(items_, itemCount_), -1);  // no highlight
+  EXPECT_EQ(tracker_->FindRouteItem(items_, itemCount_, -1), -1);  // no highlight
+}
+
+// A route that takes a line twice (round the block back to a destination on
+// the start line): the item is looked up from the car's progress on, then
+// behind it.
+TEST_F(AutoDriverTest, RouteItemLookupStartsAtTheProgress) {
+  const int ab = Line("ab"), bc = Line("bc"), cd = Line("cd");
+  RouteItem* loop = static_cast<RouteItem*>(std::calloc(4, sizeof(RouteItem)));
+  loop[0] = {ab, 1, 0, 0, 0.0f, nullptr};  // the destination
+  loop[1] = {cd, -1, 0, 0, 0.0f, nullptr};
+  loop[2] = {bc, -1, 0, 0, 0.0f, nullptr};
+  loop[3] = {ab, 1, 0, 0, 0.0f, nullptr};  // the start
+  RouteSummary summary{0, 0, 4, 20, 80};
+  view_->MarkRouteLinks(20, 80, summary, loop, view_->m_collections[0]);
+  view_->m_collections[0].m_visible = 1;
+  ASSERT_EQ(view_->m_collections[0].m_count, 4);
+  const struct {
+    int line, direction, progress, expected;
+    const char* what;
+  } cases[] = {
+      {ab, 1, -1, 3, "not yet on the route: on its start"},
+      {ab, 1, 3, 3, "still on the start line"},
+      {ab, 1, 2, 0, "round the block: on the destination line"},
+      {ab, 1, 99, 3, "a progress past the route counts as its start"},
+      {cd, -1, 3, 1, "skipped ahead"},
+      {bc, -1, 1, 2, "back behind the progress"},
+      {ab, -1, 2, -1, "the line the other way round"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tracker_->m_matched.line = c.line;
+    tracker_->m_matched.direction = c.direction;
+    EXPECT_EQ(tracker_->FindRouteItem(loop, 4, c.progress), c.expected);
+  }
+  std::free(loop);
 }
 
 TEST_F(AutoDriverTest, MapSwitchStartsAgainAtTheNewDefaultCentre) {
@@ -294,7 +330,7 @@ TEST_F(AutoDriverTest, MapSwitchStartsAgainAtTheNewDefaultCentre) {
   EXPECT_EQ(tracker_->m_notReady, 1);
   int32_t index = 0;
   MatchedPosition m;
-  EXPECT_FALSE(tracker_->UpdatePosition(true, nullptr, 0, index, m));
+  EXPECT_FALSE(tracker_->UpdatePosition(true, nullptr, 0, -1, index, m));
   tracker_->ChangeMap(view_.get(), &map_, &graph_);
   EXPECT_EQ(tracker_->m_notReady, 0);
 }
@@ -309,7 +345,7 @@ TEST_F(AutoDriverTest, MissingObjectsLeaveTheTrackerOff) {
   EXPECT_EQ(tracker.m_pGPSSensor, nullptr);
   int32_t index = 0;
   MatchedPosition m;
-  EXPECT_FALSE(tracker.UpdatePosition(false, nullptr, 0, index, m));
+  EXPECT_FALSE(tracker.UpdatePosition(false, nullptr, 0, -1, index, m));
   tracker.ChangeMap(view_.get(), &map_, &graph_);
   EXPECT_EQ(tracker.m_notReady, 1);  // for good
   EXPECT_EQ(tracker.m_pMapData, &map_) << "no pointer to the map that was switched away from";

@@ -409,17 +409,19 @@ TEST(NmeaSentenceTest, TimesNeverReachSixtySeconds) {
 
 // The record keeps the time as the receiver's single-precision field has it,
 // often a few milliseconds below the second sent; where a time is shown or
-// handed out it is the nearest second.
-TEST(NmeaSentenceTest, ShownTimesAreTheNearestSecond) {
+// handed out it is the second sent, a later part of a second staying in it.
+TEST(NmeaSentenceTest, ShownTimesAreTheSecondSent) {
   struct Case {
     const char* sentence;  // up to the time field
     int hhmmss;
   } cases[] = {
       {"GNRMC,171929.00", 171929},  // stored as 171928.992
-      {"GPRMC,134221.000", 134221}, {"GPRMC,202121", 202121}, {"GNRMC,093015.00", 93015},
-      {"GPRMC,134221.4", 134221},  {"GNRMC,171959.50", 172000},  // rounded up into the next minute
-      {"GPRMC,195959.70", 200000}, {"GPRMC,155959.995", 160000},
-      {"GPRMC,235959.60", 235959},  // the day's last second: the date does not move
+      {"GPRMC,134221.000", 134221},  // stored as 134220.992
+      {"GPRMC,202121", 202121}, {"GNRMC,093015.00", 93015},
+      {"GPRMC,134221.4", 134221},  {"GNRMC,171959.50", 171959},  // stored as 171959.504
+      {"GPRMC,195959.70", 195959}, {"GPRMC,000000.50", 0},
+      {"GPRMC,155959.995", 160000},  // kept in hundredths: 16:00:00.00
+      {"GPRMC,235959.60", 235959},
   };
   for (const Case& c : cases) {
     auto sensor = ParserSensor(2);
@@ -430,11 +432,17 @@ TEST(NmeaSentenceTest, ShownTimesAreTheNearestSecond) {
   }
 }
 
-TEST(SirfFrameTest, ShownTimesAreTheNearestSecond) {
+TEST(SirfFrameTest, ShownTimesAreTheSecondSent) {
   struct Case {
     uint32_t tow;  // hundredths of a second
     int seconds;
-  } cases[] = {{39810100, 398101}, {39810600, 398106}, {39810228, 398102}, {39810299, 398103}, {60479960, 604800}};
+  } cases[] = {
+      {39810100, 398101},  // stored 8 ms low
+      {39810600, 398106}, {39810228, 398102},
+      {39810299, 398103},  // the field holds no hundredths here: 398103.00
+      {60479900, 604799},  // stored 24 ms low: late in the week a step of the field is 64 ms
+      {60479960, 604799},
+  };
   for (const Case& c : cases) {
     auto sensor = ParserSensor(1);
     Mid2 m;

@@ -155,7 +155,7 @@ TEST(BuiltMaps, EveryAddressPointHasAnAddress) {
   BuiltMap& map = Map("Liechtenstein");
   ASSERT_TRUE(map.opened);
   const OsmData data = ReadExtract(map.extract);
-  const fixture::MapDescription& d = map.description;
+  const fixture::MapDescription& d = map.parts.description;
   std::vector<std::string> empty;
   size_t tried = 0;
   for (const AddressPoint& a : data.addresses) {
@@ -180,8 +180,8 @@ TEST(BuiltMaps, ACityOrZipOfOneAddressNamesOnlyItsStreet) {
     BuiltMap& map = Map(name);
     if (!map.opened) continue;
     const OsmData data = ReadExtract(map.extract);
-    const MapFrame frame = FrameOf(map.description);
-    const fixture::MapDescription& d = map.description;
+    const MapFrame frame = FrameOf(map.parts.description);
+    const fixture::MapDescription& d = map.parts.description;
     // The streets of the addresses of each city and zip code; the cities that a
     // boundary or a place also names are left out.
     std::map<std::u16string, std::vector<std::u16string>> cityStreets, zipStreets;
@@ -324,7 +324,7 @@ TEST(BuiltMaps, HouseNumbersLieWhereTheirAddressesAre) {
     BuiltMap& map = Map(name);
     if (!map.opened) continue;
     const OsmData data = ReadExtract(map.extract);
-    const MapFrame frame = FrameOf(map.description);
+    const MapFrame frame = FrameOf(map.parts.description);
     std::vector<const AddressPoint*> addresses;
     for (const AddressPoint& a : data.addresses)
       if ((!a.city.empty() || !a.postcode.empty()) && !a.street.empty() && std::atoi(a.houseNumber.c_str()) > 0 &&
@@ -337,7 +337,7 @@ TEST(BuiltMaps, HouseNumbersLieWhereTheirAddressesAre) {
     for (size_t i = 0; i < addresses.size(); i += step) {
       const AddressPoint& a = *addresses[i];
       const FoundAddress found = Locate(map, a);
-      const std::optional<LonLat> onStreet = OnItsStreet(map.description, frame, a);
+      const std::optional<LonLat> onStreet = OnItsStreet(map.parts.description, frame, a);
       if (!found.found || found.candidate.house != std::atoi(a.houseNumber.c_str()) || !onStreet) continue;
       distances.push_back(Distance(*onStreet, LonLat{found.longitude, found.latitude}));
     }
@@ -355,7 +355,7 @@ TEST(BuiltMaps, EveryPointOfInterestHasAName) {
   for (const char* name : kMaps) {
     BuiltMap& map = Map(name);
     const fixture::PoiDescription pois =
-        DescribePointsOfInterest(ReadPointsOfInterest(map.extract), FrameOf(map.description), {}, {});
+        DescribePointsOfInterest(ReadPointsOfInterest(map.extract), FrameOf(map.parts.description), {}, {});
     size_t points = 0;
     for (const fixture::PoiCategory& c : pois.categories)
       for (const fixture::PoiPoint& p : c.points) {

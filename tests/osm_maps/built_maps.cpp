@@ -29,7 +29,7 @@ class BuiltMaps : public ::testing::Environment {
       const std::u16string folder = u"\\Maps\\" + std::u16string(name, name + std::strlen(name));
       try {
         m.extract = quen::test::DataFile(relative);
-        m.report = BuildSampleMap(m.extract, folder, {}, &m.description);
+        m.report = BuildSampleMap(m.extract, folder, {}, &m.parts);
       } catch (const std::exception& e) {
         m.error = e.what();
         continue;
@@ -58,6 +58,11 @@ BuiltMap& Map(const std::string& name) {
   EXPECT_TRUE(m.error.empty()) << name << ": " << m.error;
   EXPECT_TRUE(m.opened) << name << " does not open";
   return m;
+}
+
+const RoadSurvey& Survey(BuiltMap& map) {
+  if (!map.survey) map.survey = SurveyExtract(map.extract);
+  return *map.survey;
 }
 
 COLORREF PixelAt(BuiltMap& map, double longitude, double latitude, uint32_t scale, int* boxes) {

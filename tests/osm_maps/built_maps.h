@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tools/fixture/map_description.h"
+#include "tools/osm/road_survey.h"
 #include "tools/osm/sample_map.h"
 #include "tools/osm/sample_session.h"
 
@@ -18,14 +20,18 @@ struct BuiltMap {
   std::filesystem::path extract;
   std::string error;  // why it was not built
   SampleMapReport report;
-  fixture::MapDescription description;  // what the files were written from
+  SampleMapParts parts;  // what the files were written from
   std::unique_ptr<SampleSession> session;
   bool opened = false;
+  std::optional<RoadSurvey> survey;  // read when first asked for
 };
 
 // A map built by the test environment; fails the calling test when it was not
 // built or does not open.
 BuiltMap& Map(const std::string& name);
+
+// The extract's car roads as the survey reads them, read once.
+const RoadSurvey& Survey(BuiltMap& map);
 
 // The canvas colour at the canvas's centre after rendering the map centred on
 // a position at a scale value (day colours), with every message box of the

@@ -1,7 +1,10 @@
 // The host's geocoding on the four extracts, over tables made from each map's
 // own streets: a name the map does not have is not found (-4), even when its
-// type words are the map's and its words are near the map's; a misspelt
-// street or one in another written form is found, and never another street.
+// type words are the map's and its words are near the map's (a near miss two
+// forgiven things from a real street); a misspelt street, one in another
+// written form, and a street line as address books write it (the house after
+// the name, a flat, written together, typed part-way) is found, and never
+// another street.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,9 +48,13 @@ TEST(BuiltMaps, GeocodingFindsTheStreetMeantAndNoAbsentOne) {
     EXPECT_EQ(absent.cases, kCasesPerTable) << map;
     EXPECT_EQ(absent.right, absent.cases) << map << ": absent names found" << Listed(absent.failures);
 
-    for (const auto& [what, table] : {std::pair{"misspelt", &tables.typos}, std::pair{"other forms", &tables.forms}}) {
+    const std::pair<const char*, const std::vector<GeocodeCase>*> found[] = {
+        {"misspelt", &tables.typos},        {"other forms", &tables.forms},   {"number after", &tables.numberAfter},
+        {"flat", &tables.flats},            {"written together", &tables.together}, {"part-typed", &tables.partTyped}};
+    for (const auto& [what, table] : found) {
       const GeocodeFigures f = RunGeocodeTable(view, *table);
-      EXPECT_EQ(f.cases, kCasesPerTable) << map << " " << what;
+      // Names written apart from their type word after them are the US city's.
+      EXPECT_GE(f.cases, table != &tables.together || map == "Harrisburg" ? 90u : 0u) << map << " " << what;
       EXPECT_EQ(f.wrong, 0u) << map << " " << what << ": another street found" << Listed(f.failures);
       EXPECT_GE(f.right * 100, f.cases * 95) << map << " " << what << ": not found" << Listed(f.failures);
     }

@@ -34,7 +34,7 @@ DotPoint ExtentOf(const fixture::MapDescription& d) {
 
 TEST(BuiltMaps, EveryAreaPointLiesInsideTheMap) {
   for (const char* name : kMaps) {
-    const fixture::MapDescription& d = Map(name).description;
+    const fixture::MapDescription& d = Map(name).parts.description;
     const DotPoint extent = ExtentOf(d);
     size_t points = 0;
     for (const auto& page : d.areaPages)
@@ -53,7 +53,7 @@ TEST(BuiltMaps, EveryAreaPointLiesInsideTheMap) {
 TEST(BuiltMaps, StylesNameOnlyPagesTheMapHas) {
   for (const char* name : kMaps) {
     BuiltMap& map = Map(name);
-    const fixture::MapDescription& d = map.description;
+    const fixture::MapDescription& d = map.parts.description;
     std::set<uint32_t> codes;
     for (const auto& p : d.linkPages) codes.insert(p.code);
     for (const auto& p : d.pointPages) codes.insert(p.code);
@@ -99,7 +99,7 @@ TEST(BuiltMaps, TheSeaAndACutRiverAreWater) {
 TEST(BuiltMaps, AStreetNameIsDrawnAboutOncePerStretch) {
   constexpr double kNear = 300.0;
   for (const char* name : kMaps) {
-    const fixture::MapDescription& d = Map(name).description;
+    const fixture::MapDescription& d = Map(name).parts.description;
     std::set<uint32_t> labelled;  // pages whose labels the street scale draws
     for (const auto& layer : d.scales.front().layers)
       if (layer.drawLabels) labelled.insert(layer.pageCode);
@@ -143,7 +143,7 @@ TEST(BuiltMaps, EveryCityDotGetsItsName) {
     BuiltMap& map = Map(name);
     if (!map.opened) continue;
     CEKrMapView& v = map.session->View();
-    const fixture::MapDescription& d = map.description;
+    const fixture::MapDescription& d = map.parts.description;
     const std::vector<ZoomScale> zooms = ZoomScales(d.dotSize);
     ASSERT_EQ(d.scales.size(), zooms.size());
     for (size_t e = 0; e < zooms.size(); ++e) {

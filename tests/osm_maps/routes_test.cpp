@@ -102,7 +102,7 @@ TEST(BuiltMaps, RoutesAreTheShortestByAnIndependentDijkstra) {
                                              });
   ExpectShortestRoutes(Map("Krems"), {
                                          {"the old town to Neustift", 15.6016, 48.4127, 15.6600, 48.4100},
-                                         {"Ringstrasse to Mautern", 15.6060, 48.4090, 15.6100, 48.3900},
+                                         {"Ringstrasse to Dr.-Franz-Wilhelm-Straße", 15.6060, 48.4090, 15.6391, 48.4040},
                                      });
   ExpectShortestRoutes(Map("Harrisburg"), {
                                               {"Locust Lane to Paxton Street", -76.8037, 40.2931, -76.8297, 40.2529},
@@ -110,8 +110,8 @@ TEST(BuiltMaps, RoutesAreTheShortestByAnIndependentDijkstra) {
                                           });
 }
 
-// A road that the extract holds apart from the rest (not a one-way fragment at
-// its edge) stays on the map, and a route from it is reported impossible.
+// A road that the extract holds apart from the rest stays on the map, and a
+// route from it is reported impossible.
 TEST(BuiltMaps, ARouteFromARoadHeldApartIsImpossible) {
   BuiltMap& map = Map("Monaco");
   ASSERT_TRUE(map.opened);

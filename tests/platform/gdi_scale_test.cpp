@@ -3,7 +3,10 @@
 // drawn finely, and blocks stretched or copied between scales.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -188,6 +191,38 @@ TEST(GdiScale, TextTakesTheSameRoomAndIsDrawnFinely) {
     }
   }
   EXPECT_GT(mixed, 10);
+}
+
+// The columns of each run of inked columns (a letter, where letters do not touch).
+std::vector<std::pair<int, int>> InkRuns(const ScaledSurface& surface, int width, int height) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < width; ++x) {
+    bool inked = false;
+    for (int y = 0; y < height && !inked; ++y) inked = surface.Device(x, y) != kWhite;
+    if (!inked) continue;
+    if (!runs.empty() && runs.back().second == x) {
+      runs.back().second = x + 1;
+    } else {
+      runs.emplace_back(x, x + 1);
+    }
+  }
+  return runs;
+}
+
+// The finer letters keep the gaps the font sets at one pixel a unit, give or
+// take a unit: no gap opens before the full stop ("Contacts .").
+TEST(GdiScale, LettersKeepTheirSpacingWhenDrawnFinely) {
+  ScaledSurface one(120, 20, 1), two(120, 20, 2);
+  Selected fontOne(one.dc(), Tahoma(-11)), fontTwo(two.dc(), Tahoma(-11));
+  const std::u16string word = u"Contacts.";
+  for (const ScaledSurface* s : {&one, &two}) TextOutW(s->dc(), 2, 2, word.c_str(), static_cast<int>(word.size()));
+  const auto runsOne = InkRuns(one, 120, 20), runsTwo = InkRuns(two, 240, 40);
+  ASSERT_EQ(runsOne.size(), word.size()) << one.Ascii(kBlack, 120, 20);
+  ASSERT_EQ(runsTwo.size(), word.size()) << two.Ascii(kBlack, 240, 40);
+  for (size_t i = 1; i < word.size(); ++i) {
+    const int gapOne = runsOne[i].first - runsOne[i - 1].second, gapTwo = runsTwo[i].first - runsTwo[i - 1].second;
+    EXPECT_LE(std::abs(gapTwo - 2 * gapOne), 2) << "before letter " << i << " of Contacts.";
+  }
 }
 
 TEST(GdiScale, BlocksBetweenScalesAreStretchedOrCopiedPixelForPixel) {

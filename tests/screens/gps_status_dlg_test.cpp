@@ -58,8 +58,9 @@ TEST_F(GpsStatusTextTest, UnitsAndSatelliteCountsAreFormatted) {
   }
 }
 
-// The row shows the second the field stands for: the nearest one, since the
-// single-precision field often lies a few milliseconds below it.
+// The row shows the second the field stands for: the single-precision field
+// often lies a few milliseconds below the second sent, and a later part of a
+// second belongs to that second.
 TEST_F(GpsStatusTextTest, DateRowShowsWheneverTheStampConverts) {
   struct Case {
     int protocol, date;
@@ -69,12 +70,14 @@ TEST_F(GpsStatusTextTest, DateRowShowsWheneverTheStampConverts) {
   } cases[] = {
       {GPS_PROTOCOL_NMEA, 10103, 123456000.0f, true, 123456},  // 1 January 2003
       {GPS_PROTOCOL_NMEA, 10103, 171928992.0f, true, 171929},  // "171929.00" as the record holds it
-      {GPS_PROTOCOL_NMEA, 10103, 171959504.0f, true, 172000},  // "171959.50"
+      {GPS_PROTOCOL_NMEA, 10103, 134220992.0f, true, 134221},  // "134221.000"
+      {GPS_PROTOCOL_NMEA, 10103, 171959504.0f, true, 171959},  // "171959.50"
       {GPS_PROTOCOL_NMEA, 0, 0.0f, false, 0},
       {GPS_PROTOCOL_NMEA, 10160, 0.0f, false, 0},         // year 60: not a receiver's
       {GPS_PROTOCOL_SIRF, 69, 3600000.0f, true, 3600},     // a 10-bit week in the current era
       {GPS_PROTOCOL_SIRF, 1300, 3600000.0f, true, 3600},   // a full week count
       {GPS_PROTOCOL_SIRF, 1300, 398100992.0f, true, 398101},  // time of week 398101.00
+      {GPS_PROTOCOL_SIRF, 1300, 604798976.0f, true, 604799},  // 604799.00, 24 ms low
       {GPS_PROTOCOL_SIRF, 0x10000 + 300, 0.0f, true, 0},  // only the low 16 bits are the week
       {GPS_PROTOCOL_SIRF, 0, 0.0f, false, 0},
       // Times no receiver sends (a track file's): no date and time.

@@ -1,12 +1,13 @@
 // The locate screen and the address of a road link: house numbers interpolated
-// at a point, the description's lines, and the screen opened on the small
-// town at the map's centre, travelling against the link, off the map and in
-// its arrival form.
+// at a point, the description's lines (all of them shown), and the screen
+// opened on the small town at the map's centre, travelling against the link,
+// off the map and in its arrival form.
 #include "screens/map/locate_dlg.h"
 
 #include "map/link_address.h"
 #include "screens/map/locate_description.h"
 #include "tests/screens/screen_test_support.h"
+#include "tests/support/text_layout_check.h"
 
 namespace quen::screens::test {
 namespace {
@@ -136,6 +137,10 @@ TEST_F(LocateTest, TheLinkAtTheCentreIsShownTurnedUpWithItsAddress) {
                  RECT panel;
                  screen.m_panel.GetClientRect(&panel);
                  EXPECT_GT(CountInk(screen.m_panel, kTextBoxFill, panel), panel.right * panel.bottom / 2);
+                 // Six lines: the panel rises over the map to show them all.
+                 EXPECT_FALSE(screen.m_panel.GetStyle() & WS_VSCROLL) << "every line shown";
+                 EXPECT_EQ(quen::test::LineCutByPanel(screen.m_panel), "");
+                 EXPECT_EQ(screen.m_mapViewport.bottom, screen.m_panelRect.top);
                  quen::ui::TapWindow(&screen.m_btnHome);
                }});
   EXPECT_TRUE(closed);

@@ -1,6 +1,6 @@
 // The settings screen: each page changed by taps and stored by HOME, the voice
 // prompts' rows, closing without HOME applying as well, the list's scrolling
-// clamped, and an entry naming no page told once.
+// clamped, an entry naming no page told once, and the list ending above HOME's row.
 #include "screens/settings/settings_dlg.h"
 
 #include "foundation/ini_settings.h"
@@ -200,6 +200,33 @@ TEST_F(SettingsTest, ScrollingIsClampedAndTheBadPageToldOnce) {
                                ASSERT_EQ(boxes.size(), 1u) << "told once, not at every paint";
                                EXPECT_TRUE(boxes[0].text == u"NOT FOUND!");
                                EXPECT_TRUE(screen.m_btnBack.IsWindowVisible());
+                             }});
+}
+
+// The list shows above the bottom row, where HOME stands: an entry below it
+// does not answer a tap beside HOME, and the row shows the list's fill there.
+TEST_F(SettingsTest, TheListEndsAboveTheBottomRow) {
+  SettingsDlg screen;
+  screen.m_pContext = &context_;
+  constexpr COLORREF kListFill = 0xE3D3C9;
+  ScreenRunner::Run(screen, {[&] {
+                               const RECT& r = screen.m_clientRect;
+                               ASSERT_EQ(screen.ListBottom(), r.bottom - GetSizeUnit());
+                               const POINT besideHome{r.right / 4, (screen.ListBottom() + r.bottom) / 2};
+                               bool under = false;
+                               for (int page = 1; page <= 9; ++page) {
+                                 const RECT entry = screen.ListEntryRect(page);
+                                 under = under || PtInRect(&entry, besideHome);
+                               }
+                               ASSERT_TRUE(under) << "an entry runs on under the bottom row";
+                               screen.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                               const RECT row{0, screen.ListBottom(), r.right / 2, r.bottom};
+                               EXPECT_EQ(CountInk(screen, kListFill, row), (row.right - row.left) * (row.bottom - row.top));
+                               TapAt(screen, besideHome);
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_page, kListPage);
+                               quen::ui::TapWindow(&screen.m_btnHome);
                              }});
 }
 

@@ -1,7 +1,8 @@
 // Records the texts drawn while a window paints and finds those cut off at
-// their box, drawn over one another or over a picture; and finds the boxes
-// (child windows) of a screen that stand outside it, over one another or over
-// what the screen drew.
+// their box, drawn over one another or over a picture, or with their letters
+// spaced unevenly; and finds the boxes (child windows) of a screen that stand
+// outside it, over one another or over what the screen drew, and the text
+// panels that show a line cut in half.
 #pragma once
 
 #include <algorithm>
@@ -10,8 +11,10 @@
 
 #include "platform/base/textconv.h"
 #include "platform/gdi/text_record.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_dc.h"
 
 namespace quen::test {
 
@@ -48,7 +51,11 @@ class TextLayoutRecorder {
  public:
   TextLayoutRecorder() {
     quen::gdi::SetTextRecorder([this](const quen::gdi::DrawnText& t) {
-      if (!m_paused) m_texts.push_back(t);
+      if (m_divert) {
+        m_divert->push_back(t);
+      } else if (!m_paused) {
+        m_texts.push_back(t);
+      }
     });
   }
   ~TextLayoutRecorder() { quen::gdi::SetTextRecorder(nullptr); }
@@ -56,6 +63,8 @@ class TextLayoutRecorder {
   TextLayoutRecorder& operator=(const TextLayoutRecorder&) = delete;
 
   void Clear() { m_texts.clear(); }
+  // While diverted, what is drawn goes to `to` instead (null: back here).
+  void Divert(std::vector<quen::gdi::DrawnText>* to) { m_divert = to; }
   // While paused nothing is recorded (a map drawn again only for a picture).
   void Pause(bool paused) { m_paused = paused; }
   const std::vector<quen::gdi::DrawnText>& Texts() const { return m_texts; }
@@ -68,7 +77,9 @@ class TextLayoutRecorder {
   // and each text laid over a picture that was there before it. A text drawn
   // unclipped is a label placed on a point of a drawing (a map's names, a sky
   // view's satellites) and may stand over it. A text drawn again in the same
-  // place (a repaint) is no fault.
+  // place (a repaint) is no fault. Drawn finer than one pixel a unit, the
+  // letters of a word keep the gaps the font gives them at one pixel a unit,
+  // give or take a unit: a wider gap reads as a blank ("Contacts .").
   std::vector<std::string> Faults() const {
     std::vector<std::string> faults;
     std::vector<const quen::gdi::DrawnText*> seen;
@@ -87,6 +98,17 @@ class TextLayoutRecorder {
       } else if (hasGlyphs && (t.glyphs.top < t.visible.top || t.glyphs.bottom > t.visible.bottom)) {
         faults.push_back("glyphs cut: " + Describe(t) + ", glyphs " + DescribeRect(t.glyphs) + " where " +
                          DescribeRect(t.visible) + " shows");
+      }
+      for (size_t i = 1; i < t.letters.size(); ++i) {
+        const quen::gdi::DrawnLetter &a = t.letters[i - 1], &b = t.letters[i];
+        if (b.wordStart) continue;
+        const LONG drawn = b.left - a.right, font = b.unscaledLeft - a.unscaledRight;
+        if (std::abs(drawn - font) > t.scale) {
+          faults.push_back("uneven letters: " + Describe(t) + ", " + std::to_string(drawn) + " pixels between " +
+                           Utf32(a.character) + " and " + Utf32(b.character) + " where the font leaves " +
+                           std::to_string(font));
+          break;
+        }
       }
       bool overText = false;
       for (const quen::gdi::DrawnText* s : seen) {
@@ -108,19 +130,44 @@ class TextLayoutRecorder {
   static bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   }
+  static std::string Utf32(char32_t c) { return "'" + quen::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(c))) + "'"; }
   static std::string Describe(const quen::gdi::DrawnText& t) {
     return "\"" + quen::Utf16ToUtf8(t.text) + "\" " + DescribeRect(t.ink) + " in " + DescribeRect(t.box);
   }
 
   std::vector<quen::gdi::DrawnText> m_texts;
+  std::vector<quen::gdi::DrawnText>* m_divert = nullptr;
   bool m_paused = false;
 };
+
+// The line of a multi-line text panel that its bottom cuts in half, as "line 4
+// of 4 ..."; empty when every line with text that it shows shows whole.
+inline std::string LineCutByPanel(CEdit& panel) {
+  if (!(panel.GetStyle() & ES_MULTILINE)) return {};
+  CClientDC dc(&panel);
+  CFont* old = nullptr;
+  if (HFONT font = reinterpret_cast<HFONT>(panel.SendMessage(WM_GETFONT))) old = dc.SelectObject(CFont::FromHandle(font));
+  TEXTMETRICW metrics{};
+  dc.GetTextMetrics(&metrics);
+  if (old) dc.SelectObject(old);
+  RECT format{};
+  panel.GetRect(&format);
+  const int lines = panel.GetLineCount(), first = panel.GetFirstVisibleLine();
+  for (int i = first; i < lines; ++i) {
+    const LONG top = format.top + (i - first) * metrics.tmHeight, bottom = top + metrics.tmHeight;
+    if (top < format.bottom && bottom > format.bottom && panel.LineLength(panel.LineIndex(i)) > 0)
+      return "line " + std::to_string(i + 1) + " of " + std::to_string(lines) + " from " + std::to_string(top) + " to " +
+             std::to_string(bottom) + " where the panel ends at " + std::to_string(format.bottom);
+  }
+  return {};
+}
 
 // One line for each shown box (child window) of `screen` that reaches outside
 // its client area, that lies over another shown box, or that covers something
 // the screen drew itself beyond a plain fill, except within `maps`: the map a
-// screen shows is meant to have its buttons over it. Client coordinates; none
-// while the screen is not shown.
+// screen shows is meant to have its buttons over it; and each text panel that
+// cuts a line of its text in half. Client coordinates; none while the screen
+// is not shown.
 inline std::vector<std::string> BoxFaults(HWND screen, const std::vector<RECT>& maps = {}) {
   std::vector<std::string> faults;
   if (!::IsWindowVisible(screen)) return faults;  // a screen that did not open shows no boxes
@@ -158,6 +205,10 @@ inline std::vector<std::string> BoxFaults(HWND screen, const std::vector<RECT>& 
         if (std::any_of(maps.begin(), maps.end(), [&](const RECT& m) { return PtInRect(&m, p); })) continue;
         under.push_back(quen::ui::WindowPixel(window, x, y));
       }
+    }
+    if (auto* panel = dynamic_cast<CEdit*>(CWnd::FromHandle(b.window))) {
+      const std::string cut = LineCutByPanel(*panel);
+      if (!cut.empty()) faults.push_back(b.name + " cuts its " + cut);
     }
     const int noise = PixelNoise(under);
     if (Busy(noise, static_cast<int>(under.size())))

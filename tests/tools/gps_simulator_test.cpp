@@ -231,15 +231,22 @@ INSTANTIATE_TEST_SUITE_P(Protocols, SimulatedDriveTest, ::testing::Values(Protoc
 
 // The car brakes for its destination: its speed falls fix by fix, the last
 // moving fix is a few metres short of the end, and then it stands there.
-TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
+// Every epoch of a drive along `points` without the receiver's noise.
+std::vector<Epoch> NoiselessDrive(const std::vector<PathPoint>& points, const DriveOptions& options) {
   RoutePath path;
-  path.points = {{7.0, 45.0, 15.0}, {7.0, 45.0 + 300.0 / 111195.0, 15.0}};  // 300 m north at 15 m/s
-  path.route = path.points;
-  DriveOptions options;
-  options.noise = ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
-  RouteDrive driver(path, options);
+  path.points = path.route = points;
+  DriveOptions noiseless = options;
+  noiseless.noise = ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
+  RouteDrive driver(path, noiseless);
   std::vector<Epoch> epochs;
   for (Epoch e; driver.Next(e);) epochs.push_back(e);
+  return epochs;
+}
+
+TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
+  const DriveOptions options;
+  // 300 m north at 15 m/s.
+  const std::vector<Epoch> epochs = NoiselessDrive({{7.0, 45.0, 15.0}, {7.0, 45.0 + 300.0 / 111195.0, 15.0}}, options);
   ASSERT_GT(epochs.size(), 10u);
   const size_t standing = epochs.size() - static_cast<size_t>(options.standingEpochs);
   EXPECT_DOUBLE_EQ(epochs[1].speed, 15.0) << "at road speed far from the end";
@@ -248,6 +255,26 @@ TEST(SimulatedBraking, TheCarSlowsDownToItsDestination) {
                                        epochs.back().longitude, epochs.back().latitude);
   EXPECT_LT(lastGap, 5.0) << "the last moving fix is metres, not a fix's drive, short of the end";
   EXPECT_EQ(epochs.back().speed, 0.0);
+}
+
+// A point to stand at on the way (a light): the car brakes for it, stands
+// there for its seconds and drives on at its road speed.
+TEST(SimulatedBraking, TheCarStandsAtAStopOnItsWayAndDrivesOn) {
+  const double north = 300.0 / 111195.0;
+  const PathPoint stop{7.0, 45.0 + north / 2, 15.0, 6.0};
+  const std::vector<Epoch> epochs = NoiselessDrive({{7.0, 45.0, 15.0}, stop, {7.0, 45.0 + north, 15.0}}, {});
+  auto atStop = [&](const Epoch& e) {
+    return MetresBetween(e.longitude, e.latitude, stop.longitude, stop.latitude) < 0.01;
+  };
+  const auto first = std::find_if(epochs.begin(), epochs.end(), atStop);
+  ASSERT_NE(first, epochs.end()) << "a fix at the stop itself";
+  const auto moving = std::find_if(first, epochs.end(), [](const Epoch& e) { return e.speed > 0.0; });
+  ASSERT_NE(moving, epochs.end());
+  EXPECT_EQ(moving - first, 6) << "six seconds standing";
+  EXPECT_TRUE(std::all_of(first, moving + 1, atStop)) << "there, and off from there";
+  EXPECT_LT((first - 1)->speed, 5.0) << "braked for the stop";
+  EXPECT_DOUBLE_EQ(moving->speed, 15.0) << "on at road speed";
+  EXPECT_GT((moving + 1)->latitude, stop.latitude);
 }
 
 // A fixture map in a map folder of its own device, and requests on it from a

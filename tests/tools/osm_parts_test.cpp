@@ -13,6 +13,7 @@
 #include "tools/osm/edge_closing.h"
 #include "tools/osm/osm_reader.h"
 #include "tools/osm/road_network.h"
+#include "tools/osm/road_tags.h"
 #include "tests/support/data_file.h"
 
 namespace quen::osm {
@@ -163,7 +164,8 @@ TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
   }
   // Monaco's roads are nearly all one part: from a junction nearly every other
   // one is reached, one-way streets obeyed, both ways round (what stays apart
-  // are gaps in the data, kept for route search to say no route leads there).
+  // are gaps in the data and carriageways the extract's edge cut, kept for
+  // route search to say no route leads there).
   for (int sense : {1, -1}) {
     std::vector<std::vector<int32_t>> next(static_cast<size_t>(net.peakCount));
     for (const Link& l : net.links) {
@@ -181,15 +183,14 @@ TEST(OsmNetwork, LinksKeepTheGridRuleOnARealExtract) {
       for (int32_t q : next[p])
         if (!seen[q]) seen[q] = 1, todo.push_back(q);
     }
-    EXPECT_GE(reached, static_cast<size_t>(net.peakCount - 1) * 94 / 100);
+    EXPECT_GE(reached, static_cast<size_t>(net.peakCount - 1) * 90 / 100);
   }
-  EXPECT_LT(net.droppedLinks, net.links.size() / 8);  // mostly motorway carriageways cut at the edge
 }
 
-// A one-way road from the network to a dead end goes when the dead end lies at
-// the extract's edge (a carriageway the cut left open), and stays elsewhere (a
-// gap in the data); two-way roads always stay.
-TEST(OsmNetwork, OnlyOneWayFragmentsAtTheEdgeAreLeftOut) {
+// Every road stays: one-way roads from the network to a dead end and from a
+// dead start into it at the extract's edge (carriageways the cut left open),
+// and a one-way road joined to nothing else.
+TEST(OsmNetwork, EveryRoadStays) {
   auto road = [](int64_t id, int oneWay, std::vector<std::pair<int64_t, LonLat>> nodes) {
     RoadWay r;
     r.id = id;
@@ -199,22 +200,18 @@ TEST(OsmNetwork, OnlyOneWayFragmentsAtTheEdgeAreLeftOut) {
     return r;
   };
   const LonLat a{9.50, 47.10}, b{9.51, 47.10}, c{9.51, 47.11}, d{9.50, 47.11};
-  for (const bool deadEndAtEdge : {true, false}) {
-    SCOPED_TRACE(deadEndAtEdge ? "dead end at the edge" : "dead end inside");
-    OsmData data;
-    data.roads = {road(1, 0, {{1, a}, {2, b}, {3, c}, {4, d}, {1, a}}),  // a two-way loop
-                  road(2, 1, {{3, c}, {5, LonLat{9.53, 47.13}}}),      // one-way out to a dead end
-                  road(3, 0, {{4, d}, {6, LonLat{9.48, 47.12}}})};     // a two-way dead end
-    // The region the extract holds: around everything, or short of the one-way's end.
-    const double east = deadEndAtEdge ? 9.52 : 9.60;
-    data.heldRegion = {{9.40, 47.00}, {east, 47.00}, {east, 47.20}, {9.40, 47.20}};
-    const RoadNetwork net = BuildRoadNetwork(data, FrameAround(data));
-    std::set<std::string> kept;
-    for (const Link& l : net.links) kept.insert(l.name);
-    EXPECT_TRUE(kept.count("Road 1"));
-    EXPECT_TRUE(kept.count("Road 3"));
-    EXPECT_EQ(kept.count("Road 2"), deadEndAtEdge ? 0u : 1u);
-  }
+  OsmData data;
+  data.roads = {road(1, 0, {{1, a}, {2, b}, {3, c}, {4, d}, {1, a}}),              // a two-way loop
+                road(2, 1, {{3, c}, {5, LonLat{9.53, 47.13}}}),                  // one-way out to a dead end
+                road(3, 1, {{6, LonLat{9.53, 47.08}}, {2, b}}),                  // one-way in from a dead start
+                road(4, 0, {{4, d}, {7, LonLat{9.48, 47.12}}}),                  // a two-way dead end
+                road(5, 1, {{8, LonLat{9.45, 47.05}}, {9, LonLat{9.46, 47.05}}})};  // joined to nothing
+  // The region the extract holds ends short of the one-way roads' ends.
+  data.heldRegion = {{9.40, 47.00}, {9.52, 47.00}, {9.52, 47.20}, {9.40, 47.20}};
+  const RoadNetwork net = BuildRoadNetwork(data, FrameAround(data));
+  std::set<std::string> kept;
+  for (const Link& l : net.links) kept.insert(l.name);
+  EXPECT_EQ(kept, (std::set<std::string>{"Road 1", "Road 2", "Road 3", "Road 4", "Road 5"}));
 }
 
 }  // namespace

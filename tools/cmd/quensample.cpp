@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
       }
       if (!m.built) continue;
       const auto& r = m.report;
-      std::printf("map %s: %zu links (%zu cut off and left out), %zu junctions, %zu streets, %zu cities, %zu zips, %zu areas, "
+      std::printf("map %s: %zu links, %zu junctions, %zu streets, %zu cities, %zu zips, %zu areas, "
                   "%zu house numbers placed (%zu not), %zu points of interest, %.2f s; map %zu, tab %zu, graph %zu, "
                   "points of interest %zu bytes\n",
-                  m.name.c_str(), r.links, r.droppedLinks, r.peaks, r.streets, r.cities, r.zips, r.areas, r.housesPlaced,
+                  m.name.c_str(), r.links, r.peaks, r.streets, r.cities, r.zips, r.areas, r.housesPlaced,
                   r.housesUnplaced, r.pois, r.seconds, r.mapBytes, r.tabBytes, r.graphBytes, r.poiBytes);
     }
     std::printf("Map data (c) OpenStreetMap contributors, ODbL 1.0: the maps are derived databases under the same licence.\n");

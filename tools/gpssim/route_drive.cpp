@@ -28,6 +28,16 @@ RouteDrive::RouteDrive(RoutePath path, const DriveOptions& options)
       sky_(options.seed),
       length_(PathLength(path_.points)) {
   if (!(options_.rate > 0.0)) options_.rate = 1.0;
+  // Measured as the car's position is, piece by piece in the drive's frame.
+  double along = 0.0, lastEast = 0.0, lastNorth = 0.0;
+  for (size_t i = 0; i < path_.points.size(); ++i) {
+    double east, north;
+    frame_.ToMetres(path_.points[i].longitude, path_.points[i].latitude, east, north);
+    if (i > 0) along += std::hypot(east - lastEast, north - lastNorth);
+    lastEast = east;
+    lastNorth = north;
+    if (path_.points[i].stand > 0.0) stops_.emplace_back(along, path_.points[i].stand);
+  }
 }
 
 bool RouteDrive::Next(Epoch& epoch) {
@@ -59,8 +69,12 @@ bool RouteDrive::Next(Epoch& epoch) {
   if (arrived) {
     speed = 0.0;
     ++standing_;
+  } else if (standLeft_ > 0.0) {
+    speed = 0.0;
+    standLeft_ -= dt;
   } else {
-    speed = std::min(speed, std::max(kRolling, std::sqrt(2.0 * kBraking * (length_ - travelled_))));
+    const double brakeFor = nextStop_ < stops_.size() ? stops_[nextStop_].first : length_;
+    speed = std::min(speed, std::max(kRolling, std::sqrt(2.0 * kBraking * std::max(0.0, brakeFor - travelled_))));
   }
 
   double errorEast = 0.0, errorNorth = 0.0;
@@ -74,6 +88,11 @@ bool RouteDrive::Next(Epoch& epoch) {
   epoch.satellites = sky_.Next();
   ++epochs_;
   next_ = travelled_ + speed * dt;
+  if (nextStop_ < stops_.size() && next_ >= stops_[nextStop_].first) {
+    next_ = stops_[nextStop_].first;
+    standLeft_ = stops_[nextStop_].second;
+    ++nextStop_;
+  }
   return true;
 }
 

@@ -1,11 +1,14 @@
 // A car driving a planned path: one epoch every 1/rate seconds at the position
-// the car has reached at its road speed (braking for the destination), with a
-// receiver's noise, and a few standing fixes at the destination.
+// the car has reached at its road speed (braking for the destination and for
+// the points it stands at on the way), with a receiver's noise, and a few
+// standing fixes at the destination.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/gpssim/local_frame.h"
 #include "tools/gpssim/receiver_noise.h"
@@ -45,6 +48,11 @@ class RouteDrive : public EpochSource {
   int64_t epochs_ = 0;
   int standing_ = 0;
   double course_ = 0.0;
+  // The points to stand at on the way (metres along the path, seconds), the
+  // next of them, and the seconds still to stand.
+  std::vector<std::pair<double, double>> stops_;
+  size_t nextStop_ = 0;
+  double standLeft_ = 0.0;
 };
 
 // The car driving the route that `request` plans, as chunks in `protocol`, and

@@ -12,6 +12,7 @@ namespace quen::gpssim {
 struct PathPoint {
   double longitude = 0.0, latitude = 0.0;
   double speed = 0.0;  // metres per second on the piece that starts here
+  double stand = 0.0;  // seconds the car stands here (a light, a queue) before it drives on
 };
 
 struct RoutePath {

@@ -166,8 +166,10 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
     }
   }
   // Places outside every boundary are cities of their own; a suburb or a
-  // hamlet only holds what no town or village reaches.
+  // hamlet only holds what no town or village reaches. A town or village
+  // within another's boundary stands for the city its addresses name.
   std::vector<char> placeCity;  // by city: a place node stands for it
+  std::map<std::u16string, const Place*> townWithin;
   for (const Place& p : data.places) {
     const bool town = IsTown(p.kind);
     auto known = cityByName.find(StreetKey(p.name));
@@ -185,8 +187,12 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       continue;
     }
     if (p.kind == PlaceKind::Other || !frame.Contains(p.at)) continue;
-    if (std::any_of(cities.begin(), cities.end(), [&](const City& c) { return c.area && c.area->Contains(p.at); }))
+    if (std::any_of(cities.begin(), cities.end(), [&](const City& c) { return c.area && c.area->Contains(p.at); })) {
+      if (!town) continue;
+      auto [within, added] = townWithin.emplace(StreetKey(p.name), &p);
+      if (!added && p.kind < within->second->kind) within->second = &p;
       continue;
+    }
     cityByName[StreetKey(p.name)] = cities.size();
     cities.push_back(City{p.name, std::nullopt, p.at, true, p.kind, p.population, p.capital});
   }
@@ -203,7 +209,13 @@ AddressModel BuildAddresses(const OsmData& data, const MapFrame& frame, const Ro
       if (name.empty() || !frame.Contains(a.at)) continue;
       auto [it, added] = cityByName.emplace(StreetKey(name), cities.size());
       if (added) {
-        cities.push_back(City{name, std::nullopt, a.at, false});
+        auto town = townWithin.find(StreetKey(name));
+        if (town != townWithin.end()) {
+          const Place& p = *town->second;
+          cities.push_back(City{name, std::nullopt, p.at, true, p.kind, p.population, p.capital});
+        } else {
+          cities.push_back(City{name, std::nullopt, a.at, false});
+        }
         placeCity.push_back(0);
       }
       addressCity[i] = static_cast<int>(it->second);

@@ -56,6 +56,7 @@ std::u16string Joined(const std::vector<Piece>& pieces) {
   std::u16string s;
   for (const Piece& p : pieces) s += p.word + p.after;
   while (!s.empty() && Separator(s.back())) s.pop_back();
+  if (!pieces.empty() && !pieces.back().after.empty() && pieces.back().after[0] == u'.') s += u'.';  // MARKTPL.
   return s;
 }
 
@@ -200,9 +201,13 @@ class Random {
   std::mt19937 m_engine;
 };
 
+// The search forgives no slip of the first letter of a word shorter than this.
+constexpr size_t kFirstLetterSlip = 8;
+
 // One slip at a random place of `word[from, to)`: a letter changed, dropped,
 // added, or swapped with the next.
 void Slip(std::u16string& word, size_t from, size_t& to, Random& random) {
+  if (from >= to) return;
   const size_t n = to - from;
   for (int tries = 0; tries < 20; ++tries) {
     const size_t at = from + random.Below(n);
@@ -274,8 +279,204 @@ std::u16string AbsentName(const MapStreet& pattern, const std::u16string& absent
   return Joined(pieces);
 }
 
-std::vector<GeocodeCase> AbsentNames(const MapIndex& index, const std::vector<std::u16string>& foreign, size_t wanted,
-                                     Random& random) {
+// Whether a person would take `street` for the name asked: every distinctive
+// word asked is one of the street's (equal, an equivalent form, or one slip
+// forgiven alone, never of the first letter of a short word), and at most one
+// thing differs: a slipped word, another type, a name word of the street not
+// asked (initials aside).
+bool SameWord(const StreetWord& a, const StreetWord& b, bool& slipped) {
+  slipped = false;
+  if (a.text == b.text || a.SharesKey(b)) return true;
+  if (a.exact || b.exact) return false;
+  const std::pair<std::u16string_view, std::u16string_view> pairs[] = {
+      {a.Stem(), b.Stem()}, {a.text, b.text}, {a.Stem(), b.text}, {a.text, b.Stem()}};
+  for (const auto& [x, y] : pairs)
+    if (x == y) return true;
+  for (const auto& [x, y] : pairs) {
+    const size_t longer = std::max(x.size(), y.size());
+    if (x.empty() || y.empty() || (x[0] != y[0] && longer < kFirstLetterSlip)) continue;
+    const int tolerance = WordTolerance(longer);
+    if (WordEdits(x, y, tolerance) <= tolerance) {
+      slipped = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The street word the last word asked begins (CHUR for CHURCH: typed
+// part-way); street.size() for none.
+size_t Begun(const std::vector<StreetWord>& asked, size_t i, const std::vector<StreetWord>& street,
+             const std::vector<bool>& used, bool named) {
+  const StreetWord& q = asked[i];
+  const std::u16string_view typed = q.Written();
+  const bool last = i + 1 == asked.size() || (q.stem && i + 2 == asked.size());
+  if (!last || (typed.size() < 4 && !named)) return street.size();
+  for (size_t k = 0; k < street.size(); ++k)
+    if (!used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > typed.size() &&
+        street[k].text.compare(0, typed.size(), typed) == 0)
+      return k;
+  return street.size();
+}
+
+bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& street) {
+  std::vector<bool> used(street.size(), false);
+  int things = 0;
+  size_t untyped = street.size();
+  bool named = false;
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const StreetWord& q = asked[i];
+    if (q.kind != Kind::Distinctive) continue;
+    size_t found = street.size();
+    bool foundSlipped = true;
+    for (size_t k = 0; k < street.size(); ++k) {
+      bool slipped = false;
+      if (used[k] || street[k].kind != Kind::Distinctive || !SameWord(q, street[k], slipped)) continue;
+      if (found == street.size() || (foundSlipped && !slipped)) {
+        found = k;
+        foundSlipped = slipped;
+      }
+    }
+    if (found == street.size() || foundSlipped) {
+      if (const size_t k = Begun(asked, i, street, used, named); k < street.size()) {
+        found = k;
+        untyped = k + 1;
+      }
+    }
+    if (found == street.size()) return false;
+    used[found] = true;
+    named = true;
+    things += foundSlipped;
+  }
+  for (size_t k = 0; k < untyped; ++k)
+    things += !used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > 1;
+  bool askedType = false, streetType = false, shared = false;
+  for (const StreetWord& q : asked) {
+    if (q.kind != Kind::Type) continue;
+    askedType = true;
+    for (const StreetWord& w : street)
+      shared = shared || (w.kind == Kind::Type && (w.text == q.text || w.SharesKey(q)));
+  }
+  for (const StreetWord& w : street) streetType = streetType || w.kind == Kind::Type;
+  things += askedType && streetType && !shared;
+  return things <= 1;
+}
+
+// Whether a street of those a search in `city` looks at is the name asked.
+bool AnsweredIn(CEKrMap& map, const MapIndex& index, const std::u16string& city, const std::u16string& name) {
+  const std::vector<StreetWord> words = ReadStreetWords(name, true);
+  const std::vector<const MapStreet*> searched = StreetsSearched(map, index, city);
+  return std::any_of(searched.begin(), searched.end(), [&](const MapStreet* o) { return Answers(words, o->words); });
+}
+
+// The type words the map's names write apart (STREET, ROUTE, RUE...).
+std::vector<std::u16string> WrittenTypes(const MapIndex& index) {
+  std::set<std::u16string> types;
+  for (const MapStreet& s : index.streets)
+    for (size_t p = 0; p < s.pieces.size(); ++p)
+      if (s.pieceWords[p].kind == Kind::Type && !s.pieceWords[p].stem) types.insert(s.pieces[p].word);
+  return {types.begin(), types.end()};
+}
+
+// Near misses of a real street, each two things away from it: a word slipped
+// with another type (FALTER LANE for SALTER STREET's kind), a word with
+// another beside it not asked and another type or a slip (HAUPTSTRASSE for
+// KREMSER HAUPTPLATZ), or a short word's first letter changed (SANDWEG for
+// LANDWEG).
+enum class NearMissKind { SlipAndType, UnaskedWord, FirstLetter };
+
+// The pattern's name with its type changed to another of the map's (a
+// compound's ending to another ending); false when it has none to change.
+bool OtherType(std::vector<Piece>& pieces, const std::vector<StreetWord>& read,
+               const std::vector<std::u16string>& types, Random& random) {
+  static constexpr std::u16string_view kEndingsApart[] = {u"STRASSE", u"GASSE", u"WEG", u"PLATZ"};
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    const StreetWord& w = read[p];
+    if (w.kind == Kind::Type && !types.empty()) {
+      const std::u16string other = types[random.Below(types.size())];
+      const std::vector<StreetWord> o = ReadStreetWords(other, false);
+      if (o.size() != 1 || o[0].text == w.text || o[0].SharesKey(w)) return false;
+      pieces[p].word = other;
+      return true;
+    }
+    if (w.stem && w.kind == Kind::Distinctive) {
+      const std::u16string ending = pieces[p].word.substr(w.stem);
+      const std::u16string_view other = kEndingsApart[random.Below(std::size(kEndingsApart))];
+      if (ending == other || (ending == u"STR" && other == u"STRASSE")) return false;
+      pieces[p].word = pieces[p].word.substr(0, w.stem) + std::u16string(other);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A distinctive piece of the pattern that a slip may touch: plain, or a
+// compound's stem, of `least` letters and more.
+size_t SlipTarget(const MapStreet& s, size_t least, size_t most, Random& random) {
+  std::vector<size_t> targets;
+  for (size_t p = 0; p < s.pieces.size(); ++p) {
+    const StreetWord& w = s.pieceWords[p];
+    if (w.kind != Kind::Distinctive || w.exact || w.keys[0] || w.maybeType) continue;
+    const size_t n = w.Stem().size();
+    if (n >= least && n <= most) targets.push_back(p);
+  }
+  return targets.empty() ? s.pieces.size() : targets[random.Below(targets.size())];
+}
+
+std::u16string NearMiss(const MapStreet& s, NearMissKind kind, const std::vector<std::u16string>& types,
+                        Random& random) {
+  std::vector<Piece> pieces = s.pieces;
+  std::vector<StreetWord> read = s.pieceWords;
+  auto slip = [&](size_t p, bool firstLetter) {
+    size_t end = read[p].Stem().size();
+    if (firstLetter) {
+      char16_t c = random.Letter();
+      while (c == pieces[p].word[0]) c = random.Letter();
+      pieces[p].word[0] = c;
+    } else {
+      Slip(pieces[p].word, 1, end, random);
+    }
+  };
+  switch (kind) {
+    case NearMissKind::SlipAndType: {
+      const size_t p = SlipTarget(s, 5, 63, random);
+      if (p == pieces.size() || !OtherType(pieces, read, types, random)) return {};
+      slip(p, false);
+      break;
+    }
+    case NearMissKind::UnaskedWord: {
+      std::vector<size_t> names;
+      for (size_t p = 0; p < pieces.size(); ++p)
+        if (read[p].kind == Kind::Distinctive) names.push_back(p);
+      if (names.size() < 2) return {};
+      const size_t dropped = names[random.Below(names.size())];
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(dropped));
+      read.erase(read.begin() + static_cast<std::ptrdiff_t>(dropped));
+      if (random.Below(2) == 0) {
+        if (!OtherType(pieces, read, types, random)) return {};
+      } else {
+        MapStreet kept = s;
+        kept.pieces = pieces;
+        kept.pieceWords = read;
+        const size_t p = SlipTarget(kept, 5, 63, random);
+        if (p == pieces.size()) return {};
+        slip(p, false);
+      }
+      break;
+    }
+    case NearMissKind::FirstLetter: {
+      const size_t p = SlipTarget(s, 4, kFirstLetterSlip - 1, random);
+      if (p == pieces.size()) return {};
+      slip(p, true);
+      break;
+    }
+  }
+  const std::u16string name = Joined(pieces);
+  return name == s.name ? std::u16string() : name;
+}
+
+std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const std::vector<std::u16string>& foreign,
+                                     size_t wanted, Random& random) {
   std::vector<std::u16string> sources[3];
   for (const std::u16string& w : foreign)
     if (UsableWord(w)) sources[0].push_back(w);
@@ -301,19 +502,34 @@ std::vector<GeocodeCase> AbsentNames(const MapIndex& index, const std::vector<st
   if (patterns.empty()) return out;
   std::set<std::u16string> asked;
   size_t next[3] = {};
-  for (size_t i = 0; out.size() < wanted && i < wanted * 8; ++i) {
-    const size_t from = i % 3;
+  const std::vector<std::u16string> types = WrittenTypes(index);
+  for (size_t i = 0; out.size() < wanted && i < wanted * 12; ++i) {
+    // Every other case a near miss of a real street: two things forgiven.
+    if (i % 2 == 1) {
+      const MapStreet& pattern = *patterns[random.Below(patterns.size())];
+      const std::u16string city = index.cities.at(pattern.cities.front());
+      const std::u16string name = NearMiss(pattern, static_cast<NearMissKind>(i / 2 % 3), types, random);
+      if (name.empty() || asked.count(name)) continue;
+      if (AnsweredIn(map, index, city, name)) continue;
+      asked.insert(name);
+      out.push_back({city, name, 0});
+      continue;
+    }
+    const size_t from = i / 2 % 3;
     if (next[from] >= sources[from].size()) continue;
     const std::u16string& absent = sources[from][next[from]++];
-    const bool keepOne = i % 4 == 3 && !twoNamed.empty();
+    const bool keepOne = i % 8 == 6 && !twoNamed.empty();
     const MapStreet& pattern = keepOne ? *twoNamed[random.Below(twoNamed.size())] : *patterns[random.Below(patterns.size())];
     const std::u16string name = AbsentName(pattern, absent, keepOne, random);
     // The absent word as the search reads it in the name must be absent.
     bool checked = false;
     for (const StreetWord& w : ReadStreetWords(name, true))
       if (w.kind == Kind::Distinctive && w.Stem() == absent) checked = AbsentFrom(index, w);
-    if (!checked || !asked.insert(name).second) continue;
-    out.push_back({index.cities.at(pattern.cities.front()), name, 0});
+    if (!checked || asked.count(name)) continue;
+    const std::u16string city = index.cities.at(pattern.cities.front());
+    if (AnsweredIn(map, index, city, name)) continue;  // a word typed part-way (GEORG for GEORGES)
+    asked.insert(name);
+    out.push_back({city, name, 0});
   }
   return out;
 }
@@ -343,7 +559,8 @@ std::vector<GeocodeCase> Misspelt(CEKrMap& map, const MapIndex& index, size_t wa
     const StreetWord& word = s.pieceWords[target];
     std::u16string& written = pieces[target].word;
     size_t end = word.Stem().size();
-    for (int e = end >= 8 ? 2 : 1; e > 0; --e) Slip(written, 0, end, random);
+    const size_t from = end >= kFirstLetterSlip ? 0 : 1;
+    for (int e = end >= 8 ? 2 : 1; e > 0; --e) Slip(written, from, end, random);
     // Every third case a slip in a type word of four letters and more too.
     if (out.size() % 3 == 2) {
       for (size_t p = 0; p < pieces.size(); ++p) {
@@ -381,6 +598,13 @@ std::vector<GeocodeCase> Misspelt(CEKrMap& map, const MapIndex& index, size_t wa
         const int e = DistinctiveWordEdits(slipped.front(), m);
         if (e >= 0 && e <= own) fair = false;
       }
+      // The last word slipped may be another street's word begun (ROSE for
+      // ROSENGARTENWEG as for ROSLE).
+      if (target + 1 == pieces.size() &&
+          std::any_of(o->pieces.begin(), o->pieces.end(), [&written](const Piece& p) {
+            return p.word.size() > written.size() && p.word.compare(0, written.size(), written) == 0;
+          }))
+        fair = false;
     }
     if (!fair) continue;
     out.push_back({city, name, s.id});
@@ -408,7 +632,8 @@ const Forms kForms[] = {
     {{u"TERRACE", u"TER"}, Kind::Type},      {{u"CIRCLE", u"CIR"}, Kind::Type},
     {{u"PARKWAY", u"PKWY"}, Kind::Type},     {{u"HIGHWAY", u"HWY"}, Kind::Type},
     {{u"SQUARE", u"SQ"}, Kind::Type},        {{u"ALLEY", u"ALY"}, Kind::Type},
-    {{u"STRASSE", u"STR."}, Kind::Type},     {{u"SAINT", u"ST"}, Kind::Distinctive},
+    {{u"STRASSE", u"STR."}, Kind::Type},     {{u"CARRER", u"C/", u"C."}, Kind::Type},
+    {{u"CARRETERA", u"CTRA.", u"CRTA."}, Kind::Type}, {{u"SAINT", u"ST"}, Kind::Distinctive},
     {{u"SAINTE", u"STE"}, Kind::Distinctive}, {{u"SANKT", u"ST."}, Kind::Distinctive},
     {{u"NORTH", u"N"}, Kind::Compass},       {{u"SOUTH", u"S"}, Kind::Compass},
     {{u"EAST", u"E"}, Kind::Compass},        {{u"WEST", u"W"}, Kind::Compass},
@@ -423,6 +648,16 @@ const Forms kForms[] = {
     {{u"V", u"5"}, Kind::Distinctive, true},       {{u"VI", u"6"}, Kind::Distinctive, true},
     {{u"VII", u"7"}, Kind::Distinctive, true},     {{u"VIII", u"8"}, Kind::Distinctive, true},
 };
+
+// 45TH as FORTY-FIFTH; empty for another word.
+std::u16string SpelledOrdinal(const std::u16string& written) {
+  static constexpr std::u16string_view kEndings[] = {u"ST", u"ND", u"RD", u"TH"};
+  auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  if (written.size() != 4 || !digit(written[0]) || !digit(written[1])) return {};
+  if (std::find(std::begin(kEndings), std::end(kEndings), std::u16string_view(written).substr(2)) == std::end(kEndings))
+    return {};
+  return EnglishOrdinal((written[0] - u'0') * 10 + (written[1] - u'0'));
+}
 
 std::u16string_view Bare(std::u16string_view form) { return form.substr(0, form.find(u'.')); }
 
@@ -464,12 +699,17 @@ std::vector<GeocodeCase> EquivalentForms(CEKrMap& map, const MapIndex& index, si
         // A compound: its ending abbreviated, or written apart.
         const std::u16string stem = written.substr(0, w.stem), ending = written.substr(w.stem);
         std::vector<Piece> apart = {{stem, u" "}, {ending, s.pieces[p].after}};
-        if (ending == u"STRASSE") {
-          rewrites.push_back({p, {{stem + u"STR", u"." + s.pieces[p].after}}});
-        }
+        const std::u16string_view dotted = ending == u"STRASSE" ? u"STR"
+                                           : ending == u"PLATZ" ? u"PL"
+                                           : ending == u"GASSE" ? u"G"
+                                                                : u"";
+        if (!dotted.empty()) rewrites.push_back({p, {{stem + std::u16string(dotted), u"." + s.pieces[p].after}}});
         if (ending == u"STRASSE" || ending == u"GASSE" || ending == u"PLATZ") rewrites.push_back({p, apart});
         continue;
       }
+      // An ordinal past twelve spelled (45TH as FORTY-FIFTH).
+      if (const std::u16string spelled = SpelledOrdinal(written); !spelled.empty())
+        rewrites.push_back({p, {{spelled, s.pieces[p].after}}});
       for (const std::u16string& form : OtherForms(written, w.kind)) {
         Piece rewritten = s.pieces[p];
         Rewrite(rewritten, form);
@@ -507,6 +747,105 @@ std::vector<GeocodeCase> EquivalentForms(CEKrMap& map, const MapIndex& index, si
   return all;
 }
 
+// --- Street lines as written ------------------------------------------------------------------
+
+// Type words a name may be written together with (MAINSTREET, WIENERSTRASSE).
+constexpr std::u16string_view kTogetherTypes[] = {
+    u"STREET", u"AVENUE", u"ROAD",   u"LANE",   u"DRIVE",   u"COURT", u"PLACE", u"TERRACE", u"CIRCLE", u"BOULEVARD",
+    u"HIGHWAY", u"SQUARE", u"ALLEY", u"TRAIL", u"STRASSE", u"GASSE", u"PLATZ", u"ALLEE",   u"WEG"};
+// Flats and suites as address books write them after the street.
+constexpr std::u16string_view kFlats[] = {u" APT 4", u" #4", u", SUITE 200", u" UNIT 2B", u", TOP 3", u" WOHNUNG 5",
+                                          u" APARTMENT 12"};
+
+std::u16string WithoutBlanks(std::u16string_view s) {
+  std::u16string out;
+  for (char16_t c : s)
+    if (!Separator(c)) out += c;
+  return out;
+}
+
+std::u16string Number(Random& random) {
+  const std::string n = std::to_string(1 + random.Below(150));
+  return std::u16string(n.begin(), n.end());
+}
+
+// The name written together at a name word and the type word after it; empty
+// when it has none.
+std::u16string Together(const MapStreet& s) {
+  for (size_t p = 0; p + 1 < s.pieces.size(); ++p) {
+    const StreetWord& w = s.pieceWords[p];
+    if (w.kind != Kind::Distinctive || w.stem || w.exact || w.text.size() < 3 || s.pieces[p].after != u" ") continue;
+    const std::u16string& type = s.pieces[p + 1].word;
+    if (std::find(std::begin(kTogetherTypes), std::end(kTogetherTypes), type) == std::end(kTogetherTypes)) continue;
+    std::vector<Piece> pieces = s.pieces;
+    pieces[p].word += pieces[p + 1].word;
+    pieces[p].after = pieces[p + 1].after;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(p) + 1);
+    return Joined(pieces);
+  }
+  return {};
+}
+
+// The name typed part-way: to four letters and more of its last name word, or
+// into the type word after it; empty when it cannot be, or when another
+// searched street begins the same way.
+std::u16string PartTyped(const MapStreet& s, const std::vector<const MapStreet*>& searched, Random& random) {
+  size_t last = s.pieces.size();
+  for (size_t p = 0; p < s.pieces.size(); ++p)
+    if (s.pieceWords[p].kind == Kind::Distinctive && !s.pieceWords[p].exact) last = p;
+  if (last == s.pieces.size()) return {};
+  size_t cut = last;
+  if (last + 1 < s.pieces.size() && s.pieceWords[last + 1].kind == Kind::Type && random.Below(3) == 0) cut = last + 1;
+  const std::u16string& word = s.pieces[cut].word;
+  const size_t least = cut == last ? 4 : 1;
+  if (word.size() <= least) return {};
+  const std::u16string part = word.substr(0, least + random.Below(word.size() - least));
+  std::vector<Piece> pieces(s.pieces.begin(), s.pieces.begin() + static_cast<std::ptrdiff_t>(cut) + 1);
+  pieces.back() = {part, u""};
+  const std::u16string name = Joined(pieces);
+  // Clear only when no other street has the words asked whole and one that
+  // begins with the part.
+  const std::vector<StreetWord> asked(s.pieceWords.begin(), s.pieceWords.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (const MapStreet* o : searched) {
+    if (o->id == s.id) continue;
+    const bool whole = std::all_of(asked.begin(), asked.end(), [o](const StreetWord& a) {
+      return a.kind != Kind::Distinctive || std::any_of(o->words.begin(), o->words.end(), [&a](const StreetWord& w) {
+               return w.text == a.text || w.Stem() == a.Stem();
+             });
+    });
+    const bool begun = std::any_of(o->pieces.begin(), o->pieces.end(), [&part](const Piece& p) {
+      return p.word.compare(0, part.size(), part) == 0;
+    });
+    if (whole && begun) return {};
+  }
+  return name;
+}
+
+void WrittenLines(CEKrMap& map, const MapIndex& index, size_t wanted, Random& random, GeocodeTables& t) {
+  std::vector<size_t> order(index.streets.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  random.Shuffle(order);
+  for (size_t k : order) {
+    const MapStreet& s = index.streets[k];
+    const std::u16string city = index.cities.at(s.cities[random.Below(s.cities.size())]);
+    const std::vector<const MapStreet*> searched = StreetsSearched(map, index, city);
+    if (HasTwin(s, searched)) continue;
+    if (t.numberAfter.size() < wanted) t.numberAfter.push_back({city, s.name + u" " + Number(random), s.id});
+    if (t.flats.size() < wanted) {
+      const std::u16string house = random.Below(2) ? u" " + Number(random) : u"";
+      t.flats.push_back({city, s.name + house + std::u16string(kFlats[random.Below(std::size(kFlats))]), s.id});
+    }
+    if (const std::u16string together = Together(s); !together.empty() && t.together.size() < wanted) {
+      const bool alike = std::any_of(searched.begin(), searched.end(), [&](const MapStreet* o) {
+        return o->id != s.id && WithoutBlanks(o->name) == WithoutBlanks(together);
+      });
+      if (!alike) t.together.push_back({city, together, s.id});
+    }
+    if (const std::u16string part = PartTyped(s, searched, random); !part.empty() && t.partTyped.size() < wanted)
+      t.partTyped.push_back({city, part, s.id});
+  }
+}
+
 std::string StreetName(CEKrMap& map, int32_t street) {
   CString name;
   map.MakeStreetName(static_cast<DWORD>(street), name);
@@ -527,13 +866,15 @@ std::vector<std::u16string> MapWords(CEKrMap& map) {
   return {words.begin(), words.end()};
 }
 
-GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>& foreignWords, size_t perTable) {
+GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>& foreignWords, size_t perTable,
+                                uint32_t seed) {
   const MapIndex index = IndexOf(map);
-  Random random(51);
+  Random random(seed);
   GeocodeTables t;
-  t.absent = AbsentNames(index, foreignWords, perTable, random);
+  t.absent = AbsentNames(map, index, foreignWords, perTable, random);
   t.typos = Misspelt(map, index, perTable, random);
   t.forms = EquivalentForms(map, index, perTable, random);
+  WrittenLines(map, index, perTable, random, t);
   return t;
 }
 
@@ -543,7 +884,7 @@ GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& tab
     ++f.cases;
     AddressCandidate* candidates = nullptr;
     int count = 0;
-    map.SearchAddress(c.city.c_str(), u"", c.street.c_str(), u"", candidates, count, false, false, 16);
+    map.SearchAddress(c.city.c_str(), u"", c.street.c_str(), u"", candidates, count, false, true, 16);
     double longitude = 0, latitude = 0;
     const bool found = count > 0 && map.LocateAddress(1, candidates, count, longitude, latitude);
     const int32_t street = found ? candidates[0].street : 0;

@@ -2,7 +2,8 @@
 // streets: names the map does not have (absent words in the map's patterns of
 // type words, checked absent word by word), its streets misspelt (one edit, two
 // in words over seven letters) and its streets in equivalent forms
-// (abbreviations, ordinals, compass points). Each is asked as the host asks
+// (abbreviations, ordinals, compass points), and its streets' lines as an
+// address book writes them. Each is asked as the host asks
 // (GetCoordinatesFromAddress): an absent name must not be found, the others
 // must find their own street and never another.
 #pragma once
@@ -23,16 +24,22 @@ struct GeocodeCase {
 
 struct GeocodeTables {
   std::vector<GeocodeCase> absent, typos, forms;
+  // Street lines as an address book writes them: the house number after the
+  // name, a flat or suite after it, the name written together with its type
+  // word, the name typed part-way.
+  std::vector<GeocodeCase> numberAfter, flats, together, partTyped;
 };
 
 // The words other maps' absent names are made of: the map's distinctive street
 // words and the words of its city names.
 std::vector<std::u16string> MapWords(CEKrMap& map);
 
-// At most `perTable` cases of each kind, the same on every run; `foreignWords`
-// are tried as absent words along with a word list and near misses of the
-// map's own words.
-GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>& foreignWords, size_t perTable);
+// At most `perTable` cases of each kind, the same for the same `seed`;
+// `foreignWords` are tried as absent words along with a word list and the
+// map's own words beyond what is forgiven; half the absent names are near
+// misses of the map's streets, two forgiven things away.
+GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>& foreignWords, size_t perTable,
+                                uint32_t seed = 51);
 
 struct GeocodeFigures {
   size_t cases = 0;

@@ -42,6 +42,7 @@ struct RoadWay {
   bool link = false;        // *_link: ramps and slip roads
   int oneWay = 0;           // 1 along the way's nodes only, -1 against only, 0 both
   bool roundabout = false;  // junction=roundabout or circular
+  bool destinationOnly = false;  // to be entered only to reach a place on it
   int maxSpeed = 0;         // km/h, 0 when not given
   std::string name;
   std::string ref;

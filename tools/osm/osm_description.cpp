@@ -119,7 +119,7 @@ std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, double zo
     if (cities[c].point) order.push_back(c);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     const AreaName &x = cities[a], &y = cities[b];
-    return std::tie(y.capital, x.kind, y.population, y.links) < std::tie(x.capital, y.kind, x.population, x.links);
+    return std::tie(x.kind, y.capital, y.population, y.links) < std::tie(y.kind, x.capital, x.population, x.links);
   });
   std::vector<size_t> shown;
   for (size_t c : order) {

@@ -54,10 +54,10 @@ fixture::MapDescription DescribeMap(const MapFrame& frame, const RoadNetwork& ne
                                     const std::string& identity);
 
 // The places whose names fit at a zoom (its scale value) without touching one
-// another, placed by rank (a country's capital; then cities, towns, villages,
-// suburbs, hamlets; then the larger population, then the more roads), so that
-// a place is left out only where one of higher rank took its room: indexes
-// into `cities`, which have points, in that order.
+// another, placed by rank (cities, towns, villages, suburbs, hamlets, the
+// rest; within a rank a country's capital, then the larger population, then
+// the more roads), so that a place is left out only where one of its rank or
+// higher took its room: indexes into `cities`, which have points, in that order.
 std::vector<size_t> CitiesShownAt(const std::vector<AreaName>& cities, double zoom, double dotSize);
 
 // The scales with their layers and the day and night styles; layers only for

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 // libosmium's area builder copies an empty user name; optimised builds of GCC 12
 // take that for a read beyond it.
@@ -26,6 +27,8 @@
 #include <osmium/tags/tags_filter.hpp>
 #include <osmium/visitor.hpp>
 
+#include "tools/osm/road_tags.h"
+
 namespace quen::osm {
 
 namespace {
@@ -33,20 +36,6 @@ namespace {
 bool Is(const char* value, const char* wanted) { return value && std::strcmp(value, wanted) == 0; }
 
 bool IsYes(const char* v) { return Is(v, "yes") || Is(v, "true") || Is(v, "1"); }
-
-// Whether cars may use a way, by its most specific access tag: motorcar, then
-// motor_vehicle, vehicle, access. `byDefault` when none of them is given.
-bool OpenToCars(const osmium::TagList& tags, bool byDefault) {
-  for (const char* key : {"motorcar", "motor_vehicle", "vehicle", "access"}) {
-    const char* v = tags[key];
-    if (!v) continue;
-    for (const char* closed : {"no", "private", "agricultural", "forestry", "delivery", "emergency", "military",
-                               "official"})
-      if (Is(v, closed)) return false;
-    return true;  // yes, destination, permissive, designated, customers...
-  }
-  return byDefault;
-}
 
 int OneWay(const osmium::TagList& tags, RoadKind kind, bool link, bool roundabout) {
   const char* v = tags["oneway"];
@@ -192,6 +181,7 @@ class ContentHandler : public osmium::handler::Handler {
     if (tags.empty() || !node.location().valid()) return;
     const LonLat at{node.location().lon(), node.location().lat()};
     m_loneNodes.emplace(node.id(), at);
+    if (StopsCars(tags)) m_barriers.insert(node.id());
     if (const char* place = tags["place"]) {
       const char* name = tags["name"];
       if (name && *name)
@@ -204,15 +194,9 @@ class ContentHandler : public osmium::handler::Handler {
   void way(const osmium::Way& way) {
     for (const auto& r : way.nodes()) m_loneNodes.erase(r.ref());
     const osmium::TagList& tags = way.tags();
-    if (const char* highway = tags["highway"]) {
-      RoadWay road;
-      bool drivable = ParseRoadKind(highway, road.kind, road.link) && OpenToCars(tags, true);
-      // Pedestrian streets only where a sign lets cars in.
-      if (Is(highway, "pedestrian") && OpenToCars(tags, false)) {
-        road.kind = RoadKind::LivingStreet;
-        drivable = true;
-      }
-      if (drivable && !IsYes(tags["area"])) AddRoad(way, road);
+    if (tags["highway"]) {
+      const CarRoad car = ReadCarRoad(tags);
+      if (car.drivable) AddRoad(way, car);
     }
     if (Is(tags["natural"], "coastline")) {
       for (WayPiece& p : Pieces(way.nodes())) m_data.coastlines.push_back(std::move(p));
@@ -242,11 +226,15 @@ class ContentHandler : public osmium::handler::Handler {
 
  private:
   // One road per run of nodes the extract holds: a road is not drawn straight
-  // across the nodes it lacks.
-  void AddRoad(const osmium::Way& way, const RoadWay& classified) {
+  // across the nodes it lacks. A barrier that stops cars ends the road on
+  // either side of it, each side at a node of its own that joins nothing.
+  void AddRoad(const osmium::Way& way, const CarRoad& car) {
     const osmium::TagList& tags = way.tags();
-    RoadWay road = classified;
+    RoadWay road;
     road.id = way.id();
+    road.kind = car.kind;
+    road.link = car.link;
+    road.destinationOnly = car.destinationOnly;
     const char* junction = tags["junction"];
     road.roundabout = Is(junction, "roundabout") || Is(junction, "circular");
     road.oneWay = OneWay(tags, road.kind, road.link, road.roundabout);
@@ -256,8 +244,19 @@ class ContentHandler : public osmium::handler::Handler {
     road.postcode = RoadPostcode(tags);
     for (const WayPiece& piece : Pieces(way.nodes())) {
       RoadWay part = road;
-      for (size_t i = 0; i < piece.ids.size(); ++i) part.nodes.push_back(RoadNode{piece.ids[i], piece.at[i]});
-      m_data.roads.push_back(std::move(part));
+      for (size_t i = 0; i < piece.ids.size(); ++i) {
+        if (!m_barriers.count(piece.ids[i])) {
+          part.nodes.push_back(RoadNode{piece.ids[i], piece.at[i]});
+          continue;
+        }
+        if (i > 0) {
+          part.nodes.push_back(RoadNode{--m_lastCutId, piece.at[i]});
+          if (part.nodes.size() >= 2) m_data.roads.push_back(part);
+          part.nodes.clear();
+        }
+        if (i + 1 < piece.ids.size()) part.nodes.push_back(RoadNode{--m_lastCutId, piece.at[i]});
+      }
+      if (part.nodes.size() >= 2) m_data.roads.push_back(std::move(part));
     }
   }
 
@@ -274,6 +273,8 @@ class ContentHandler : public osmium::handler::Handler {
 
   OsmData& m_data;
   std::unordered_map<osmium::object_id_type, LonLat> m_loneNodes;  // tagged, in no way so far
+  std::unordered_set<osmium::object_id_type> m_barriers;           // nodes that stop cars
+  int64_t m_lastCutId = 0;  // the nodes a barrier cuts a road at count down from -1
 };
 
 // The areas whose outlines lack nodes that the extract does not hold: their
@@ -339,37 +340,6 @@ std::vector<LonLat> ConvexHull(std::vector<LonLat> points) {
   std::vector<LonLat> hull = HullOf(std::move(points), [](const LonLat& p) { return std::pair{p.lon, p.lat}; });
   if (hull.size() < 3) return {};
   return hull;
-}
-
-bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link) {
-  if (!highway) return false;
-  std::string_view v(highway);
-  link = false;
-  constexpr std::string_view kLink = "_link";
-  if (v.size() > kLink.size() && v.substr(v.size() - kLink.size()) == kLink) {
-    link = true;
-    v.remove_suffix(kLink.size());
-  }
-  struct Entry {
-    std::string_view name;
-    RoadKind kind;
-    bool linkAllowed;
-  };
-  static constexpr Entry kKinds[] = {
-      {"motorway", RoadKind::Motorway, true},          {"trunk", RoadKind::Trunk, true},
-      {"primary", RoadKind::Primary, true},            {"secondary", RoadKind::Secondary, true},
-      {"tertiary", RoadKind::Tertiary, true},          {"unclassified", RoadKind::Unclassified, false},
-      {"residential", RoadKind::Residential, false},   {"living_street", RoadKind::LivingStreet, false},
-      {"service", RoadKind::Service, false},           {"road", RoadKind::Unclassified, false},
-      {"track", RoadKind::Track, false},
-  };
-  for (const Entry& e : kKinds) {
-    if (e.name == v && (!link || e.linkAllowed)) {
-      kind = e.kind;
-      return true;
-    }
-  }
-  return false;
 }
 
 int ParseMaxSpeed(const char* value) {

@@ -19,8 +19,7 @@ using Progress = std::function<void(const std::string& stage, int percent)>;
 OsmData ReadExtract(const std::filesystem::path& file, const Progress& progress = {});
 
 // Tag parsers, exposed for tests.
-int ParseMaxSpeed(const char* value);         // km/h, 0 when not a plain speed
-bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link);
+int ParseMaxSpeed(const char* value);  // km/h, 0 when not a plain speed
 // The convex hull of points, counter-clockwise; empty for fewer than three
 // points not on one line.
 std::vector<LonLat> ConvexHull(std::vector<LonLat> points);

@@ -78,8 +78,13 @@ std::vector<DotPoint> Densify(const std::vector<DotPoint>& line, uint32_t shift)
   return out;
 }
 
-// Cuts a densified piece into links that keep the grid rule and the length limit.
-std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line, uint32_t shift, double dotSize) {
+// A destination-only link is cut shorter, so that its time in tenths at its
+// slow speed fits 16 bits too.
+constexpr double kLongestDestinationOnlyLink = 65535 / 10.0 * kDestinationOnlySpeed / 3.6;
+
+// Cuts a densified piece into links that keep the grid rule and a length limit (metres).
+std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line, uint32_t shift, double dotSize,
+                                              double longest) {
   std::vector<std::vector<DotPoint>> out;
   size_t start = 0;
   while (start + 1 < line.size()) {
@@ -88,7 +93,7 @@ std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line,
     size_t end = start + 1;
     while (end < line.size()) {
       const double step = std::hypot(double(line[end].x - line[end - 1].x), double(line[end].y - line[end - 1].y));
-      if (!rule.Accept(line[end]) || (length + step) * dotSize > kLongestLink) break;
+      if (!rule.Accept(line[end]) || (length + step) * dotSize > longest) break;
       length += step;
       ++end;
     }
@@ -97,122 +102,6 @@ std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line,
     start = end - 1;
   }
   return out;
-}
-
-// The strongly connected parts (Kosaraju): the part of each peak, and the size
-// of each part. First the order in which depth-first searches finish their
-// peaks, then the parts, on the reversed network in reverse finishing order.
-std::vector<int32_t> StronglyConnectedParts(const std::vector<std::vector<int32_t>>& ahead,
-                                            const std::vector<std::vector<int32_t>>& behind,
-                                            std::vector<size_t>& partSize) {
-  const size_t n = ahead.size();
-  const auto peakCount = static_cast<int32_t>(n);
-  std::vector<int32_t> finished;
-  std::vector<char> seen(n, 0);
-  std::vector<std::pair<int32_t, size_t>> stack;
-  for (int32_t start = 1; start < peakCount; ++start) {
-    if (seen[start]) continue;
-    seen[start] = 1;
-    stack.push_back({start, 0});
-    while (!stack.empty()) {
-      auto& [p, next] = stack.back();
-      if (next < ahead[p].size()) {
-        const int32_t q = ahead[p][next++];
-        if (!seen[q]) seen[q] = 1, stack.push_back({q, 0});
-      } else {
-        finished.push_back(p);
-        stack.pop_back();
-      }
-    }
-  }
-  std::vector<int32_t> part(n, -1);
-  partSize.clear();
-  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
-    if (part[*it] >= 0) continue;
-    const auto id = static_cast<int32_t>(partSize.size());
-    partSize.push_back(0);
-    std::vector<int32_t> todo{*it};
-    part[*it] = id;
-    while (!todo.empty()) {
-      const int32_t p = todo.back();
-      todo.pop_back();
-      ++partSize[id];
-      for (int32_t q : behind[p])
-        if (part[q] < 0) part[q] = id, todo.push_back(q);
-    }
-  }
-  return part;
-}
-
-// The peaks to keep. Within a strongly connected part every peak can be reached
-// from every other one, one-way streets obeyed. Every part stays but the one-way
-// fragments that the extract's edge cut off: a chain of one-way links (parts of
-// a single peak) that leads from the rest of the roads to a dead end with no way
-// back (a one-way carriageway that ends at the edge), or from a dead start into
-// the rest, where that end lies at the edge (elsewhere it is a gap in the data,
-// and the road stays for route search to answer that no route leads there). A
-// group of roads joined to nothing else that holds no part of two peaks or more
-// has no route at all and goes too.
-std::vector<char> RoutableParts(const std::vector<std::vector<Link>>& byClass, int32_t peakCount,
-                                const std::vector<char>& atEdge) {
-  const auto n = static_cast<size_t>(peakCount);
-  std::vector<std::vector<int32_t>> ahead(n), behind(n);
-  std::vector<int32_t> group(n);  // weakly connected groups, union-find
-  for (size_t p = 0; p < n; ++p) group[p] = static_cast<int32_t>(p);
-  auto root = [&](int32_t p) {
-    while (group[p] != p) p = group[p] = group[group[p]];
-    return p;
-  };
-  for (const auto& links : byClass)
-    for (const Link& l : links) {
-      if (l.oneWay >= 0) ahead[l.fromPeak].push_back(l.toPeak), behind[l.toPeak].push_back(l.fromPeak);
-      if (l.oneWay <= 0) ahead[l.toPeak].push_back(l.fromPeak), behind[l.fromPeak].push_back(l.toPeak);
-      group[root(l.fromPeak)] = root(l.toPeak);
-    }
-  std::vector<size_t> partSize;
-  const std::vector<int32_t> part = StronglyConnectedParts(ahead, behind, partSize);
-  // The largest part of each group.
-  std::vector<int32_t> mainPart(n, -1);
-  for (int32_t p = 1; p < peakCount; ++p) {
-    int32_t& m = mainPart[root(p)];
-    if (m < 0 || partSize[part[p]] > partSize[m] || (partSize[part[p]] == partSize[m] && part[p] < m)) m = part[p];
-  }
-  auto isMain = [&](int32_t p) { return part[p] == mainPart[root(p)]; };
-  // Peaks marked by a search from `starts` along `next`, not entering `stop`.
-  auto spread = [&](const std::vector<int32_t>& starts, const std::vector<std::vector<int32_t>>& next,
-                    const std::vector<char>& stop) {
-    std::vector<char> mark(n, 0);
-    std::vector<int32_t> todo;
-    for (int32_t s : starts)
-      if (!stop[s] && !mark[s]) mark[s] = 1, todo.push_back(s);
-    while (!todo.empty()) {
-      const int32_t p = todo.back();
-      todo.pop_back();
-      for (int32_t q : next[p])
-        if (!stop[q] && !mark[q]) mark[q] = 1, todo.push_back(q);
-    }
-    return mark;
-  };
-  std::vector<int32_t> mains, deadEnds, deadStarts;
-  for (int32_t p = 1; p < peakCount; ++p) {
-    if (ahead[p].empty() && behind[p].empty()) continue;
-    if (isMain(p)) mains.push_back(p);
-    if (!atEdge[p]) continue;
-    if (ahead[p].empty()) deadEnds.push_back(p);
-    if (behind[p].empty()) deadStarts.push_back(p);
-  }
-  const std::vector<char> none(n, 0);
-  std::vector<char> backToMain = spread(mains, behind, none);  // a route leads from it to the main part
-  std::vector<char> fromMain = spread(mains, ahead, none);     // a route leads to it from the main part
-  // The chains spread over one-way links only: a part of two peaks or more stops them.
-  for (int32_t p = 1; p < peakCount; ++p)
-    if (partSize[part[p]] > 1) backToMain[p] = fromMain[p] = 1;
-  const std::vector<char> intoDeadEnd = spread(deadEnds, behind, backToMain);
-  const std::vector<char> outOfDeadStart = spread(deadStarts, ahead, fromMain);
-  std::vector<char> keep(n, 0);
-  for (int32_t p = 1; p < peakCount; ++p)
-    keep[p] = partSize[mainPart[root(p)]] > 1 && !intoDeadEnd[p] && !outOfDeadStart[p];
-  return keep;
 }
 
 }  // namespace
@@ -266,13 +155,9 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
   }
   RoadNetwork net;
   std::unordered_map<int64_t, int32_t> peakOfNode;
-  std::vector<char> atEdge(1, 0);  // by peak
   auto junctionPeak = [&](const RoadNode& node) {
     auto [it, added] = peakOfNode.emplace(node.id, net.peakCount);
-    if (added) {
-      ++net.peakCount;
-      atEdge.push_back(AtExtractEdge(data.heldRegion, node.at));
-    }
+    if (added) ++net.peakCount;
     return it->second;
   };
 
@@ -306,7 +191,8 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
           if (road.nodes[a].id == road.nodes[b].id) continue;
           dots.push_back(DotPoint{dots[0].x + 1, dots[0].y});
         }
-        const auto cut = CutForGrid(Densify(dots, frame.blockShift), frame.blockShift, frame.dotSize);
+        const auto cut = CutForGrid(Densify(dots, frame.blockShift), frame.blockShift, frame.dotSize,
+                                    road.destinationOnly ? kLongestDestinationOnlyLink : kLongestLink);
         int32_t peak = junctionPeak(road.nodes[a]);
         for (size_t c = 0; c < cut.size(); ++c) {
           Link link;
@@ -315,17 +201,13 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
           link.kind = road.kind;
           link.oneWay = road.oneWay;
           link.roundabout = road.roundabout;
+          link.destinationOnly = road.destinationOnly;
           link.fromPeak = peak;
-          if (c + 1 == cut.size()) {
-            link.toPeak = junctionPeak(road.nodes[b]);
-          } else {
-            link.toPeak = net.peakCount++;
-            atEdge.push_back(0);
-          }
+          link.toPeak = c + 1 == cut.size() ? junctionPeak(road.nodes[b]) : net.peakCount++;
           peak = link.toPeak;
           const double metres = std::max(1.0, PolylineLength(link.dots, frame.dotSize));
           link.length = static_cast<uint16_t>(std::min(65535.0, std::round(metres)));
-          const double tenths = metres / (speed / 3.6) * 10.0;
+          const double tenths = metres / ((road.destinationOnly ? kDestinationOnlySpeed : speed) / 3.6) * 10.0;
           link.time = static_cast<uint16_t>(std::clamp(std::round(tenths), 1.0, 65535.0));
           link.road = static_cast<int>(w);
           link.name = road.name.empty() ? road.ref : road.name;
@@ -335,25 +217,11 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
       from = k;
     }
   }
-  // Every road a car may drive on, but the one-way fragments that the extract's
-  // edge cut off: a point placed there would have no route out, or none in. A
-  // town that the extract cuts off from the rest keeps its roads.
-  const std::vector<char> keep = RoutableParts(byClass, net.peakCount, atEdge);
-  std::vector<int32_t> renumbered(static_cast<size_t>(net.peakCount), 0);
-  int32_t peaks = 1;
+  // Every road a car may drive on stays, also where the extract holds it apart
+  // from the rest or cut it at its edge (a motorway carriageway that leads
+  // beyond it): route search answers that no route leads there.
   for (auto& links : byClass)
-    for (Link& l : links) {
-      if (!keep[l.fromPeak] || !keep[l.toPeak]) {
-        ++net.droppedLinks;
-        continue;
-      }
-      for (int32_t* peak : {&l.fromPeak, &l.toPeak}) {
-        if (renumbered[*peak] == 0) renumbered[*peak] = peaks++;
-        *peak = renumbered[*peak];
-      }
-      net.links.push_back(std::move(l));
-    }
-  net.peakCount = peaks;
+    for (Link& l : links) net.links.push_back(std::move(l));
   return net;
 }
 

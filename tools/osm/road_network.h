@@ -1,8 +1,9 @@
 // The routable road network of an extract: car roads cut into links at their
 // junctions (nodes that roads share, and road ends), and again where a link
 // would leave its grid block and one edge neighbour, or grow too long for the
-// road graph's 16-bit lengths and times. Junctions become peaks. One-way
-// fragments that the extract's edge cut off are left out.
+// road graph's 16-bit lengths and times. Junctions become peaks. Every road a
+// car may drive on stays, also one that the extract holds apart from the rest
+// or cut at its edge.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,12 @@ inline constexpr int kRoadClassCount = 4;
 int RoadClassOf(RoadKind kind);
 // Default speed in km/h of a road without maxspeed.
 int DefaultSpeed(RoadKind kind, bool link);
+// The speed in km/h at which a road that a car should enter only to reach a
+// place on it is timed, whatever its class and maxspeed: slow enough that the
+// quickest route takes it only at its ends, not through (ten times its time
+// on a residential street), and below the 1 m/s from which a line's length
+// and time make a speed limit that the over-speed warning would hold a car to.
+inline constexpr double kDestinationOnlySpeed = 3.0;
 
 struct Link {
   std::vector<DotPoint> dots;  // polyline in map dots, no repeated points
@@ -27,6 +34,7 @@ struct Link {
   RoadKind kind = RoadKind::Residential;
   int oneWay = 0;  // 1 along the link only, -1 against only, 0 both
   bool roundabout = false;
+  bool destinationOnly = false;  // timed at kDestinationOnlySpeed
   int32_t fromPeak = 0;  // peaks from 1 on
   int32_t toPeak = 0;
   uint16_t length = 0;  // metres
@@ -38,7 +46,6 @@ struct Link {
 struct RoadNetwork {
   std::vector<Link> links;  // by road class, the most important first
   int32_t peakCount = 1;    // peaks 1 .. peakCount-1; peak 0 stays unused
-  size_t droppedLinks = 0;  // one-way fragments cut off by the extract's edge
 };
 
 // Longest link, in metres: its time in tenths must fit 16 bits at walking pace.

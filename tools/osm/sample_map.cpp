@@ -32,12 +32,12 @@ std::string TitleFor(const std::filesystem::path& extract) {
 }
 
 SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::u16string& folder,
-                               const Progress& progress, fixture::MapDescription* described) {
+                               const Progress& progress, SampleMapParts* parts) {
   const auto start = std::chrono::steady_clock::now();
   auto step = [&](const char* stage) {
     if (progress) progress(stage, 100);
   };
-  const OsmData data = ReadExtract(extract, progress);
+  OsmData data = ReadExtract(extract, progress);
   const MapFrame frame = FrameAround(data);
   RoadNetwork network = BuildRoadNetwork(data, frame);
   CutLinksAtHouses(data, frame, network);
@@ -77,14 +77,18 @@ SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::
   report.areas = areas.size();
   report.housesPlaced = address.placedAddresses;
   report.housesUnplaced = address.unplacedAddresses;
-  report.droppedLinks = network.droppedLinks;
   report.mapBytes = files.map.size();
   report.tabBytes = files.tab.size();
   report.graphBytes = graph.size();
   report.pois = pois.points;
   report.poiBytes = pois.bytes;
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (described) *described = description;
+  if (parts) {
+    parts->description = std::move(description);
+    parts->roads = std::move(data.roads);
+    parts->network = std::move(network);
+    parts->lineOfLink = std::move(files.linkOfRoad);
+  }
   return report;
 }
 

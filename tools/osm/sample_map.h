@@ -9,13 +9,13 @@
 
 #include "tools/fixture/map_description.h"
 #include "tools/osm/osm_reader.h"
+#include "tools/osm/road_network.h"
 
 namespace quen::osm {
 
 struct SampleMapReport {
   size_t links = 0;
   size_t peaks = 0;
-  size_t droppedLinks = 0;  // cut off from the rest of the roads
   size_t cities = 0;
   size_t zips = 0;
   size_t streets = 0;
@@ -37,10 +37,18 @@ std::string MapNameFor(const std::filesystem::path& extract);
 // The map's title: its name and the source and licence of its data.
 std::string TitleFor(const std::filesystem::path& extract);
 
+// What a map's files were written from, for a look behind them.
+struct SampleMapParts {
+  fixture::MapDescription description;
+  std::vector<RoadWay> roads;       // the extract's car roads
+  RoadNetwork network;              // link i is road i of the description
+  std::vector<int32_t> lineOfLink;  // each link's line number in the map and the road graph
+};
+
 // Reads the extract and writes the folder (created when missing). Throws
 // std::runtime_error when the extract cannot be read or holds no car roads.
-// `described`, when given, receives the description the map files were written from.
+// `parts`, when given, receives what the files were written from.
 SampleMapReport BuildSampleMap(const std::filesystem::path& extract, const std::u16string& deviceFolder,
-                               const Progress& progress = {}, fixture::MapDescription* described = nullptr);
+                               const Progress& progress = {}, SampleMapParts* parts = nullptr);
 
 }  // namespace quen::osm

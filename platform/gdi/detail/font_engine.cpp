@@ -123,6 +123,8 @@ FaceFile FamilyOf(const LOGFONTW& font) {
 
 int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
+int FloorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+
 FT_Int32 LoadFlags(bool antialiased) {
   return antialiased ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) : (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
 }
@@ -301,12 +303,21 @@ const FontInstance::Glyph& FontInstance::GlyphOf(char32_t c) {
   }
   // A scaled font's advance is the scale-1 font's, asked before the locks that
   // the scale-1 font takes as well.
-  const int baseAdvance = m_base && c >= 0x20 ? m_base->Advance(c) * m_scale : 0;
+  const Glyph* base = m_base && c >= 0x20 ? &m_base->GlyphOf(c) : nullptr;
   std::lock_guard<std::mutex> lock(m_lock);
   auto it = m_glyphs.find(c);
   if (it != m_glyphs.end()) return it->second;
   Glyph& g = LoadLocked(c);
-  if (m_base) g.advance = baseAdvance;
+  if (base) {
+    g.advance = base->advance * m_scale;
+    // The pen moves as at scale 1, where the face's own glyphs are spaced for
+    // their size; the finer glyph stands centred where the scale-1 one stands
+    // (placed by its own bearing, the gaps of a word would come and go).
+    if (g.width > 0 && base->width > 0) {
+      const int doubledCentre = m_scale * (2 * base->left + base->width);
+      g.left = FloorHalf(doubledCentre - g.width);
+    }
+  }
   return g;
 }
 

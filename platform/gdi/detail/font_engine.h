@@ -45,7 +45,8 @@ class FontInstance {
   // Null when no face file can be loaded. At a scale above 1 the glyphs come
   // from a face of that many times the size, and the metrics and advances are
   // the scale-1 font's times the scale: text takes the same room in logical
-  // units at every scale, only drawn more finely.
+  // units at every scale, only drawn more finely. Each glyph stands centred
+  // where the scale-1 glyph's pixels stand, so that a word keeps its spacing.
   static std::shared_ptr<FontInstance> ForLogFont(const LOGFONTW& font, int scale = 1);
 
   ~FontInstance();

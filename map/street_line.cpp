@@ -1,0 +1,108 @@
+#include "map/street_line.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quen {
+
+namespace {
+
+// Words that begin the flat, suite or door after a street line's name.
+constexpr std::u16string_view kFlatWords[] = {
+    u"APT",  u"APARTMENT", u"APPT", u"APP",   u"APPARTEMENT", u"SUITE", u"UNIT", u"FLAT",  u"ROOM", u"RM",
+    u"FLOOR", u"WOHNUNG",  u"WHG",  u"TOP",   u"STIEGE",      u"STG",   u"TUR",  u"ETAGE", u"PISO", u"PUERTA"};
+
+// Longest house number read; longer digit runs are no house.
+constexpr size_t kLongestHouse = 6;
+
+bool Blank(char16_t c) { return c == u' ' || c == u'\t' || c == u','; }
+bool Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool Letter(char16_t c) { return (c >= u'A' && c <= u'Z') || c > 0x7F; }
+
+// What follows a flat word: a number (4, 2B, 12/3) or a letter (APT B);
+// SPRING TOP DRIVE holds no flat.
+bool FlatNumber(std::u16string_view w) { return Digit(w.front()) || w.size() == 1; }
+
+struct Word {
+  size_t begin, end;
+};
+
+std::vector<Word> Words(std::u16string_view s) {
+  std::vector<Word> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && Blank(s[i])) ++i;
+    const size_t j = i;
+    while (i < s.size() && !Blank(s[i])) ++i;
+    if (i > j) out.push_back({j, i});
+  }
+  return out;
+}
+
+std::u16string_view Trimmed(std::u16string_view s) {
+  while (!s.empty() && (Blank(s.front()) || s.front() == u'.')) s.remove_prefix(1);
+  while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The number a house word starts with: 12, 12A, 7/3, 12-14; 0 for another
+// word. An ordinal (2ND, 1ER, 3E) is a name, not a house.
+int32_t HouseNumber(std::u16string_view w, bool ordinalIsName) {
+  size_t digits = 0;
+  while (digits < w.size() && Digit(w[digits])) ++digits;
+  if (digits == 0 || digits > kLongestHouse) return 0;
+  std::u16string_view ending = w.substr(digits);
+  while (!ending.empty() && ending.back() == u'.') ending.remove_suffix(1);
+  static constexpr std::u16string_view kOrdinals[] = {u"ST", u"ND",  u"RD",   u"TH", u"ER", u"ERE",
+                                                      u"RE", u"E",   u"EME",  u"IEME", u"TE"};
+  if (ordinalIsName && std::find(std::begin(kOrdinals), std::end(kOrdinals), ending) != std::end(kOrdinals)) return 0;
+  int32_t n = 0;
+  for (size_t i = 0; i < digits; ++i) n = n * 10 + (w[i] - u'0');
+  return n;
+}
+
+}  // namespace
+
+StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
+  StreetLine out;
+  // The flat: a flat word (or #) after the first word, with all after it.
+  const std::vector<Word> words = Words(line);
+  size_t kept = words.size();
+  for (size_t k = 1; k < words.size() && kept == words.size(); ++k) {
+    std::u16string_view w = line.substr(words[k].begin, words[k].end - words[k].begin);
+    if (w.front() == u'#') {
+      kept = k;
+      continue;
+    }
+    while (!w.empty() && w.back() == u'.') w.remove_suffix(1);
+    if (k + 1 < words.size() && FlatNumber(line.substr(words[k + 1].begin, words[k + 1].end - words[k + 1].begin)) &&
+        std::find(std::begin(kFlatWords), std::end(kFlatWords), w) != std::end(kFlatWords))
+      kept = k;
+  }
+  const size_t end = kept < words.size() ? words[kept].begin : line.size();
+  out.name = std::u16string(Trimmed(line.substr(0, end)));
+  if (!withHouse || kept == 0) return out;
+  auto word = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
+  auto hasLetter = [](std::u16string_view s) { return std::any_of(s.begin(), s.end(), Letter); };
+  if (kept < 2) return out;
+  // Leading: 12 MAIN STREET, 12, MAIN STREET.
+  if (const int32_t n = HouseNumber(word(0), true); n > 0) {
+    const std::u16string_view rest = Trimmed(line.substr(words[0].end, end - words[0].end));
+    if (hasLetter(rest)) {
+      out.house = n;
+      out.street = std::u16string(rest);
+      return out;
+    }
+  }
+  // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A.
+  if (const int32_t n = HouseNumber(word(kept - 1), true); n > 0) {
+    const std::u16string_view rest = Trimmed(line.substr(0, words[kept - 1].begin));
+    if (hasLetter(rest)) {
+      out.house = n;
+      out.street = std::u16string(rest);
+    }
+  }
+  return out;
+}
+
+}  // namespace quen

@@ -1,0 +1,24 @@
+// A street line as people write it in an address book: the house number
+// before the name ("12 MAIN STREET") or after it ("BAHNHOFSTRASSE 7", the
+// usual form in most of Europe), and the flat or suite after the street
+// ("APT 4", "#4", "TOP 3", "WOHNUNG 2"), which no street's name holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quen {
+
+struct StreetLine {
+  std::u16string name;   // the line without its flat or suite
+  int32_t house = 0;     // a house number written in the line; 0: none
+  std::u16string street; // the name without that house number (with a house)
+};
+
+// Reads a trimmed, upper-cased line. The house is the number leading it (not
+// an ordinal such as 2ND, and not alone) or, without one, the number ending
+// it after a name; `withHouse` false reads no house (the house was given apart).
+StreetLine ReadStreetLine(std::u16string_view line, bool withHouse);
+
+}  // namespace quen
