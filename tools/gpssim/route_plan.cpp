@@ -18,8 +18,11 @@
 namespace quen::gpssim {
 namespace {
 
-// Road speeds outside this range are taken as its ends (a graph's times may be rough).
-constexpr double kSlowest = 1.0, kFastest = 70.0;
+// Road speeds outside this range are taken as its ends (a graph's times may be
+// rough). The slowest is a living street's 10 km/h: a destination-only road's
+// time in the graph is a penalty that keeps through routes out, not the speed
+// a car drives there.
+constexpr double kSlowest = 10.0 / 3.6, kFastest = 70.0;
 // How far a detour takes the car from the route: off it, not along beside it.
 constexpr double kDetourReach = 50.0;
 
