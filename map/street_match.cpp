@@ -62,9 +62,8 @@ bool SameThing(const StreetWord& a, const StreetWord& b) { return a.text == b.te
 size_t BegunStreetWord(const std::vector<StreetWord>& query, StreetWordList street, const WordFlags& used, size_t i,
                        bool named, bool typedOn) {
   const std::u16string_view typed = query[i].Written();
-  // The last word; a compound's type read from an ending cut short or
-  // misspelt follows it (INDUSTR), one typed in full does not (GANSWEG).
-  const bool last = i + 1 == query.size() || (query[i].stem && !query[i].written.empty() && i + 2 == query.size());
+  // The last word; a compound's type read from its ending follows it.
+  const bool last = i + 1 == query.size() || (query[i].stem && i + 2 == query.size());
   if (!last || typedOn || (!named && typed.size() < kShortestPartWord)) return street.size();
   size_t found = street.size();
   for (size_t k = 0; k < street.size(); ++k) {

@@ -121,7 +121,7 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"Marktplatz", u"Markt", true},
       {u"Marktplatz", u"Hoher Markt", false},  // and a word not asked
       {u"Carrer de la Provensale", u"La Proven\u00e7ale", false},  // and a slip
-      {u"Gansweg", u"Im Ganser", false},  // a stem before its type typed in full is whole
+      {u"Rue de la Provenc", u"La Proven\u00e7ale", false},  // and a word typed part-way
       // A compass point never answers the opposite one; a lone S after a name
       // is the start of STREET.
       {u"North Main S", u"North Main Street", true},

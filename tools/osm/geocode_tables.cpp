@@ -311,8 +311,7 @@ size_t Begun(const std::vector<StreetWord>& asked, size_t i, const std::vector<S
              const std::vector<bool>& used, bool named) {
   const StreetWord& q = asked[i];
   const std::u16string_view typed = q.Written();
-  // A compound's stem is typed on when its ending was written in full.
-  const bool last = i + 1 == asked.size() || (q.stem && !q.written.empty() && i + 2 == asked.size());
+  const bool last = i + 1 == asked.size() || (q.stem && i + 2 == asked.size());
   if (!last || (typed.size() < 4 && !named)) return street.size();
   for (size_t k = 0; k < street.size(); ++k)
     if (!used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > typed.size() &&
