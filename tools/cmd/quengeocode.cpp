@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/heap.h"
 #include "map/map_view.h"
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
       }
       sessions.push_back(std::move(session));
     }
+    // What building the maps freed goes back before the searches are timed
+    // (the first search that finds an address would give it back).
+    CompactHeapMemory();
     std::vector<std::vector<std::u16string>> words;
     if (!readPath)
       for (auto& s : sessions) words.push_back(osm::MapWords(s->View()));

@@ -602,9 +602,14 @@ std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const 
   size_t next[3] = {};
   const std::vector<std::u16string> types = WrittenTypes(index);
   const std::vector<TypeUse> uses = TypeUses(index);
-  for (size_t i = 0; out.size() < wanted && i < wanted * 12; ++i) {
-    // Every other case a near miss of a real street: two things forgiven.
-    if (i % 2 == 1) {
+  // Half the cases near misses of a real street, two things forgiven; the
+  // others absent words (and the rest, when near misses run out).
+  const size_t nearWanted = wanted / 2;
+  size_t nears = 0;
+  for (size_t i = 0; out.size() < wanted && i < wanted * 40; ++i) {
+    const bool nearTurn = i % 2 == 1 && nears < nearWanted;
+    if (!nearTurn && out.size() - nears >= wanted - nearWanted && i < wanted * 30) continue;
+    if (nearTurn) {
       const auto kind = static_cast<NearMissKind>(i / 2 % 4);
       if (kind == NearMissKind::TypeLacking && untyped.empty()) continue;
       const MapStreet& pattern = kind == NearMissKind::TypeLacking ? *untyped[random.Below(untyped.size())]
@@ -616,6 +621,7 @@ std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const 
       if (AnsweredIn(map, index, city, name)) continue;
       asked.insert(name);
       out.push_back({city, name, 0});
+      ++nears;
       continue;
     }
     const size_t from = i / 2 % 3;
