@@ -229,11 +229,23 @@ std::vector<std::u16string> ZipForms(const WCHAR* text) {
   return forms;
 }
 
-// The best first, equal scores in the order of city, zip, street and house,
+// The best first; of equal scores a street written as asked (RUGGELLERSTRASSE
+// before RUGGELLER STRASSE), then the order of city, zip, street and house,
 // so that the answer does not depend on what else was found.
-void SortByScoreKeepingOrder(AddressCandidate* array, int count) {
-  std::stable_sort(array, array + count,
-                   [](const AddressCandidate& x, const AddressCandidate& y) { return x.score > y.score; });
+void SortByScoreKeepingOrder(CEKrMap& map, AddressCandidate* array, int count, bool useNameParts,
+                             const StreetLine& line) {
+  std::vector<std::pair<AddressCandidate, bool>> entries;
+  entries.reserve(static_cast<size_t>(count));
+  NameText name;
+  for (int i = 0; i < count; ++i) {
+    StreetSearchName(map, static_cast<DWORD>(array[i].street), useNameParts, name);
+    const std::u16string_view written(name.Chars(), static_cast<size_t>(name.Length()));
+    entries.emplace_back(array[i], written == line.name || (line.house != 0 && written == line.street));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+    return x.first.score != y.first.score ? x.first.score > y.first.score : x.second > y.second;
+  });
+  for (int i = 0; i < count; ++i) array[i] = entries[static_cast<size_t>(i)].first;
 }
 
 }  // namespace
@@ -529,7 +541,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   int unique = 1;
   for (int i = 1; i < kept; ++i)
     if (SameAddressCandidate(found[i], found[unique - 1]) != 0) found[unique++] = found[i];
-  quen::SortByScoreKeepingOrder(found, unique);
+  quen::SortByScoreKeepingOrder(*this, found, unique, useNameParts, line);
   candidates = found;
   quen::FinishList(candidates, unique, limit, count, true);
   CompactHeapMemory();
