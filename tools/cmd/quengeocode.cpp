@@ -24,6 +24,7 @@
 
 #include "foundation/heap.h"
 #include "map/map_view.h"
+#include "map/street_word_store.h"
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/geocode_tables.h"
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
       failed = failed || f.wrong > 0;
       if (verbose)
         for (const std::string& line : f.failures) std::printf("    %s\n", line.c_str());
+      if (const StreetWordStore* kept = map.m_pStreetWords)
+        std::printf("%-14s the words of %zu of %u streets kept: %zu distinct, %.0f kB\n", name, kept->StreetsRead(),
+                    static_cast<unsigned>(map.m_streetCount), kept->DistinctWords(), kept->Bytes() / 1024.0);
     }
     std::printf("%s. absent: right = not found (-4); houses: right = the same answer with the house after the name, "
                 "before it and apart; the others: right = the street meant.\n",
