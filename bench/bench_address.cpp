@@ -1,7 +1,8 @@
 // The address search on a generated index of 100000 streets in 1000 cities
 // (100 streets each, one zip per city), with names put together from common
 // parts so that many names are alike. Times are per query; the goal is under
-// 10 ms for either search.
+// 10 ms for either search. The address search keeps the street words it reads
+// (what they take is counted).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "map/address_index.h"
+#include "map/street_word_store.h"
 #include "platform/fs/files.h"
 #include "tools/fixture/map_writer.h"
 
@@ -64,7 +66,10 @@ class StreetIndex {
       }
     }
     const auto written = quen::fixture::WriteMapFiles(d, u"\\Maps\\Streets");
-    if (!map.OpenForQuery(written.mapPath.c_str(), written.tabPath.c_str())) std::abort();
+    mapPath = written.mapPath;
+    tabPath = written.tabPath;
+    for (const auto& c : a.cities) cities.emplace_back(c.name.begin(), c.name.end());
+    if (!map.OpenForQuery(mapPath.c_str(), tabPath.c_str())) std::abort();
 
     for (int q = 0; q < 64; ++q) {
       const int c = std::uniform_int_distribution<int>(0, kCities - 1)(random);
@@ -84,6 +89,8 @@ class StreetIndex {
   }
 
   CEKrMap map;
+  std::u16string mapPath, tabPath;
+  std::vector<std::u16string> cities;
   std::vector<std::u16string> cityQueries;
   std::vector<std::u16string> streetQueries;
 
@@ -109,8 +116,35 @@ void BM_SearchAddress(benchmark::State& state) {
     std::free(candidates);
   }
   state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+  if (const quen::StreetWordStore* kept = index.map.m_pStreetWords) {
+    state.counters["streets_kept"] = static_cast<double>(kept->StreetsRead());
+    state.counters["kept_kB"] = static_cast<double>(kept->Bytes()) / 1024.0;
+  }
 }
 BENCHMARK(BM_SearchAddress)->Unit(benchmark::kMillisecond);
+
+// A search in every city of a map just opened: every street's words read once
+// and kept (what the first searches pay, and the most the words take).
+void BM_KeepEveryStreetsWords(benchmark::State& state) {
+  StreetIndex& index = Index();
+  size_t bytes = 0, streets = 0;
+  for (auto _ : state) {
+    CEKrMap map;
+    if (!map.OpenForQuery(index.mapPath.c_str(), index.tabPath.c_str())) std::abort();
+    for (const std::u16string& city : index.cities) {
+      AddressCandidate* candidates = nullptr;
+      int count = 0;
+      map.SearchAddress(city.c_str(), u"", u"QQQ", u"", candidates, count, false, false, 16);
+      std::free(candidates);
+    }
+    bytes = map.m_pStreetWords ? map.m_pStreetWords->Bytes() : 0;
+    streets = map.m_pStreetWords ? map.m_pStreetWords->StreetsRead() : 0;
+    map.MapClose();
+  }
+  state.counters["streets_kept"] = static_cast<double>(streets);
+  state.counters["kept_kB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_KeepEveryStreetsWords)->Unit(benchmark::kMillisecond);
 
 void BM_SearchStreets(benchmark::State& state) {
   StreetIndex& index = Index();

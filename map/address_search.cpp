@@ -16,6 +16,7 @@
 #include "foundation/name_score.h"
 #include "map/street_line.h"
 #include "map/street_match.h"
+#include "map/street_word_store.h"
 #include "platform/base/textconv.h"
 
 int CompareAddressCandidates(const AddressCandidate& a, const AddressCandidate& b) {
@@ -152,9 +153,9 @@ AddressCandidate* NewCandidates(uint64_t n) {
   return static_cast<AddressCandidate*>(std::calloc(n, sizeof(AddressCandidate)));
 }
 
-// Sorts the qualified entries by score and limits them; frees the array when
-// nothing is left.
-void FinishList(AddressCandidate*& array, int qualified, int limit, int& count) {
+// Sorts the qualified entries by score (unless `sorted`) and limits them;
+// frees the array when nothing is left.
+void FinishList(AddressCandidate*& array, int qualified, int limit, int& count, bool sorted = false) {
   const int n = std::min(limit, qualified);
   if (!array || n <= 0) {
     std::free(array);
@@ -162,7 +163,7 @@ void FinishList(AddressCandidate*& array, int qualified, int limit, int& count) 
     count = 0;
     return;
   }
-  SortCandidatesByScore(array, 0, qualified - 1);
+  if (!sorted) SortCandidatesByScore(array, 0, qualified - 1);
   count = n;
 }
 
@@ -193,9 +194,58 @@ std::u16string WithoutBlanks(std::u16string_view text) {
 
 // The text score of a street for the asked words: v = int(s / divisor) with s
 // the word match's score, 0 when the street is not the one asked for.
-int StreetScore(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& words) {
-  const int s = StreetMatchScore(asked, words);
+int StreetScore(const std::vector<StreetWord>& asked, StreetWordList words, bool typedOn) {
+  const int s = StreetMatchScore(asked, words, typedOn);
   return s == 0 ? 0 : static_cast<int>(s / kStreetDivisor);
+}
+
+// The words of a street's searchable name, read the first time and kept.
+StreetWordList KeptStreetWords(CEKrMap& map, DWORD street, bool useNameParts, NameText& name) {
+  if (!map.m_pStreetWords) map.m_pStreetWords = new StreetWordStore;
+  StreetWordList words;
+  if (map.m_pStreetWords->Find(street, useNameParts, words)) return words;
+  StreetSearchName(map, street, useNameParts, name);
+  return map.m_pStreetWords->Keep(street, useNameParts,
+                                  ReadStreetWords({name.Chars(), static_cast<size_t>(name.Length())}, false));
+}
+
+bool Letter(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A zip as address books write it, read as the map holds zips: without
+// blanks, without a country prefix of one or two letters and a hyphen
+// ("D-80331", "FL-9490"), and a ZIP+4 as its first five digits ("12345-6789").
+// The forms to try, the text as written first.
+std::vector<std::u16string> ZipForms(const WCHAR* text) {
+  std::vector<std::u16string> forms{WithoutBlanks(Folded(text).str())};
+  std::u16string zip = forms.front();
+  const size_t hyphen = zip.find(u'-');
+  if (hyphen >= 1 && hyphen <= 2 && hyphen + 1 < zip.size() && std::all_of(zip.begin(), zip.begin() + hyphen, Letter))
+    zip.erase(0, hyphen + 1);
+  if (zip.size() == 10 && zip[5] == u'-' && std::all_of(zip.begin(), zip.begin() + 5, Digit) &&
+      std::all_of(zip.begin() + 6, zip.end(), Digit))
+    zip.resize(5);
+  if (zip != forms.front()) forms.push_back(zip);
+  return forms;
+}
+
+// The best first; of equal scores a street written as asked (RUGGELLERSTRASSE
+// before RUGGELLER STRASSE), then the order of city, zip, street and house,
+// so that the answer does not depend on what else was found.
+void SortByScoreKeepingOrder(CEKrMap& map, AddressCandidate* array, int count, bool useNameParts,
+                             const StreetLine& line) {
+  std::vector<std::pair<AddressCandidate, bool>> entries;
+  entries.reserve(static_cast<size_t>(count));
+  NameText name;
+  for (int i = 0; i < count; ++i) {
+    StreetSearchName(map, static_cast<DWORD>(array[i].street), useNameParts, name);
+    const std::u16string_view written(name.Chars(), static_cast<size_t>(name.Length()));
+    entries.emplace_back(array[i], written == line.name || (line.house != 0 && written == line.street));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+    return x.first.score != y.first.score ? x.first.score > y.first.score : x.second > y.second;
+  });
+  for (int i = 0; i < count; ++i) array[i] = entries[static_cast<size_t>(i)].first;
 }
 
 }  // namespace
@@ -281,20 +331,23 @@ void CEKrMap::SearchZips(const WCHAR* text, AddressCandidate*& candidates, int& 
   candidates = nullptr;
   count = 0;
   // A zip is a code, not a word: one digit off is another place, so only the
-  // zip itself qualifies (its blanks aside), with the score of an exact match.
-  const std::u16string asked = quen::WithoutBlanks(quen::Folded(text).str());
-  if (asked.empty() || !m_isOpen) return;
+  // zip itself qualifies (its blanks aside), with the score of an exact match;
+  // as written, else without its country prefix or its four digits more.
+  const std::vector<std::u16string> forms = quen::ZipForms(text);
+  if (forms.front().empty() || !m_isOpen) return;
   candidates = quen::NewCandidates(m_zipCount);
   if (!candidates) return;
   const int v = static_cast<int>(1000 / quen::kZipDivisor);
   int qualified = 0;
   quen::NameText name;
-  for (DWORD zip = 1; zip <= m_zipCount; ++zip) {
-    name.Clear();
-    name.Append(quen::PoolText(*this, quen::IdValue(m_zipNames, zip)));
-    if (name.Length() == 0) continue;
-    if (quen::WithoutBlanks({name.Chars(), static_cast<size_t>(name.Length())}) != asked) continue;
-    candidates[qualified++] = AddressCandidate{quen::Squared(v), 0, 0, static_cast<int32_t>(zip), 0};
+  for (size_t f = 0; f < forms.size() && qualified == 0; ++f) {
+    for (DWORD zip = 1; zip <= m_zipCount; ++zip) {
+      name.Clear();
+      name.Append(quen::PoolText(*this, quen::IdValue(m_zipNames, zip)));
+      if (name.Length() == 0) continue;
+      if (quen::WithoutBlanks({name.Chars(), static_cast<size_t>(name.Length())}) != forms[f]) continue;
+      candidates[qualified++] = AddressCandidate{quen::Squared(v), 0, 0, static_cast<int32_t>(zip), 0};
+    }
   }
   quen::FinishList(candidates, qualified, limit, count);
 }
@@ -382,14 +435,12 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   }
   std::free(cities);
   std::free(zips);
-  // A zip the map does not hold finds nothing, whatever the city.
-  if (zipCount == 0 && !quen::Folded(zipText).IsEmpty()) {
-    std::free(areas);
-    return;
-  }
+  // A zip the map does not hold finds nothing by itself; with a city found,
+  // that city is searched (an address book's zip may be one the map lacks).
   if (!areas) return;
 
-  const CString CT = quen::Folded(cityText), ZT = quen::Folded(zipText);
+  // The other area of a house is scored against the zip as the map holds zips.
+  const CString CT = quen::Folded(cityText), ZT(quen::ZipForms(zipText).back());
   const CString ST = quen::Folded(streetText);
   if (ST.IsEmpty()) {
     count = n;
@@ -407,10 +458,12 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   const quen::StreetLine line = quen::ReadStreetLine(ST.str(), HT.IsEmpty() && houseMayLead);
   const int32_t house = HT.IsEmpty() ? line.house : quen::LeadingNumber(HT);
   const bool split = HT.IsEmpty() && line.house != 0;
-  // Streets are matched word by word (map/street_match.h).
+  // Streets are matched word by word (map/street_match.h); a word followed by
+  // a house number or a flat is whole.
   const std::vector<quen::StreetWord> asked = quen::ReadStreetWords(line.name, true);
   std::vector<quen::StreetWord> askedRest;
   if (split) askedRest = quen::ReadStreetWords(line.street, true);
+  const bool restTypedOn = line.houseAfter || line.flatAfter;
 
   uint64_t capacity = 0;
   for (int a = 0; a < n; ++a)
@@ -430,17 +483,15 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     for (DWORD i = 0; i < k; ++i) {
       const DWORD s = quen::TableValue(list, first - 1ull + i);
       if (s == 0) continue;
-      quen::StreetSearchName(*this, s, useNameParts, name);
-      if (name.Length() == 0) continue;
-      const std::vector<quen::StreetWord> words =
-          quen::ReadStreetWords({name.Chars(), static_cast<size_t>(name.Length())}, false);
-      const int q1 = quen::StreetScore(asked, words);
+      const quen::StreetWordList words = quen::KeptStreetWords(*this, s, useNameParts, name);
+      if (words.empty()) continue;
+      const int q1 = quen::StreetScore(asked, words, line.flatAfter);
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
-      double bonus = quen::kHouseBonus;
       if (split) {
         // The line read without a house too: as a whole (ROUTE 7), else its
-        // name alone.
-        const int q2 = quen::StreetScore(askedRest, words);
+        // name alone. With the house, the street is scored as with the house
+        // given apart, so that both give the same answer.
+        const int q2 = quen::StreetScore(askedRest, words, restTypedOn);
         const int whole = q1 != 0 ? q1 : q2;
         if (whole != 0 && kept < static_cast<int64_t>(capacity)) {
           found[kept] = e;
@@ -448,7 +499,6 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
         }
         if (q2 == 0) continue;
         e.score = area.score + quen::Squared(q2);
-        bonus = quen::kSplitHouseBonus;
       } else {
         if (q1 == 0) continue;
         e.score = area.score + quen::Squared(q1);
@@ -474,7 +524,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
           otherName = CString(FoldedName(otherName.str()));
           otherScore = static_cast<int>(FuzzyMatchScore(otherName, CT) / quen::kCityDivisor);
         }
-        e.score += quen::Squared(otherScore) + static_cast<int32_t>(bonus * bonus);
+        e.score += quen::Squared(otherScore) + static_cast<int32_t>(quen::kHouseBonus * quen::kHouseBonus);
         e.house = house;
       }
       if (kept < static_cast<int64_t>(capacity)) found[kept++] = e;
@@ -491,7 +541,8 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   int unique = 1;
   for (int i = 1; i < kept; ++i)
     if (SameAddressCandidate(found[i], found[unique - 1]) != 0) found[unique++] = found[i];
+  quen::SortByScoreKeepingOrder(*this, found, unique, useNameParts, line);
   candidates = found;
-  quen::FinishList(candidates, unique, limit, count);
+  quen::FinishList(candidates, unique, limit, count, true);
   CompactHeapMemory();
 }

@@ -25,7 +25,6 @@ constexpr double kZipDivisor = 0.8;
 constexpr double kStreetDivisor = 0.5;
 constexpr double kAliasWeight = 0.5;
 constexpr double kHouseBonus = 1250.0;
-constexpr double kSplitHouseBonus = 625.0;
 constexpr int kAreaOnlyCap = 16;
 constexpr int kQualifyingScore = 1000;
 

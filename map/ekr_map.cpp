@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "map/street_word_store.h"
+
 CEKrMap::CEKrMap()
     : m_isOpen(0),
       m_pEntry(nullptr),
@@ -22,7 +24,8 @@ CEKrMap::CEKrMap()
       m_pntCount(0),
       m_pCutWide(nullptr),
       m_pCutNarrow(nullptr),
-      m_pPntPoints(nullptr) {
+      m_pPntPoints(nullptr),
+      m_pStreetWords(nullptr) {
   m_pCityPages = nullptr;
   m_pZipPages = nullptr;
   m_pLinkPages = nullptr;
@@ -68,6 +71,8 @@ void CEKrMap::ResetProjectionAndTables() {
   m_pCityPages = m_pZipPages = m_pLinkPages = nullptr;
   m_pCachedPage = nullptr;
   m_cachedFirst = m_cachedLast = -1;
+  delete m_pStreetWords;
+  m_pStreetWords = nullptr;
 }
 
 bool CEKrMap::MapHolds(const void* p, size_t bytes) const {

@@ -23,6 +23,9 @@ struct AddressCandidate;
 struct RoadSegment;
 struct RouteItem;
 struct RouteSummary;
+namespace quen {
+class StreetWordStore;
+}
 
 // A plain array of the tab file: its address (null when empty), its count and
 // the entry's third word (the row size of the name-part tables).
@@ -340,6 +343,9 @@ class CEKrMap {
   BYTE* m_pCutWide;
   BYTE* m_pCutNarrow;
   double* m_pPntPoints;
+
+  // The street words the address search has read, kept until the pair closes.
+  quen::StreetWordStore* m_pStreetWords;
 
  private:
   void ResetProjectionAndTables();

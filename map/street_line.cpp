@@ -81,6 +81,7 @@ StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
   }
   const size_t end = kept < words.size() ? words[kept].begin : line.size();
   out.name = std::u16string(Trimmed(line.substr(0, end)));
+  out.flatAfter = kept < words.size();
   if (!withHouse || kept == 0) return out;
   auto word = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
   auto hasLetter = [](std::u16string_view s) { return std::any_of(s.begin(), s.end(), Letter); };
@@ -100,6 +101,7 @@ StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
     if (hasLetter(rest)) {
       out.house = n;
       out.street = std::u16string(rest);
+      out.houseAfter = true;
     }
   }
   return out;

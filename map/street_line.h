@@ -14,6 +14,9 @@ struct StreetLine {
   std::u16string name;   // the line without its flat or suite
   int32_t house = 0;     // a house number written in the line; 0: none
   std::u16string street; // the name without that house number (with a house)
+  // What followed the name: its last word is whole, not typed part-way.
+  bool flatAfter = false;   // a flat or suite (dropped from `name`)
+  bool houseAfter = false;  // the house number
 };
 
 // Reads a trimmed, upper-cased line. The house is the number leading it (not

@@ -22,10 +22,6 @@ constexpr size_t kLongestWord = 63;
 
 using Kind = StreetWord::Kind;
 
-// Shorter words are not forgiven a slip of their first letter (SANDWEG is no
-// LANDWEG).
-constexpr size_t kFirstLetterSlip = 8;
-
 // The edits between two words if within `limit`, else -1.
 int Within(std::u16string_view a, std::u16string_view b, int limit) {
   if (!a.empty() && !b.empty() && a[0] != b[0] && std::max(a.size(), b.size()) < kFirstLetterSlip) return -1;
@@ -39,17 +35,39 @@ int Better(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 // street (CHUR for CHURCH STREET; CHU names too much).
 constexpr size_t kShortestPartWord = 4;
 
-// The street word that query word `i` begins, when it is the last word typed:
-// a name word not matched yet, else a type word; street.size() when none.
-size_t BegunStreetWord(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
-                       const std::vector<bool>& used, size_t i, bool named) {
+// Flags over the words of a name, without allocating for names of usual length.
+class WordFlags {
+ public:
+  explicit WordFlags(size_t n) {
+    if (n > std::size(m_inline)) {
+      m_heap.assign(n, 0);
+      m_flags = m_heap.data();
+    }
+  }
+  WordFlags(const WordFlags&) = delete;
+  WordFlags& operator=(const WordFlags&) = delete;
+  char& operator[](size_t i) { return m_flags[i]; }
+  char operator[](size_t i) const { return m_flags[i]; }
+
+ private:
+  char m_inline[32] = {};
+  std::vector<char> m_heap;
+  char* m_flags = m_inline;
+};
+
+bool SameThing(const StreetWord& a, const StreetWord& b) { return a.text == b.text || a.SharesKey(b); }
+
+// The street word that query word `i` begins, when it is the last thing
+// typed: a name word not matched yet, else a type word; street.size() when none.
+size_t BegunStreetWord(const std::vector<StreetWord>& query, StreetWordList street, const WordFlags& used, size_t i,
+                       bool named, bool typedOn) {
   const std::u16string_view typed = query[i].Written();
   // The last word; a compound's type read from its ending follows it.
   const bool last = i + 1 == query.size() || (query[i].stem && i + 2 == query.size());
-  if (!last || (!named && typed.size() < kShortestPartWord)) return street.size();
+  if (!last || typedOn || (!named && typed.size() < kShortestPartWord)) return street.size();
   size_t found = street.size();
   for (size_t k = 0; k < street.size(); ++k) {
-    const StreetWord& s = street[k];
+    const StreetWord& s = *street[k];
     if (used[k] || s.kind == Kind::Joining || s.text.size() <= typed.size()) continue;
     if (s.text.compare(0, typed.size(), typed) != 0) continue;
     if (s.kind == Kind::Distinctive) return k;
@@ -113,17 +131,20 @@ int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s) {
   return Better(byStem, Within(compound.text, plain, wholeLimit));
 }
 
-int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street) {
+int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street, bool typedOn) {
   if (query.empty()) return 0;
-  std::vector<bool> used(street.size(), false);
+  WordFlags used(street.size());
   int edits = 0, names = 0, prefixes = 0;
-  // The things of weight forgiven: a word misspelt or typed part-way, another
-  // type, a name word of the street not asked. One is forgiven, not two: two
-  // slips at once make another street of an absent one.
+  // The things of weight forgiven: a word misspelt or typed part-way (a type
+  // word too), another type, a name word of the street not asked. One is
+  // forgiven, not two: two slips at once make another street of an absent one.
   int forgiven = 0;
   int typeMeant = -1;  // the edits of a word that may be a type and is the street's
   size_t untypedFrom = street.size();  // after a word typed part-way
-  size_t readType = query.size();      // the type read from that word's ending
+  // A compound's type that is no type asked: the ending of a word typed
+  // part-way (INDUSTR), or one the street's name holds in a whole word
+  // (KASPARIGASSE for KASPARIGASS).
+  WordFlags asked(query.size());
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (q.kind != Kind::Distinctive) continue;
@@ -131,7 +152,7 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
     size_t at = 0;
     for (size_t k = 0; k < street.size() && best != 0; ++k) {
       if (used[k]) continue;
-      const StreetWord& s = street[k];
+      const StreetWord& s = *street[k];
       int e = -1;
       if (s.kind == Kind::Distinctive) {
         e = DistinctiveWordEdits(q, s);
@@ -146,25 +167,30 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
     // The last word typed part-way: a name word's beginning (of four letters
     // at least when nothing else names the street) before a slip, or the
     // type's (MAIN STRE). The street's words after it are not typed yet.
-    const size_t part = best == 0 ? street.size() : BegunStreetWord(query, street, used, i, names > 0);
-    if (part < street.size() && street[part].kind == Kind::Distinctive) {
+    const size_t part = best == 0 ? street.size() : BegunStreetWord(query, street, used, i, names > 0, typedOn);
+    if (part < street.size() && street[part]->kind == Kind::Distinctive) {
       used[part] = true;
       untypedFrom = part + 1;
-      if (q.stem) readType = i + 1;  // INDUSTR is no STRASSE
+      if (q.stem && i + 1 < query.size()) asked[i + 1] = true;  // INDUSTR is no STRASSE
       ++prefixes;
       ++forgiven;
       ++names;
       continue;
     }
     if (best >= 0) {
+      const StreetWord& s = *street[at];
+      const std::u16string_view stem = q.Stem();
+      if (q.stem && !s.stem && i + 1 < query.size() &&
+          Within(stem, s.text, WordTolerance(std::max(stem.size(), s.text.size()))) < 0)
+        asked[i + 1] = true;
       used[at] = true;
       edits += best;
       forgiven += best > 0;
       ++names;
       continue;
     }
-    const bool isType = q.maybeType && std::any_of(street.begin(), street.end(), [&q](const StreetWord& s) {
-      return (s.kind == Kind::Type || s.kind == Kind::Compass) && (q.text == s.text || q.SharesKey(s));
+    const bool isType = q.maybeType && std::any_of(street.begin(), street.end(), [&q](const StreetWord* s) {
+      return (s->kind == Kind::Type || s->kind == Kind::Compass) && SameThing(q, *s);
     });
     if (isType) {
       typeMeant = std::max(typeMeant, static_cast<int>(q.keyEdits));
@@ -177,53 +203,69 @@ int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<Str
 
   // The query's type words and compass points that name the street's words of
   // a name made only of them ("NORTH SOUTH ROAD", "E STREET").
-  std::vector<bool> asked(query.size(), false);
-  if (readType < query.size()) asked[readType] = true;
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (q.kind != Kind::Type && q.kind != Kind::Compass) continue;
     for (size_t k = 0; k < street.size() && !asked[i]; ++k) {
-      const StreetWord& s = street[k];
-      if (used[k] || s.kind != Kind::Distinctive || !(q.text == s.text || q.SharesKey(s))) continue;
+      const StreetWord& s = *street[k];
+      if (used[k] || s.kind != Kind::Distinctive || !SameThing(q, s)) continue;
       used[k] = true;
       asked[i] = true;
     }
   }
 
   // The ranking: the street's own words not asked for, its type and compass points.
-  auto others = [&](Kind kind, std::vector<const StreetWord*>& inQuery, std::vector<const StreetWord*>& inStreet) {
-    for (size_t i = 0; i < query.size(); ++i)
-      if (query[i].kind == kind && !asked[i]) inQuery.push_back(&query[i]);
-    for (const StreetWord& s : street)
-      if (s.kind == kind) inStreet.push_back(&s);
-  };
-  auto shared = [](const std::vector<const StreetWord*>& a, const std::vector<const StreetWord*>& b) {
-    for (const StreetWord* x : a)
-      for (const StreetWord* y : b)
-        if (x->text == y->text || x->SharesKey(*y)) return true;
-    return false;
-  };
   int score = kFullScore - kEditCost * edits - kPrefixCost * prefixes;
+  bool streetType = false, streetCompass = false;
   for (size_t k = 0; k < street.size(); ++k) {
-    if (used[k] || street[k].kind != Kind::Distinctive) continue;
+    const StreetWord& s = *street[k];
+    streetType = streetType || s.kind == Kind::Type;
+    streetCompass = streetCompass || s.kind == Kind::Compass;
+    if (used[k] || s.kind != Kind::Distinctive) continue;
     score -= kUnaskedWordCost;
-    forgiven += street[k].text.size() > 1 && k < untypedFrom;  // an initial (J. F. KENNEDY) weighs nothing
+    forgiven += s.text.size() > 1 && k < untypedFrom;  // an initial (J. F. KENNEDY) weighs nothing
   }
-  std::vector<const StreetWord*> askedTypes, types, askedCompass, compass;
-  others(Kind::Type, askedTypes, types);
-  others(Kind::Compass, askedCompass, compass);
+  bool askedType = false, sharedType = false, begunType = false;
+  bool askedCompass = false, sharedCompass = false, opposite = false;
+  for (size_t i = 0; i < query.size(); ++i) {
+    const StreetWord& q = query[i];
+    if (asked[i] || (q.kind != Kind::Type && q.kind != Kind::Compass)) continue;
+    for (const StreetWord* s : street) {
+      if (q.begun) {
+        // The type's beginning (MAIN S): the street's type, or nothing.
+        begunType = begunType || (s->kind == Kind::Type && s->text.compare(0, q.text.size(), q.text) == 0);
+      } else if (q.kind == Kind::Type) {
+        sharedType = sharedType || (s->kind == Kind::Type && SameThing(q, *s));
+      } else if (s->kind == Kind::Compass) {
+        sharedCompass = sharedCompass || SameThing(q, *s);
+        opposite = opposite || OppositeCompass(q, *s);
+      }
+    }
+    askedType = askedType || (q.kind == Kind::Type && !q.begun);
+    askedCompass = askedCompass || q.kind == Kind::Compass;
+  }
   if (typeMeant >= 0) {
     score -= kTypeEditCost * typeMeant;
-  } else if (!askedTypes.empty() && !types.empty() && !shared(askedTypes, types)) {
+    forgiven += typeMeant > 0;  // RAOD for ROAD is a slip as in a name
+  } else if (askedType && !sharedType) {
+    // Another type than asked, or none where one was asked (HAUPTPLATZ for HOHER HAUPT).
     score -= kOtherTypeCost;
     ++forgiven;
-  } else if (askedTypes.empty() && !types.empty()) {
+  } else if (!askedType && streetType && !begunType) {
     score -= kUnaskedTypeCost;
   }
-  if (!askedCompass.empty() && !compass.empty() && !shared(askedCompass, compass)) return 0;  // NORTH is not SOUTH
+  // NORTH is not SOUTH, nor is EAST, and NORTH never answers SOUTH beside it.
+  if (askedCompass && streetCompass && (!sharedCompass || opposite)) return 0;
   if (forgiven > 1) return 0;
-  if (askedCompass.empty() != compass.empty()) score -= kOneSidedCompassCost;
+  if (askedCompass != streetCompass) score -= kOneSidedCompassCost;
   return std::max(score, kLeastScore);
+}
+
+int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street, bool typedOn) {
+  std::vector<const StreetWord*> words;
+  words.reserve(street.size());
+  for (const StreetWord& w : street) words.push_back(&w);
+  return StreetMatchScore(query, words, typedOn);
 }
 
 }  // namespace quen

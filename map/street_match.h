@@ -16,6 +16,10 @@
 
 namespace quen {
 
+// Shorter words are not forgiven a slip of their first letter (SANDWEG is no
+// LANDWEG, FASSAGE no PASSAGE).
+constexpr size_t kFirstLetterSlip = 8;
+
 // The edits forgiven in a word of `length` letters: none up to three letters,
 // one up to seven, two beyond.
 int WordTolerance(size_t length);
@@ -32,7 +36,11 @@ int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s);
 // of the query is none of the street's, their compass points differ, or more
 // than one thing of weight is forgiven; else 500 to 1000, less for every edit,
 // a word typed part-way, every distinctive word of the street not asked for,
-// and a type other than the one asked for (or none asked).
-int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street);
+// and a type other than the one asked for (or none asked, or none the street
+// has). `typedOn`: the user wrote on after the name (a house number, a flat),
+// so its last word is whole, not typed part-way.
+int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street, bool typedOn = false);
+int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
+                     bool typedOn = false);
 
 }  // namespace quen

@@ -247,6 +247,22 @@ struct Token {
   int tens = 0;  // TWENTY..NINETY alone: a unit word may follow ("FORTY FIFTH")
 };
 
+Token TypeToken(std::u16string_view full, uint16_t key) {
+  Token type;
+  type.word.text = std::u16string(full);
+  type.type = true;
+  AddKey(type.word, key);
+  return type;
+}
+
+Token NumberToken(std::u16string_view w, int n) {
+  Token t;
+  t.word.text = std::u16string(w);
+  t.word.exact = true;
+  AddKey(t.word, N(n));
+  return t;
+}
+
 // A compound: the word with an exact ending (`edits` 0), or with one slip in a
 // long ending and a longer stem left ("ZOLSTRASE"); its stem and its type.
 // `dotted`: the word is followed by a dot; `typed`: a name a user typed.
@@ -268,13 +284,24 @@ bool ReadCompound(std::u16string_view w, int edits, bool dotted, bool typed, std
       stem.word.stem = static_cast<uint8_t>(std::min<size_t>(w.size() - tail, 255));
       if (typed && stem.word.text != w) stem.word.written = std::u16string(w);
       out.push_back(std::move(stem));
-      Token type;
-      type.word.text = std::u16string(e.full);
-      type.type = true;
-      AddKey(type.word, e.key);
-      out.push_back(std::move(type));
+      out.push_back(TypeToken(e.full, e.key));
       return true;
     }
+  }
+  return false;
+}
+
+// An ordinal typed together with its type ("45THSTREET"): the two words.
+bool ReadOrdinalWithType(std::u16string_view w, std::vector<Token>& out) {
+  for (const Ending& e : kEndings) {
+    const size_t n = e.ending.size();
+    if (e.use == Ending::Dotted || w.size() <= n || w.substr(w.size() - n) != e.ending) continue;
+    const std::u16string_view number = w.substr(0, w.size() - n);
+    const int value = WrittenNumber(number);
+    if (value < 0 || IsDigit(number.back())) continue;  // 45TH, not 45
+    out.push_back(NumberToken(number, value));
+    out.push_back(TypeToken(e.full, e.key));
+    return true;
   }
   return false;
 }
@@ -282,23 +309,20 @@ bool ReadCompound(std::u16string_view w, int edits, bool dotted, bool typed, std
 // Reads a word of the name into one or two tokens (a compound gives its stem
 // and its type).
 void ReadWord(std::u16string_view w, bool elided, bool dotted, bool typed, std::vector<Token>& out) {
-  Token t;
-  t.word.text = std::u16string(w);
   if (const int n = WrittenNumber(w); n >= 0) {
-    t.word.exact = true;
-    AddKey(t.word, N(n));
-    out.push_back(std::move(t));
+    out.push_back(NumberToken(w, n));
     return;
   }
+  if (typed && ReadOrdinalWithType(w, out)) return;
+  Token t;
+  t.word.text = std::u16string(w);
   if (std::any_of(w.begin(), w.end(), IsDigit)) {
     t.word.exact = true;  // A500, B33: names, never near another
     out.push_back(std::move(t));
     return;
   }
   if (const int n = RomanNumber(w); n > 0) {
-    t.word.exact = true;
-    AddKey(t.word, N(n));
-    out.push_back(std::move(t));
+    out.push_back(NumberToken(w, n));
     return;
   }
   if (std::find(std::begin(kJoiningWords), std::end(kJoiningWords), w) != std::end(kJoiningWords) ||
@@ -350,6 +374,8 @@ void ReadWord(std::u16string_view w, bool elided, bool dotted, bool typed, std::
     for (const TableWord& e : kTable) {
       if (e.role == Role::Compass) continue;
       if (e.word.size() < (e.role == Role::Type ? kForgivenTypeWord : kForgivenTableWord)) continue;
+      // As in names, no slip of the first letter of a short word (FASSAGE is no PASSAGE).
+      if (w[0] != e.word[0] && std::max(w.size(), e.word.size()) < kFirstLetterSlip) continue;
       const int limit = std::min(best, WordTolerance(std::max(w.size(), e.word.size())));
       const int edits = WordEdits(w, e.word, limit);
       if (edits > limit) continue;
@@ -378,6 +404,17 @@ std::u16string EnglishOrdinal(int n) {
   if (n < 20 || n > 99) return {};
   if (n % 10 == 0) return std::u16string(kTenWords[n / 10 - 2][1]);
   return std::u16string(kTenWords[n / 10 - 2][0]) + u"-" + std::u16string(kUnitWords[n % 10 - 1][1]);
+}
+
+bool OppositeCompass(const StreetWord& a, const StreetWord& b) {
+  static constexpr std::pair<uint16_t, uint16_t> kOpposites[] = {
+      {kNorth, kSouth}, {kEast, kWest}, {kNorthEast, kSouthWest}, {kNorthWest, kSouthEast}};
+  auto has = [](const StreetWord& w, uint16_t key) {
+    return std::find(w.keys.begin(), w.keys.end(), key) != w.keys.end();
+  };
+  for (const auto& [x, y] : kOpposites)
+    if ((has(a, x) && has(b, y)) || (has(a, y) && has(b, x))) return true;
+  return false;
 }
 
 bool StreetWord::SharesKey(const StreetWord& other) const {
@@ -416,12 +453,19 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
     while (next < tokens.size() && tokens[next].word.kind == StreetWord::Kind::Joining) ++next;
     return next;
   };
+  // A word that may be a title (ST, DR) before a name.
+  auto titleBeforeName = [&](size_t k) {
+    const size_t next = nextWord(k);
+    return tokens[k].title && next < tokens.size() && plainDistinctive(tokens[next]);
+  };
   // C (C., C/) leading a name without another type word is the Catalan and
-  // Spanish street (CARRER, CALLE): C/ MAJOR, C. DE LA PAU; not C STREET.
-  if (tokens.size() > 1 && tokens[0].word.text == u"C" &&
-      std::none_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.type; })) {
+  // Spanish street (CARRER, CALLE): C/ MAJOR, C. DE LA PAU, C. DR. FLEMING;
+  // not C STREET.
+  bool otherType = false;
+  for (size_t k = 1; k < tokens.size(); ++k) otherType = otherType || (tokens[k].type && !titleBeforeName(k));
+  if (tokens.size() > 1 && tokens[0].word.text == u"C" && !otherType) {
     const size_t next = nextWord(0);
-    if (next < tokens.size() && plainDistinctive(tokens[next])) {
+    if (next < tokens.size() && (plainDistinctive(tokens[next]) || titleBeforeName(next))) {
       tokens[0].type = true;
       AddKey(tokens[0].word, kCarrer);
       AddKey(tokens[0].word, kCalle);
@@ -437,9 +481,7 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
       if (t.title) AddKey(t.word, t.titleKey);
       continue;
     }
-    const size_t next = nextWord(k);
-    const bool beforeName = next < tokens.size() && plainDistinctive(tokens[next]);
-    if (t.title && beforeName) {
+    if (titleBeforeName(k)) {
       if (k > 0 && plainDistinctive(tokens[k - 1])) {
         t.word.maybeType = true;
       } else {
@@ -449,6 +491,16 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
       continue;
     }
     t.word.kind = t.type ? StreetWord::Kind::Type : StreetWord::Kind::Compass;
+  }
+  // A lone S typed after a name is the start of STREET, not SOUTH: NORTH
+  // MAIN S asks for North Main Street.
+  if (typed && tokens.size() > 1 && tokens.back().word.text == u"S" &&
+      tokens.back().word.kind == StreetWord::Kind::Compass &&
+      tokens[tokens.size() - 2].word.kind == StreetWord::Kind::Distinctive) {
+    StreetWord& s = tokens.back().word;
+    s.kind = StreetWord::Kind::Type;
+    s.keys = {};
+    s.begun = true;
   }
   std::vector<StreetWord> words;
   words.reserve(tokens.size());

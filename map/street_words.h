@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct StreetWord {
   // point taken as distinctive in a name without another ("ALLEY ROAD"): the
   // street's type may be meant, or a name (CASINO is no misspelt CAMINO).
   bool maybeType = false;
+  // A type word typed part-way: a lone S after a typed name is the start of
+  // STREET (or another type beginning so), never SOUTH.
+  bool begun = false;
   // What the word names, from the table of equivalent forms; 0: nothing more.
   std::array<uint16_t, 3> keys{};
 
@@ -47,12 +51,18 @@ struct StreetWord {
   bool SharesKey(const StreetWord& other) const;
 };
 
+// A street's words as the address search keeps them: read once, pointed to.
+using StreetWordList = std::span<const StreetWord* const>;
+
 // The words of a folded, upper-cased street name. A name typed by a user
 // (`typed`) is read forgiving a misspelt long table word ("AVINGGUNDA" for
 // AVINGUDA, "PREMEIR" for PREMIER): the word stays distinctive and carries the
 // table word's keys. A name without a distinctive word has its type and compass
 // words taken as distinctive ("COURT STREET"), else its joining words.
 std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed);
+
+// Whether two compass points name opposite directions (N and SOUTH, NE and SW).
+bool OppositeCompass(const StreetWord& a, const StreetWord& b);
 
 // An ordinal past twelve spelled as the English names streets ("FORTY-FIFTH"
 // for 45); empty outside 13..99.

@@ -140,6 +140,12 @@ TEST_F(AddressTownTest, AddressesGeocodeAndComeBack) {
       {"BERGDORF", "ISLAND ROAD", "", "", true, 'x', 50.0, "ISLAND ROAD", "BERGDORF"},
       // A city alone: a point on one of its streets.
       {"SPRINGFIELD", "", "", "", true, 'b', 170.0, nullptr, "SPRINGFIELD"},
+      // Zips as address books hold them: ZIP+4, a country prefix, one the map
+      // lacks beside the city found; a zip alone that the map lacks is -4.
+      {"SPRINGFIELD", "MAIN STREET", "12", "12345-6789", true, 'a', 100.0, "MAIN STREET", "SPRINGFIELD"},
+      {"", "MAIN STREET", "12", "US-12345", true, 'a', 100.0, "MAIN STREET", "SPRINGFIELD"},
+      {"SPRINGFIELD", "MAIN STREET", "12", "99999", true, 'a', 100.0, "MAIN STREET", "SPRINGFIELD"},
+      {"", "MAIN STREET", "12", "99999", false, 0, 0.0, nullptr, nullptr},
       {"NOWHERE AT ALL", "NO SUCH WAY", "1", "", false, 0, 0.0, nullptr, nullptr},
       {"", "", "", "", false, 0, 0.0, nullptr, nullptr},
   };

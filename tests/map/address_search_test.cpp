@@ -105,7 +105,7 @@ TEST_F(TownTest, SearchesAddressesByText) {
       {"house on neither side", u"SPRINGFIELD", u"", u"MAIN STREET", u"41", false,
        {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
       {"house leading the street", u"SPRINGFIELD", u"", u"12 MAIN STREET", u"", true,
-       {city + Sq(2000) + Sq(625), kSpringfield, kMain, kZip12345, 12}, 2},
+       {city + Sq(2000) + Sq(1250), kSpringfield, kMain, kZip12345, 12}, 2},
       {"house after the street", u"BERGDORF", u"", u"BAHNHOFSTRASSE 7", u"", true,
        {0, kBergdorf, kBahnhofStrasse, kZip80331, 7}, 2},
       {"house after, a flat", u"SPRINGFIELD", u"", u"MAIN ST 12, APT 4", u"", true,
@@ -115,7 +115,14 @@ TEST_F(TownTest, SearchesAddressesByText) {
       {"typed part-way", u"BERGDORF", u"", u"BAHNHOFSTRA", u"", true, {0, kBergdorf, kBahnhofStrasse, 0, 0}, 1},
       {"a zip the map holds", u"", u"80331", u"BAHNHOFSTRASSE", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"a zip one digit off", u"", u"80332", u"BAHNHOFSTRASSE", u"", false, {}, 0},
-      {"a zip the map lacks, with the city", u"SPRINGFIELD", u"12346", u"MAIN STREET", u"", false, {}, 0},
+      {"ZIP+4", u"", u"12345-6789", u"MAIN STREET", u"", false, {0, 0, kMain, kZip12345, 0}, -1},
+      {"a country prefix", u"", u"D-80331", u"BAHNHOFSTRASSE", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
+      {"a zip the map lacks, with the city", u"SPRINGFIELD", u"12346", u"MAIN STREET", u"", false,
+       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+      {"a zip the map lacks, alone", u"", u"12346-6789", u"MAIN STREET", u"", false, {}, 0},
+      {"a word before the house is whole", u"SPRINGFIELD", u"", u"CHUR 7", u"", true, {}, 0},
+      {"the last word typed part-way", u"SPRINGFIELD", u"", u"7 CHUR", u"", true,
+       {0, kSpringfield, kChurchLane, 0, 0}, 1},
       {"a number alone is not split", u"SPRINGFIELD", u"", u"12", u"", true, {}, 0},
       {"alias alone", u"ALTDORF", u"", u"", u"", false, {}, 0},
       {"city with aliases", u"BERGDORF", u"", u"", u"", false, {city, kBergdorf, 0, 0, 0}, 1},
@@ -161,6 +168,36 @@ TEST_F(TownTest, AHouseInTheLineGivesBothReadings) {
     EXPECT_EQ(v[1].street, kMain);
     EXPECT_EQ(v[1].house, 0);
   }
+}
+
+// The street is chosen alike whether the house is written in the line or
+// given apart: here OLD MAIN STREET holds house 45, MAIN STREET does not.
+TEST_F(TownTest, AHouseInTheLineChoosesTheStreetAsAHouseApart) {
+  map.MapClose();
+  fixture::StreetDescription old;
+  old.name = "OLD MAIN STREET";
+  old.areas = {kSpringfield, kSpringfield, kZip12345, kZip12345};
+  old.links = {fixture::StreetLinkOn(kUnnamed, fixture::HouseRange{41, 59, 1, 0})};
+  d.address.streets.push_back(old);
+  w = Open(map, d, u"\\Maps\\OldMain");
+  const int32_t oldMain = static_cast<int32_t>(d.address.streets.size());
+  auto first = [&](const char16_t* line, const char16_t* house) {
+    AddressCandidate* found = nullptr;
+    int count = 0;
+    map.SearchAddress(u"SPRINGFIELD", u"", line, house, found, count, false, true, 16);
+    const auto v = Take(found, count);
+    return v.empty() ? AddressCandidate{} : v[0];
+  };
+  const AddressCandidate apart = first(u"MAIN STREET", u"45");
+  EXPECT_EQ(apart.street, oldMain);
+  EXPECT_EQ(apart.house, 45);
+  for (const char16_t* line : {u"MAIN STREET 45", u"45 MAIN STREET"}) {
+    const AddressCandidate inLine = first(line, u"");
+    EXPECT_EQ(inLine.street, apart.street) << CString(line).ToUtf8();
+    EXPECT_EQ(inLine.house, apart.house) << CString(line).ToUtf8();
+  }
+  // Where the house is on the street named, it stays there.
+  EXPECT_EQ(first(u"MAIN STREET 12", u"").street, kMain);
 }
 
 TEST_F(TownTest, NamePartsJoinTheSearchedName) {

@@ -13,32 +13,35 @@ TEST(StreetLineTest, TakesTheHouseAndDropsTheFlat) {
     const char* name;
     int32_t house;
     const char* street;  // the name without the house
+    const char* after;   // what followed the name: h a house, f a flat
   } cases[] = {
-      {u"BAHNHOFSTRASSE 7", "BAHNHOFSTRASSE 7", 7, "BAHNHOFSTRASSE"},
-      {u"HAUPTSTRASSE 12A", "HAUPTSTRASSE 12A", 12, "HAUPTSTRASSE"},
-      {u"HAUPTSTRASSE 7/3", "HAUPTSTRASSE 7/3", 7, "HAUPTSTRASSE"},
-      {u"12 MAIN STREET", "12 MAIN STREET", 12, "MAIN STREET"},
-      {u"12, MAIN STREET", "12, MAIN STREET", 12, "MAIN STREET"},
-      {u"MAIN STREET APT 4", "MAIN STREET", 0, ""},
-      {u"MAIN ST #4", "MAIN ST", 0, ""},
-      {u"MAIN ST, SUITE 200", "MAIN ST", 0, ""},
-      {u"30 MAIN STREET UNIT 2B", "30 MAIN STREET", 30, "MAIN STREET"},
-      {u"HAUPTSTRASSE 7 TOP 3", "HAUPTSTRASSE 7", 7, "HAUPTSTRASSE"},
-      {u"LINDENGASSE 4, WOHNUNG 2", "LINDENGASSE 4", 4, "LINDENGASSE"},
-      {u"ROUTE 5", "ROUTE 5", 5, "ROUTE"},  // also read whole: the number may be the name's
-      {u"2ND STREET", "2ND STREET", 0, ""},  // an ordinal is a name
-      {u"2ND STREET 14", "2ND STREET 14", 14, "2ND STREET"},
-      {u"12", "12", 0, ""},                   // a number alone is no house
-      {u"TOP 3", "TOP 3", 3, "TOP"},          // a flat word leading the line is a name
-      {u"MAIN STREET APT", "MAIN STREET APT", 0, ""},
-      {u"SPRING TOP DRIVE", "SPRING TOP DRIVE", 0, ""},  // a flat word before no number is a name
-      {u"", "", 0, ""},
+      {u"BAHNHOFSTRASSE 7", "BAHNHOFSTRASSE 7", 7, "BAHNHOFSTRASSE", "h"},
+      {u"HAUPTSTRASSE 12A", "HAUPTSTRASSE 12A", 12, "HAUPTSTRASSE", "h"},
+      {u"HAUPTSTRASSE 7/3", "HAUPTSTRASSE 7/3", 7, "HAUPTSTRASSE", "h"},
+      {u"12 MAIN STREET", "12 MAIN STREET", 12, "MAIN STREET", ""},
+      {u"12, MAIN STREET", "12, MAIN STREET", 12, "MAIN STREET", ""},
+      {u"MAIN STREET APT 4", "MAIN STREET", 0, "", "f"},
+      {u"MAIN ST #4", "MAIN ST", 0, "", "f"},
+      {u"MAIN ST, SUITE 200", "MAIN ST", 0, "", "f"},
+      {u"30 MAIN STREET UNIT 2B", "30 MAIN STREET", 30, "MAIN STREET", "f"},
+      {u"HAUPTSTRASSE 7 TOP 3", "HAUPTSTRASSE 7", 7, "HAUPTSTRASSE", "hf"},
+      {u"LINDENGASSE 4, WOHNUNG 2", "LINDENGASSE 4", 4, "LINDENGASSE", "hf"},
+      {u"ROUTE 5", "ROUTE 5", 5, "ROUTE", "h"},  // also read whole: the number may be the name's
+      {u"2ND STREET", "2ND STREET", 0, "", ""},  // an ordinal is a name
+      {u"2ND STREET 14", "2ND STREET 14", 14, "2ND STREET", "h"},
+      {u"12", "12", 0, "", ""},                   // a number alone is no house
+      {u"TOP 3", "TOP 3", 3, "TOP", "h"},          // a flat word leading the line is a name
+      {u"MAIN STREET APT", "MAIN STREET APT", 0, "", ""},
+      {u"SPRING TOP DRIVE", "SPRING TOP DRIVE", 0, "", ""},  // a flat word before no number is a name
+      {u"MILL 7", "MILL 7", 7, "MILL", "h"},  // MILL is whole, not the start of MILLBROOK
+      {u"", "", 0, "", ""},
   };
   for (const auto& c : cases) {
     const StreetLine l = ReadStreetLine(c.line, true);
     EXPECT_EQ(Utf16ToUtf8(l.name), c.name) << Utf16ToUtf8(c.line);
     EXPECT_EQ(l.house, c.house) << Utf16ToUtf8(c.line);
     EXPECT_EQ(Utf16ToUtf8(l.street), c.street) << Utf16ToUtf8(c.line);
+    EXPECT_EQ(std::string(l.houseAfter ? "h" : "") + (l.flatAfter ? "f" : ""), c.after) << Utf16ToUtf8(c.line);
   }
   // A house given apart: the line is only cleaned.
   const StreetLine apart = ReadStreetLine(u"BAHNHOFSTRASSE 7 TOP 3", false);

@@ -117,6 +117,28 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"Mulberry St Viaduct", u"Mulberry Street Viaduct", true},
       {u"Mulberry St Viaduct", u"Mulberry Avenue Viaduct", false},
       {u"Port St Lucie", u"Port Saint Lucie", true},
+      // A type word asked that the street lacks weighs as another type.
+      {u"Marktplatz", u"Markt", true},
+      {u"Marktplatz", u"Hoher Markt", false},  // and a word not asked
+      {u"Carrer de la Provensale", u"La Proven\u00e7ale", false},  // and a slip
+      {u"Rue de la Provenc", u"La Proven\u00e7ale", false},  // and a word typed part-way
+      // A compass point never answers the opposite one; a lone S after a name
+      // is the start of STREET.
+      {u"North Main S", u"North Main Street", true},
+      {u"North Main S", u"South Main Street", false},
+      {u"N Main S", u"South Main Street", false},
+      {u"N Main St S", u"South Main Street", false},
+      // A type word's slip weighs as a name's, its first letter only from eight letters.
+      {u"Fassage Saint-Michel", u"Passage Saint-Michel", false},
+      {u"Vll\u00e9e Monte Cristo", u"All\u00e9e Monte Cristo", false},
+      {u"Allf\u00e9e Monte Cristo", u"All\u00e9e Monte Cristo", true},
+      {u"Allf\u00e9e Monte", u"All\u00e9e Monte Cristo", false},  // and a word not asked
+      // Carrer's short forms before a title; an ordinal written with its type.
+      {u"C. Dr Fleming", u"Carrer Dr Fleming", true},
+      {u"C/ Dr Fleming", u"Carrer del Doctor Fleming", true},
+      {u"C. Dr. Fleming", u"Carrer Dr Fleming", true},
+      {u"45thstreet", u"45th Street", true},
+      {u"45thstreet", u"44th Street", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Score(c.asked, c.street) > 0, c.found) << Utf16ToUtf8(c.asked) << " / " << Utf16ToUtf8(c.street);

@@ -4,7 +4,7 @@
 // forgiven things from a real street); a misspelt street, one in another
 // written form, and a street line as address books write it (the house after
 // the name, a flat, written together, typed part-way) is found, and never
-// another street.
+// another street; a house after the name, before it or apart gives one answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +58,9 @@ TEST(BuiltMaps, GeocodingFindsTheStreetMeantAndNoAbsentOne) {
       EXPECT_EQ(f.wrong, 0u) << map << " " << what << ": another street found" << Listed(f.failures);
       EXPECT_GE(f.right * 100, f.cases * 95) << map << " " << what << ": not found" << Listed(f.failures);
     }
+    // A house written after the name, before it or apart: one answer.
+    const GeocodeFigures houses = CompareHouseForms(view, tables.numberAfter);
+    EXPECT_EQ(houses.right, houses.cases) << map << ": house forms differ" << Listed(houses.failures);
   }
 }
 

@@ -1,22 +1,30 @@
 // The geocoding tables of the project's four extracts: each map built into a
 // temporary device, then absent names, misspelt names and equivalent forms of
 // its streets and its street lines as address books write them, asked as the
-// host asks; prints what was found.
-//   quengeocode [-v] [-l] [-s SEED] [CASES_PER_TABLE]
+// host asks; prints what was found and the time a search took.
+//   quengeocode [-v] [-l] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]
 // -v lists every case answered wrongly, -l every case asked, -s makes the
-// tables from another seed. Exit status 1 when an absent name is found, a
-// street is answered with another, or fewer than 95 in 100 of the streets
-// asked are found.
+// tables from another seed; -w writes the tables made to FILE, -r asks the
+// tables of FILE instead (the same cases for two builds). Exit status 1 when
+// an absent name is found, a street is answered with another, fewer than 95
+// in 100 of the streets asked are found, or a house in the line is answered
+// otherwise than the house apart.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/heap.h"
 #include "map/map_view.h"
+#include "map/street_word_store.h"
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/geocode_tables.h"
@@ -24,6 +32,9 @@
 #include "tools/osm/sample_session.h"
 
 namespace {
+
+using quen::osm::GeocodeCase;
+using quen::osm::GeocodeTables;
 
 struct Extract {
   const char* name;
@@ -34,13 +45,57 @@ constexpr Extract kExtracts[] = {{"Monaco", "osm/monaco.osm.pbf"},
                                  {"Krems", "osm-more/krems.osm.gz"},
                                  {"Harrisburg", "osm-more/harrisburg.osm.pbf"}};
 
+struct Table {
+  const char* name;
+  std::vector<GeocodeCase> GeocodeTables::*cases;
+};
+constexpr Table kTables[] = {{"absent", &GeocodeTables::absent},       {"typos", &GeocodeTables::typos},
+                             {"forms", &GeocodeTables::forms},         {"no.after", &GeocodeTables::numberAfter},
+                             {"flats", &GeocodeTables::flats},         {"together", &GeocodeTables::together},
+                             {"part", &GeocodeTables::partTyped}};
+
+// One case a line: map, table, the street meant (0: none), city, street, house.
+void WriteTables(std::ofstream& out, const char* map, const GeocodeTables& tables) {
+  for (const Table& t : kTables)
+    for (const GeocodeCase& c : tables.*t.cases)
+      out << map << '\t' << t.name << '\t' << c.expected << '\t' << quen::Utf16ToUtf8(c.city) << '\t'
+          << quen::Utf16ToUtf8(c.street) << '\t' << quen::Utf16ToUtf8(c.house) << '\n';
+}
+
+std::map<std::string, GeocodeTables> ReadTables(const char* path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+  std::map<std::string, GeocodeTables> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream s(line);
+    std::string field;
+    while (std::getline(s, field, '\t')) fields.push_back(field);
+    if (fields.size() == 5) fields.emplace_back();
+    if (fields.size() != 6) throw std::runtime_error("a malformed line in " + std::string(path) + ": " + line);
+    for (const Table& t : kTables)
+      if (fields[1] == t.name)
+        (out[fields[0]].*t.cases)
+            .push_back({quen::Utf8ToUtf16(fields[3]), quen::Utf8ToUtf16(fields[4]),
+                        static_cast<int32_t>(std::strtol(fields[2].c_str(), nullptr, 10)), quen::Utf8ToUtf16(fields[5])});
+  }
+  return out;
+}
+
+void Print(const char* map, const char* table, const quen::osm::GeocodeFigures& f, size_t searches) {
+  std::printf("%-14s %-8s %6zu %6zu %6zu %9zu %9.3f\n", map, table, f.cases, f.right, f.wrong, f.notFound,
+              searches ? f.seconds * 1000.0 / static_cast<double>(searches) : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quen;
   bool verbose = false, list = false;
-  size_t perTable = 150;
+  size_t perTable = 170;
   uint32_t seed = 51;
+  const char *writePath = nullptr, *readPath = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-v") == 0) {
       verbose = true;
@@ -48,14 +103,24 @@ int main(int argc, char** argv) {
       list = true;
     } else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
       seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (std::strcmp(argv[i], "-w") == 0 && i + 1 < argc) {
+      writePath = argv[++i];
+    } else if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
+      readPath = argv[++i];
     } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
       perTable = std::strtoul(argv[i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: %s [-v] [-l] [-s SEED] [CASES_PER_TABLE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [-v] [-l] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]\n", argv[0]);
       return 2;
     }
   }
   try {
+    const std::map<std::string, GeocodeTables> read = readPath ? ReadTables(readPath) : std::map<std::string, GeocodeTables>{};
+    std::ofstream written;
+    if (writePath) {
+      written.open(writePath);
+      if (!written) throw std::runtime_error(std::string("cannot write ") + writePath);
+    }
     fixture::TemporaryDevice device;
     std::vector<std::unique_ptr<osm::SampleSession>> sessions;
     for (const Extract& e : kExtracts) {
@@ -68,32 +133,53 @@ int main(int argc, char** argv) {
       }
       sessions.push_back(std::move(session));
     }
+    // What building the maps freed goes back before the searches are timed
+    // (the first search that finds an address would give it back).
+    CompactHeapMemory();
     std::vector<std::vector<std::u16string>> words;
-    for (auto& s : sessions) words.push_back(osm::MapWords(s->View()));
+    if (!readPath)
+      for (auto& s : sessions) words.push_back(osm::MapWords(s->View()));
     bool failed = false;
-    std::printf("%-14s %-8s %6s %6s %6s %9s\n", "map", "table", "cases", "right", "wrong", "not found");
+    std::printf("%-14s %-8s %6s %6s %6s %9s %9s\n", "map", "table", "cases", "right", "wrong", "not found",
+                "ms/search");
     for (size_t m = 0; m < sessions.size(); ++m) {
-      std::vector<std::u16string> foreign;
-      for (size_t o = 0; o < words.size(); ++o)
-        if (o != m) foreign.insert(foreign.end(), words[o].begin(), words[o].end());
+      const char* name = kExtracts[m].name;
       CEKrMapView& map = sessions[m]->View();
-      const osm::GeocodeTables tables = osm::MakeGeocodeTables(map, foreign, perTable, seed);
-      const std::pair<const char*, const std::vector<osm::GeocodeCase>*> runs[] = {
-          {"absent", &tables.absent},       {"typos", &tables.typos},   {"forms", &tables.forms},
-          {"no.after", &tables.numberAfter}, {"flats", &tables.flats}, {"together", &tables.together},
-          {"part", &tables.partTyped}};
-      for (const auto& [what, table] : runs) {
-        const osm::GeocodeFigures f = osm::RunGeocodeTable(map, *table);
-        std::printf("%-14s %-8s %6zu %6zu %6zu %9zu\n", kExtracts[m].name, what, f.cases, f.right, f.wrong, f.notFound);
+      GeocodeTables tables;
+      if (readPath) {
+        const auto it = read.find(name);
+        if (it != read.end()) tables = it->second;
+      } else {
+        std::vector<std::u16string> foreign;
+        for (size_t o = 0; o < words.size(); ++o)
+          if (o != m) foreign.insert(foreign.end(), words[o].begin(), words[o].end());
+        tables = osm::MakeGeocodeTables(map, foreign, perTable, seed);
+      }
+      if (writePath) WriteTables(written, name, tables);
+      for (const Table& t : kTables) {
+        const std::vector<GeocodeCase>& table = tables.*t.cases;
+        const osm::GeocodeFigures f = osm::RunGeocodeTable(map, table);
+        Print(name, t.name, f, f.cases);
         failed = failed || f.wrong > 0 || f.right * 100 < f.cases * 95;
         if (verbose)
           for (const std::string& line : f.failures) std::printf("    %s\n", line.c_str());
         if (list)
-          for (const osm::GeocodeCase& c : *table)
+          for (const GeocodeCase& c : table)
             std::printf("    asked: %s, %s\n", Utf16ToUtf8(c.street).c_str(), Utf16ToUtf8(c.city).c_str());
       }
+      // The house after the name, before it and apart: one answer.
+      const osm::GeocodeFigures f = osm::CompareHouseForms(map, tables.numberAfter);
+      Print(name, "houses", f, 3 * f.cases);
+      failed = failed || f.wrong > 0;
+      if (verbose)
+        for (const std::string& line : f.failures) std::printf("    %s\n", line.c_str());
+      if (const StreetWordStore* kept = map.m_pStreetWords)
+        std::printf("%-14s the words of %zu of %u streets kept: %zu distinct, %.0f kB\n", name, kept->StreetsRead(),
+                    static_cast<unsigned>(map.m_streetCount), kept->DistinctWords(), kept->Bytes() / 1024.0);
     }
-    std::printf("seed %u. absent: right = not found (-4); the others: right = the street meant.\n", seed);
+    std::printf("%s. absent: right = not found (-4); houses: right = the same answer with the house after the name, "
+                "before it and apart; the others: right = the street meant.\n",
+                readPath ? (std::string("tables of ") + readPath).c_str() : ("seed " + std::to_string(seed)).c_str());
     return failed ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quengeocode: %s\n", e.what());

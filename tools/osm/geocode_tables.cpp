@@ -1,6 +1,7 @@
 #include "tools/osm/geocode_tables.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -319,8 +320,19 @@ size_t Begun(const std::vector<StreetWord>& asked, size_t i, const std::vector<S
   return street.size();
 }
 
+// Whether a compound's stem alone is the street's plain word (WIENER for
+// WIENERSTRASSE), rather than the whole compound (KASPARIGASS).
+bool StemIsWord(const StreetWord& q, const StreetWord& s) {
+  const std::u16string_view stem = q.Stem();
+  if (stem == s.text) return true;
+  const size_t longer = std::max(stem.size(), s.text.size());
+  if (stem.empty() || s.text.empty() || (stem[0] != s.text[0] && longer < kFirstLetterSlip)) return false;
+  return WordEdits(stem, s.text, WordTolerance(longer)) <= WordTolerance(longer);
+}
+
 bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& street) {
   std::vector<bool> used(street.size(), false);
+  std::vector<bool> typeInWord(asked.size(), false);  // a compound's type held by the street's whole word
   int things = 0;
   size_t untyped = street.size();
   bool named = false;
@@ -341,9 +353,12 @@ bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>
       if (const size_t k = Begun(asked, i, street, used, named); k < street.size()) {
         found = k;
         untyped = k + 1;
+        if (q.stem && i + 1 < asked.size()) typeInWord[i + 1] = true;  // INDUSTR: no STRASSE asked
       }
     }
     if (found == street.size()) return false;
+    if (q.stem && !street[found].stem && i + 1 < asked.size() && !StemIsWord(q, street[found]))
+      typeInWord[i + 1] = true;
     used[found] = true;
     named = true;
     things += foundSlipped;
@@ -351,14 +366,15 @@ bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>
   for (size_t k = 0; k < untyped; ++k)
     things += !used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > 1;
   bool askedType = false, streetType = false, shared = false;
-  for (const StreetWord& q : asked) {
-    if (q.kind != Kind::Type) continue;
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const StreetWord& q = asked[i];
+    if (q.kind != Kind::Type || typeInWord[i]) continue;
     askedType = true;
     for (const StreetWord& w : street)
       shared = shared || (w.kind == Kind::Type && (w.text == q.text || w.SharesKey(q)));
   }
   for (const StreetWord& w : street) streetType = streetType || w.kind == Kind::Type;
-  things += askedType && streetType && !shared;
+  things += askedType && !shared;  // another type, or one the street lacks
   return things <= 1;
 }
 
@@ -381,9 +397,10 @@ std::vector<std::u16string> WrittenTypes(const MapIndex& index) {
 // Near misses of a real street, each two things away from it: a word slipped
 // with another type (FALTER LANE for SALTER STREET's kind), a word with
 // another beside it not asked and another type or a slip (HAUPTSTRASSE for
-// KREMSER HAUPTPLATZ), or a short word's first letter changed (SANDWEG for
-// LANDWEG).
-enum class NearMissKind { SlipAndType, UnaskedWord, FirstLetter };
+// KREMSER HAUPTPLATZ), a short word's first letter changed (SANDWEG for
+// LANDWEG), or a type asked that the street lacks with a word not asked or
+// a slip (MARKTPLATZ for HOHER MARKT).
+enum class NearMissKind { SlipAndType, UnaskedWord, FirstLetter, TypeLacking };
 
 // The pattern's name with its type changed to another of the map's (a
 // compound's ending to another ending); false when it has none to change.
@@ -465,11 +482,87 @@ std::u16string NearMiss(const MapStreet& s, NearMissKind kind, const std::vector
       break;
     }
     case NearMissKind::FirstLetter: {
-      const size_t p = SlipTarget(s, 4, kFirstLetterSlip - 1, random);
+      // A name word's, or every other time a type word's (FASSAGE).
+      size_t p = SlipTarget(s, 4, kFirstLetterSlip - 1, random);
+      if (random.Below(2) == 0)
+        for (size_t t = 0; t < pieces.size(); ++t)
+          if (read[t].kind == Kind::Type && !read[t].stem && pieces[t].word.size() >= 4 &&
+              pieces[t].word.size() < kFirstLetterSlip)
+            p = t;
       if (p == pieces.size()) return {};
       slip(p, true);
       break;
     }
+    case NearMissKind::TypeLacking:
+      return {};  // TypeLacking makes these
+  }
+  const std::u16string name = Joined(pieces);
+  return name == s.name ? std::u16string() : name;
+}
+
+// A type word as the map's names write it: apart, before or after the name
+// (RUE, STREET), or as a compound's ending (PLATZ).
+struct TypeUse {
+  std::u16string word;
+  bool before = false;
+  bool ending = false;
+};
+
+// Every type word the map's names write, as often as they write it.
+std::vector<TypeUse> TypeUses(const MapIndex& index) {
+  static constexpr std::u16string_view kFullEndings[] = {u"STRASSE", u"GASSE", u"WEG", u"PLATZ", u"ALLEE"};
+  std::vector<TypeUse> uses;
+  for (const MapStreet& s : index.streets) {
+    bool named = false;
+    for (size_t p = 0; p < s.pieces.size(); ++p) {
+      const StreetWord& w = s.pieceWords[p];
+      if (w.stem && w.kind == Kind::Distinctive) {
+        const std::u16string ending = s.pieces[p].word.substr(w.stem);
+        if (std::find(std::begin(kFullEndings), std::end(kFullEndings), ending) != std::end(kFullEndings))
+          uses.push_back({ending, false, true});
+      } else if (w.kind == Kind::Type) {
+        uses.push_back({s.pieces[p].word, !named, false});
+      }
+      named = named || w.kind == Kind::Distinctive;
+    }
+  }
+  return uses;
+}
+
+// A street without a type word asked with one, and one thing more: a name
+// word of it not asked, or a slip (MARKTPLATZ for HOHER MARKT, CARRER DE LA
+// PROVENSALE for LA PROVENCALE).
+std::u16string TypeLacking(const MapStreet& s, const std::vector<TypeUse>& uses, Random& random) {
+  if (uses.empty()) return {};
+  MapStreet asked = s;
+  std::vector<Piece>& pieces = asked.pieces;
+  std::vector<StreetWord>& read = asked.pieceWords;
+  std::vector<size_t> names;
+  for (size_t p = 0; p < pieces.size(); ++p)
+    if (read[p].kind == Kind::Distinctive) names.push_back(p);
+  if (names.size() >= 2 && random.Below(2) == 0) {
+    const size_t dropped = names[random.Below(names.size())];
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(dropped));
+    read.erase(read.begin() + static_cast<std::ptrdiff_t>(dropped));
+  } else {
+    const size_t p = SlipTarget(asked, 5, 63, random);
+    if (p == pieces.size()) return {};
+    size_t end = read[p].Stem().size();
+    Slip(pieces[p].word, 1, end, random);
+  }
+  const TypeUse& use = uses[random.Below(uses.size())];
+  if (use.ending) {
+    // Written together with the last plain name word.
+    size_t last = pieces.size();
+    for (size_t p = 0; p < pieces.size(); ++p)
+      if (read[p].kind == Kind::Distinctive && !read[p].exact && !read[p].stem && read[p].keys[0] == 0) last = p;
+    if (last == pieces.size()) return {};
+    pieces[last].word += use.word;
+  } else if (use.before) {
+    pieces.insert(pieces.begin(), Piece{use.word, u" "});
+  } else {
+    if (pieces.back().after.empty()) pieces.back().after = u" ";
+    pieces.push_back(Piece{use.word, u""});
   }
   const std::u16string name = Joined(pieces);
   return name == s.name ? std::u16string() : name;
@@ -485,8 +578,9 @@ std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const 
   for (const std::u16string& w : NearMisses(index, random))
     if (UsableWord(w)) sources[2].push_back(w);
   for (auto& s : sources) random.Shuffle(s);
-  // Patterns: streets with a type word; for two-word names, with two names.
-  std::vector<const MapStreet*> patterns, twoNamed;
+  // Patterns: streets with a type word; for two-word names, with two names;
+  // streets without a type word for a type asked that they lack.
+  std::vector<const MapStreet*> patterns, twoNamed, untyped;
   for (const MapStreet& s : index.streets) {
     int names = 0;
     bool typed = false;
@@ -494,7 +588,11 @@ std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const 
       names += w.kind == Kind::Distinctive;
       typed = typed || w.kind == Kind::Type;
     }
-    if (!typed || names == 0) continue;
+    if (names == 0) continue;
+    if (!typed) {
+      untyped.push_back(&s);
+      continue;
+    }
     patterns.push_back(&s);
     if (names >= 2) twoNamed.push_back(&s);
   }
@@ -503,16 +601,27 @@ std::vector<GeocodeCase> AbsentNames(CEKrMap& map, const MapIndex& index, const 
   std::set<std::u16string> asked;
   size_t next[3] = {};
   const std::vector<std::u16string> types = WrittenTypes(index);
-  for (size_t i = 0; out.size() < wanted && i < wanted * 12; ++i) {
-    // Every other case a near miss of a real street: two things forgiven.
-    if (i % 2 == 1) {
-      const MapStreet& pattern = *patterns[random.Below(patterns.size())];
+  const std::vector<TypeUse> uses = TypeUses(index);
+  // Half the cases near misses of a real street, two things forgiven; the
+  // others absent words (and the rest, when near misses run out).
+  const size_t nearWanted = wanted / 2;
+  size_t nears = 0;
+  for (size_t i = 0; out.size() < wanted && i < wanted * 40; ++i) {
+    const bool nearTurn = i % 2 == 1 && nears < nearWanted;
+    if (!nearTurn && out.size() - nears >= wanted - nearWanted && i < wanted * 30) continue;
+    if (nearTurn) {
+      const auto kind = static_cast<NearMissKind>(i / 2 % 4);
+      if (kind == NearMissKind::TypeLacking && untyped.empty()) continue;
+      const MapStreet& pattern = kind == NearMissKind::TypeLacking ? *untyped[random.Below(untyped.size())]
+                                                                   : *patterns[random.Below(patterns.size())];
       const std::u16string city = index.cities.at(pattern.cities.front());
-      const std::u16string name = NearMiss(pattern, static_cast<NearMissKind>(i / 2 % 3), types, random);
+      const std::u16string name = kind == NearMissKind::TypeLacking ? TypeLacking(pattern, uses, random)
+                                                                    : NearMiss(pattern, kind, types, random);
       if (name.empty() || asked.count(name)) continue;
       if (AnsweredIn(map, index, city, name)) continue;
       asked.insert(name);
       out.push_back({city, name, 0});
+      ++nears;
       continue;
     }
     const size_t from = i / 2 % 3;
@@ -559,26 +668,33 @@ std::vector<GeocodeCase> Misspelt(CEKrMap& map, const MapIndex& index, size_t wa
     const StreetWord& word = s.pieceWords[target];
     std::u16string& written = pieces[target].word;
     size_t end = word.Stem().size();
-    const size_t from = end >= kFirstLetterSlip ? 0 : 1;
-    for (int e = end >= 8 ? 2 : 1; e > 0; --e) Slip(written, from, end, random);
-    // Every third case a slip in a type word of four letters and more too.
-    if (out.size() % 3 == 2) {
-      for (size_t p = 0; p < pieces.size(); ++p) {
-        const StreetWord& w = s.pieceWords[p];
-        if (w.stem && pieces[p].word.size() - end >= 6 && p == target) {
-          size_t to = pieces[p].word.size();
-          Slip(pieces[p].word, end + 1, to, random);
-          break;
-        }
-        if (w.kind == Kind::Type && !w.stem && pieces[p].word.size() >= 4) {
-          size_t to = pieces[p].word.size();
-          Slip(pieces[p].word, 0, to, random);
-          break;
-        }
+    // Every third case a slip in a type word of four letters and more: in a
+    // compound's ending besides its stem (one word), else in the type word
+    // written apart instead of the name (a slip in each is two things).
+    size_t typeWord = pieces.size();
+    if (out.size() % 3 == 2 && !(word.stem && written.size() - end >= 6))
+      for (size_t p = 0; p < pieces.size() && typeWord == pieces.size(); ++p)
+        if (s.pieceWords[p].kind == Kind::Type && !s.pieceWords[p].stem && pieces[p].word.size() >= 4) typeWord = p;
+    if (typeWord < pieces.size()) {
+      size_t to = pieces[typeWord].word.size();
+      Slip(pieces[typeWord].word, to >= kFirstLetterSlip ? 0 : 1, to, random);
+    } else {
+      const size_t from = end >= kFirstLetterSlip ? 0 : 1;
+      for (int e = end >= 8 ? 2 : 1; e > 0; --e) Slip(written, from, end, random);
+      if (out.size() % 3 == 2 && word.stem && written.size() - end >= 6) {
+        size_t to = written.size();
+        Slip(written, end + 1, to, random);
       }
     }
     const std::u16string name = Joined(pieces);
     if (name == s.name) continue;
+    if (typeWord < pieces.size()) {
+      // Fair only when the slipped type word still reads as its type.
+      const std::vector<StreetWord> type = ReadStreetWords(pieces[typeWord].word, true);
+      if (type.size() == 1 && type[0].maybeType && type[0].SharesKey(s.pieceWords[typeWord]))
+        out.push_back({city, name, s.id});
+      continue;
+    }
     // Fair only when the slipped word is still a name (BROAD slipped to ROAD is
     // a type word) and no nearer another street's word.
     const std::vector<StreetWord> slipped = ReadStreetWords(written, true);
@@ -764,9 +880,28 @@ std::u16string WithoutBlanks(std::u16string_view s) {
   return out;
 }
 
-std::u16string Number(Random& random) {
-  const std::string n = std::to_string(1 + random.Below(150));
-  return std::u16string(n.begin(), n.end());
+std::u16string Decimal(size_t n) {
+  const std::string s = std::to_string(n);
+  return std::u16string(s.begin(), s.end());
+}
+
+std::u16string Number(Random& random) { return Decimal(1 + random.Below(150)); }
+
+// A house number the map places on the street in the city, of a few tried
+// within its range; else any.
+std::u16string HouseOn(CEKrMap& map, const MapStreet& s, int32_t city, Random& random) {
+  DWORD lowest = 0, highest = 0;
+  map.GetHouseRangeForStreet(static_cast<DWORD>(city), 0, static_cast<DWORD>(s.id), lowest, highest);
+  if (lowest == 0 || highest < lowest) return Number(random);
+  for (int tries = 0; tries < 8; ++tries) {
+    const size_t n = lowest + random.Below(highest - lowest + 1);
+    double longitude = 0, latitude = 0;
+    int32_t link = 0, percent = 0, side = 0;
+    if (map.FindHouseOnStreet(static_cast<DWORD>(city), 0, static_cast<DWORD>(s.id), static_cast<DWORD>(n), longitude,
+                              latitude, link, percent, side))
+      return Decimal(n);
+  }
+  return Decimal(lowest);
 }
 
 // The name written together at a name word and the type word after it; empty
@@ -827,10 +962,12 @@ void WrittenLines(CEKrMap& map, const MapIndex& index, size_t wanted, Random& ra
   random.Shuffle(order);
   for (size_t k : order) {
     const MapStreet& s = index.streets[k];
-    const std::u16string city = index.cities.at(s.cities[random.Below(s.cities.size())]);
+    const int32_t cityId = s.cities[random.Below(s.cities.size())];
+    const std::u16string city = index.cities.at(cityId);
     const std::vector<const MapStreet*> searched = StreetsSearched(map, index, city);
     if (HasTwin(s, searched)) continue;
-    if (t.numberAfter.size() < wanted) t.numberAfter.push_back({city, s.name + u" " + Number(random), s.id});
+    if (t.numberAfter.size() < wanted)
+      t.numberAfter.push_back({city, s.name + u" " + HouseOn(map, s, cityId, random), s.id});
     if (t.flats.size() < wanted) {
       const std::u16string house = random.Below(2) ? u" " + Number(random) : u"";
       t.flats.push_back({city, s.name + house + std::u16string(kFlats[random.Below(std::size(kFlats))]), s.id});
@@ -852,7 +989,41 @@ std::string StreetName(CEKrMap& map, int32_t street) {
   return name.ToUtf8();
 }
 
-std::string Describe(const GeocodeCase& c) { return Utf16ToUtf8(c.street) + ", " + Utf16ToUtf8(c.city); }
+std::string Describe(const GeocodeCase& c) {
+  return Utf16ToUtf8(c.street) + (c.house.empty() ? "" : " / " + Utf16ToUtf8(c.house)) + ", " + Utf16ToUtf8(c.city);
+}
+
+// The first answer to an address, as the host gets it.
+struct Answer {
+  bool found = false;
+  AddressCandidate first{};
+  double longitude = 0, latitude = 0;
+  bool operator==(const Answer& o) const {
+    return found == o.found && first.street == o.first.street && first.house == o.first.house &&
+           longitude == o.longitude && latitude == o.latitude;
+  }
+};
+
+Answer Ask(CEKrMap& map, const std::u16string& city, const std::u16string& street, const std::u16string& house,
+           double& seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  AddressCandidate* candidates = nullptr;
+  int count = 0;
+  map.SearchAddress(city.c_str(), u"", street.c_str(), house.c_str(), candidates, count, false, true, 16);
+  Answer a;
+  a.found = count > 0 && map.LocateAddress(1, candidates, count, a.longitude, a.latitude);
+  if (a.found) a.first = candidates[0];
+  std::free(candidates);
+  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return a;
+}
+
+std::string Described(CEKrMap& map, const Answer& a) {
+  if (!a.found) return "not found";
+  std::string s = StreetName(map, a.first.street);
+  if (a.first.house) s.append(1, ' ').append(std::to_string(a.first.house));
+  return s;
+}
 
 }  // namespace
 
@@ -882,13 +1053,9 @@ GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& tab
   GeocodeFigures f;
   for (const GeocodeCase& c : table) {
     ++f.cases;
-    AddressCandidate* candidates = nullptr;
-    int count = 0;
-    map.SearchAddress(c.city.c_str(), u"", c.street.c_str(), u"", candidates, count, false, true, 16);
-    double longitude = 0, latitude = 0;
-    const bool found = count > 0 && map.LocateAddress(1, candidates, count, longitude, latitude);
-    const int32_t street = found ? candidates[0].street : 0;
-    std::free(candidates);
+    const Answer a = Ask(map, c.city, c.street, c.house, f.seconds);
+    const bool found = a.found;
+    const int32_t street = a.first.street;
     if (!found) {
       if (c.expected == 0) {
         ++f.right;
@@ -905,6 +1072,27 @@ GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& tab
     ++f.wrong;
     f.failures.push_back(Describe(c) + " -> " + StreetName(map, street) +
                          (c.expected ? " (" + StreetName(map, c.expected) + " meant)" : ""));
+  }
+  return f;
+}
+
+GeocodeFigures CompareHouseForms(CEKrMap& map, const std::vector<GeocodeCase>& lines) {
+  GeocodeFigures f;
+  for (const GeocodeCase& c : lines) {
+    const size_t blank = c.street.rfind(u' ');
+    if (blank == std::u16string::npos) continue;
+    const std::u16string name = c.street.substr(0, blank), house = c.street.substr(blank + 1);
+    ++f.cases;
+    const Answer apart = Ask(map, c.city, name, house, f.seconds);
+    const Answer after = Ask(map, c.city, c.street, u"", f.seconds);
+    const Answer before = Ask(map, c.city, house + u" " + name, u"", f.seconds);
+    if (after == apart && before == apart) {
+      ++f.right;
+      continue;
+    }
+    ++f.wrong;
+    f.failures.push_back(Describe(c) + ": apart " + Described(map, apart) + ", after " + Described(map, after) +
+                         ", before " + Described(map, before));
   }
   return f;
 }

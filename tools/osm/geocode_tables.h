@@ -20,6 +20,7 @@ struct GeocodeCase {
   std::u16string city;
   std::u16string street;
   int32_t expected = 0;  // the street meant; 0: an absent name
+  std::u16string house = {};  // given apart; empty: none
 };
 
 struct GeocodeTables {
@@ -47,8 +48,14 @@ struct GeocodeFigures {
   size_t wrong = 0;     // found another street (absent names: found one)
   size_t notFound = 0;  // -4 for a street the map has
   std::vector<std::string> failures;  // "asked -> answer", UTF-8
+  double seconds = 0;                 // spent in the searches
 };
 
 GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& table);
+
+// Street lines with the house number after the name ("MAIN STREET 12") asked
+// also with it before ("12 MAIN STREET") and apart (house "12"): right when
+// all three give the same answer, the same street, house and point.
+GeocodeFigures CompareHouseForms(CEKrMap& map, const std::vector<GeocodeCase>& lines);
 
 }  // namespace quen::osm
