@@ -4,19 +4,14 @@
 #include "navigation/road_graph.h"
 #include "navigation/route_search_steps.h"
 
-namespace {
-
-// Places the point on the nearest line within reach that leads on as a start
-// (or a destination) with the line's own travel direction; false when none does.
-bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& point, bool start) {
-  const bool motorway = start && g.m_classCount > 1 && g.LineClass(point.position.line) == 0;
+bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& point, bool start, double reach) {
   const auto leadsOn = [&](const LinePosition& p) {
     return start ? g.m_parts.StartLeadsOn(p) : g.m_parts.DestinationLeadsOn(p);
   };
   int32_t line = -1, percent = 0, side = 0;
   double lineLongitude = 0, lineLatitude = 0;
   if (!FindNearestLinkNumberWithin(
-          map, point.longitude, point.latitude, motorway ? kMotorwayStartReach : kLeadingLineReach,
+          map, point.longitude, point.latitude, reach,
           [&](int64_t l) {
             return l >= 0 && l < g.m_lineCount &&
                    leadsOn(LinePosition{static_cast<int32_t>(l), GetLineTravelDirection(g, static_cast<int>(l)), 0});
@@ -28,8 +23,6 @@ bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& poin
   point.position = LinePosition{line, GetLineTravelDirection(g, line), percent};
   return true;
 }
-
-}  // namespace
 
 RouteItem* FindPathBetweenPoints(RoadGraph& graph, LocatedPoint& start, LocatedPoint& destination,
                                  RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
@@ -57,8 +50,10 @@ RouteItem* FindPathBetweenPoints(RoadGraph& graph, LocatedPoint& start, LocatedP
     if (items || *result != kRouteImpossible) return items;
   }
   LocatedPoint from = start, to = destination;
-  bool moved = !startLeads && PlaceOnLineThatLeadsOn(graph, *map, from, true);
-  moved = (!destinationLeads && PlaceOnLineThatLeadsOn(graph, *map, to, false)) || moved;
+  const bool motorway = graph.m_classCount > 1 && graph.LineClass(start.position.line) == 0;
+  bool moved =
+      !startLeads && PlaceOnLineThatLeadsOn(graph, *map, from, true, motorway ? kMotorwayStartReach : kLeadingLineReach);
+  moved = (!destinationLeads && PlaceOnLineThatLeadsOn(graph, *map, to, false, kLeadingLineReach)) || moved;
   if (!moved) return samePiece ? nullptr : search(start, destination);
   *result = 0;
   summary = RouteSummary{};

@@ -20,6 +20,12 @@
 constexpr double kLeadingLineReach = 50.0;
 constexpr double kMotorwayStartReach = 200.0;
 
+// Places the point on the nearest line within `reach` metres on which it leads
+// on as a start (or as a destination), with that line's travel direction; its
+// longitude and latitude stay. False, the point unchanged, when none lies that near;
+// the graph's parts must be made.
+bool PlaceOnLineThatLeadsOn(const RoadGraph& graph, CEKrMap& map, LocatedPoint& point, bool start, double reach);
+
 // FindPath between two found points; their line positions as LocatePoint gives
 // them (or the tracker's direction for a moving start). When the route runs
 // from or to a line placed the second time, that end's line position and point
