@@ -17,7 +17,7 @@
 // Metres around an end within which a line that leads on is taken instead of a
 // nearest line that leads nowhere; further for a start on a motorway or trunk
 // road (the graph's first class), whose ramps and carriageways lie apart.
-constexpr double kLeadingLineReach = 50.0;
+constexpr double kLeadingLineReach = 100.0;
 constexpr double kMotorwayStartReach = 200.0;
 
 // Places the point on the nearest line within `reach` metres on which it leads

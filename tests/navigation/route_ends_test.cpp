@@ -43,11 +43,12 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
   const Case cases[] = {
       {"a start on the cut piece goes onto the road beside it", 'q', -10, 'a', 10, "be", "ab"},
       {"and so does a destination", 'a', 10, 'q', -10, "ab", "be"},
+      {"at the piece's far end the main road is nearest, 70 m away", 'p', 10, 'c', -10, "ab", "bc"},
       {"a destination on a road that leaves the network stays", 'a', 10, 'k', -40, "ab", "ck"},
-      {"a start there leads nowhere and the network is 80 m away", 'k', -40, 'a', 10, nullptr, nullptr},
+      {"a start there leads nowhere and the network is 160 m away", 'k', -40, 'a', 10, nullptr, nullptr},
       {"a start on a piece with nothing near", 'x', 10, 'a', 10, nullptr, nullptr},
       {"two ends on one piece are joined within it", 'x', 10, 'y', -10, "xz", "zy"},
-      {"a start on a motorway piece looks further, 99 m", 'm', 10, 'a', 10, "be", "ab"},
+      {"a start on a motorway piece looks further, 122 m", 'm', 10, 'a', 10, "be", "ab"},
       {"a destination there does not", 'a', 10, 'm', 10, nullptr, nullptr},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,200 @@
+// Route requests between random points of the four extracts' maps, with their
+// ends placed as the window and the host place them: how many find no route
+// (-5 to the host), and of those how many have a line that leads on within
+// 50 m (or -r METRES) of every end whose own line leads nowhere, so that the
+// route would run from those lines; each end on its nearest line
+// (as before), and placed again where that line leads nowhere (as now); with
+// the time a request takes (both ends placed, the route searched with its
+// manoeuvres) and the time the graph's parts take to make.
+//   quenends [-v] [-s SEED] [-r METRES] [PAIRS]
+// The points: a random place on a random road line (chosen by length), moved
+// up to 25 m in a random direction; the same points for both route types and
+// both placements. -v lists every request that finds no route, with the
+// distance from each end that leads nowhere to the nearest line that leads on.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "map/map_view.h"
+#include "navigation/road_graph.h"
+#include "navigation/route_ends.h"
+#include "tools/fixture/installation.h"
+#include "tools/osm/sample_map.h"
+#include "tools/osm/sample_session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Extract {
+  const char* name;
+  const char* relative;
+};
+constexpr Extract kExtracts[] = {{"Monaco", "osm/monaco.osm.pbf"},
+                                 {"Liechtenstein", "osm/liechtenstein.osm.pbf"},
+                                 {"Krems", "osm-more/krems.osm.gz"},
+                                 {"Harrisburg", "osm-more/harrisburg.osm.pbf"}};
+
+constexpr double kOffsetMetres = 25.0;
+constexpr double kListedReach = 1000.0;
+
+struct Point {
+  double longitude = 0, latitude = 0;
+};
+
+struct Figures {
+  int requests = 0, noRoute = 0, noRouteNear = 0, otherFailures = 0;
+  double milliseconds = 0;
+};
+
+double Metres(double lon1, double lat1, double lon2, double lat2) {
+  const double north = (lat2 - lat1) * 111194.9;
+  const double east = (lon2 - lon1) * 111194.9 * std::cos((lat1 + lat2) / 2 * M_PI / 180.0);
+  return std::hypot(east, north);
+}
+
+std::vector<Point> RandomPoints(CEKrMapView& map, const RoadGraph& graph, size_t count, uint32_t seed) {
+  std::vector<double> upTo;
+  double total = 0;
+  for (int line = 0; line < graph.m_lineCount; ++line) upTo.push_back(total += graph.LineLength(line));
+  std::mt19937 random(seed);
+  std::vector<Point> points;
+  const double dotSize = map.m_pHeader->dotSize;
+  while (points.size() < count && total > 0) {
+    const double at = std::uniform_real_distribution<double>(0, total)(random);
+    const auto line = static_cast<int32_t>(std::upper_bound(upTo.begin(), upTo.end(), at) - upTo.begin());
+    const int32_t percent = std::uniform_int_distribution<int32_t>(0, 100)(random);
+    const double angle = std::uniform_real_distribution<double>(0, 2 * M_PI)(random);
+    const double offset = std::uniform_real_distribution<double>(0, kOffsetMetres)(random) / dotSize;
+    const MapPage* page = nullptr;
+    int32_t index = 0;
+    if (line >= graph.m_lineCount || !map.FindPageForLink(line, page, index, 0)) continue;
+    double x = 0, y = 0;
+    map.FindPointByPercent(page, index, percent, x, y);
+    Point p;
+    if (map.DotToDeg(x + offset * std::cos(angle), y + offset * std::sin(angle), p.longitude, p.latitude))
+      points.push_back(p);
+  }
+  return points;
+}
+
+// The distance from an end that leads nowhere to the nearest line within
+// `reach` that leads on; negative when its own line leads on, infinite when
+// none lies within reach.
+double ToLineThatLeadsOn(RoadGraph& graph, CEKrMap& map, const quen::osm::PlacedPoint& placed, const Point& asked,
+                         bool start, double reach) {
+  const bool leads = start ? graph.m_parts.StartLeadsOn(placed.position)
+                           : graph.m_parts.DestinationLeadsOn(placed.position);
+  if (leads) return -1;
+  LocatedPoint point{1, asked.longitude, asked.latitude, placed.longitude, placed.latitude, placed.position};
+  if (!PlaceOnLineThatLeadsOn(graph, map, point, start, reach)) return HUGE_VAL;
+  return Metres(asked.longitude, asked.latitude, point.lineLongitude, point.lineLatitude);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quen;
+  bool verbose = false;
+  size_t pairs = 80;
+  uint32_t seed = 66;
+  double near = 50.0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-v") == 0) {
+      verbose = true;
+    } else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
+      seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
+      near = std::strtod(argv[++i], nullptr);
+    } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
+      pairs = std::strtoul(argv[i], nullptr, 10);
+    } else {
+      std::fprintf(stderr, "usage: %s [-v] [-s SEED] [-r METRES] [PAIRS]\n", argv[0]);
+      return 2;
+    }
+  }
+  try {
+    fixture::TemporaryDevice device;
+    std::printf("%-14s %-9s %5s | %-22s | %-22s | %s\n", "map", "route", "pairs", "nearest: -5 / near / ms",
+                "now: -5 / near / ms", "parts made");
+    for (const Extract& e : kExtracts) {
+      const std::u16string folder = u"\\Maps\\" + std::u16string(e.name, e.name + std::strlen(e.name));
+      osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / e.relative, folder);
+      osm::SampleSession session;
+      if (!session.Open(folder + u"\\WCE_A.MAP", folder + u"\\WCE_A.TAB", folder + u"\\WCE_A.DAT")) {
+        std::fprintf(stderr, "quenends: the map of %s does not open\n", e.name);
+        return 1;
+      }
+      RoadGraph& graph = session.Graph();
+      CEKrMapView& map = session.View();
+      const Clock::time_point made = Clock::now();
+      if (!graph.m_parts.Make(graph)) {
+        std::fprintf(stderr, "quenends: the parts of %s cannot be made\n", e.name);
+        return 1;
+      }
+      const double makeMs = std::chrono::duration<double, std::milli>(Clock::now() - made).count();
+      const std::vector<Point> points = RandomPoints(map, graph, 2 * pairs, seed);
+      for (const int criterion : {kCriterionQuickest, kCriterionShortest}) {
+        Figures before, now;
+        for (size_t k = 0; k + 1 < points.size(); k += 2) {
+          const Point& a = points[k];
+          const Point& b = points[k + 1];
+          for (const bool again : {false, true}) {
+            Figures& f = again ? now : before;
+            osm::PlacedPoint from, to;
+            const Clock::time_point t0 = Clock::now();
+            osm::Route route;
+            if (again) {
+              route = session.RouteBetween(a.longitude, a.latitude, b.longitude, b.latitude, criterion, &from, &to);
+            } else {
+              from = session.Place(a.longitude, a.latitude);
+              to = session.Place(b.longitude, b.latitude);
+              route = session.FindRoute(from, to, criterion);
+            }
+            f.milliseconds += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            ++f.requests;
+            if (!route.items.empty()) continue;
+            if (route.code != kRouteImpossible) {
+              ++f.otherFailures;
+              continue;
+            }
+            ++f.noRoute;
+            const double startTo = ToLineThatLeadsOn(graph, map, from, a, true, kListedReach);
+            const double destinationTo = ToLineThatLeadsOn(graph, map, to, b, false, kListedReach);
+            if (startTo <= near && destinationTo <= near) ++f.noRouteNear;
+            if (verbose)
+              std::printf("  %s %s %.7f,%.7f -> %.7f,%.7f: start %s %.0f m, destination %s %.0f m\n",
+                          again ? "now" : "nearest", criterion ? "shortest" : "quickest", a.longitude, a.latitude,
+                          b.longitude, b.latitude, startTo < 0 ? "leads on" : "to a line that does",
+                          std::max(startTo, 0.0), destinationTo < 0 ? "leads on" : "to a line that does",
+                          std::max(destinationTo, 0.0));
+          }
+        }
+        auto cell = [](const Figures& f) {
+          char text[64];
+          std::snprintf(text, sizeof text, "%d / %d / %.3f%s", f.noRoute, f.noRouteNear,
+                        f.requests ? f.milliseconds / f.requests : 0.0, f.otherFailures ? " (+other)" : "");
+          return std::string(text);
+        };
+        std::printf("%-14s %-9s %5d | %-22s | %-22s | %.2f ms\n", e.name, criterion ? "shortest" : "quickest",
+                    before.requests, cell(before).c_str(), cell(now).c_str(), makeMs);
+      }
+    }
+    std::printf("seed %u; -5: no route; near: of them, those with a line that leads on within %.0f m of every end "
+                "that leads nowhere; ms: a request's mean time.\n",
+                seed, near);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quenends: %s\n", e.what());
+    return 1;
+  }
+}
