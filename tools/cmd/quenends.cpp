@@ -51,10 +51,25 @@ struct Point {
   double longitude = 0, latitude = 0;
 };
 
+constexpr int kRuns = 3;
+
 struct Figures {
-  int requests = 0, noRoute = 0, noRouteNear = 0, otherFailures = 0;
+  int requests = 0, noRoute = 0, noRouteNear = 0, otherFailures = 0, alike = 0;
+  double milliseconds = 0, alikeMilliseconds = 0;
+};
+
+struct Request {
+  quen::osm::Route route;
+  quen::osm::PlacedPoint from, to;
   double milliseconds = 0;
 };
+
+bool SameEnds(const Request& a, const Request& b) {
+  auto same = [](const LinePosition& p, const LinePosition& q) {
+    return p.line == q.line && p.direction == q.direction && p.percent == q.percent;
+  };
+  return same(a.from.position, b.from.position) && same(a.to.position, b.to.position);
+}
 
 double Metres(double lon1, double lat1, double lon2, double lat2) {
   const double north = (lat2 - lat1) * 111194.9;
@@ -124,8 +139,8 @@ int main(int argc, char** argv) {
   }
   try {
     fixture::TemporaryDevice device;
-    std::printf("%-14s %-9s %5s | %-22s | %-22s | %s\n", "map", "route", "pairs", "nearest: -5 / near / ms",
-                "now: -5 / near / ms", "parts made");
+    std::printf("%-14s %-9s %5s | %-28s | %-28s | %s\n", "map", "route", "pairs", "nearest: -5 / near / ms / ms",
+                "now: -5 / near / ms / ms", "parts made");
     for (const Extract& e : kExtracts) {
       const std::u16string folder = u"\\Maps\\" + std::u16string(e.name, e.name + std::strlen(e.name));
       osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / e.relative, folder);
@@ -144,54 +159,71 @@ int main(int argc, char** argv) {
       const double makeMs = std::chrono::duration<double, std::milli>(Clock::now() - made).count();
       const std::vector<Point> points = RandomPoints(map, graph, 2 * pairs, seed);
       for (const int criterion : {kCriterionQuickest, kCriterionShortest}) {
-        Figures before, now;
+        // A request with each end on its nearest line, or placed again where it leads nowhere;
+        // its time is the shortest of a few runs.
+        auto ask = [&](const Point& a, const Point& b, bool again) {
+          Request r;
+          for (int run = 0; run < kRuns; ++run) {
+            const Clock::time_point t0 = Clock::now();
+            if (again) {
+              r.route = session.RouteBetween(a.longitude, a.latitude, b.longitude, b.latitude, criterion, &r.from,
+                                             &r.to);
+            } else {
+              r.from = session.Place(a.longitude, a.latitude);
+              r.to = session.Place(b.longitude, b.latitude);
+              r.route = session.FindRoute(r.from, r.to, criterion);
+            }
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            r.milliseconds = run == 0 ? ms : std::min(r.milliseconds, ms);
+          }
+          return r;
+        };
+        Figures figures[2];  // nearest, now
         for (size_t k = 0; k + 1 < points.size(); k += 2) {
           const Point& a = points[k];
           const Point& b = points[k + 1];
-          for (const bool again : {false, true}) {
-            Figures& f = again ? now : before;
-            osm::PlacedPoint from, to;
-            const Clock::time_point t0 = Clock::now();
-            osm::Route route;
-            if (again) {
-              route = session.RouteBetween(a.longitude, a.latitude, b.longitude, b.latitude, criterion, &from, &to);
-            } else {
-              from = session.Place(a.longitude, a.latitude);
-              to = session.Place(b.longitude, b.latitude);
-              route = session.FindRoute(from, to, criterion);
-            }
-            f.milliseconds += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+          Request r[2];
+          const bool nowFirst = (k / 2) % 2 == 1;  // alternated, so that neither gains from the other's caches
+          r[nowFirst ? 1 : 0] = ask(a, b, nowFirst);
+          r[nowFirst ? 0 : 1] = ask(a, b, !nowFirst);
+          const bool alike = !r[0].route.items.empty() && !r[1].route.items.empty() && SameEnds(r[0], r[1]);
+          for (int mode = 0; mode < 2; ++mode) {
+            Figures& f = figures[mode];
             ++f.requests;
-            if (!route.items.empty()) continue;
-            if (route.code != kRouteImpossible) {
+            f.milliseconds += r[mode].milliseconds;
+            if (alike) f.alikeMilliseconds += r[mode].milliseconds, ++f.alike;
+            if (!r[mode].route.items.empty()) continue;
+            if (r[mode].route.code != kRouteImpossible) {
               ++f.otherFailures;
               continue;
             }
             ++f.noRoute;
-            const double startTo = ToLineThatLeadsOn(graph, map, from, a, true, kListedReach);
-            const double destinationTo = ToLineThatLeadsOn(graph, map, to, b, false, kListedReach);
+            const double startTo = ToLineThatLeadsOn(graph, map, r[mode].from, a, true, kListedReach);
+            const double destinationTo = ToLineThatLeadsOn(graph, map, r[mode].to, b, false, kListedReach);
             if (startTo <= near && destinationTo <= near) ++f.noRouteNear;
             if (verbose)
               std::printf("  %s %s %.7f,%.7f -> %.7f,%.7f: start %s %.0f m, destination %s %.0f m\n",
-                          again ? "now" : "nearest", criterion ? "shortest" : "quickest", a.longitude, a.latitude,
+                          mode ? "now" : "nearest", criterion ? "shortest" : "quickest", a.longitude, a.latitude,
                           b.longitude, b.latitude, startTo < 0 ? "leads on" : "to a line that does",
                           std::max(startTo, 0.0), destinationTo < 0 ? "leads on" : "to a line that does",
                           std::max(destinationTo, 0.0));
           }
         }
         auto cell = [](const Figures& f) {
-          char text[64];
-          std::snprintf(text, sizeof text, "%d / %d / %.3f%s", f.noRoute, f.noRouteNear,
-                        f.requests ? f.milliseconds / f.requests : 0.0, f.otherFailures ? " (+other)" : "");
+          char text[80];
+          std::snprintf(text, sizeof text, "%d / %d / %.3f / %.3f%s", f.noRoute, f.noRouteNear,
+                        f.requests ? f.milliseconds / f.requests : 0.0, f.alike ? f.alikeMilliseconds / f.alike : 0.0,
+                        f.otherFailures ? " (+other)" : "");
           return std::string(text);
         };
-        std::printf("%-14s %-9s %5d | %-22s | %-22s | %.2f ms\n", e.name, criterion ? "shortest" : "quickest",
-                    before.requests, cell(before).c_str(), cell(now).c_str(), makeMs);
+        std::printf("%-14s %-9s %5d | %-28s | %-28s | %.2f ms\n", e.name, criterion ? "shortest" : "quickest",
+                    figures[0].requests, cell(figures[0]).c_str(), cell(figures[1]).c_str(), makeMs);
       }
     }
     std::printf("seed %u; -5: no route; near: of them, those with a line that leads on within %.0f m of every end "
-                "that leads nowhere; ms: a request's mean time.\n",
-                seed, near);
+                "that leads nowhere; ms: a request's mean time (the shortest of %d runs), over all requests, then "
+                "over those that both placements route between the same ends.\n",
+                seed, near, kRuns);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quenends: %s\n", e.what());
