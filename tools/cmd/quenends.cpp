@@ -28,21 +28,11 @@
 #include "navigation/road_graph.h"
 #include "navigation/route_ends.h"
 #include "tools/fixture/installation.h"
-#include "tools/osm/sample_map.h"
-#include "tools/osm/sample_session.h"
+#include "tools/osm/project_maps.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Extract {
-  const char* name;
-  const char* relative;
-};
-constexpr Extract kExtracts[] = {{"Monaco", "osm/monaco.osm.pbf"},
-                                 {"Liechtenstein", "osm/liechtenstein.osm.pbf"},
-                                 {"Krems", "osm-more/krems.osm.gz"},
-                                 {"Harrisburg", "osm-more/harrisburg.osm.pbf"}};
 
 constexpr double kOffsetMetres = 25.0;
 constexpr double kListedReach = 1000.0;
@@ -141,14 +131,13 @@ int main(int argc, char** argv) {
     fixture::TemporaryDevice device;
     std::printf("%-14s %-9s %5s | %-28s | %-28s | %s\n", "map", "route", "pairs", "nearest: -5 / near / ms / ms",
                 "now: -5 / near / ms / ms", "parts made");
-    for (const Extract& e : kExtracts) {
-      const std::u16string folder = u"\\Maps\\" + std::u16string(e.name, e.name + std::strlen(e.name));
-      osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / e.relative, folder);
-      osm::SampleSession session;
-      if (!session.Open(folder + u"\\WCE_A.MAP", folder + u"\\WCE_A.TAB", folder + u"\\WCE_A.DAT")) {
+    for (const osm::ProjectExtract& e : osm::kProjectExtracts) {
+      const std::unique_ptr<osm::SampleSession> opened = osm::BuildAndOpenMap(QUEN_DATA_DIR, e);
+      if (!opened) {
         std::fprintf(stderr, "quenends: the map of %s does not open\n", e.name);
         return 1;
       }
+      osm::SampleSession& session = *opened;
       RoadGraph& graph = session.Graph();
       CEKrMapView& map = session.View();
       const Clock::time_point made = Clock::now();

@@ -20,21 +20,7 @@
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/geocode_tables.h"
-#include "tools/osm/sample_map.h"
-#include "tools/osm/sample_session.h"
-
-namespace {
-
-struct Extract {
-  const char* name;
-  const char* relative;
-};
-constexpr Extract kExtracts[] = {{"Monaco", "osm/monaco.osm.pbf"},
-                                 {"Liechtenstein", "osm/liechtenstein.osm.pbf"},
-                                 {"Krems", "osm-more/krems.osm.gz"},
-                                 {"Harrisburg", "osm-more/harrisburg.osm.pbf"}};
-
-}  // namespace
+#include "tools/osm/project_maps.h"
 
 int main(int argc, char** argv) {
   using namespace quen;
@@ -58,11 +44,9 @@ int main(int argc, char** argv) {
   try {
     fixture::TemporaryDevice device;
     std::vector<std::unique_ptr<osm::SampleSession>> sessions;
-    for (const Extract& e : kExtracts) {
-      const std::u16string folder = u"\\Maps\\" + std::u16string(e.name, e.name + std::strlen(e.name));
-      osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / e.relative, folder);
-      auto session = std::make_unique<osm::SampleSession>();
-      if (!session->Open(folder + u"\\WCE_A.MAP", folder + u"\\WCE_A.TAB", folder + u"\\WCE_A.DAT")) {
+    for (const osm::ProjectExtract& e : osm::kProjectExtracts) {
+      auto session = osm::BuildAndOpenMap(QUEN_DATA_DIR, e);
+      if (!session) {
         std::fprintf(stderr, "quengeocode: the map of %s does not open\n", e.name);
         return 1;
       }
@@ -84,7 +68,7 @@ int main(int argc, char** argv) {
           {"part", &tables.partTyped}};
       for (const auto& [what, table] : runs) {
         const osm::GeocodeFigures f = osm::RunGeocodeTable(map, *table);
-        std::printf("%-14s %-8s %6zu %6zu %6zu %9zu\n", kExtracts[m].name, what, f.cases, f.right, f.wrong, f.notFound);
+        std::printf("%-14s %-8s %6zu %6zu %6zu %9zu\n", osm::kProjectExtracts[m].name, what, f.cases, f.right, f.wrong, f.notFound);
         failed = failed || f.wrong > 0 || f.right * 100 < f.cases * 95;
         if (verbose)
           for (const std::string& line : f.failures) std::printf("    %s\n", line.c_str());
