@@ -129,7 +129,8 @@ bool RoadGraphParts::Make(const RoadGraph& g) {
     std::vector<int32_t> piece(peaks);
     for (size_t p = 0; p < peaks; ++p) piece[p] = static_cast<int32_t>(p);
     auto root = [&piece](int32_t p) {
-      while (piece[static_cast<size_t>(p)] != p) p = piece[static_cast<size_t>(p)] = piece[static_cast<size_t>(piece[static_cast<size_t>(p)])];
+      auto at = [&piece](int32_t q) -> int32_t& { return piece[static_cast<size_t>(q)]; };
+      while (at(p) != p) p = at(p) = at(at(p));
       return p;
     };
     for (const Arc& a : arcs)

@@ -51,8 +51,8 @@ RouteItem* FindPathBetweenPoints(RoadGraph& graph, LocatedPoint& start, LocatedP
   }
   LocatedPoint from = start, to = destination;
   const bool motorway = graph.m_classCount > 1 && graph.LineClass(start.position.line) == 0;
-  bool moved =
-      !startLeads && PlaceOnLineThatLeadsOn(graph, *map, from, true, motorway ? kMotorwayStartReach : kLeadingLineReach);
+  const double startReach = motorway ? kMotorwayStartReach : kLeadingLineReach;
+  bool moved = !startLeads && PlaceOnLineThatLeadsOn(graph, *map, from, true, startReach);
   moved = (!destinationLeads && PlaceOnLineThatLeadsOn(graph, *map, to, false, kLeadingLineReach)) || moved;
   if (!moved) return samePiece ? nullptr : search(start, destination);
   *result = 0;

@@ -97,7 +97,8 @@ Route SampleSession::RouteBetween(double fromLongitude, double fromLatitude, dou
   }
   PlacedPoint* out[2] = {from, to};
   for (int k = 0; k < 2; ++k)
-    if (out[k]) *out[k] = PlacedPoint{ends[k].found != 0, ends[k].position, ends[k].lineLongitude, ends[k].lineLatitude};
+    if (out[k])
+      *out[k] = PlacedPoint{ends[k].found != 0, ends[k].position, ends[k].lineLongitude, ends[k].lineLatitude};
   return TakeRoute(items, code, summary, ends[0].position, ends[1].position);
 }
 
