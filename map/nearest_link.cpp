@@ -213,19 +213,16 @@ bool FindNearestLinkNumber(CEKrMap& map, double longitude, double latitude, int3
   return line >= 0;
 }
 
-bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude, double reach, int32_t& line,
-                                int32_t& percent, int32_t& side) {
+bool FindNearestLinkNumberWithin(CEKrMap& map, double longitude, double latitude, double reach,
+                                 const std::function<bool(int64_t line)>& accept, int32_t& line, int32_t& percent,
+                                 int32_t& side, double& lineLongitude, double& lineLatitude) {
   line = -1;
   if (!map.m_isOpen || !map.m_pHeader || !map.m_pPoints) return false;
   DWORD qx = 0, qy = 0;
   if (!map.DegToDot(longitude, latitude, qx, qy)) return false;
   const int64_t r = std::max<int64_t>(1, Dots(reach, map.m_pHeader->dotSize));
   NearestLinkState s;
-  CString name;
-  s.accept = [&](int64_t l) {
-    map.GetRoadNameForLink(static_cast<int32_t>(l), name, nullptr, 0);
-    return !name.IsEmpty();
-  };
+  s.accept = accept;
   SetBox(map, s, qx, qy, r);
   s.bestDistance = static_cast<double>(r);
   SearchPass(map, qx, qy, true, s);
@@ -234,5 +231,19 @@ bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude,
   side = s.side;
   percent = 100;
   map.FindPercentToEnd(s.page, s.index, s.nearestX, s.nearestY, percent);
+  map.DotToDeg(s.nearestX, s.nearestY, lineLongitude, lineLatitude);
   return true;
+}
+
+bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude, double reach, int32_t& line,
+                                int32_t& percent, int32_t& side) {
+  CString name;
+  double lineLongitude = 0, lineLatitude = 0;
+  return FindNearestLinkNumberWithin(
+      map, longitude, latitude, reach,
+      [&](int64_t l) {
+        map.GetRoadNameForLink(static_cast<int32_t>(l), name, nullptr, 0);
+        return !name.IsEmpty();
+      },
+      line, percent, side, lineLongitude, lineLatitude);
 }

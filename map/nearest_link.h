@@ -45,6 +45,13 @@ void FindNearestOnLinksTwoPoint(CEKrMap& map, const MapPage* page, const quen::R
 bool FindNearestLinkNumber(CEKrMap& map, double longitude, double latitude, int32_t& line, int32_t& percent,
                            int32_t& side, double& lineLongitude, double& lineLatitude, bool roadPagesOnly);
 
+// The nearest link within `reach` metres of a position whose graph line number
+// `accept` takes, as FindNearestLinkNumber gives it; false when no such link
+// lies that near.
+bool FindNearestLinkNumberWithin(CEKrMap& map, double longitude, double latitude, double reach,
+                                 const std::function<bool(int64_t line)>& accept, int32_t& line, int32_t& percent,
+                                 int32_t& side, double& lineLongitude, double& lineLatitude);
+
 // The nearest link with a name within `reach` metres of a position, as
 // FindNearestLinkNumber gives it; false when no named link lies that near.
 bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude, double reach, int32_t& line,

@@ -332,6 +332,7 @@ bool RoadGraph::CheckLineEnds() {
 void RoadGraph::UnloadGraph() {
   m_searchScratch.Release();
   m_searchAdjacency.Free();
+  m_parts.Free();
   m_lineFlags.Free();
   std::free(m_pPeakDegrees13);
   m_pPeakDegrees13 = nullptr;

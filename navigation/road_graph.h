@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "navigation/graph_file_format.h"
+#include "navigation/road_graph_parts.h"
 #include "navigation/search_adjacency.h"
 #include "navigation/search_scratch.h"
 #include "platform/base/types.h"
@@ -160,6 +161,9 @@ class RoadGraph {
   // the graph is loaded.
   SearchScratch m_searchScratch;
   SearchAdjacency m_searchAdjacency;
+  // Which lines lead on to the main network, made by the first route request
+  // that places its ends (route_ends.h).
+  RoadGraphParts m_parts;
 
  private:
   static int ReadInt(const int32_t* a, int i) {

@@ -9,7 +9,7 @@
 #include "app/window/navdlg.h"
 #include "foundation/std_messages.h"
 #include "map/map_view.h"
-#include "navigation/route_search.h"
+#include "navigation/route_ends.h"
 #include "navigation/tracking/auto_driver.h"
 #include "platform/ui/message_loop.h"
 
@@ -50,10 +50,11 @@ void QuenApi::RouteToPoint(double longitude, double latitude, const CString& des
   window.KillTimer(kNavigationTimer);
   RouteSummary summary{};
   RouteSearchError error = 0;
+  LocatedPoint start = copy.m_pendingStart;
   RouteItem* items = window.SearchWithMapBuffersReleased([&]() -> RouteItem* {
     try {
-      return FindPath(*window.m_pRoadGraph, copy.m_pendingStart.position, destination.Location.position, summary,
-                      copy.m_routeType, &error, &view, window.m_pMapData);
+      return FindPathBetweenPoints(*window.m_pRoadGraph, start, destination.Location, summary, copy.m_routeType,
+                                   &error, &view, window.m_pMapData);
     } catch (...) {
       error = kRouteNoScratchMemory;
       return nullptr;
@@ -69,7 +70,7 @@ void QuenApi::RouteToPoint(double longitude, double latitude, const CString& des
   }
 
   copy.m_routeRequested = 1;
-  copy.m_routeStart = copy.m_pendingStart;
+  copy.m_routeStart = start;
   copy.m_routeDestination = destination;
   summary.startPercent = copy.m_routeStart.position.percent;
   summary.destinationPercent = copy.m_routeDestination.Location.position.percent;

@@ -13,8 +13,8 @@
 #include "navigation/maneuver_list.h"
 #include "navigation/maneuvers.h"
 #include "navigation/road_graph.h"
+#include "navigation/route_ends.h"
 #include "navigation/route_items.h"
-#include "navigation/route_search.h"
 #include "platform/fs/files.h"
 #include "platform/ui/messagebox.h"
 
@@ -96,8 +96,8 @@ void NavDlg::RecalculateRoute() {
       start.position.percent = 50;
     }
   }
-  LinePosition& destination = c.m_routeDestination.Location.position;
-  destination.direction = GetLineTravelDirection(graph, destination.line);
+  LocatedPoint& destination = c.m_routeDestination.Location;
+  destination.position.direction = GetLineTravelDirection(graph, destination.position.line);
 
   RouteSummary summary{};
   RouteSearchError error = 0;
@@ -115,15 +115,16 @@ void NavDlg::RecalculateRoute() {
     // The search of the graph's own format (the packed one for format 13).
     error = 0;
     summary = RouteSummary{};
-    items = SearchWithMapBuffersReleased(
-        [&] { return FindPath(graph, start.position, destination, summary, c.m_routeType, &error, &view, m_pMapData); });
+    items = SearchWithMapBuffersReleased([&] {
+      return FindPathBetweenPoints(graph, start, destination, summary, c.m_routeType, &error, &view, m_pMapData);
+    });
   }
   if (!items || summary.count < 1) {
     std::free(items);
     return;  // the old route stays
   }
   summary.startPercent = start.position.percent;
-  summary.destinationPercent = destination.percent;
+  summary.destinationPercent = destination.position.percent;
 
   MarkedCollections& route = view.m_collections[0];
   if (route.m_count > 0 && route.m_visible) route.m_changed = 1;

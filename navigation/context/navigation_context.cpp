@@ -10,7 +10,7 @@
 #include "map/nearest_link.h"
 #include "navigation/maneuver_list.h"
 #include "navigation/road_graph.h"
-#include "navigation/route_search.h"
+#include "navigation/route_ends.h"
 #include "navigation/tracking/auto_driver.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
@@ -205,8 +205,8 @@ void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
   // Any failure raised inside the search ends in one report and no route.
   try {
     if (m_pRoadGraph)
-      m_pRouteItems = FindPath(*m_pRoadGraph, m_routeStart.position, m_routeDestination.Location.position,
-                               m_routeSummary, m_routeType, &error, m_pMapView, m_pMapData);
+      m_pRouteItems = FindPathBetweenPoints(*m_pRoadGraph, m_routeStart, m_routeDestination.Location,
+                                            m_routeSummary, m_routeType, &error, m_pMapView, m_pMapData);
     else
       error = kRouteGraphNotLoaded;
   } catch (...) {

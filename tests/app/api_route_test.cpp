@@ -4,12 +4,14 @@
 // start at the map's centre, and cancelling.
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "foundation/destination_lists.h"
 #include "navigation/road_graph.h"
 #include "screens/route/show_route_dlg.h"
 #include "tests/app/address_town_support.h"
 #include "tests/app/screen_steps.h"
+#include "tools/fixture/ascii_map.h"
 
 namespace quen::windowtest {
 namespace {
@@ -243,6 +245,44 @@ TEST_F(ApiRouteTest, RouteOperationsAnswerMinus7WithoutTheWindow) {
   Var code;
   quen_->CalculateRouteToCoordinates(7.43, 43.73, text, &code);
   EXPECT_EQ(code.lVal, kQuenNoWindow);
+}
+
+// The fixture writer's cut pieces (tools/fixture/ascii_map.h) in the window:
+// the start, the map's centre, on a one-way piece joined to nothing routes from
+// the road 30 m beside it; a destination with nothing within reach is -5.
+class CutPiecesRouteTest : public WindowTest {};
+
+TEST_F(CutPiecesRouteTest, AnEndOnAPieceThatLeadsNowhereRoutesFromTheRoadBesideIt) {
+  fixture::WindowDeviceOptions o = TownDevice();
+  o.drawing = fixture::kCutPiecesDrawing;
+  o.roads = fixture::CutPiecesRoads();
+  o.scale = 10;
+  o.centreOn = 'a';
+  ASSERT_EQ(Start(o), kQuenDone);
+  View().m_carMode = 0;
+  const DotPoint q = device_.ascii.places.at('q');
+  const fixture::GeoPoint start = fixture::DotsToDegrees(device_.ascii.description, q.x - 10, q.y);
+  View().m_centreLon = start.longitude;
+  View().m_centreLat = start.latitude;
+  auto routeTo = [&](char place, int dx) {
+    const DotPoint p = device_.ascii.places.at(place);
+    const fixture::GeoPoint to = fixture::DotsToDegrees(device_.ascii.description, p.x + dx, p.y);
+    Bstr text(u"trip");
+    Var code;
+    quen_->CalculateRouteToCoordinates(to.longitude, to.latitude, text, &code);
+    return code.lVal;
+  };
+  auto lineOf = [&](const std::string& places) {
+    for (size_t r = 0; r < o.roads.size(); ++r)
+      if (o.roads[r].places == places) return device_.map.files.linkOfRoad[r];
+    return -1;
+  };
+  ASSERT_EQ(routeTo('a', 10), kQuenDone);
+  const NavigationContext& route = Window().m_navContext;
+  EXPECT_EQ(route.m_routeStart.position.line, lineOf("be"));
+  EXPECT_EQ(route.m_pRouteItems[route.m_routeSummary.count - 1].line, lineOf("be"));
+  EXPECT_EQ(route.m_routeStart.longitude, start.longitude) << "the start is where it was asked";
+  EXPECT_EQ(routeTo('x', 10), kQuenNoRouteFound);
 }
 
 }  // namespace

@@ -36,11 +36,17 @@ namespace {
 // The town with a road of its own that no route reaches (e-f).
 fixture::WindowDeviceOptions TownWithIsland() {
   fixture::WindowDeviceOptions o = TownDevice();
+  // The island lies beyond the reach in which a route end goes onto a road
+  // that leads on (113 m from d, 140 m from c).
   o.drawing =
       "a-------b-------c\n"
       "        |        \n"
-      "        |   e---f\n"
-      "        d        \n";
+      "        |        \n"
+      "        d        \n"
+      "\n"
+      "\n"
+      "\n"
+      "            e---f\n";
   o.roads = {{"ab"}, {"bc"}, {"bd"}, {"ef"}};
   return o;
 }

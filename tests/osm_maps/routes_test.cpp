@@ -11,6 +11,7 @@
 
 #include "map/map_view.h"
 #include "navigation/road_graph.h"
+#include "navigation/route_ends.h"
 #include "platform/base/textconv.h"
 #include "tests/osm_maps/built_maps.h"
 #include "tools/osm/map_frame.h"
@@ -123,6 +124,52 @@ TEST(BuiltMaps, ARouteFromARoadHeldApartIsImpossible) {
   const Route route = s.FindRoute(apart, beausoleil, 0);
   EXPECT_EQ(route.code, -6);  // impossible to build way
   EXPECT_TRUE(route.items.empty());
+}
+
+// The requests whose nearest road led nowhere (a piece the extract's edge cut,
+// a road joined only by a closed road or a track): an end goes onto the road
+// beside it that leads on, within reach, and the quickest route is about the
+// length another router gives on the same data; with no such road within
+// reach there is no route.
+TEST(BuiltMaps, AnEndOnARoadThatLeadsNowhereTakesTheRoadThatLeadsOnBesideIt) {
+  struct Case {
+    const char* map;
+    const char* what;
+    double fromLon, fromLat, toLon, toLat;
+    double metres;  // the other router's route; 0: none within reach
+  };
+  const Case cases[] = {
+      {"Monaco", "a start on a cut piece of the A8, a ramp 8 m away", 7.4478118, 43.7625868, 7.4193389, 43.7381768,
+       5900},
+      {"Monaco", "a destination on a cut motorway link, the tunnel's ramp 3.6 m away", 7.3536309, 43.7271323,
+       7.3816992, 43.7455687, 6400},
+      {"Liechtenstein", "a start on Am Schellenberg, joined by a track, a road 360 m away", 9.5582760, 47.2282137,
+       9.5540049, 47.1138028, 0},
+      {"Liechtenstein", "a start on Hueschistrasse, joined by a closed road, a road 68 m away", 9.5462668, 47.1193267,
+       9.5587828, 47.2388672, 18900},
+      {"Krems", "a destination on a cut trunk link, the trunk 5 m away", 15.6214204, 48.4141483, 15.6275912,
+       48.3958775, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BuiltMap& map = Map(c.map);
+    ASSERT_TRUE(map.opened);
+    SampleSession& s = *map.session;
+    const Route nearest = s.FindRoute(s.Place(c.fromLon, c.fromLat), s.Place(c.toLon, c.toLat), 0);
+    EXPECT_EQ(nearest.code, -6) << "the nearest roads lead nowhere";
+    PlacedPoint from, to;
+    const Route route = s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, 0, &from, &to);
+    if (c.metres == 0) {
+      EXPECT_EQ(route.code, -6);
+      EXPECT_TRUE(route.items.empty());
+      continue;
+    }
+    ASSERT_EQ(route.code, 0);
+    EXPECT_NEAR(route.summary.length, c.metres, 0.15 * c.metres);
+    EXPECT_LE(Distance(LonLat{c.fromLon, c.fromLat}, LonLat{from.longitude, from.latitude}), kLeadingLineReach);
+    EXPECT_LE(Distance(LonLat{c.toLon, c.toLat}, LonLat{to.longitude, to.latitude}), kLeadingLineReach);
+    EXPECT_EQ(s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, 1).code, 0) << "the shortest route too";
+  }
 }
 
 // The best candidate of a search with a misspelt street (and city) is the

@@ -28,22 +28,12 @@
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/geocode_tables.h"
-#include "tools/osm/sample_map.h"
-#include "tools/osm/sample_session.h"
+#include "tools/osm/project_maps.h"
 
 namespace {
 
 using quen::osm::GeocodeCase;
 using quen::osm::GeocodeTables;
-
-struct Extract {
-  const char* name;
-  const char* relative;
-};
-constexpr Extract kExtracts[] = {{"Monaco", "osm/monaco.osm.pbf"},
-                                 {"Liechtenstein", "osm/liechtenstein.osm.pbf"},
-                                 {"Krems", "osm-more/krems.osm.gz"},
-                                 {"Harrisburg", "osm-more/harrisburg.osm.pbf"}};
 
 struct Table {
   const char* name;
@@ -123,11 +113,9 @@ int main(int argc, char** argv) {
     }
     fixture::TemporaryDevice device;
     std::vector<std::unique_ptr<osm::SampleSession>> sessions;
-    for (const Extract& e : kExtracts) {
-      const std::u16string folder = u"\\Maps\\" + std::u16string(e.name, e.name + std::strlen(e.name));
-      osm::BuildSampleMap(std::filesystem::path(QUEN_DATA_DIR) / e.relative, folder);
-      auto session = std::make_unique<osm::SampleSession>();
-      if (!session->Open(folder + u"\\WCE_A.MAP", folder + u"\\WCE_A.TAB", folder + u"\\WCE_A.DAT")) {
+    for (const osm::ProjectExtract& e : osm::kProjectExtracts) {
+      auto session = osm::BuildAndOpenMap(QUEN_DATA_DIR, e);
+      if (!session) {
         std::fprintf(stderr, "quengeocode: the map of %s does not open\n", e.name);
         return 1;
       }
@@ -143,7 +131,7 @@ int main(int argc, char** argv) {
     std::printf("%-14s %-8s %6s %6s %6s %9s %9s\n", "map", "table", "cases", "right", "wrong", "not found",
                 "ms/search");
     for (size_t m = 0; m < sessions.size(); ++m) {
-      const char* name = kExtracts[m].name;
+      const char* name = osm::kProjectExtracts[m].name;
       CEKrMapView& map = sessions[m]->View();
       GeocodeTables tables;
       if (readPath) {

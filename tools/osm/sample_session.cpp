@@ -10,7 +10,7 @@
 #include "navigation/maneuver_types.h"
 #include "navigation/maneuver_list.h"
 #include "navigation/road_graph.h"
-#include "navigation/route_search.h"
+#include "navigation/route_ends.h"
 #include "platform/base/textconv.h"
 #include "platform/imaging/imaging.h"
 
@@ -73,13 +73,42 @@ PlacedPoint SampleSession::Place(double longitude, double latitude) {
 }
 
 Route SampleSession::FindRoute(const PlacedPoint& from, const PlacedPoint& to, int criterion) {
-  Route route;
+  RouteSummary summary{};
   RouteSearchError code = 0;
   RouteItem* items =
-      FindPath(*m_graph, from.position, to.position, route.summary, criterion, &code, m_view.get(), m_view.get());
+      FindPath(*m_graph, from.position, to.position, summary, criterion, &code, m_view.get(), m_view.get());
+  return TakeRoute(items, code, summary, from.position, to.position);
+}
+
+Route SampleSession::RouteBetween(double fromLongitude, double fromLatitude, double toLongitude, double toLatitude,
+                                  int criterion, PlacedPoint* from, PlacedPoint* to) {
+  LocatedPoint ends[2];
+  const double at[2][2] = {{fromLongitude, fromLatitude}, {toLongitude, toLatitude}};
+  for (int k = 0; k < 2; ++k) {
+    const PlacedPoint p = Place(at[k][0], at[k][1]);
+    ends[k] = LocatedPoint{p.found, at[k][0], at[k][1], p.longitude, p.latitude, p.position};
+  }
+  RouteSummary summary{};
+  RouteSearchError code = kRouteImpossible;
+  RouteItem* items = nullptr;
+  if (ends[0].found && ends[1].found) {
+    code = 0;
+    items = FindPathBetweenPoints(*m_graph, ends[0], ends[1], summary, criterion, &code, m_view.get(), m_view.get());
+  }
+  PlacedPoint* out[2] = {from, to};
+  for (int k = 0; k < 2; ++k)
+    if (out[k])
+      *out[k] = PlacedPoint{ends[k].found != 0, ends[k].position, ends[k].lineLongitude, ends[k].lineLatitude};
+  return TakeRoute(items, code, summary, ends[0].position, ends[1].position);
+}
+
+Route SampleSession::TakeRoute(RouteItem* items, int code, const RouteSummary& summary, const LinePosition& from,
+                               const LinePosition& to) {
+  Route route;
   route.code = code;
+  route.summary = summary;
   if (items) {
-    route.items.assign(items, items + route.summary.count);
+    route.items.assign(items, items + summary.count);
     std::free(items);
   }
   // Roundabout pictures belong to a manoeuvre list, which this route does not build.
@@ -88,8 +117,8 @@ Route SampleSession::FindRoute(const PlacedPoint& from, const PlacedPoint& to, i
     item.pJunction = nullptr;
   }
   // Percents the search leaves to its caller on a route along one line.
-  route.summary.startPercent = from.position.percent;
-  route.summary.destinationPercent = to.position.percent;
+  route.summary.startPercent = from.percent;
+  route.summary.destinationPercent = to.percent;
   return route;
 }
 

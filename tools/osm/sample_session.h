@@ -61,6 +61,12 @@ class SampleSession {
   PlacedPoint Place(double longitude, double latitude);
   // criterion: 0 quickest, 1 shortest. Manoeuvres are defined on the way.
   Route FindRoute(const PlacedPoint& from, const PlacedPoint& to, int criterion);
+  // The route between two positions as the window asks for it: each placed on
+  // its nearest road line, and again on the nearest line that leads on where
+  // that one leads nowhere (navigation/route_ends.h). `from` and `to` receive
+  // the ends the route runs between (the nearest lines when it fails).
+  Route RouteBetween(double fromLongitude, double fromLatitude, double toLongitude, double toLatitude, int criterion,
+                     PlacedPoint* from = nullptr, PlacedPoint* to = nullptr);
   std::vector<Manoeuvre> Manoeuvres(const Route& route);
   // The route marked on the map, centred and scaled to hold it; PNG bytes.
   bool RenderRoutePng(const Route& route, std::vector<uint8_t>& png, bool day = true);
@@ -69,6 +75,10 @@ class SampleSession {
   RoadGraph& Graph() { return *m_graph; }
 
  private:
+  // The search's result as a Route (the items freed), with the percents of its ends.
+  static Route TakeRoute(RouteItem* items, int code, const RouteSummary& summary, const LinePosition& from,
+                         const LinePosition& to);
+
   std::unique_ptr<CEKrMapView> m_view;
   std::unique_ptr<RoadGraph> m_graph;
   int m_canvas = 0;

@@ -1,0 +1,37 @@
+// The route between two points placed on their nearest road lines, as every
+// route request of the window, its screens and the host asks for it.
+//
+// A nearest line may lead nowhere: a piece of road that the extract's edge cut
+// or that only a closed road or a track joins to the rest. As routers do, each
+// end is then placed a second time, on the nearest line that leads on (a start
+// that can leave toward the main network, a destination that the main network
+// reaches; road_graph_parts.h) within reach, and the route runs from whichever
+// leads on. Two ends on one piece apart from the main network keep their lines
+// when the piece joins them. No route is found only where an end's piece leads
+// nowhere and no line within reach leads on.
+#pragma once
+
+#include "foundation/route_records.h"
+#include "navigation/route_search.h"
+
+// Metres around an end within which a line that leads on is taken instead of a
+// nearest line that leads nowhere; further for a start on a motorway or trunk
+// road (the graph's first class), whose ramps and carriageways lie apart.
+constexpr double kLeadingLineReach = 100.0;
+constexpr double kMotorwayStartReach = 200.0;
+
+// Places the point on the nearest line within `reach` metres on which it leads
+// on as a start (or as a destination), with that line's travel direction; its
+// longitude and latitude stay. False, the point unchanged, when none lies that near;
+// the graph's parts must be made.
+bool PlaceOnLineThatLeadsOn(const RoadGraph& graph, CEKrMap& map, LocatedPoint& point, bool start, double reach);
+
+// FindPath between two found points; their line positions as LocatePoint gives
+// them (or the tracker's direction for a moving start). When the route runs
+// from or to a line placed the second time, that end's line position and point
+// on the line become that line's (its longitude and latitude stay); a failure
+// leaves both ends as they were. Without a map, or with ends that FindPath
+// refuses, it is FindPath.
+RouteItem* FindPathBetweenPoints(RoadGraph& graph, LocatedPoint& start, LocatedPoint& destination,
+                                 RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
+                                 CEKrMap* map);
