@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "navigation/graph_file_format.h"
+#include "navigation/route_search_parts.h"
 #include "navigation/search_adjacency.h"
 #include "navigation/search_scratch.h"
 #include "platform/base/types.h"
@@ -113,6 +114,13 @@ class RoadGraph {
   // The road class of a line: the last class whose start is at or below it.
   int LineClass(int line) const;
   bool TimesInTenths() const { return (m_flags & kGraphFlagTimesInTenths) != 0; }
+  // Whether the file gives the lines' kinds (graph_file_format.h).
+  bool HasLineKinds() const { return m_pLineKinds != nullptr; }
+  // A line to be entered only to reach or leave a place on it; false on a
+  // graph without line kinds.
+  bool LineDestinationOnly(int line) const {
+    return m_pLineKinds && (m_pLineKinds[line] & kLineKindDestinationOnly) != 0;
+  }
   // Length per time unit of a line, a time below one unit counting as one; a
   // graph with times in tenths has its times read as tenths.
   double LineSpeed(int line) const {
@@ -149,6 +157,7 @@ class RoadGraph {
   const int32_t* m_pToPeak;
   const uint16_t* m_pLength;
   const uint16_t* m_pTime;
+  const BYTE* m_pLineKinds = nullptr;     // kind[n] at the file's end, or null
   int m_lineCount;                        // n
   int m_classCount;                       // k
   int m_classStart[kMaxRoadClasses + 1];  // class starts and the end mark n
@@ -160,6 +169,8 @@ class RoadGraph {
   // the graph is loaded.
   SearchScratch m_searchScratch;
   SearchAdjacency m_searchAdjacency;
+  // The parts the destination-only lines form, made by the first search that needs them.
+  DestinationOnlyParts m_destinationOnlyParts;
 
  private:
   static int ReadInt(const int32_t* a, int i) {
@@ -174,8 +185,9 @@ class RoadGraph {
   }
   bool FailLoad(const WCHAR* message);
   bool ReadHeader(size_t& linesAt);
-  bool ReadPeaksFlat(size_t peakSection);
-  bool ReadPeaksPacked(size_t peakSection);
+  // The peak section ends at `end`: the file's size, or where its line kinds begin.
+  bool ReadPeaksFlat(size_t peakSection, size_t end);
+  bool ReadPeaksPacked(size_t peakSection, size_t end);
   bool CheckLineEnds();
 };
 

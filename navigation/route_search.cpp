@@ -4,6 +4,7 @@
 // destination's neighbourhood is met.
 #include "navigation/route_search.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -75,8 +76,8 @@ struct FlatAdjacency {
     AdjacentLine Get(int i) const {
       const int32_t e = first[i];
       const int line = e < 0 ? ~e : e;
-      return {line, e < 0 ? -1 : 1, e < 0 ? graph->FromPeak(line) : graph->ToPeak(line), graph->LineLength(line),
-              graph->LineTime(line)};
+      const int direction = e < 0 ? -1 : 1;
+      return {line, direction, SearchAhead(*graph, line, direction), graph->LineLength(line), graph->LineTime(line)};
     }
   };
   Peak Open(int peak) const {
@@ -97,7 +98,7 @@ struct PackedAdjacency {
       const BYTE* e = first + kPackedEntryBytes * i;
       const int line = e[0] | (e[1] << 8) | ((e[2] & 0x7F) << 16);
       const int direction = (e[2] & 0x80) ? -1 : 1;
-      return {line, direction, graph->PeakAhead(line, direction), graph->LineLength(line), graph->LineTime(line)};
+      return {line, direction, SearchAhead(*graph, line, direction), graph->LineLength(line), graph->LineTime(line)};
     }
   };
   Peak Open(int peak) const {
@@ -168,6 +169,67 @@ void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosi
   }
 }
 
+// The destination-only lines that a search's rule bars (route_search_parts.h)
+// are set aside, not relaxed: when the search runs out of peaks without having
+// reached its destination, a new round begins with the peaks they lead to, all
+// of them dearer than any peak reached before, so that a route takes as few of
+// them as it can and is the cheapest among those that take as few.
+class Rounds {
+ public:
+  bool Feeding() const { return m_at < m_round.size(); }
+  bool Waiting() const { return !m_next.empty(); }
+  void SetAside(int32_t peak, int32_t from, int32_t cost) { m_next.push_back({peak, from, cost}); }
+
+  // The next round, after the last cost the search took; false when nothing
+  // was set aside, or its costs would run out of the search's range.
+  bool Begin(int32_t lastCost) {
+    if (m_next.empty()) return false;
+    m_round.swap(m_next);
+    m_next.clear();
+    m_at = 0;
+    std::stable_sort(m_round.begin(), m_round.end(), [](const Aside& a, const Aside& b) { return a.cost < b.cost; });
+    const int64_t shift = int64_t{lastCost} + 1 - m_round.front().cost;
+    if (m_round.back().cost + shift > kRoundCostLimit) {
+      m_round.clear();
+      return false;
+    }
+    m_shift = static_cast<int32_t>(shift);
+    return true;
+  }
+
+  // The round's peaks whose cost is not above the cheapest open one join the
+  // open list (where that lowers their cost): 0, or the open list's failure.
+  template <class Queue>
+  int Feed(Queue& open, int32_t* predecessor, int32_t* cost) {
+    while (m_at < m_round.size()) {
+      const Aside& a = m_round[m_at];
+      const int32_t c = a.cost + m_shift;
+      if (!open.Empty() && c > open.PeekCost()) break;
+      ++m_at;
+      if (c >= cost[a.peak]) continue;
+      // Every peak reached in an earlier round is cheaper: a dearer one is open.
+      const int rc = predecessor[a.peak] == kPeakUnvisited ? open.Insert(a.peak, c) : open.Lower(a.peak, c);
+      if (rc != 0) return rc;
+      predecessor[a.peak] = a.from;
+      cost[a.peak] = c;
+    }
+    return 0;
+  }
+
+ private:
+  // Costs stay well below the fill cost of a peak not reached.
+  static constexpr int64_t kRoundCostLimit = kCostInfinite / 2;
+  struct Aside {
+    int32_t peak;
+    int32_t from;
+    int32_t cost;
+  };
+  std::vector<Aside> m_next;   // set aside in the round searched
+  std::vector<Aside> m_round;  // of the round searched, by cost
+  size_t m_at = 0;
+  int32_t m_shift = 0;
+};
+
 // The main loop of a search: peaks taken from the open list in order of cost
 // and their lines relaxed, until the destination's targets are reached.
 // kRouteFound, or the code of the failure. Specialised on the criterion and
@@ -175,13 +237,25 @@ void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosi
 template <bool kPacked, bool kShortest, bool kRestricted, class Queue, class Adjacency>
 RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* predecessor,
                          int32_t* cost, BYTE* flags, DestinationTarget (&targets)[2], int targetCount,
-                         int destinationLine, int lastClassStart) {
+                         int destinationLine, int lastClassStart, const DestinationOnlyRule& rule) {
   int reachedCount = 0;
   bool limited = false;
   bool entered = false;
   int majorEntries = 0;
+  Rounds rounds;
+  int32_t lastCost = 0;
   for (;;) {
-    if (open.Empty()) return !kPacked && reachedCount > 0 ? kRouteFound : kRouteImpossible;
+    if (rounds.Feeding()) {
+      const int rc = rounds.Feed(open, predecessor, cost);
+      if (rc != 0) return rc;
+    }
+    if (open.Empty()) {
+      // A target reached ends the search with its round: a later round's
+      // route takes more of the lines set aside.
+      if (reachedCount > 0 && (!kPacked || rounds.Waiting())) return kRouteFound;
+      if (!rounds.Begin(lastCost)) return kRouteImpossible;
+      continue;
+    }
     if (!kPacked && reachedCount > 0) {
       const int32_t next = open.PeekCost();
       if ((targets[0].reached && targets[0].total < next) ||
@@ -191,6 +265,7 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
     const int32_t p = open.Pop();
     if (const int32_t following = open.Following(); following >= 0) adjacency.Prefetch(following);
     const int32_t costP = cost[p];
+    lastCost = costP;
     const typename Adjacency::Peak peak = adjacency.Open(p);
     for (int i = 0; i < peak.degree; ++i) {
       const AdjacentLine adjacent = peak.Get(i);
@@ -204,8 +279,16 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
         if (entered && (f & kLineMarkMask) == 0) continue;
         if (limited && !entered && line >= lastClassStart) continue;
       }
-      const int32_t q = adjacent.ahead;
-      if (q < 0) continue;  // never toward a closed end
+      int32_t q = adjacent.ahead;
+      if (q < 0) {
+        if (q == kAheadClosed) continue;  // never toward a closed end
+        q = DestinationOnlyPeak(q);
+        if (rule.Barred(line)) {
+          rounds.SetAside(q, p, kShortest ? AddLength(costP, adjacent.length) : QuickestCost(costP, adjacent.time, flag));
+          flag |= kLineRelaxed;
+          continue;
+        }
+      }
       // Quickest: first without the line's time shift and second-use penalty,
       // which only add. This bound settles most lines (a line's second use
       // leads back to a settled peak) without waiting for the line's flag.
@@ -304,15 +387,16 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
   DestinationTarget targets[2];
   const int targetCount = SetDestinationTargets(g, destination, criterion, targets);
   const int lastClassStart = g.m_classCount > 0 ? g.m_classStart[g.m_classCount - 1] : 0;
+  const DestinationOnlyRule rule = RuleForSearch(g, start.line, destination.line);
   const RouteSearchError explored =
       criterion ? (restricted ? Explore<kPacked, true, true>(adjacency, open, predecessor, cost, flags, targets,
-                                                             targetCount, destination.line, lastClassStart)
+                                                             targetCount, destination.line, lastClassStart, rule)
                               : Explore<kPacked, true, false>(adjacency, open, predecessor, cost, flags, targets,
-                                                              targetCount, destination.line, lastClassStart))
+                                                              targetCount, destination.line, lastClassStart, rule))
                 : (restricted ? Explore<kPacked, false, true>(adjacency, open, predecessor, cost, flags, targets,
-                                                              targetCount, destination.line, lastClassStart)
+                                                              targetCount, destination.line, lastClassStart, rule)
                               : Explore<kPacked, false, false>(adjacency, open, predecessor, cost, flags, targets,
-                                                               targetCount, destination.line, lastClassStart));
+                                                               targetCount, destination.line, lastClassStart, rule));
   if (explored == kRouteImpossible) return Fail(g, code, kRouteImpossible, u"Impossible to build way...", kError);
   if (explored == kRouteNegativeWeight)
     return Fail(g, code, kRouteNegativeWeight, u"Negative branch weight...", kError);
@@ -337,7 +421,7 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
   }
   summary.destinationPercent = destination.percent;
 
-  RouteItem* built = BuildRouteItems(g, criterion, target.entryPeak, predecessor, cost, start, summary, code);
+  RouteItem* built = BuildRouteItems(g, criterion, target.entryPeak, predecessor, cost, start, summary, code, &rule);
   if (!built) return nullptr;
   built[0] = RouteItem{destinationLine, target.direction, 0, 0, 0.0f, nullptr};
 

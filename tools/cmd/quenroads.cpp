@@ -4,12 +4,12 @@
 // the kilometres of motorway, trunk and primary road in the extract and in the
 // road network; the named car roads the network lacks, each with its reason;
 // the barriers on car roads; and the lines of tracks and of destination-only
-// roads on ROUTES (default 80) quickest routes between random points of
-// ordinary streets (primary to residential, open to all cars), the same points
-// whenever the extract is the same, and as many shortest routes between them:
-// the routes the route search finds on the network's road graph, with the time
-// each shows beside the time its lines take at their roads' speeds, and how
-// long the searches took.
+// roads on ROUTES (default 80) quickest and as many shortest routes between
+// random points of ordinary streets (primary to residential, open to all cars)
+// and again between random points of any car road, the same points whenever the
+// extract is the same: the routes the route search finds on the network's road
+// graph, with the time each shows beside the time its lines take at their
+// roads' speeds, and how long the searches took.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +20,7 @@
 #include <random>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 #include "navigation/road_graph.h"
 #include "navigation/route_search.h"
@@ -44,6 +45,9 @@ struct RouteCount {
   int asked = 0, found = 0, lines = 0;
   int trackLines = 0, trackRoutes = 0, openTrackLines = 0;
   int destinationLines = 0, destinationRoutes = 0;
+  // Routes with a destination-only line that neither starts nor ends them
+  // (not joined to the start or the destination through such lines).
+  int throughRoutes = 0;
   double seconds = 0, metres = 0;  // sums of the shown times and lengths of the routes found
   // The shown time against the lines' driving times at their roads' speeds:
   // the sum of the differences, the largest, and the routes off by over 2 s.
@@ -64,9 +68,10 @@ double ShareAt(const Link& l, size_t k) {
   return total > 0 ? upTo / total : 0;
 }
 
-// The places of random nodes of ordinary streets, in pairs.
+// The places of random nodes of ordinary streets (primary to residential, open
+// to all cars), or of any car road, in pairs.
 std::vector<Place> RandomPlaces(const RoadSurvey& survey, const OsmData& data, const MapFrame& frame,
-                                const RoadNetwork& net, int count) {
+                                const RoadNetwork& net, int count, bool anyRoad) {
   std::map<std::tuple<int64_t, int32_t, int32_t>, std::pair<size_t, size_t>> linkAtDot;  // by way and dot
   for (size_t i = 0; i < net.links.size(); ++i) {
     const Link& l = net.links[i];
@@ -77,8 +82,9 @@ std::vector<Place> RandomPlaces(const RoadSurvey& survey, const OsmData& data, c
   std::vector<std::tuple<int64_t, double, double>> nodes;
   for (const RoadWay& r : data.roads) {
     auto w = survey.ways.find(r.id);
-    if (w == survey.ways.end() || !w->second.road.drivable || w->second.road.destinationOnly || r.link ||
-        r.kind < RoadKind::Primary || r.kind > RoadKind::Residential)
+    if (w == survey.ways.end() || !w->second.road.drivable) continue;
+    if (!anyRoad && (w->second.road.destinationOnly || r.link || r.kind < RoadKind::Primary ||
+                     r.kind > RoadKind::Residential))
       continue;
     for (const RoadNode& n : r.nodes) nodes.emplace_back(r.id, n.at.lon, n.at.lat);
   }
@@ -138,8 +144,8 @@ double DrivenShare(const RouteItem& item, int percent, bool start) {
 }
 
 RouteCount CountRoutes(const RoadSurvey& survey, const OsmData& data, const MapFrame& frame, const RoadNetwork& net,
-                       RoadGraph& graph, int count, int criterion) {
-  const std::vector<Place> places = RandomPlaces(survey, data, frame, net, count);
+                       RoadGraph& graph, int count, bool anyRoad, int criterion) {
+  const std::vector<Place> places = RandomPlaces(survey, data, frame, net, count, anyRoad);
   RouteCount r;
   for (size_t k = 0; k + 1 < places.size(); k += 2) {
     ++r.asked;
@@ -157,6 +163,7 @@ RouteCount CountRoutes(const RoadSurvey& survey, const OsmData& data, const MapF
     ++r.found;
     bool track = false, destination = false;
     double driving = 0;
+    std::vector<bool> destinationOnly(static_cast<size_t>(summary.count));
     for (int i = 0; i < summary.count; ++i) {
       const Link& l = net.links[static_cast<size_t>(items[i].line)];
       double share = 1;
@@ -175,7 +182,15 @@ RouteCount CountRoutes(const RoadSurvey& survey, const OsmData& data, const MapF
         if (w.road.drivable) ++r.openTrackLines;
       }
       if (w.road.destinationOnly) ++r.destinationLines, destination = true;
+      destinationOnly[static_cast<size_t>(i)] = w.road.destinationOnly;
     }
+    // The runs of destination-only lines at either end, and any beyond them.
+    int first = 0, last = summary.count - 1;
+    while (first <= last && destinationOnly[static_cast<size_t>(first)]) ++first;
+    while (last >= first && destinationOnly[static_cast<size_t>(last)]) --last;
+    bool through = false;
+    for (int i = first; i <= last; ++i) through = through || destinationOnly[static_cast<size_t>(i)];
+    r.throughRoutes += through;
     std::free(items);
     r.metres += summary.length;
     r.seconds += summary.time;
@@ -222,17 +237,23 @@ int main(int argc, char** argv) {
       std::printf(" %s %zu%s", value.c_str(), b.count, b.stops ? " (stops)" : "");
     std::printf("\n");
     NetworkGraph graph(net);
-    for (const int criterion : {kCriterionQuickest, kCriterionShortest}) {
-      const RouteCount r = CountRoutes(survey, data, frame, net, graph.graph(), routes, criterion);
-      std::printf("  %d %s routes asked, %d found (%.1f km, %.0f s shown on average), %d lines\n", r.asked,
-                  criterion == kCriterionShortest ? "shortest" : "quickest", r.found,
-                  r.found ? r.metres / r.found / 1000 : 0.0, r.found ? r.seconds / r.found : 0.0, r.lines);
-      std::printf("    track lines %d (%d open to cars) on %d routes; destination-only lines %d on %d routes\n",
-                  r.trackLines, r.openTrackLines, r.trackRoutes, r.destinationLines, r.destinationRoutes);
-      std::printf("    shown time less driving time: %.1f s a route on average, largest %+.0f s, %d routes off by over 2 s\n",
-                  r.found ? r.timeOff / r.found : 0.0, r.largestTimeOff, r.timesOff);
-      std::printf("    route search %.1f us on average over %d searches\n",
-                  r.searches ? r.searchSeconds / r.searches * 1e6 : 0.0, r.searches);
+    for (const bool anyRoad : {false, true}) {
+      for (const int criterion : {kCriterionQuickest, kCriterionShortest}) {
+        const RouteCount r = CountRoutes(survey, data, frame, net, graph.graph(), routes, anyRoad, criterion);
+        std::printf("  %d %s routes between %s asked, %d found (%.1f km, %.0f s shown on average), %d lines\n",
+                    r.asked, criterion == kCriterionShortest ? "shortest" : "quickest",
+                    anyRoad ? "any car roads" : "ordinary streets", r.found, r.found ? r.metres / r.found / 1000 : 0.0,
+                    r.found ? r.seconds / r.found : 0.0, r.lines);
+        std::printf("    track lines %d (%d open to cars) on %d routes; destination-only lines %d on %d routes, "
+                    "%d of them through such a line\n",
+                    r.trackLines, r.openTrackLines, r.trackRoutes, r.destinationLines, r.destinationRoutes,
+                    r.throughRoutes);
+        std::printf("    shown time less driving time: %.1f s a route on average, largest %+.0f s, "
+                    "%d routes off by over 2 s\n",
+                    r.found ? r.timeOff / r.found : 0.0, r.largestTimeOff, r.timesOff);
+        std::printf("    route search %.1f us on average over %d searches\n",
+                    r.searches ? r.searchSeconds / r.searches * 1e6 : 0.0, r.searches);
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quenroads: %s\n", e.what());
