@@ -223,7 +223,8 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
         if (q == kAheadClosed) continue;  // never toward a closed end
         q = DestinationOnlyPeak(q);
         if (rule.Barred(line)) {
-          rounds.SetAside(q, p, kShortest ? AddLength(costP, adjacent.length) : QuickestCost(costP, adjacent.time, flag));
+          rounds.SetAside(q, p,
+                          kShortest ? AddLength(costP, adjacent.length) : QuickestCost(costP, adjacent.time, flag));
           flag |= kLineRelaxed;
           continue;
         }

@@ -511,7 +511,8 @@ TEST_F(RouteSearchTest, DestinationOnlyLinesServeOnlyTheRoutesEnds) {
     LinePosition start, destination;
     Drive drive;
   } cases[] = {
-      {"through: the main road, not the short cuts", {8, 2, 50}, {11, 2, 50}, {{8, 1}, {0, 1}, {1, 1}, {2, 1}, {9, 1}, {10, 1}, {11, 1}}},
+      {"through: the main road, not the short cuts", {8, 2, 50}, {11, 2, 50},
+       {{8, 1}, {0, 1}, {1, 1}, {2, 1}, {9, 1}, {10, 1}, {11, 1}}},
       {"to a house on the street", {8, 2, 50}, {3, 2, 50}, {{8, 1}, {3, 1}}},
       {"from a house on the street", {4, 2, 50}, {11, 2, 50}, {{4, 1}, {9, 1}, {10, 1}, {11, 1}}},
       {"beyond the drive-way: through it, and through nothing else", {8, 2, 50}, {7, 2, 50},
