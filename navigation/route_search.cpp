@@ -182,17 +182,20 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
   bool entered = false;
   int majorEntries = 0;
   SearchRounds rounds;
+  bool feeding = false;  // a round's set-aside peaks are still to join the open list
   int32_t lastCost = 0;
   for (;;) {
-    if (rounds.Feeding()) {
+    if (__builtin_expect(feeding, 0)) {
       const int rc = rounds.Feed(open, predecessor, cost);
       if (rc != 0) return rc;
+      feeding = rounds.Feeding();
     }
     if (open.Empty()) {
       // A target reached ends the search with its round: a later round's
       // route takes more of the lines set aside.
       if (reachedCount > 0 && (!kPacked || rounds.Waiting())) return kRouteFound;
       if (!rounds.Begin(lastCost)) return kRouteImpossible;
+      feeding = true;
       continue;
     }
     if (!kPacked && reachedCount > 0) {
