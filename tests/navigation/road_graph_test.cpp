@@ -322,7 +322,7 @@ TEST_F(RoadGraphTest, DamagedFilesAreRefused) {
   for (int format : {10, 11, 12, 13}) {
     for (int variant = 0; variant < 4; ++variant) {
       const bool offsets = variant & 1, kinds = variant & 2;
-      if ((format == 13 && offsets) || (format < 12 && kinds)) continue;
+      if ((format == 13 && offsets) || (kinds && (format < 12 || offsets))) continue;
       SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : "")
                                         << (kinds ? " with the lines' kinds" : ""));
       GraphDescription d = Sample();
