@@ -290,6 +290,8 @@ void SampleGraph::MakePairs(int count) {
 
   // Every line a peak's adjacency lets the search leave it by, and the peak
   // each line is left from in each sense (a closed end is not stored as one).
+  // Boost's graph leaves out the destination-only lines, which a route between
+  // two other lines takes only where nothing else leads on.
   std::vector<std::pair<int, int>> edges;
   std::vector<Arc> lengths, times;
   std::vector<int32_t> leftAlong(static_cast<size_t>(g.m_lineCount), -1), leftAgainst = leftAlong;
@@ -302,7 +304,7 @@ void SampleGraph::MakePairs(int count) {
       g.GetPeakLine(i, entries, line, direction);
       (direction == 1 ? leftAlong : leftAgainst)[static_cast<size_t>(line)] = p;
       const int q = g.PeakAhead(line, direction);
-      if (q < 0) continue;
+      if (q < 0 || g.LineDestinationOnly(line)) continue;
       edges.push_back({p, q});
       lengths.push_back({g.LineLength(line)});
       times.push_back({g.LineTime(line)});
@@ -352,7 +354,9 @@ void SampleGraph::MakePairs(int count) {
     for (int criterion : {kCriterionQuickest, kCriterionShortest}) {
       const int unit = criterion == kCriterionShortest ? 1 : timeUnit;
       const int64_t boost = BoostRoute(boostGraphs[criterion], both[criterion], distance, boostPredecessor);
-      if (boost / unit != both[criterion].cost) ++costsDiffering[criterion];
+      // Routes that begin or end on a destination-only line, or need one, are timed but not compared.
+      const bool comparable = !g.LineDestinationOnly(a) && !g.LineDestinationOnly(b) && boost != INT64_MAX;
+      if (comparable && boost / unit != both[criterion].cost) ++costsDiffering[criterion];
       pairs[criterion].push_back(both[criterion]);
     }
   }

@@ -21,6 +21,11 @@
 // Peak section of format 13: int m, int G (highest degree), int groupEnd[G],
 // then 3-byte entries (bits 0-22 line, bit 23 direction -1), group by group,
 // peak by peak; every peak of group i has G - i entries. Peak 0 is given none.
+//
+// Line kinds (formats 12 and 13 with flag kGraphFlagLineKinds): the file ends
+// with byte kind[n], padded to a multiple of 4, counted in S. A reader that
+// does not know the flag takes these bytes for room after the adjacency that no
+// peak uses. With them, every line's time is its driving time.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +44,10 @@ constexpr int kMaxRoadClasses = 6;
 // Flags word of formats 12 and 13.
 constexpr int kGraphFlagCounterClockwise = 0x1;  // clear: roundabouts are followed by their rightmost line
 constexpr int kGraphFlagTimesInTenths = 0x4;
+constexpr int kGraphFlagLineKinds = 0x8;  // the file ends with a kind byte per line
+
+// Bits of a line's kind byte.
+constexpr uint8_t kLineKindDestinationOnly = 0x1;  // entered only to reach or leave a place on it
 
 // The marker of a one-way roundabout line in the from-peak or to-peak array.
 constexpr int32_t kRoundaboutPeak = -2;

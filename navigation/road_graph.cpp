@@ -149,8 +149,16 @@ bool RoadGraph::LoadGraph(const WCHAR* path) {
   m_pTime = reinterpret_cast<const uint16_t*>(m_pView + linesAt + 10 * n);
   const size_t peakSection = linesAt + 12 * n;
   m_pPeakSection = m_pView + peakSection;
+  size_t peaksEnd = m_fileSize;
+  if (m_flags & kGraphFlagLineKinds) {
+    const size_t kinds = AlignUp4(n);
+    if (peakSection + kinds > m_fileSize) return FailLoad(u"Graph file is damaged...");
+    peaksEnd = m_fileSize - kinds;
+    m_pLineKinds = m_pView + peaksEnd;
+  }
 
-  const bool peaksRead = m_format == kGraphFormatPacked ? ReadPeaksPacked(peakSection) : ReadPeaksFlat(peakSection);
+  const bool peaksRead = m_format == kGraphFormatPacked ? ReadPeaksPacked(peakSection, peaksEnd)
+                                                        : ReadPeaksFlat(peakSection, peaksEnd);
   if (!peaksRead) return false;  // ReadPeaks* reported and unloaded
   if (!CheckLineEnds()) return FailLoad(u"Graph file is damaged...");
   if (!m_lineFlags.Allocate(m_lineCount)) return FailLoad(u"No memory for internal graph data allocation error...");
@@ -208,8 +216,7 @@ bool RoadGraph::ReadHeader(size_t& linesAt) {
   return linesAt + 12 * static_cast<uint64_t>(n) <= size;
 }
 
-bool RoadGraph::ReadPeaksFlat(size_t peakSection) {
-  const size_t size = m_fileSize;
+bool RoadGraph::ReadPeaksFlat(size_t peakSection, size_t size) {
   if (peakSection + 4 > size) return FailLoad(u"Graph file is damaged...");
   const int32_t word = IntAt(m_pView, peakSection);
   if (word == INT_MIN) return FailLoad(u"Graph file is damaged...");
@@ -262,8 +269,7 @@ bool RoadGraph::ReadPeaksFlat(size_t peakSection) {
   return true;
 }
 
-bool RoadGraph::ReadPeaksPacked(size_t peakSection) {
-  const size_t size = m_fileSize;
+bool RoadGraph::ReadPeaksPacked(size_t peakSection, size_t size) {
   if (peakSection + 8 > size) return FailLoad(u"Graph file is damaged...");
   const int32_t m = IntAt(m_pView, peakSection);
   const int32_t groups = IntAt(m_pView, peakSection + 4);
@@ -333,6 +339,7 @@ void RoadGraph::UnloadGraph() {
   m_searchScratch.Release();
   m_searchAdjacency.Free();
   m_parts.Free();
+  m_destinationOnlyParts.Free();
   m_lineFlags.Free();
   std::free(m_pPeakDegrees13);
   m_pPeakDegrees13 = nullptr;
@@ -353,6 +360,7 @@ void RoadGraph::UnloadGraph() {
   m_pToPeak = nullptr;
   m_pLength = nullptr;
   m_pTime = nullptr;
+  m_pLineKinds = nullptr;
   m_peakCount = 0;
   m_lineCount = 0;
   m_classCount = 0;

@@ -12,6 +12,7 @@
 
 #include "navigation/graph_file_format.h"
 #include "navigation/road_graph_parts.h"
+#include "navigation/route_search_parts.h"
 #include "navigation/search_adjacency.h"
 #include "navigation/search_scratch.h"
 #include "platform/base/types.h"
@@ -114,6 +115,13 @@ class RoadGraph {
   // The road class of a line: the last class whose start is at or below it.
   int LineClass(int line) const;
   bool TimesInTenths() const { return (m_flags & kGraphFlagTimesInTenths) != 0; }
+  // Whether the file gives the lines' kinds (graph_file_format.h).
+  bool HasLineKinds() const { return m_pLineKinds != nullptr; }
+  // A line to be entered only to reach or leave a place on it; false on a
+  // graph without line kinds.
+  bool LineDestinationOnly(int line) const {
+    return m_pLineKinds && (m_pLineKinds[line] & kLineKindDestinationOnly) != 0;
+  }
   // Length per time unit of a line, a time below one unit counting as one; a
   // graph with times in tenths has its times read as tenths.
   double LineSpeed(int line) const {
@@ -150,6 +158,7 @@ class RoadGraph {
   const int32_t* m_pToPeak;
   const uint16_t* m_pLength;
   const uint16_t* m_pTime;
+  const BYTE* m_pLineKinds = nullptr;     // kind[n] at the file's end, or null
   int m_lineCount;                        // n
   int m_classCount;                       // k
   int m_classStart[kMaxRoadClasses + 1];  // class starts and the end mark n
@@ -164,6 +173,8 @@ class RoadGraph {
   // Which lines lead on to the main network, made by the first route request
   // that places its ends (route_ends.h).
   RoadGraphParts m_parts;
+  // The parts the destination-only lines form, made by the first search that needs them.
+  DestinationOnlyParts m_destinationOnlyParts;
 
  private:
   static int ReadInt(const int32_t* a, int i) {
@@ -178,8 +189,9 @@ class RoadGraph {
   }
   bool FailLoad(const WCHAR* message);
   bool ReadHeader(size_t& linesAt);
-  bool ReadPeaksFlat(size_t peakSection);
-  bool ReadPeaksPacked(size_t peakSection);
+  // The peak section ends at `end`: the file's size, or where its line kinds begin.
+  bool ReadPeaksFlat(size_t peakSection, size_t end);
+  bool ReadPeaksPacked(size_t peakSection, size_t end);
   bool CheckLineEnds();
 };
 

@@ -38,21 +38,25 @@ RouteItem* FailItems(RouteItem* items, RouteSearchError* code, RouteSearchError 
 
 }  // namespace
 
-int FindPredecessorLine(const RoadGraph& graph, int peak, int predecessor, int criterion) {
+int FindPredecessorLine(const RoadGraph& graph, int peak, int predecessor, int criterion,
+                        const DestinationOnlyRule* rule) {
   int degree = 0;
   const BYTE* entries = nullptr;
   graph.GetPeakLines(predecessor, degree, entries);
   int best = -1;
   int bestCost = 0;
+  bool bestBarred = false;
   for (int i = 0; i < degree; ++i) {
     int line = 0;
     int direction = 0;
     graph.GetPeakLine(i, entries, line, direction);
     if (graph.PeakAhead(line, direction) != peak) continue;
     const int c = RawLineCost(graph, line, criterion);
-    if (best < 0 || c <= bestCost) {
+    const bool barred = rule && rule->Barred(line);
+    if (best < 0 || (barred == bestBarred ? c <= bestCost : bestBarred)) {
       best = line;
       bestCost = c;
+      bestBarred = barred;
     }
   }
   return best;
@@ -60,7 +64,7 @@ int FindPredecessorLine(const RoadGraph& graph, int peak, int predecessor, int c
 
 RouteItem* BuildRouteItems(const RoadGraph& graph, int criterion, int entryPeak, const int32_t* predecessor,
                            const int32_t* cost, const LinePosition& start, RouteSummary& summary,
-                           RouteSearchError* code) {
+                           RouteSearchError* code, const DestinationOnlyRule* rule) {
   int capacity = kFirstBlockItems;
   RouteItem* items = nullptr;
   for (int attempt = 0; attempt < kAllocationAttempts && !items; ++attempt)
@@ -75,7 +79,7 @@ RouteItem* BuildRouteItems(const RoadGraph& graph, int criterion, int entryPeak,
     ++count;
     // A chain longer than the peaks, or one that leaves them, has a gap.
     const int line =
-        (previous < 0 || previous >= m || count > m + 1) ? -1 : FindPredecessorLine(graph, index, previous, criterion);
+        (previous < 0 || previous >= m || count > m + 1) ? -1 : FindPredecessorLine(graph, index, previous, criterion, rule);
     if (line < 0) {
       ShowSearchMessage(graph, u"Invalid incoming line number", u"Error");
       return FailItems(items, code, kRouteBadIncomingLine);

@@ -8,6 +8,7 @@
 
 #include "foundation/route_records.h"
 #include "navigation/route_search.h"
+#include "navigation/route_search_parts.h"
 
 class RoadGraph;
 class CEKrMap;
@@ -16,14 +17,17 @@ class CEKrMapView;
 // Reconstruction from the search's entry peak of the chosen target back to the
 // start line. The summary arrives with count 1 and the destination line's
 // shares; item 0 is left for the caller. -11 when no block can be had, -12 when
-// the chain has a gap.
+// the chain has a gap. `rule`: the search's rule for destination-only lines.
 RouteItem* BuildRouteItems(const RoadGraph& graph, int criterion, int entryPeak, const int32_t* predecessor,
                            const int32_t* cost, const LinePosition& start, RouteSummary& summary,
-                           RouteSearchError* code);
+                           RouteSearchError* code, const DestinationOnlyRule* rule = nullptr);
 
 // The line of least raw cost (length for a nonzero criterion, time otherwise)
-// that leads from `predecessor` to `peak`; the later entry wins a tie. -1 when none.
-int FindPredecessorLine(const RoadGraph& graph, int peak, int predecessor, int criterion);
+// that leads from `predecessor` to `peak`; the later entry wins a tie. A line
+// that `rule` bars is taken only where no other leads there, as the search
+// took it. -1 when none.
+int FindPredecessorLine(const RoadGraph& graph, int peak, int predecessor, int criterion,
+                        const DestinationOnlyRule* rule = nullptr);
 
 // Routes around the current line back into the old route, `backOff` length
 // units ahead of it (more after consecutive rejoins). Null with code 1 when it

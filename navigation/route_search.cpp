@@ -14,6 +14,7 @@
 #include "navigation/open_list.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_items.h"
+#include "navigation/route_search_rounds.h"
 #include "navigation/route_search_steps.h"
 #include "navigation/search_scratch.h"
 
@@ -75,8 +76,8 @@ struct FlatAdjacency {
     AdjacentLine Get(int i) const {
       const int32_t e = first[i];
       const int line = e < 0 ? ~e : e;
-      return {line, e < 0 ? -1 : 1, e < 0 ? graph->FromPeak(line) : graph->ToPeak(line), graph->LineLength(line),
-              graph->LineTime(line)};
+      const int direction = e < 0 ? -1 : 1;
+      return {line, direction, SearchAhead(*graph, line, direction), graph->LineLength(line), graph->LineTime(line)};
     }
   };
   Peak Open(int peak) const {
@@ -97,7 +98,7 @@ struct PackedAdjacency {
       const BYTE* e = first + kPackedEntryBytes * i;
       const int line = e[0] | (e[1] << 8) | ((e[2] & 0x7F) << 16);
       const int direction = (e[2] & 0x80) ? -1 : 1;
-      return {line, direction, graph->PeakAhead(line, direction), graph->LineLength(line), graph->LineTime(line)};
+      return {line, direction, SearchAhead(*graph, line, direction), graph->LineLength(line), graph->LineTime(line)};
     }
   };
   Peak Open(int peak) const {
@@ -175,13 +176,28 @@ void MarkLinksAroundDestination(const RoadGraph& g, CEKrMap& map, const LinePosi
 template <bool kPacked, bool kShortest, bool kRestricted, class Queue, class Adjacency>
 RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* predecessor,
                          int32_t* cost, BYTE* flags, DestinationTarget (&targets)[2], int targetCount,
-                         int destinationLine, int lastClassStart) {
+                         int destinationLine, int lastClassStart, const DestinationOnlyRule& rule) {
   int reachedCount = 0;
   bool limited = false;
   bool entered = false;
   int majorEntries = 0;
+  SearchRounds rounds;
+  bool feeding = false;  // a round's set-aside peaks are still to join the open list
+  int32_t lastCost = 0;
   for (;;) {
-    if (open.Empty()) return !kPacked && reachedCount > 0 ? kRouteFound : kRouteImpossible;
+    if (__builtin_expect(feeding, 0)) {
+      const int rc = rounds.Feed(open, predecessor, cost);
+      if (rc != 0) return rc;
+      feeding = rounds.Feeding();
+    }
+    if (open.Empty()) {
+      // A target reached ends the search with its round: a later round's
+      // route takes more of the lines set aside.
+      if (reachedCount > 0 && (!kPacked || rounds.Waiting())) return kRouteFound;
+      if (!rounds.Begin(lastCost)) return kRouteImpossible;
+      feeding = true;
+      continue;
+    }
     if (!kPacked && reachedCount > 0) {
       const int32_t next = open.PeekCost();
       if ((targets[0].reached && targets[0].total < next) ||
@@ -191,6 +207,7 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
     const int32_t p = open.Pop();
     if (const int32_t following = open.Following(); following >= 0) adjacency.Prefetch(following);
     const int32_t costP = cost[p];
+    lastCost = costP;
     const typename Adjacency::Peak peak = adjacency.Open(p);
     for (int i = 0; i < peak.degree; ++i) {
       const AdjacentLine adjacent = peak.Get(i);
@@ -204,8 +221,17 @@ RouteSearchError Explore(const Adjacency& adjacency, Queue& open, int32_t* prede
         if (entered && (f & kLineMarkMask) == 0) continue;
         if (limited && !entered && line >= lastClassStart) continue;
       }
-      const int32_t q = adjacent.ahead;
-      if (q < 0) continue;  // never toward a closed end
+      int32_t q = adjacent.ahead;
+      if (q < 0) {
+        if (q == kAheadClosed) continue;  // never toward a closed end
+        q = DestinationOnlyPeak(q);
+        if (rule.Barred(line)) {
+          rounds.SetAside(q, p,
+                          kShortest ? AddLength(costP, adjacent.length) : QuickestCost(costP, adjacent.time, flag));
+          flag |= kLineRelaxed;
+          continue;
+        }
+      }
       // Quickest: first without the line's time shift and second-use penalty,
       // which only add. This bound settles most lines (a line's second use
       // leads back to a settled peak) without waiting for the line's flag.
@@ -304,15 +330,16 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
   DestinationTarget targets[2];
   const int targetCount = SetDestinationTargets(g, destination, criterion, targets);
   const int lastClassStart = g.m_classCount > 0 ? g.m_classStart[g.m_classCount - 1] : 0;
+  const DestinationOnlyRule rule = RuleForSearch(g, start.line, destination.line);
   const RouteSearchError explored =
       criterion ? (restricted ? Explore<kPacked, true, true>(adjacency, open, predecessor, cost, flags, targets,
-                                                             targetCount, destination.line, lastClassStart)
+                                                             targetCount, destination.line, lastClassStart, rule)
                               : Explore<kPacked, true, false>(adjacency, open, predecessor, cost, flags, targets,
-                                                              targetCount, destination.line, lastClassStart))
+                                                              targetCount, destination.line, lastClassStart, rule))
                 : (restricted ? Explore<kPacked, false, true>(adjacency, open, predecessor, cost, flags, targets,
-                                                              targetCount, destination.line, lastClassStart)
+                                                              targetCount, destination.line, lastClassStart, rule)
                               : Explore<kPacked, false, false>(adjacency, open, predecessor, cost, flags, targets,
-                                                               targetCount, destination.line, lastClassStart));
+                                                               targetCount, destination.line, lastClassStart, rule));
   if (explored == kRouteImpossible) return Fail(g, code, kRouteImpossible, u"Impossible to build way...", kError);
   if (explored == kRouteNegativeWeight)
     return Fail(g, code, kRouteNegativeWeight, u"Negative branch weight...", kError);
@@ -337,7 +364,7 @@ RouteItem* Search(RoadGraph& g, const Adjacency& adjacency, const LinePosition& 
   }
   summary.destinationPercent = destination.percent;
 
-  RouteItem* built = BuildRouteItems(g, criterion, target.entryPeak, predecessor, cost, start, summary, code);
+  RouteItem* built = BuildRouteItems(g, criterion, target.entryPeak, predecessor, cost, start, summary, code, &rule);
   if (!built) return nullptr;
   built[0] = RouteItem{destinationLine, target.direction, 0, 0, 0.0f, nullptr};
 

@@ -23,6 +23,18 @@ constexpr BYTE kLineRelaxedToo = 0x08;  // treated like kLineRelaxed; never set
 constexpr int kLineTimeShiftBits = 4;   // bits 4-7: left shift of the line's time
 constexpr int kSecondUsePenalty = 15;   // quickest cost of a line's second use
 
+// The peak ahead of a line as the search's adjacency gives it: kAheadClosed
+// toward a closed end; along a destination-only line the peak is stored as
+// -2 - peak, so that one test of the sign sets aside both kinds of line.
+constexpr int32_t kAheadClosed = -1;
+inline int32_t SearchAhead(const RoadGraph& g, int line, int direction) {
+  const int32_t peak = g.PeakAhead(line, direction);
+  if (peak < 0) return kAheadClosed;
+  return g.LineDestinationOnly(line) ? -2 - peak : peak;
+}
+// The peak of a destination-only line's ahead.
+inline int32_t DestinationOnlyPeak(int32_t ahead) { return -2 - ahead; }
+
 // Length (shortest) or time (quickest) of a share of a line, in double precision,
 // truncated: the part between a position at `percent` and the to-peak, or the
 // from-peak.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "navigation/road_graph.h"
+#include "navigation/route_search_steps.h"
 
 namespace {
 bool g_without = false;
@@ -47,7 +48,7 @@ bool SearchAdjacency::Make(const RoadGraph& graph) {
     for (int i = 0; i < degree; ++i) {
       int line = 0, direction = 0;
       graph.GetPeakLine(i, entries, line, direction);
-      m_entries[at++] = SearchEntry{graph.PeakAhead(line, direction), direction == 1 ? line : ~line,
+      m_entries[at++] = SearchEntry{SearchAhead(graph, line, direction), direction == 1 ? line : ~line,
                                     static_cast<uint16_t>(graph.LineLength(line)),
                                     static_cast<uint16_t>(graph.LineTime(line))};
     }

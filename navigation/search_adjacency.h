@@ -10,7 +10,7 @@
 class RoadGraph;
 
 struct SearchEntry {
-  int32_t ahead;  // the peak the line leads to, negative toward a closed end
+  int32_t ahead;  // the peak the line leads to, as SearchAhead (route_search_steps.h) gives it
   int32_t code;   // the line leaving along it, ~line leaving against it
   uint16_t length;
   uint16_t time;

@@ -130,6 +130,34 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& byte
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+// The lines' kinds end the file; without the flag a reader takes them for room
+// after the adjacency, as readers that do not know the flag do.
+TEST_F(RoadGraphTest, LineKindsEndTheFileAndAReaderWithoutThemSkipsThem) {
+  GraphDescription d = Sample();
+  d.lineKinds = true;
+  d.lines[1].destinationOnly = true;
+  d.lines[4].destinationOnly = true;
+  for (int format : {12, 13}) {
+    for (bool offsets : {false, true}) {
+      if (format == 13 && offsets) continue;
+      SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : ""));
+      std::vector<uint8_t> bytes = fixture::BuildGraphFile(d, {format, offsets});
+      for (bool flag : {true, false}) {
+        if (!flag) bytes[8] &= static_cast<uint8_t>(~kGraphFlagLineKinds);
+        WriteBytes(root_ / "K.DAT", bytes);
+        RoadGraph g;
+        ASSERT_TRUE(g.LoadGraph(u"\\K.DAT"));
+        EXPECT_EQ(g.HasLineKinds(), flag);
+        for (int line = 0; line < 7; ++line)
+          EXPECT_EQ(g.LineDestinationOnly(line), flag && (line == 1 || line == 4)) << "line " << line;
+        int entries = 0;
+        for (int p = 0; p < g.PeakCount(); ++p) entries += static_cast<int>(LeavingLines(g, p).size());
+        EXPECT_EQ(entries, 4 * 2 + 3);
+      }
+    }
+  }
+}
+
 TEST_F(RoadGraphTest, FormatDetectionFollowsTheSizeWord) {
   std::vector<uint8_t> bytes = fixture::BuildGraphFile(Sample(), {12, false});
   WriteBytes(root_ / "G.DAT", bytes);
@@ -292,10 +320,14 @@ TEST_F(RoadGraphTest, SecondLoadReleasesTheFirstAndAFailedOneLeavesNothingLoaded
 // Every truncation, and every damaged count or number, is refused without a crash.
 TEST_F(RoadGraphTest, DamagedFilesAreRefused) {
   for (int format : {10, 11, 12, 13}) {
-    for (bool offsets : {false, true}) {
-      if (format == 13 && offsets) continue;
-      SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : ""));
-      const std::vector<uint8_t> whole = fixture::BuildGraphFile(Sample(), {format, offsets});
+    for (int variant = 0; variant < 4; ++variant) {
+      const bool offsets = variant & 1, kinds = variant & 2;
+      if ((format == 13 && offsets) || (kinds && (format < 12 || offsets))) continue;
+      SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : "")
+                                        << (kinds ? " with the lines' kinds" : ""));
+      GraphDescription d = Sample();
+      d.lineKinds = kinds;
+      const std::vector<uint8_t> whole = fixture::BuildGraphFile(d, {format, offsets});
       for (size_t cut = 0; cut < whole.size(); cut += cut < 32 ? 1 : 5) {  // every header byte, then a sample
         std::vector<uint8_t> part(whole.begin(), whole.begin() + cut);
         if (format >= 12 && cut >= 4) {

@@ -1,6 +1,7 @@
 #include "navigation/route_search.h"
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <queue>
 #include <random>
@@ -346,14 +347,39 @@ TEST_F(RouteSearchTest, ReconstructionGapIsCodeTwelve) {
   EXPECT_EQ(boxes[0].caption, u"Error");
 }
 
-// An independent Dijkstra over the same lines, with the same shares at both ends.
-int64_t ReferenceCost(const GraphDescription& d, LinePosition s, LinePosition t,
-                      int criterion = kCriterionShortest) {
+// The destination-only lines a search between `s` and `t` may take only where
+// nothing else leads on: those not joined through such lines to either end.
+std::vector<bool> BarredLines(const GraphDescription& d, int s, int t) {
+  std::vector<int> part(static_cast<size_t>(d.peakCount));
+  for (size_t p = 0; p < part.size(); ++p) part[p] = static_cast<int>(p);
+  std::function<int(int)> root = [&](int p) { return part[p] == p ? p : part[p] = root(part[p]); };
+  for (const GraphLine& l : d.lines)
+    if (l.destinationOnly) part[static_cast<size_t>(root(l.fromPeak))] = root(l.toPeak);
+  auto partOf = [&](int line) {
+    const GraphLine& l = d.lines[static_cast<size_t>(line)];
+    return l.destinationOnly ? root(l.fromPeak) : -1;
+  };
+  std::vector<bool> barred(d.lines.size());
+  for (size_t i = 0; i < d.lines.size(); ++i) {
+    const int p = partOf(static_cast<int>(i));
+    barred[i] = p >= 0 && p != partOf(s) && p != partOf(t);
+  }
+  return barred;
+}
+
+// An independent Dijkstra over the same lines, with the same shares at both
+// ends; with `barred` lines, the cheapest of the routes that take the fewest.
+int64_t ReferenceCost(const GraphDescription& d, LinePosition s, LinePosition t, int criterion = kCriterionShortest,
+                      const std::vector<bool>& barred = {}) {
   auto weight = [criterion](const GraphLine& l) { return criterion == kCriterionShortest ? l.length : l.time; };
-  std::vector<std::vector<std::pair<int, int>>> out(static_cast<size_t>(d.peakCount));
-  for (const GraphLine& l : d.lines) {
-    if (l.oneWay != -1) out[static_cast<size_t>(l.fromPeak)].push_back({l.toPeak, weight(l)});
-    if (l.oneWay != 1) out[static_cast<size_t>(l.toPeak)].push_back({l.fromPeak, weight(l)});
+  // A cost is (barred lines, length or time) in one number.
+  constexpr int64_t kBarred = int64_t{1} << 40;
+  std::vector<std::vector<std::pair<int, int64_t>>> out(static_cast<size_t>(d.peakCount));
+  for (size_t i = 0; i < d.lines.size(); ++i) {
+    const GraphLine& l = d.lines[i];
+    const int64_t w = weight(l) + (!barred.empty() && barred[i] ? kBarred : 0);
+    if (l.oneWay != -1) out[static_cast<size_t>(l.fromPeak)].push_back({l.toPeak, w});
+    if (l.oneWay != 1) out[static_cast<size_t>(l.toPeak)].push_back({l.fromPeak, w});
   }
   const int64_t inf = std::numeric_limits<int64_t>::max() / 4;
   std::vector<int64_t> dist(static_cast<size_t>(d.peakCount), inf);
@@ -379,7 +405,7 @@ int64_t ReferenceCost(const GraphDescription& d, LinePosition s, LinePosition t,
   if (t.direction != -1)
     best = std::min(best, dist[static_cast<size_t>(tl.fromPeak)] + (100 - t.percent) * weight(tl) / 100);
   if (t.direction != 1) best = std::min(best, dist[static_cast<size_t>(tl.toPeak)] + t.percent * weight(tl) / 100);
-  return best >= inf ? -1 : best;
+  return best >= inf ? -1 : best % kBarred;
 }
 
 // A random road network: a ring for connection, random chords, a fifth of the lines one-way.
@@ -411,6 +437,8 @@ LinePosition RandomEnd(std::mt19937& rng, const GraphDescription& d) {
 // Quickest as well: a line's second use, which costs more, leads back to a
 // peak already expanded and never makes a route quicker, so the quickest time
 // is the plain Dijkstra's over the lines' times.
+// With line kinds, a fifth of the lines destination-only: the cheapest route
+// of those that take the fewest lines outside the ends' destination-only parts.
 TEST_F(RouteSearchTest, RoutesOnRandomGraphsMatchDijkstra) {
   const unsigned seeds[] = {1, 2, 3, 5, 8, 13, 21, 34};
   for (unsigned seed : seeds) {
@@ -418,7 +446,13 @@ TEST_F(RouteSearchTest, RoutesOnRandomGraphsMatchDijkstra) {
     const int peaks = 50 + static_cast<int>(seed) * 20;
     GraphDescription d = RandomGraph(rng, peaks, peaks * 2);
     for (GraphLine& l : d.lines) l.time = static_cast<uint16_t>(l.length % (seed % 2 == 1 ? 7 : 300));
+    const bool kinds = seed % 3 != 0;
+    if (kinds) {
+      d.lineKinds = true;
+      for (GraphLine& l : d.lines) l.destinationOnly = rng() % 5 == 0;
+    }
     for (int format : {10, 12, 13}) {
+      if (kinds && format == 10) continue;  // no flags word
       RoadGraph g;
       Load(g, d, format, seed % 2 == 1);
       std::mt19937 queries(seed * 7 + 1);
@@ -428,7 +462,8 @@ TEST_F(RouteSearchTest, RoutesOnRandomGraphsMatchDijkstra) {
         for (int criterion : {kCriterionShortest, kCriterionQuickest}) {
           SCOPED_TRACE(::testing::Message() << "seed " << seed << " format " << format << " query " << q
                                             << " criterion " << criterion);
-          const int64_t expected = ReferenceCost(d, s, t, criterion);
+          const int64_t expected =
+              ReferenceCost(d, s, t, criterion, kinds ? BarredLines(d, s.line, t.line) : std::vector<bool>{});
           Found f = Find(g, s, t, criterion);
           if (expected < 0) {
             EXPECT_EQ(f.code, kRouteImpossible);
@@ -442,6 +477,74 @@ TEST_F(RouteSearchTest, RoutesOnRandomGraphsMatchDijkstra) {
       }
     }
   }
+}
+
+//   9 --8-- 1 --0-- 2 --1-- 3 --2-- 4 --9-- 10 --10-- 11 --11-- 12
+//           |       |=======|       |        |
+//           3       5               4        6
+//           |                       |        |
+//           +---------- 5 ----------+        6 --7-- 7
+// A destination-only street 3-4 through peak 5 cuts off the main road; 5 is a
+// destination-only short cut beside line 1; 6 a destination-only drive-way to
+// street 7, which only it reaches.
+GraphDescription DestinationOnlyStreets(bool lineKinds) {
+  GraphDescription d = Graph({{1, 2, 500, 50},
+                              {2, 3, 500, 50},
+                              {3, 4, 500, 50},
+                              {1, 5, 100, 10},
+                              {5, 4, 100, 10},
+                              {2, 3, 100, 10},
+                              {10, 6, 100, 10},
+                              {6, 7, 200, 20},
+                              {9, 1, 50, 5},
+                              {4, 10, 50, 5},
+                              {10, 11, 50, 5},
+                              {11, 12, 50, 5}});
+  d.lineKinds = lineKinds;
+  for (int line : {3, 4, 5, 6}) d.lines[static_cast<size_t>(line)].destinationOnly = true;
+  return d;
+}
+
+TEST_F(RouteSearchTest, DestinationOnlyLinesServeOnlyTheRoutesEnds) {
+  const struct {
+    const char* what;
+    LinePosition start, destination;
+    Drive drive;
+  } cases[] = {
+      {"through: the main road, not the short cuts", {8, 2, 50}, {11, 2, 50},
+       {{8, 1}, {0, 1}, {1, 1}, {2, 1}, {9, 1}, {10, 1}, {11, 1}}},
+      {"to a house on the street", {8, 2, 50}, {3, 2, 50}, {{8, 1}, {3, 1}}},
+      {"from a house on the street", {4, 2, 50}, {11, 2, 50}, {{4, 1}, {9, 1}, {10, 1}, {11, 1}}},
+      {"beyond the drive-way: through it, and through nothing else", {8, 2, 50}, {7, 2, 50},
+       {{8, 1}, {0, 1}, {1, 1}, {2, 1}, {9, 1}, {6, 1}, {7, 1}}},
+  };
+  for (int format : {12, 13}) {
+    for (int adjacency = 0; adjacency < 3; ++adjacency) {  // the search's copy, the file's, the sorted list
+      quen::testing::WithoutSearchAdjacency(adjacency > 0);
+      quen::testing::UseSortedOpenList(adjacency == 2);
+      RoadGraph g;
+      Load(g, DestinationOnlyStreets(true), format);
+      for (const auto& c : cases) {
+        for (int criterion : {kCriterionShortest, kCriterionQuickest}) {
+          SCOPED_TRACE(::testing::Message() << c.what << ", format " << format << ", adjacency " << adjacency
+                                            << ", criterion " << criterion);
+          const Found f = Find(g, c.start, c.destination, criterion);
+          ASSERT_EQ(f.code, 0);
+          EXPECT_EQ(f.drive, c.drive);
+        }
+      }
+    }
+  }
+  quen::testing::WithoutSearchAdjacency(false);
+  quen::testing::UseSortedOpenList(false);
+
+  // A graph written before the lines' kinds: the short cut is a line like any other.
+  RoadGraph old;
+  Load(old, DestinationOnlyStreets(false), 12);
+  EXPECT_FALSE(old.HasLineKinds());
+  const Found f = Find(old, {8, 2, 50}, {11, 2, 50});
+  ASSERT_EQ(f.code, 0);
+  EXPECT_EQ(f.drive, (Drive{{8, 1}, {3, 1}, {4, 1}, {9, 1}, {10, 1}, {11, 1}}));
 }
 
 TEST_F(RouteSearchTest, QuickestRouteIsTheSameInEveryFormat) {

@@ -60,6 +60,20 @@ TEST(CarRoads, NodesThatStopCars) {
       {{{"barrier", "gate"}, {"locked", "yes"}}, true},
       {{{"barrier", "no"}}, false},
       {{{"highway", "crossing"}}, false},
+      // Lists close where every part closes; a value the rules do not know lets no car through.
+      {{{"barrier", "bollard"}, {"motor_vehicle", "agricultural;forestry"}}, true},
+      {{{"barrier", "chain"}, {"access", "private;delivery"}}, true},
+      {{{"barrier", "bollard"}, {"motor_vehicle", "private; yes"}}, false},
+      {{{"barrier", "bollard"}, {"access", "unknown"}}, true},
+      {{{"barrier", "block"}, {"access", "unknown"}}, true},
+      {{{"barrier", "bollard"}, {"motorcar", "discouraged"}, {"access", "yes"}}, false},
+      {{{"barrier", "gate"}, {"access", "permit"}}, true},
+      {{{"barrier", "kerb"}, {"kerb", "lowered"}}, false},
+      {{{"barrier", "kerb"}, {"kerb", "flush"}}, false},
+      {{{"barrier", "kerb"}, {"kerb", "raised"}}, true},
+      {{{"barrier", "kerb"}}, true},
+      {{{"barrier", "arch"}}, false},
+      {{{"barrier", "arch"}, {"access", "no"}}, true},
   };
   for (const auto& c : cases) {
     std::string what;
@@ -96,6 +110,21 @@ TEST(CarRoads, WaysACarMayDrive) {
       {{{"highway", "service"}, {"service", "driveway"}}, "", true},
       {{{"highway", "residential"}, {"access", "yes"}, {"motor_vehicle", "destination"}, {"motorcar", "yes"}}, "",
        false},
+      // Lists close where every part closes, else the most open part decides.
+      {{{"highway", "track"}, {"vehicle", "agricultural;forestry"}}, "vehicle=agricultural;forestry", false},
+      {{{"highway", "track"}, {"motor_vehicle", "agricultural;forestry"}}, "motor_vehicle=agricultural;forestry",
+       false},
+      {{{"highway", "residential"}, {"access", "private;delivery"}}, "access=private;delivery", false},
+      {{{"highway", "residential"}, {"access", "delivery;destination"}}, "", true},
+      {{{"highway", "track"}, {"motor_vehicle", "forestry; yes"}}, "", false},
+      {{{"highway", "track"}, {"vehicle", "permit"}}, "vehicle=permit", false},
+      // A value the rules do not know says nothing: the next key decides.
+      {{{"highway", "track"}, {"motor_vehicle", "unknown"}}, "track not open to motor vehicles", false},
+      {{{"highway", "track"}, {"motorcar", "discouraged"}, {"access", "yes"}}, "track not open to motor vehicles",
+       false},
+      {{{"highway", "residential"}, {"motorcar", "unknown"}, {"access", "no"}}, "access=no", false},
+      {{{"highway", "residential"}, {"access", "unknwon"}}, "", false},
+      {{{"highway", "pedestrian"}, {"motor_vehicle", "discouraged"}}, "highway=pedestrian", false},
   };
   for (const auto& c : cases) {
     std::string what;
@@ -165,6 +194,10 @@ TEST(CarRoads, RoutesTakeTheShortWayOnlyWhereACarMayDriveIt) {
       {"a track open to motor vehicles", {{"highway", "track"}, {"motor_vehicle", "yes"}}, {}, true},
       {"a destination-only street", {{"highway", "residential"}, {"access", "destination"}}, {}, false},
       {"a parking aisle", {{"highway", "service"}, {"service", "parking_aisle"}}, {}, false},
+      {"a track for farm and forest", {{"highway", "track"}, {"vehicle", "agricultural;forestry"}}, {}, false},
+      {"a bollard of unknown access", {{"highway", "residential"}}, {{"barrier", "bollard"}, {"access", "unknown"}},
+       false},
+      {"a lowered kerb", {{"highway", "residential"}}, {{"barrier", "kerb"}, {"kerb", "lowered"}}, true},
   };
   SmallExtract extract;
   for (size_t k = 0; k < std::size(cases); ++k) {
@@ -196,24 +229,30 @@ TEST(CarRoads, RoutesTakeTheShortWayOnlyWhereACarMayDriveIt) {
     EXPECT_LT(Distance(at, LonLat{p.longitude, p.latitude}), 3.0) << "placed on another road";
     return p;
   };
-  for (size_t k = 0; k < std::size(cases); ++k) {
-    SCOPED_TRACE(cases[k].what);
-    const double x = 1500.0 * k;
-    const Route route = session.FindRoute(place(x, 480), place(x + 200, 480), 0);
-    ASSERT_EQ(route.code, 0);
-    if (cases[k].through) {
-      EXPECT_LT(route.summary.length, 300);
-    } else {
-      EXPECT_GT(route.summary.length, 1000);
+  for (const int criterion : {0, 1}) {  // quickest and shortest
+    SCOPED_TRACE(criterion ? "shortest" : "quickest");
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      SCOPED_TRACE(cases[k].what);
+      const double x = 1500.0 * k;
+      const Route route = session.FindRoute(place(x, 480), place(x + 200, 480), criterion);
+      ASSERT_EQ(route.code, 0);
+      if (cases[k].through) {
+        EXPECT_LT(route.summary.length, 300);
+      } else {
+        EXPECT_GT(route.summary.length, 1000);
+      }
     }
+    // A route to a house on the destination-only street enters it, and shows
+    // the time a car takes there: 20 m of West 7 and 60 m of the street, both
+    // at 30 km/h.
+    const double x = 1500.0 * 7;
+    const PlacedPoint house = place(x + 60, 500);
+    const Route toHouse = session.FindRoute(place(x, 480), house, criterion);
+    ASSERT_EQ(toHouse.code, 0);
+    EXPECT_EQ(toHouse.items.front().line, house.position.line);
+    EXPECT_LT(toHouse.summary.length, 100);
+    EXPECT_NEAR(toHouse.summary.time, 80 / (30 / 3.6), 1.5);
   }
-  // A route to a house on the destination-only street enters it.
-  const double x = 1500.0 * 7;
-  const PlacedPoint house = place(x + 60, 500);
-  const Route toHouse = session.FindRoute(place(x, 480), house, 0);
-  ASSERT_EQ(toHouse.code, 0);
-  EXPECT_EQ(toHouse.items.front().line, house.position.line);
-  EXPECT_LT(toHouse.summary.length, 100);
 }
 
 }  // namespace

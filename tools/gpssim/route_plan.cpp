@@ -19,9 +19,9 @@ namespace quen::gpssim {
 namespace {
 
 // Road speeds outside this range are taken as its ends (a graph's times may be
-// rough). The slowest is a living street's 10 km/h: a destination-only road's
-// time in the graph is a penalty that keeps through routes out, not the speed
-// a car drives there.
+// rough). The slowest is a living street's 10 km/h: maps built before their
+// graphs gave the lines' kinds time a destination-only road at 3 km/h, which
+// kept through routes out but is not the speed a car drives there.
 constexpr double kSlowest = 10.0 / 3.6, kFastest = 70.0;
 // How far a detour takes the car from the route: off it, not along beside it.
 constexpr double kDetourReach = 50.0;

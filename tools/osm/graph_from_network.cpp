@@ -24,6 +24,7 @@ std::vector<uint8_t> BuildGraphBytes(const RoadNetwork& network, const std::vect
     l.roundabout = link.roundabout && link.oneWay != 0;
     l.length = link.length;
     l.time = link.time;
+    l.destinationOnly = link.destinationOnly;
     classOfLine[static_cast<size_t>(line)] = link.roadClass;
   }
   // Every class has its start, an empty class starting where the next one does.
@@ -36,6 +37,7 @@ std::vector<uint8_t> BuildGraphBytes(const RoadNetwork& network, const std::vect
     if (classOfLine[i] < classOfLine[i - 1]) throw std::runtime_error("road graph: lines out of class order");
   g.peakCount = network.peakCount;
   g.timesInTenths = true;
+  g.lineKinds = true;  // destination-only lines: their times are their driving times
   g.clockwiseRoundabouts = false;  // right-hand traffic: roundabouts turn counter-clockwise
   fixture::GraphFileOptions options;
   options.format = 12;  // four classes: the route search is not narrowed, routes are the cheapest

@@ -78,13 +78,8 @@ std::vector<DotPoint> Densify(const std::vector<DotPoint>& line, uint32_t shift)
   return out;
 }
 
-// A destination-only link is cut shorter, so that its time in tenths at its
-// slow speed fits 16 bits too.
-constexpr double kLongestDestinationOnlyLink = 65535 / 10.0 * kDestinationOnlySpeed / 3.6;
-
 // Cuts a densified piece into links that keep the grid rule and a length limit (metres).
-std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line, uint32_t shift, double dotSize,
-                                              double longest) {
+std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line, uint32_t shift, double dotSize) {
   std::vector<std::vector<DotPoint>> out;
   size_t start = 0;
   while (start + 1 < line.size()) {
@@ -93,7 +88,7 @@ std::vector<std::vector<DotPoint>> CutForGrid(const std::vector<DotPoint>& line,
     size_t end = start + 1;
     while (end < line.size()) {
       const double step = std::hypot(double(line[end].x - line[end - 1].x), double(line[end].y - line[end - 1].y));
-      if (!rule.Accept(line[end]) || (length + step) * dotSize > longest) break;
+      if (!rule.Accept(line[end]) || (length + step) * dotSize > kLongestLink) break;
       length += step;
       ++end;
     }
@@ -191,8 +186,7 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
           if (road.nodes[a].id == road.nodes[b].id) continue;
           dots.push_back(DotPoint{dots[0].x + 1, dots[0].y});
         }
-        const auto cut = CutForGrid(Densify(dots, frame.blockShift), frame.blockShift, frame.dotSize,
-                                    road.destinationOnly ? kLongestDestinationOnlyLink : kLongestLink);
+        const auto cut = CutForGrid(Densify(dots, frame.blockShift), frame.blockShift, frame.dotSize);
         int32_t peak = junctionPeak(road.nodes[a]);
         for (size_t c = 0; c < cut.size(); ++c) {
           Link link;
@@ -207,7 +201,7 @@ RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame) {
           peak = link.toPeak;
           const double metres = std::max(1.0, PolylineLength(link.dots, frame.dotSize));
           link.length = static_cast<uint16_t>(std::min(65535.0, std::round(metres)));
-          const double tenths = metres / ((road.destinationOnly ? kDestinationOnlySpeed : speed) / 3.6) * 10.0;
+          const double tenths = metres / (speed / 3.6) * 10.0;
           link.time = static_cast<uint16_t>(std::clamp(std::round(tenths), 1.0, 65535.0));
           link.road = static_cast<int>(w);
           link.name = road.name.empty() ? road.ref : road.name;

@@ -21,12 +21,6 @@ inline constexpr int kRoadClassCount = 4;
 int RoadClassOf(RoadKind kind);
 // Default speed in km/h of a road without maxspeed.
 int DefaultSpeed(RoadKind kind, bool link);
-// The speed in km/h at which a road that a car should enter only to reach a
-// place on it is timed, whatever its class and maxspeed: slow enough that the
-// quickest route takes it only at its ends, not through (ten times its time
-// on a residential street), and below the 1 m/s from which a line's length
-// and time make a speed limit that the over-speed warning would hold a car to.
-inline constexpr double kDestinationOnlySpeed = 3.0;
 
 struct Link {
   std::vector<DotPoint> dots;  // polyline in map dots, no repeated points
@@ -34,7 +28,7 @@ struct Link {
   RoadKind kind = RoadKind::Residential;
   int oneWay = 0;  // 1 along the link only, -1 against only, 0 both
   bool roundabout = false;
-  bool destinationOnly = false;  // timed at kDestinationOnlySpeed
+  bool destinationOnly = false;  // to be entered only to reach or leave a place on it
   int32_t fromPeak = 0;  // peaks from 1 on
   int32_t toPeak = 0;
   uint16_t length = 0;  // metres
@@ -48,7 +42,7 @@ struct RoadNetwork {
   int32_t peakCount = 1;    // peaks 1 .. peakCount-1; peak 0 stays unused
 };
 
-// Longest link, in metres: its time in tenths must fit 16 bits at walking pace.
+// Longest link, in metres: its time in tenths must fit 16 bits at 5.5 km/h.
 inline constexpr double kLongestLink = 10000.0;
 
 RoadNetwork BuildRoadNetwork(const OsmData& data, const MapFrame& frame);

@@ -29,17 +29,47 @@ struct AccessTag {
 // The access keys for a car, the most specific first.
 constexpr const char* kCarKeys[] = {"motorcar", "motor_vehicle", "vehicle", "access"};
 
-// `motorOnly`: without the general `access`.
+// One part of an access value; Unset for a value the rules do not know
+// ("unknown", "discouraged", a misspelling).
+Access ReadAccessPart(std::string_view part) {
+  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  for (std::string_view closed : {"no", "private", "agricultural", "forestry", "delivery", "emergency", "military",
+                                  "official", "psv", "bus", "permit"})
+    if (part == closed) return Access::Closed;
+  if (part == "destination" || part == "customers") return Access::Destination;
+  if (part == "yes" || part == "permissive" || part == "designated") return Access::Open;
+  return Access::Unset;
+}
+
+// An access value, also a list of parts ("agricultural;forestry"): it closes
+// when every part it knows closes, else it says what its most open part says.
+Access ReadAccessValue(std::string_view value) {
+  Access most = Access::Unset;
+  bool closed = false;
+  for (size_t at = 0; at <= value.size();) {
+    size_t end = value.find(';', at);
+    if (end == std::string_view::npos) end = value.size();
+    const Access part = ReadAccessPart(value.substr(at, end - at));
+    if (part == Access::Closed) {
+      closed = true;
+    } else if (part == Access::Open || (part == Access::Destination && most != Access::Open)) {
+      most = part;
+    }
+    at = end + 1;
+  }
+  return most != Access::Unset ? most : closed ? Access::Closed : Access::Unset;
+}
+
+// `motorOnly`: without the general `access`. A key whose value the rules do
+// not know says nothing: the next key decides.
 AccessTag MostSpecific(const osmium::TagList& tags, bool motorOnly = false) {
   for (const char* key : kCarKeys) {
     if (motorOnly && std::strcmp(key, "access") == 0) break;
     const char* v = tags[key];
     if (!v) continue;
-    if (IsAny(v, {"no", "private", "agricultural", "forestry", "delivery", "emergency", "military", "official", "psv",
-                  "bus"}))
-      return {Access::Closed, key, v};
-    if (IsAny(v, {"destination", "customers"})) return {Access::Destination, key, v};
-    return {Access::Open, key, v};  // yes, permissive, designated...
+    const Access access = ReadAccessValue(v);
+    if (access != Access::Unset) return {access, key, v};
   }
   return {};
 }
@@ -122,10 +152,11 @@ bool StopsCars(const osmium::TagList& tags) {
   if (!barrier || Is(barrier, "no")) return false;
   const Access access = MostSpecific(tags).access;
   // Barriers that open for a car, or that it drives over or under; a rising
-  // bollard is one of them.
+  // bollard and a lowered kerb are among them.
   if (IsAny(barrier, {"gate", "lift_gate", "swing_gate", "sliding_gate", "hampshire_gate", "bump_gate", "toll_booth",
-                      "border_control", "cattle_grid", "entrance", "sally_port", "height_restrictor"}) ||
-      (Is(barrier, "bollard") && Is(tags["bollard"], "rising")))
+                      "border_control", "cattle_grid", "entrance", "sally_port", "height_restrictor", "arch"}) ||
+      (Is(barrier, "bollard") && Is(tags["bollard"], "rising")) ||
+      (Is(barrier, "kerb") && IsAny(tags["kerb"], {"lowered", "flush"})))
     return access == Access::Closed || Is(tags["locked"], "yes");
   return access != Access::Open && access != Access::Destination;
 }

@@ -1,7 +1,8 @@
 // How the map builder reads OpenStreetMap tags for cars, as the usual car
 // routing profiles do: which highways a car may drive (the most specific access
-// tag decides; a track only where its tags open it to motor vehicles or it is
-// paved), which of them it should enter only to reach a place on them, and
+// tag whose value the rules know decides, a list of values closing where all
+// its parts close; a track only where its tags open it to motor vehicles or it
+// is paved), which of them it should enter only to reach a place on them, and
 // which nodes on a road stop it.
 #pragma once
 
