@@ -20,15 +20,25 @@ bool QuenApi::CheckMainWindow(LONG& commandResult) {
   return false;
 }
 
-bool QuenApi::CheckStartedWindow(LONG& commandResult) {
+bool QuenApi::CheckStartedWindow(LONG& commandResult, MapUse use) {
   if (!CheckMainWindow(commandResult)) return false;
-  if (!m_pMainWnd->CloseMapWhenFilesResized() && !m_pMainWnd->m_initFailed) return true;
+  if (use == kReadsMap) m_pMainWnd->CloseMapWhenFilesResized();
+  if (!m_pMainWnd->m_initFailed) return true;
   commandResult = kQuenNoWindow;
   return false;
 }
 
 void QuenApi::CloseChildDialog() {
   if (m_pMainWnd) m_pMainWnd->CloseOpenScreen();
+}
+
+void QuenApi::ReturnToMap(LONG& commandResult) {
+  if (!CheckMainWindow(commandResult)) return;
+  if (m_pMainWnd->MapClosedAsDamaged()) {
+    commandResult = kQuenNoWindow;
+    return;
+  }
+  CloseChildDialog();
 }
 
 void QuenApi::CreateQuenloWindow(LONG flag, LONG& commandResult) {

@@ -9,6 +9,9 @@
 // host releasing its last reference from a handler that such code reached does
 // not pull the object away from under it.
 //
+// Each entry from outside the module's code counts as one message of the
+// thread (quen::ui::OutsideCall): an operation and what it sends its window.
+//
 // The services installed for the lower layers (quen::GetAppServices) answer for
 // the current object: the error report's OnQuenloError and the route lock go to
 // that object and its window, never to another Quen object of the process.
@@ -17,6 +20,7 @@
 #pragma once
 
 #include "platform/com/server.h"
+#include "platform/ui/message_loop.h"
 
 class CQuen;
 
@@ -30,6 +34,7 @@ class ModuleStateScope {
   ModuleStateScope& operator=(const ModuleStateScope&) = delete;
 
  private:
+  quen::ui::OutsideCall m_call;
   CQuen* m_object;
   CQuen* m_previous;
   bool m_hold;
