@@ -1,5 +1,6 @@
 // The API layer's window control and the two helpers every operation uses.
 #include "app/api/quen_api.h"
+#include "app/module/module_state.h"
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
 #include "platform/ui/message_loop.h"
@@ -22,7 +23,10 @@ bool QuenApi::CheckMainWindow(LONG& commandResult) {
 
 bool QuenApi::CheckStartedWindow(LONG& commandResult, MapUse use) {
   if (!CheckMainWindow(commandResult)) return false;
-  if (use == kReadsMap) m_pMainWnd->CloseMapWhenFilesResized();
+  if (use == kReadsMap) {
+    quen::app::ModuleStateScope::CountAsOneMessage();
+    m_pMainWnd->CloseMapWhenFilesResized();
+  }
   if (!m_pMainWnd->m_initFailed) return true;
   commandResult = kQuenNoWindow;
   return false;

@@ -9,8 +9,9 @@
 // host releasing its last reference from a handler that such code reached does
 // not pull the object away from under it.
 //
-// Each entry from outside the module's code counts as one message of the
-// thread (quen::ui::OutsideCall): an operation and what it sends its window.
+// An operation that reads the map's files counts as one message from outside
+// (quen::ui::OutsideCall) with all it sends its window, from its look at the
+// files to the end of its scope; the others count as nothing and cost nothing.
 //
 // The services installed for the lower layers (quen::GetAppServices) answer for
 // the current object: the error report's OnQuenloError and the route lock go to
@@ -18,6 +19,8 @@
 // Without a current object, a single live object answers; with several and
 // none current, there is no main window to report to.
 #pragma once
+
+#include <optional>
 
 #include "platform/com/server.h"
 #include "platform/ui/message_loop.h"
@@ -33,11 +36,15 @@ class ModuleStateScope {
   ModuleStateScope(const ModuleStateScope&) = delete;
   ModuleStateScope& operator=(const ModuleStateScope&) = delete;
 
+  // The operation of the innermost scope is about to read the map's files.
+  static void CountAsOneMessage();
+
  private:
-  quen::ui::OutsideCall m_call;
   CQuen* m_object;
   CQuen* m_previous;
+  ModuleStateScope* m_outer;
   bool m_hold;
+  std::optional<quen::ui::OutsideCall> m_call;
 };
 
 // The object whose code runs on this thread, else the only live object, else null.

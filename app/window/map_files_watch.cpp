@@ -6,8 +6,7 @@
 // window looks at each open file once: one size query each, the map and tab
 // pair once however many map objects share it. A change closes the map as a
 // damaged one; what would have read it does not run.
-#include <algorithm>
-#include <vector>
+#include <mutex>
 
 #include "app/window/navdlg.h"
 #include "app/window/screen_run.h"
@@ -18,27 +17,38 @@
 
 namespace {
 
-// The started windows of this thread (a window lives on its thread).
-thread_local std::vector<NavDlg*> t_windows;
-
-// Before a tap, a key or a command reaches a window: a map closed now drops
-// it, since its screen or the main window would read the map.
-bool LookBeforeInput(HWND, UINT) {
-  bool closed = false;
-  for (NavDlg* window : std::vector<NavDlg*>(t_windows)) closed = window->CloseMapWhenFilesResized() || closed;
-  return !closed;
-}
+// The started windows of this thread, linked through m_nextWatched (a window
+// lives on its thread). Nothing here needs destroying at the thread's end,
+// which would keep the module from being unloaded.
+thread_local NavDlg* t_watched = nullptr;
+// The windows of all threads; the gate is installed while there are any.
+std::mutex g_watchLock;
+int g_watchedWindows = 0;
 
 }  // namespace
 
+bool NavDlg::LookBeforeInput(HWND, UINT) {
+  bool closed = false;
+  for (NavDlg* window = t_watched; window; window = window->m_nextWatched)
+    closed = window->CloseMapWhenFilesResized() || closed;
+  return !closed;
+}
+
 void NavDlg::WatchMapFiles(bool watch) {
-  auto found = std::find(t_windows.begin(), t_windows.end(), this);
-  if (watch && found == t_windows.end()) {
-    quen::ui::SetInputGate(&LookBeforeInput);
-    t_windows.push_back(this);
-  } else if (!watch && found != t_windows.end()) {
-    t_windows.erase(found);
+  NavDlg** link = &t_watched;
+  while (*link && *link != this) link = &(*link)->m_nextWatched;
+  const bool watched = *link != nullptr;
+  if (watch == watched) return;
+  if (watch) {
+    m_nextWatched = t_watched;
+    t_watched = this;
+  } else {
+    *link = m_nextWatched;
+    m_nextWatched = nullptr;
   }
+  std::lock_guard<std::mutex> guard(g_watchLock);
+  g_watchedWindows += watch ? 1 : -1;
+  quen::ui::SetInputGate(g_watchedWindows > 0 ? &LookBeforeInput : nullptr);
 }
 
 bool NavDlg::CloseMapWhenFilesResized() {

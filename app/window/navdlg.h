@@ -486,8 +486,13 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // Joins (or leaves) the windows of this thread whose map files are looked
   // at before input reaches any window.
   void WatchMapFiles(bool watch);
+  // The gate of the window framework: before a tap, a key or a command
+  // reaches any window, each watched window of the thread looks at its files;
+  // a map closed now drops the input, which would read it.
+  static bool LookBeforeInput(HWND window, UINT message);
 
   bool m_recordedMainWindow = false;
   // The message from outside at which the map's files were last looked at.
   uint64_t m_filesLookedAt = 0;
+  NavDlg* m_nextWatched = nullptr;  // the next window of this thread whose files are watched
 };

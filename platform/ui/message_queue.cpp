@@ -78,6 +78,7 @@ bool HandleCrossThreadSend(ThreadQueue& q) {
     q.sent.pop_front();
   }
   if (send->call) {
+    ++t_outsideMessages;  // a call from another thread: a message of its own
     send->call();
     send->result.set_value(1);
   } else {

@@ -240,9 +240,17 @@ TEST_F(WindowHostCallsTest, ADamagedMapStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
          std::filesystem::remove(*path);
        }},
   };
+  bool first = true;
   for (const Case& c : cases) {
     for (const bool someone : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (someone ? ", someone answers" : ", nobody answers"));
+      // A new process, as it were: the module unloaded lets the settings go
+      // (the last case made another map current in them).
+      if (!first) {
+        TearDown();
+        SetUp();
+      }
+      first = false;
       device_ = quen::fixture::LayOutWindowDevice(options_);
       quen::fixture::LayOutMapFolder(options_, u"Village");  // the choose-map screen offers it
       c.spoil(device_);
