@@ -4,7 +4,8 @@
 // each); a route request by coordinates from the start, as the map's centre,
 // to the trip's destination, with the window's next tick, which draws what the
 // request left owed (goal: under 3 ms), beside the bare route search between
-// the same two places.
+// the same two places; and the cheap calls a host polls (the car's position,
+// the route's record) and the idle tick, which read nothing of the map's files.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -218,6 +219,56 @@ void BM_MapBuffersRemade(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapBuffersRemade)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The cheap calls a host may make on every turn of its loop, and the window's
+// tick with nothing left to draw, on a window whose map is drawn whole in
+// browse mode: none of them reads the map's files.
+class IdleWindow {
+ public:
+  explicit IdleWindow(benchmark::State& state) : window(kMaps[state.range(0)]) {
+    if (!window.Started()) {
+      state.SkipWithError("the window did not start");
+      return;
+    }
+    NavDlg& w = window.Dialog();
+    w.m_pMapView->m_carMode = 0;
+    for (int i = 0; i < 20 && w.m_pMapView->RenderMap(); ++i) {
+    }
+    Tick();
+    state.SetLabel(kMaps[state.range(0)]);
+  }
+  void Tick() { window.Dialog().SendMessage(WM_TIMER, kNavigationTimer); }
+  Window window;
+};
+
+void BM_GetCurrentCarPosition(benchmark::State& state) {
+  IdleWindow idle(state);
+  for (auto _ : state) {
+    VARIANT longitude, latitude;
+    idle.window->GetCurrentCarPosition(&longitude, &latitude);
+    benchmark::DoNotOptimize(longitude.dblVal + latitude.dblVal);
+  }
+}
+BENCHMARK(BM_GetCurrentCarPosition)->DenseRange(0, 1);
+
+void BM_GetRouteInfo(benchmark::State& state) {
+  IdleWindow idle(state);
+  for (auto _ : state) {
+    VARIANT texts[6], numbers[6];
+    VARIANT_BOOL isPath = VARIANT_FALSE;
+    idle.window->GetRouteInfo(&texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5], &numbers[0],
+                              &numbers[1], &numbers[2], &numbers[3], &numbers[4], &numbers[5], &isPath);
+    for (VARIANT& v : texts) VariantClear(&v);
+    benchmark::DoNotOptimize(isPath);
+  }
+}
+BENCHMARK(BM_GetRouteInfo)->DenseRange(0, 1);
+
+void BM_IdleTick(benchmark::State& state) {
+  IdleWindow idle(state);
+  for (auto _ : state) idle.Tick();
+}
+BENCHMARK(BM_IdleTick)->DenseRange(0, 1);
 
 }  // namespace
 

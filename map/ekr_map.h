@@ -59,6 +59,8 @@ class CEKrMap {
   // mapped with (written over in place): its views must not be read again.
   // False while closed.
   bool FilesResized() const;
+  // True when both objects are open on the same shared pair (the same mapped files).
+  bool SharesFilesWith(const CEKrMap& other) const;
 
   // --- Projection -------------------------------------------------------------
   // Last step of MapOpen: projection constants, limits, directory copy, page

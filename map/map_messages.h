@@ -14,9 +14,23 @@ inline unsigned& MapMessageCount() {
   return count;
 }
 
+// Leaves the messages of its scope unshown on this thread: a map that is only
+// tried, whose failure the caller tells its own way.
+class QuietMapMessages {
+ public:
+  QuietMapMessages() { ++Depth(); }
+  ~QuietMapMessages() { --Depth(); }
+  QuietMapMessages(const QuietMapMessages&) = delete;
+  QuietMapMessages& operator=(const QuietMapMessages&) = delete;
+  static int& Depth() {
+    thread_local int depth = 0;
+    return depth;
+  }
+};
+
 inline void MapMessage(const WCHAR* text, const WCHAR* caption, UINT type = MB_OK) {
   ++MapMessageCount();
-  MessageBoxW(nullptr, text, caption, type);
+  if (QuietMapMessages::Depth() == 0) MessageBoxW(nullptr, text, caption, type);
 }
 
 }  // namespace quen

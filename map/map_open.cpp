@@ -187,6 +187,10 @@ bool CEKrMap::FilesResized() const {
   return quen::fs::MappedSizeChanged(g->mapFile, g->mapSize) || quen::fs::MappedSizeChanged(g->tabFile, g->tabSize);
 }
 
+bool CEKrMap::SharesFilesWith(const CEKrMap& other) const {
+  return m_isOpen && other.m_isOpen && m_pEntry && m_pEntry == other.m_pEntry;
+}
+
 bool CEKrMap::IsOpen() {
   if (m_isOpen) return true;
   quen::MapMessage(u"Map is not open!", u"MapList Method Call Error:");

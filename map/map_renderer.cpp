@@ -61,10 +61,35 @@ bool CEKrMapView::PayOwedRender() {
   return drawn;
 }
 
+CEKrMapView::RenderInputs CEKrMapView::CurrentRenderInputs() const {
+  return RenderInputs{m_centreLon,   m_centreLat,   m_rotation,   m_lastRotation,     m_scale,           m_lastScale,
+                      m_scaleIndex,  m_layerCursor, m_labelCursor, m_scrollX,         m_scrollY,         m_centreDotX,
+                      m_centreDotY,  m_halfWidth,   m_halfHeight, m_zoom,             m_sinCanvas,       m_cosCanvas,
+                      m_pixelScale,  m_viewport.x,  m_viewport.y, m_viewport.width,   m_viewport.height, m_dayColours,
+                      m_lastDayColours};
+}
+
+bool CEKrMapView::CollectionsSettled() const {
+  for (int i = 0; i < m_collectionCount; ++i) {
+    const MarkedCollections& c = m_collections[i];
+    if (c.m_changed || (!c.m_drawn && c.m_count != 0 && c.m_visible)) return false;
+  }
+  return true;
+}
+
+bool CEKrMapView::AtRest() const {
+  if (m_renderState != 1 || m_owedRender != kOwedNothing) return false;
+  if (!m_active || !Ready()) return true;
+  return m_restKnown && !m_baseOwed && CollectionsSettled() && CurrentRenderInputs() == m_restInputs;
+}
+
 bool CEKrMapView::RenderMap() {
   if (m_renderState == 2) return true;  // entered again during a render call
   if (m_owedRender != kOwedNothing) return PayOwedRender();
+  // Nothing left to draw: the map's files are not read.
+  if (AtRest()) return false;
   m_renderState = 2;
+  m_restKnown = false;
   // The canvas DC found once for the figures of this call, let go at its end.
   if (m_pCanvasDC) m_canvasFigures = quen::gdi::FigureDC(m_pCanvasDC->m_hDC);
   bool drawn = false;
@@ -83,13 +108,19 @@ bool CEKrMapView::RenderMap() {
     }
     const DWORD t0 = GetTickCount();
     bool passDrew = false;
+    bool finished = false;
     if (DrawObjectPass(t0, passDrew) && DrawLabelPass(t0, passDrew)) {
+      finished = true;
       if (m_baseOwed) PassesDone();
       DrawMarkedCollections(passDrew);
       if (!passDrew && (m_scrollX != scrollX || m_scrollY != scrollY)) drawn = true;
     }
     if (passDrew) CanvasDrawn();
     drawn = drawn || passDrew;
+    if (finished && !drawn && !m_baseOwed) {
+      m_restInputs = CurrentRenderInputs();
+      m_restKnown = true;
+    }
   }
   m_canvasFigures = {};
   m_renderState = 1;

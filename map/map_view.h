@@ -115,6 +115,10 @@ class CEKrMapView : public CEKrMap {
   bool RenderMap();
   // Makes the render calls owed; true when one of them drew.
   bool PayOwedRender();
+  // The next render call would draw nothing and read nothing of the map's
+  // files: nothing is owed, no marked collection waits, and what the call
+  // works from is as the last call left it that found nothing left to draw.
+  bool AtRest() const;
   // Whether the canvas holds the whole map of the last render: every layer's
   // objects and labels drawn (a call may also stop on its time budget before
   // drawing anything, and then reports nothing drawn too).
@@ -339,6 +343,23 @@ class CEKrMapView : public CEKrMap {
   // rectangle the label pass of the last recompute kept free for its box.
   int m_scaleBarOffset = 0;
   RECT m_scaleBarCells{};
+
+  // What a render call works from besides the map's files: a call with the
+  // same as one that found nothing to draw finds nothing either.
+  struct RenderInputs {
+    double centreLon, centreLat, rotation, lastRotation;
+    uint32_t scale, lastScale;
+    int32_t scaleIndex, layerCursor, labelCursor, scrollX, scrollY;
+    int32_t centreDotX, centreDotY, halfWidth, halfHeight, zoom, sinCanvas, cosCanvas, pixelScale;
+    int32_t viewportX, viewportY, viewportWidth, viewportHeight;
+    uint8_t dayColours, lastDayColours;
+    bool operator==(const RenderInputs&) const = default;
+  };
+  RenderInputs CurrentRenderInputs() const;
+  // No marked collection to draw or to recompute for.
+  bool CollectionsSettled() const;
+  RenderInputs m_restInputs{};
+  bool m_restKnown = false;  // m_restInputs are those of a call that found nothing to draw
 
   // The block window lies beyond grid block 255 (a map larger than its grid).
   bool m_blockWindowEmpty = false;

@@ -110,11 +110,17 @@ class QuenApi {
   bool CheckMainWindow(LONG& commandResult);
   // The same for the operations that work on the engine objects: a window
   // whose start-up failed (or whose map reloads) has none, and answers -7 as
-  // a missing window does.
-  bool CheckStartedWindow(LONG& commandResult);
+  // a missing window does. An operation that reads the map's files has them
+  // looked at first (once per call; a damaged map is closed and answers -7);
+  // one that reads only what the window holds in memory does not.
+  enum MapUse { kReadsMap, kReadsNoMap };
+  bool CheckStartedWindow(LONG& commandResult, MapUse use = kReadsMap);
   // Ends the message boxes up over the window and the open screen (WM_CLOSE),
   // each as closing it answers.
   void CloseChildDialog();
+  // IQuen2's ReturnToMainQuenloWindow: CheckMainWindow, then the open screen
+  // closed; -7 once the map was closed as damaged (no map to return to).
+  void ReturnToMap(LONG& commandResult);
 
   // Window control.
   void CreateQuenloWindow(LONG flag, LONG& commandResult);

@@ -50,7 +50,7 @@ void QuenApi::GetMapsList(std::vector<CString>& names, std::vector<CString>& leg
   names.clear();
   legends.clear();
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   int count = 0;
   IniSettings::GetInstalledMaps(names, legends, count, kMapsListLimit);
 }
@@ -83,7 +83,7 @@ void QuenApi::SwapMaps(const CString& mapName, LONG& commandResult) {
 void QuenApi::GetCurrentMapState(QUENAPIMAPSTATE& state) {
   state = QUENAPIMAPSTATE{};
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   const CEKrMapView& view = *m_pMainWnd->m_pMapView;
   state.Longitude = view.m_centreLon;
   state.Latitude = view.m_centreLat;
@@ -94,7 +94,7 @@ void QuenApi::GetCurrentMapState(QUENAPIMAPSTATE& state) {
 void QuenApi::GetCurrentCarPosition(QUENAPIPOINT& position) {
   position = QUENAPIPOINT{};
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   position.Longitude = m_pMainWnd->m_pMapView->m_centreLon;
   position.Latitude = m_pMainWnd->m_pMapView->m_centreLat;
 }
@@ -104,7 +104,7 @@ void QuenApi::GetCurrentCarPosition(QUENAPIPOINT& position) {
 void QuenApi::GetGPSData(QUENAPIGPSDATA& data) {
   data = QUENAPIGPSDATA{};
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   GPSFixRecord fix;
   std::memset(&fix, 0, sizeof fix);
   GPSSensor* receiver = m_pMainWnd->Receiver();
@@ -126,7 +126,7 @@ void QuenApi::GetGPSData(QUENAPIGPSDATA& data) {
 }
 
 void QuenApi::OpenCOMPort(LONG& commandResult) {
-  if (!CheckStartedWindow(commandResult)) return;
+  if (!CheckStartedWindow(commandResult, kReadsNoMap)) return;
   GPSSensor* receiver = m_pMainWnd->Receiver();
   if (!receiver) {
     commandResult = kQuenFailed;
@@ -138,7 +138,7 @@ void QuenApi::OpenCOMPort(LONG& commandResult) {
 
 void QuenApi::CloseCOMPort() {
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   GPSSensor* receiver = m_pMainWnd->Receiver();
   if (!receiver) return;
   // The mark keeps the port closed against the receiver's own reconnects and
@@ -153,7 +153,7 @@ void QuenApi::CloseCOMPort() {
 void QuenApi::GetRouteInfo(ApiRouteInfo& info) {
   info = ApiRouteInfo{};
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   const NavigationContext& context = m_pMainWnd->m_navContext;
   if (!context.m_pRouteItems) {
     info.Name = info.Comment = info.City = info.Street = info.Zip = info.House = CString();
@@ -179,7 +179,7 @@ void QuenApi::GetRouteInfo(ApiRouteInfo& info) {
 void QuenApi::GetManeuverInfo(ApiManeuvers& maneuvers) {
   maneuvers = ApiManeuvers{};
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   // The list the manoeuvre list control shows; none without the control.
   const CManeuverListWnd* control = m_pMainWnd->m_pManeuverListCtrl;
   if (!control || !control->m_pManeuverList) return;
@@ -251,7 +251,7 @@ void QuenApi::GetPoiListForKey(const QUENAPIPOIKEY& key, double longitude, doubl
 void QuenApi::GetAddressBookList(ApiAddressBook& book) {
   book = ApiAddressBook{};
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   book.produced = true;
   int count = 0;
   DestinationRecord** slots = LoadAddressBook(count);
@@ -269,7 +269,7 @@ void QuenApi::GetAddressBookList(ApiAddressBook& book) {
 
 void QuenApi::AddItemToAddressBook(double longitude, double latitude, const CString& itemName) {
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   // The book's reader takes a position beyond the earth for a damaged file and
   // stops there: such an entry would cost every entry after it.
   if (!(std::fabs(longitude) <= 180.0 && std::fabs(latitude) <= 90.0)) return;

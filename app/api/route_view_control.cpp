@@ -148,7 +148,7 @@ void QuenApi::ShowDesiredPosition(double longitude, double latitude, const CStri
 void QuenApi::GetViewState(LONG& view3D2D) {
   view3D2D = 0;
   LONG result = 0;
-  if (CheckStartedWindow(result)) view3D2D = m_pMainWnd->m_view3D == 1 ? 1 : 0;
+  if (CheckStartedWindow(result, kReadsNoMap)) view3D2D = m_pMainWnd->m_view3D == 1 ? 1 : 0;
 }
 
 void QuenApi::SetViewState(LONG view3D2D) {
@@ -163,7 +163,7 @@ void QuenApi::SetViewState(LONG view3D2D) {
 void QuenApi::GetQuenloSettings(QUENAPIMAINSETTINGS& settings) {
   settings = QUENAPIMAINSETTINGS{};
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return;
   const NavDlg& window = *m_pMainWnd;
   const CEKrMapView& view = *window.m_pMapView;
   settings.CarManual = view.m_carMode == 1 ? 1 : 0;

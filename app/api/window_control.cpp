@@ -1,5 +1,6 @@
 // The API layer's window control and the two helpers every operation uses.
 #include "app/api/quen_api.h"
+#include "app/module/module_state.h"
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
 #include "platform/ui/message_loop.h"
@@ -20,15 +21,28 @@ bool QuenApi::CheckMainWindow(LONG& commandResult) {
   return false;
 }
 
-bool QuenApi::CheckStartedWindow(LONG& commandResult) {
+bool QuenApi::CheckStartedWindow(LONG& commandResult, MapUse use) {
   if (!CheckMainWindow(commandResult)) return false;
-  if (!m_pMainWnd->CloseMapWhenFilesResized() && !m_pMainWnd->m_initFailed) return true;
+  if (use == kReadsMap) {
+    quen::app::ModuleStateScope::CountAsOneMessage();
+    m_pMainWnd->CloseMapWhenFilesResized();
+  }
+  if (!m_pMainWnd->m_initFailed) return true;
   commandResult = kQuenNoWindow;
   return false;
 }
 
 void QuenApi::CloseChildDialog() {
   if (m_pMainWnd) m_pMainWnd->CloseOpenScreen();
+}
+
+void QuenApi::ReturnToMap(LONG& commandResult) {
+  if (!CheckMainWindow(commandResult)) return;
+  if (m_pMainWnd->MapClosedAsDamaged()) {
+    commandResult = kQuenNoWindow;
+    return;
+  }
+  CloseChildDialog();
 }
 
 void QuenApi::CreateQuenloWindow(LONG flag, LONG& commandResult) {

@@ -147,7 +147,7 @@ HRESULT Quen2TearOff::ReturnToMainQuenloWindow(LONG* CommandResult) {
   if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!CommandResult) return E_POINTER;
   ModuleStateScope state(m_owner);
-  if (m_owner->api().CheckMainWindow(*CommandResult)) m_owner->api().CloseChildDialog();
+  m_owner->api().ReturnToMap(*CommandResult);
   return S_OK;
 }
 

@@ -14,6 +14,7 @@ namespace quen::app {
 namespace {
 
 thread_local CQuen* t_current = nullptr;
+thread_local ModuleStateScope* t_scope = nullptr;  // the innermost
 
 std::mutex g_liveLock;
 std::vector<CQuen*> g_live;
@@ -67,8 +68,9 @@ CQuenDLLApp theApp;
 }  // namespace
 
 ModuleStateScope::ModuleStateScope(CQuen* object, bool hold)
-    : m_object(object), m_previous(t_current), m_hold(hold && object) {
+    : m_object(object), m_previous(t_current), m_outer(t_scope), m_hold(hold && object) {
   t_current = object;
+  t_scope = this;
   if (m_hold) m_object->EnterCall();
 }
 
@@ -76,6 +78,11 @@ ModuleStateScope::~ModuleStateScope() {
   // The object may go with its last call: nothing of it is touched afterwards.
   if (m_hold) m_object->LeaveCall();
   t_current = m_previous;
+  t_scope = m_outer;
+}
+
+void ModuleStateScope::CountAsOneMessage() {
+  if (t_scope && !t_scope->m_call) t_scope->m_call.emplace();
 }
 
 CQuen* CurrentQuen() {

@@ -9,6 +9,10 @@
 // host releasing its last reference from a handler that such code reached does
 // not pull the object away from under it.
 //
+// An operation that reads the map's files counts as one message from outside
+// (quen::ui::OutsideCall) with all it sends its window, from its look at the
+// files to the end of its scope; the others count as nothing and cost nothing.
+//
 // The services installed for the lower layers (quen::GetAppServices) answer for
 // the current object: the error report's OnQuenloError and the route lock go to
 // that object and its window, never to another Quen object of the process.
@@ -16,7 +20,10 @@
 // none current, there is no main window to report to.
 #pragma once
 
+#include <optional>
+
 #include "platform/com/server.h"
+#include "platform/ui/message_loop.h"
 
 class CQuen;
 
@@ -29,10 +36,15 @@ class ModuleStateScope {
   ModuleStateScope(const ModuleStateScope&) = delete;
   ModuleStateScope& operator=(const ModuleStateScope&) = delete;
 
+  // The operation of the innermost scope is about to read the map's files.
+  static void CountAsOneMessage();
+
  private:
   CQuen* m_object;
   CQuen* m_previous;
+  ModuleStateScope* m_outer;
   bool m_hold;
+  std::optional<quen::ui::OutsideCall> m_call;
 };
 
 // The object whose code runs on this thread, else the only live object, else null.

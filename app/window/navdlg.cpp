@@ -14,6 +14,7 @@ NavDlg::~NavDlg() {
   // The owner destroys the window first; a window still alive here goes the
   // same way, so that its engine objects and threads never outlive it.
   if (m_hWnd) DestroyWindow();
+  WatchMapFiles(false);
   IniSettings::SaveIniIfLoaded();
 }
 
@@ -80,6 +81,7 @@ BOOL NavDlg::OnInitDialog() {
   // This object's main window, not the process's: a second automation object
   // has its own, and the error report fires to the object whose code runs.
   m_recordedMainWindow = true;
+  WatchMapFiles(true);
   if (m_pComObject) m_pComObject->AttachPortDataWindow(m_hWnd);
   return TRUE;
 }

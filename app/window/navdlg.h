@@ -7,6 +7,7 @@
 //   navdlg.cpp            construction, creation events, OnOK
 //   navdlg_startup.cpp    the first paint, the start-up and its failure path
 //   navdlg_map_open.cpp   opening the current map's engine objects
+//   map_files_watch.cpp   the open map's files looked at before a message reads them
 //   navdlg_shutdown.cpp   WM_CLOSE with its exit codes, SaveModes, DestroyWindow
 //   navdlg_window_proc.cpp the message switch, port data, taps, list notices
 //   navdlg_keys.cpp       the hardware keys, the 2-D/3-D switch, view turns
@@ -85,7 +86,7 @@ enum BarButton { kBarMenu, kBarCityStreet, kBarItem, kBarZoomIn, kBarZoomOut, kB
 // The menu buttons, in m_menuButtons: the main page, then the destination page.
 constexpr int kMenuButtonCount = 21;
 
-class NavDlg : public CDialog {
+class NavDlg : public CDialog, public MapFilesWatch {
  public:
   explicit NavDlg(CWnd* parent = nullptr);
   ~NavDlg() override;
@@ -114,8 +115,15 @@ class NavDlg : public CDialog {
   // has the size it was mapped with, closes the map as a damaged one before
   // anything reads it again: the window stops as a failed one (no ticks,
   // commands or API calls), open screens close with their results dropped, and
-  // WM_CLOSE reports exit code kExitMapDamaged. True when it closed the map.
+  // WM_CLOSE hides the window and reports exit code kExitMapDamaged. True when
+  // it closed the map. The files are looked at once per message from outside
+  // (quen::ui::OutsideMessageCount), where that message is about to read the
+  // map (map_files_watch.cpp).
   bool CloseMapWhenFilesResized();
+  // MapFilesWatch, for the screens: the same look; true once the map was
+  // closed as damaged.
+  bool MapFilesDamaged() override;
+  bool MapClosedAsDamaged() const { return m_initFailed && m_exitCode == kExitMapDamaged; }
   void SaveModes();
   BOOL DestroyWindow() override;
   // Whether this window is its automation object's main window (from
@@ -388,14 +396,16 @@ class NavDlg : public CDialog {
   void RunFailedStartup();
   // The choose-map screen after a failed start-up: true with the folder when
   // the user chose another map. Not run where nobody can answer it (the
-  // display has no user) unless it chooses by itself (the first-run map).
+  // display has no user) unless it chooses by itself (the first-run map);
+  // there the first other map that opens is made current instead.
   bool OfferOtherMap(CString& chosenName);
   // The screen has something to offer: the interface loaded and another map
   // is installed.
   bool CanOfferOtherMap() const;
   // One line on standard error, for the host whose display nobody answers:
-  // why the start-up failed, and that no other map can be chosen.
-  void TellWhyNoMapIsOffered(const CString& current);
+  // why the start-up failed, and the map made current instead (`chosen`), or
+  // that none could be.
+  void TellNobodyCanChoose(const CString& current, const CString& chosen);
   // WM_CLOSE: closes the open screen, then the exit code's event.
   void OnCloseWindow();
   void OnKeyDownMessage(UINT key, LPARAM lParam);
@@ -473,5 +483,16 @@ class NavDlg : public CDialog {
   // Queues one voice file of m_wavFolder ("\\name.wav").
   void QueuePrompt(const WCHAR* file);
 
+  // Joins (or leaves) the windows of this thread whose map files are looked
+  // at before input reaches any window.
+  void WatchMapFiles(bool watch);
+  // The gate of the window framework: before a tap, a key or a command
+  // reaches any window, each watched window of the thread looks at its files;
+  // a map closed now drops the input, which would read it.
+  static bool LookBeforeInput(HWND window, UINT message);
+
   bool m_recordedMainWindow = false;
+  // The message from outside at which the map's files were last looked at.
+  uint64_t m_filesLookedAt = 0;
+  NavDlg* m_nextWatched = nullptr;  // the next window of this thread whose files are watched
 };

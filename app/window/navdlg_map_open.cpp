@@ -1,17 +1,14 @@
 // The engine objects of the current map folder, opened in the start-up's order:
 // the query map, the road graph, the displayed map, the points of interest,
-// then the view's settings. A map switch opens a new map the same way. A map
-// whose files are written over in place while open is closed as a damaged one.
+// then the view's settings. A map switch opens a new map the same way.
 #include <algorithm>
 
 #include "app/window/navdlg.h"
-#include "app/window/screen_run.h"
 #include "foundation/folder_search.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
 #include "map/poi/ekr_poi.h"
 #include "navigation/road_graph.h"
-#include "screens/frame/screen_frame.h"
 
 namespace {
 
@@ -76,24 +73,3 @@ bool NavDlg::OpenMapObjects(CDC* dc, const std::function<void(int)>& progress) {
   return true;
 }
 
-bool NavDlg::CloseMapWhenFilesResized() {
-  if (m_initFailed) return false;
-  const bool resized = m_navContext.MapFilesResized() || (m_pPoiDatabase && m_pPoiDatabase->FileResized());
-  if (!resized) return false;
-  // A view of a file cut short faults past its new end: from here on nothing
-  // reads the old map. The objects stay (screens still point at them) until
-  // the host destroys the window.
-  m_initFailed = 1;
-  KillTimer(kNavigationTimer);
-  if (m_pMapView) m_pMapView->m_active = 0;  // renders, paints and conversions do nothing
-  CloseOpenScreen();
-  // Screens open under the open one (the settings screen under the arrival's)
-  // go too, their results dropped.
-  for (ScreenRun* run = m_pScreenRun; run; run = run->outer) {
-    run->closedByHost = true;
-    if (run->screen && ::IsWindow(run->screen->GetSafeHwnd())) run->screen->SendMessage(WM_CLOSE);
-  }
-  m_exitCode = kExitMapDamaged;
-  PostMessage(WM_CLOSE);
-  return true;
-}

@@ -13,8 +13,10 @@
 #include "app/window/navdlg.h"
 #include "app/window/screen_run.h"
 #include "foundation/drawing_helpers.h"
+#include "foundation/folder_search.h"
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/work_area.h"
+#include "map/map_messages.h"
 #include "map/map_view.h"
 #include "map/poi/ekr_poi.h"
 #include "navigation/road_graph.h"
@@ -27,6 +29,31 @@ namespace {
 constexpr DWORD kReloadNoticeHold = 4000;
 constexpr COLORREF kReloadNoticeColour = 0xc00000;
 constexpr COLORREF kReloadNoticeText = 0xffffff;
+
+// Whether a map folder's query map and road graph open, tried without messages.
+bool MapFolderOpens(const CString& folder) {
+  const CString mapPath = folder + u"\\WCE_A.MAP", tabPath = folder + u"\\WCE_A.TAB";
+  const CString graphPath = folder + u"\\WCE_A.DAT";
+  if (!PathExists(mapPath) || !PathExists(tabPath) || !PathExists(graphPath)) return false;
+  quen::QuietMapMessages quiet;
+  CEKrMap map;
+  const bool opened = map.OpenForQuery(mapPath, tabPath);
+  map.MapClose();
+  RoadGraph graph;
+  return opened && graph.LoadGraph(graphPath);
+}
+
+// The first installed map but the current one, in the list's order, that opens.
+CString FirstOtherMapThatOpens() {
+  std::vector<CString> names, titles;
+  int count = 0;
+  IniSettings::GetInstalledMaps(names, titles, count, kMaxListedMaps);
+  for (int i = 1; i < count; ++i) {
+    const CString folder = IniSettings::GetMapFolder(names[i]);
+    if (!folder.IsEmpty() && MapFolderOpens(folder)) return names[i];
+  }
+  return CString();
+}
 
 }  // namespace
 
@@ -246,8 +273,12 @@ bool NavDlg::OfferOtherMap(CString& chosenName) {
   CString current;
   IniSettings::GetCurrentMapName(current);
   if (current != kFirstRunMapName && !quen::ui::DisplayHasUser()) {
-    TellWhyNoMapIsOffered(current);
-    return false;
+    // As the screen chooses for the first-run map: the next start-up opens
+    // the map made current here.
+    const CString other = IniSettings::HoldsSettingsFile() ? FirstOtherMapThatOpens() : CString();
+    if (!other.IsEmpty() && IniSettings::SetCurrentMapName(other)) chosenName = other;
+    TellNobodyCanChoose(current, chosenName);
+    return !chosenName.IsEmpty();
   }
   // The open screen like any other: the host's ReturnToMainQuenloWindow
   // closes it, and the start-up then ends as without a choice.

@@ -34,6 +34,9 @@ void NavDlg::OnCloseWindow() {
     m_pComObject->FireOnCloseMainQuenloWindow();
     return;
   }
+  // A map closed as damaged leaves nothing to show or do: the window goes out
+  // of sight until the host destroys it.
+  if (m_exitCode == kExitMapDamaged) ShowWindow(SW_HIDE);
   // 52 and 60 become OnQuenloError -11 and -10.
   ReportApplicationError(m_exitCode, u"", u"", false);
 }
@@ -61,6 +64,7 @@ BOOL NavDlg::DestroyWindow() {
 
 void NavDlg::ShutDown() {
   m_recordedMainWindow = false;
+  WatchMapFiles(false);
   const bool started = !m_firstPaintPending;
   m_firstPaintPending = 1;
   m_initFailed = 1;

@@ -82,6 +82,7 @@ int NavDlg::Initialize() {
   m_pAutoDriver->m_headingUp = IniSettings::GetHeadingUpNorth() ? 1 : 0;
   m_navContext.m_pMainWnd = m_pComObject;
   m_navContext.m_pOwnerWnd = this;
+  m_navContext.m_pFilesWatch = this;
   m_navContext.Init(m_pMapView, m_pMapData, m_pAutoDriver, m_pRoadGraph, nullptr, IniSettings::GetQuickestShortest());
   progress.Step(50);
 
@@ -131,7 +132,7 @@ void NavDlg::RunFailedStartup() {
   PostMessage(WM_CLOSE);
 }
 
-void NavDlg::TellWhyNoMapIsOffered(const CString& current) {
+void NavDlg::TellNobodyCanChoose(const CString& current, const CString& chosen) {
   std::string why;
   if (!IniSettings::HoldsSettingsFile()) {
     why = "the settings file cannot be opened (error 36: another process on this device may hold it), so no map "
@@ -141,8 +142,16 @@ void NavDlg::TellWhyNoMapIsOffered(const CString& current) {
   } else {
     why = "the map \"" + current.ToUtf8() + "\" did not open";
   }
+  if (chosen.IsEmpty()) {
+    std::fprintf(stderr,
+                 "CreateQuenloWindow: the start-up failed (%d): %s; nobody can choose a map on the offscreen "
+                 "display\n",
+                 static_cast<int>(kQuenWindowNotStarted), why.c_str());
+    return;
+  }
   std::fprintf(stderr,
-               "CreateQuenloWindow: the start-up failed (%d): %s; nobody can choose a map on the offscreen "
-               "display\n",
-               static_cast<int>(kQuenWindowNotStarted), why.c_str());
+               "CreateQuenloWindow: the start-up failed (%d): %s; nobody can choose a map on the offscreen display, "
+               "so the first other map that opens, \"%s\", is the current map now: destroy the window and create "
+               "it again to open it\n",
+               static_cast<int>(kQuenOtherMapChosen), why.c_str(), chosen.ToUtf8().c_str());
 }

@@ -48,6 +48,8 @@ int Truncated(double value) {
 void NavDlg::OnTimer(UINT_PTR id) {
   if (id != kNavigationTimer || m_initFailed || !m_pMapView) return;
   if (m_inTick || m_tickHolds > 0) return;
+  // A browse-mode tick with nothing left to draw reads nothing of the map.
+  if ((m_pMapView->m_carMode == 1 || !m_pMapView->AtRest()) && CloseMapWhenFilesResized()) return;
   m_inTick = 1;
   if (m_pMapView->m_carMode != 1) {
     if (m_pMapView->RenderMap()) DrawMap(m_pWindowDC, false);

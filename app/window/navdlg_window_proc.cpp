@@ -20,8 +20,9 @@ LRESULT NavDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == WM_DESTROY) ShutDown();  // also when the window went without DestroyWindow
-  // Ticks, keys, taps and commands read the map: not once its files changed.
-  CloseMapWhenFilesResized();
+  // Paints, keys, taps and commands read the map: not once its files changed.
+  // The tick looks only when it will read it (OnTimer).
+  if (message != WM_TIMER) CloseMapWhenFilesResized();
   if (m_initFailed) {
     // The tick waits for a started window.
     if (message == WM_TIMER) return CDialog::DefWindowProc(message, wParam, lParam);

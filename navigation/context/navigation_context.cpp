@@ -27,6 +27,7 @@ NavigationContext::NavigationContext()
       m_pMapData(nullptr),
       m_pAutoDriver(nullptr),
       m_pRoadGraph(nullptr),
+      m_pFilesWatch(nullptr),
       m_pRouteItems(nullptr),
       m_routeSummary{},
       m_routeStart(),
@@ -238,8 +239,13 @@ void NavigationContext::CalculatePath(ManeuverList& maneuvers) {
 // ---- Tick ------------------------------------------------------------------------
 
 bool NavigationContext::MapFilesResized() const {
-  return (m_pMapView && m_pMapView->FilesResized()) || (m_pMapData && m_pMapData->FilesResized()) ||
+  const bool shared = m_pMapView && m_pMapData && m_pMapData->SharesFilesWith(*m_pMapView);
+  return (m_pMapView && m_pMapView->FilesResized()) || (m_pMapData && !shared && m_pMapData->FilesResized()) ||
          (m_pRoadGraph && m_pRoadGraph->FileResized());
+}
+
+bool NavigationContext::MapFilesDamaged() const {
+  return m_pFilesWatch ? m_pFilesWatch->MapFilesDamaged() : MapFilesResized();
 }
 
 bool NavigationContext::OnMapTimer() {

@@ -45,6 +45,18 @@ struct SavedView {
   double rotation = 0.0;
 };
 
+// Looks, before the open map is read after a message from outside, whether
+// its files still have the sizes they were mapped with. The main window that
+// owns the map objects answers, once per message, and closes a damaged map.
+class MapFilesWatch {
+ public:
+  // True when the map was closed as damaged (now or before).
+  virtual bool MapFilesDamaged() = 0;
+
+ protected:
+  ~MapFilesWatch() = default;
+};
+
 class NavigationContext {
  public:
   NavigationContext();
@@ -92,7 +104,11 @@ class NavigationContext {
   bool OnMapTimer();
   // True when a file of the map view, the query map or the road graph was
   // written over in place since it was mapped: nothing may read them again.
+  // A pair that the view and the query map share is looked at once.
   bool MapFilesResized() const;
+  // Before a screen reads the map: asks the watch (once per message; the
+  // window then closes a damaged map), or without one looks itself.
+  bool MapFilesDamaged() const;
 
   // Frees the main window's manoeuvre list under its route lock; the route
   // items forget the pictures the list took over. The items stay.
@@ -116,6 +132,7 @@ class NavigationContext {
   CEKrMap* m_pMapData;
   CEKrAutoDriver* m_pAutoDriver;
   RoadGraph* m_pRoadGraph;
+  MapFilesWatch* m_pFilesWatch;  // the owner of the map objects; null: none
   RouteItem* m_pRouteItems;  // destination first; null: no route
   RouteSummary m_routeSummary;
   LocatedPoint m_routeStart;

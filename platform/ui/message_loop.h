@@ -25,6 +25,7 @@
 // on the same queue.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -97,5 +98,26 @@ bool PumpMessages();
 // handled; when it answers false the wait ends early. Returns false when WM_QUIT
 // came (it is posted again for the outer loop).
 bool PumpWithoutInput(DWORD milliseconds, const std::function<bool()>& afterEach = {});
+
+// Messages from outside the windows' code, counted per thread: each message a
+// loop takes from the queue or another thread sends, each one sent to a window
+// by code that no window's message reached (the host's own), and each
+// OutsideCall. What must be looked at once before such a message reads
+// something (the files of the open map) is looked at once per count.
+uint64_t OutsideMessageCount();
+// A call into the module from outside (an operation of its automation object)
+// counts as one message for its whole run: what it sends to its windows
+// meanwhile belongs to it.
+class OutsideCall {
+ public:
+  OutsideCall();
+  ~OutsideCall();
+  OutsideCall(const OutsideCall&) = delete;
+  OutsideCall& operator=(const OutsideCall&) = delete;
+};
+// Asked before a tap, a key, a character or a command from outside reaches a
+// window; false drops it. The module sets it once (null: none).
+using InputGate = bool (*)(HWND window, UINT message);
+void SetInputGate(InputGate gate);
 
 }  // namespace quen::ui

@@ -1,6 +1,7 @@
 // The message queue of each user-interface thread: posting, sending, retrieval
 // with its priorities, dispatch, timers and registered messages.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 
@@ -22,6 +23,21 @@ struct ThreadQueueHolder {
 };
 thread_local ThreadQueueHolder t_queue;
 thread_local std::vector<MSG> t_current;  // messages being handled, innermost last
+thread_local uint64_t t_outsideMessages = 1;
+thread_local int t_outsideCalls = 0;  // OutsideCalls running
+std::atomic<quen::ui::InputGate> g_inputGate{nullptr};
+
+bool IsInputOrCommand(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_COMMAND;
+}
+
+// A message from outside begins: counted, and input passes the gate first.
+bool BeginOutsideMessage(HWND window, UINT message) {
+  ++t_outsideMessages;
+  const quen::ui::InputGate gate = g_inputGate.load(std::memory_order_acquire);
+  return !gate || !IsInputOrCommand(message) || gate(window, message);
+}
 
 std::mutex& HooksLock() {
   static std::mutex m;
@@ -62,10 +78,11 @@ bool HandleCrossThreadSend(ThreadQueue& q) {
     q.sent.pop_front();
   }
   if (send->call) {
+    ++t_outsideMessages;  // a call from another thread: a message of its own
     send->call();
     send->result.set_value(1);
   } else {
-    send->result.set_value(CallWindow(send->hwnd, send->message, send->wParam, send->lParam));
+    send->result.set_value(CallWindowFromOutside(send->hwnd, send->message, send->wParam, send->lParam));
   }
   return true;
 }
@@ -299,7 +316,9 @@ LRESULT AwaitAnswer(std::future<LRESULT>& answer) {
   return answer.get();
 }
 
-LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowState* w = Find(window);
   if (!w || !w->object) return 0;
   CWnd* object = w->object;
@@ -311,6 +330,19 @@ LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (paint) --q.paintDepth;
   t_current.pop_back();
   return result;
+}
+
+}  // namespace
+
+LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Sent by code that no window's message reached: a message from outside.
+  if (t_current.empty() && t_outsideCalls == 0 && !BeginOutsideMessage(window, message)) return 0;
+  return Deliver(window, message, wParam, lParam);
+}
+
+LRESULT CallWindowFromOutside(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!BeginOutsideMessage(window, message)) return 0;
+  return Deliver(window, message, wParam, lParam);
 }
 
 const MSG* CurrentMessage() { return t_current.empty() ? nullptr : &t_current.back(); }
@@ -430,9 +462,9 @@ LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg->hwnd) return 0;
   WindowState* w = Find(msg->hwnd);
   if (!w) return 0;
-  if (msg->message != WM_PAINT) return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (msg->message != WM_PAINT) return CallWindowFromOutside(msg->hwnd, msg->message, msg->wParam, msg->lParam);
   w->paintBegun = false;
-  LRESULT result = CallWindow(msg->hwnd, WM_PAINT, msg->wParam, msg->lParam);
+  LRESULT result = CallWindowFromOutside(msg->hwnd, WM_PAINT, msg->wParam, msg->lParam);
   // A handler that never called BeginPaint would be asked again and again.
   if (WindowState* still = Find(msg->hwnd); still && !still->paintBegun) ValidateRect(msg->hwnd, nullptr);
   return result;
@@ -553,6 +585,17 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 namespace quen::ui {
 
 ThreadQueueRef CurrentThreadQueue() { return CurrentQueue(); }
+
+uint64_t OutsideMessageCount() { return t_outsideMessages; }
+
+OutsideCall::OutsideCall() {
+  if (t_current.empty() && t_outsideCalls == 0) ++t_outsideMessages;
+  ++t_outsideCalls;
+}
+
+OutsideCall::~OutsideCall() { --t_outsideCalls; }
+
+void SetInputGate(InputGate gate) { g_inputGate.store(gate, std::memory_order_release); }
 
 bool CallOnThread(const ThreadQueueRef& queue, std::function<void()> call) {
   std::shared_ptr<ThreadQueue> q = queue.lock();

@@ -146,7 +146,7 @@ void ScreenFrame::DrawMapPreview(CDC* dc) {
 void ScreenFrame::OnTimer(UINT_PTR id) {
   // Map files written over in place may fault when read: the screen goes
   // instead of ticking, and the window that opened it closes the map.
-  if (m_timerId != 0 && id == m_timerId && m_pContext && m_pContext->MapFilesResized()) {
+  if (m_timerId != 0 && id == m_timerId && m_pContext && m_pContext->MapFilesDamaged()) {
     CloseScreen();
     return;
   }

@@ -218,8 +218,9 @@ TEST_F(WindowHostCallsTest, AModalScreensLoopServesTheWorker) {
 // A start-up on a damaged map, another map installed: where someone answers
 // the display (the test says so; the host's timer returns to the map as the
 // user's CANCEL would) the choose-map screen waits inside the call; on the
-// offscreen display that nobody drives, the call fails at once with the
-// start-up's code, and a line on standard error says why.
+// offscreen display that nobody drives, the call fails at once, the other map
+// (it opens) made current as a choice would (-10), and a line on standard
+// error says so.
 TEST_F(WindowHostCallsTest, ADamagedMapStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
   struct Case {
     const char* name;
@@ -239,9 +240,17 @@ TEST_F(WindowHostCallsTest, ADamagedMapStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
          std::filesystem::remove(*path);
        }},
   };
+  bool first = true;
   for (const Case& c : cases) {
     for (const bool someone : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (someone ? ", someone answers" : ", nobody answers"));
+      // A new process, as it were: the module unloaded lets the settings go
+      // (the last case made another map current in them).
+      if (!first) {
+        TearDown();
+        SetUp();
+      }
+      first = false;
       device_ = quen::fixture::LayOutWindowDevice(options_);
       quen::fixture::LayOutMapFolder(options_, u"Village");  // the choose-map screen offers it
       c.spoil(device_);
@@ -257,15 +266,17 @@ TEST_F(WindowHostCallsTest, ADamagedMapStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
         return quen_->ReturnToMainQuenloWindow() == S_OK;
       });
       testing::internal::CaptureStderr();
-      EXPECT_EQ(Create(), kQuenWindowNotStarted);
+      EXPECT_EQ(Create(), someone ? kQuenWindowNotStarted : kQuenOtherMapChosen);
       const std::string said = testing::internal::GetCapturedStderr();
       EXPECT_EQ(returns, someone ? 1 : 0);
-      const bool told = said.find("CreateQuenloWindow: the start-up failed (-11): the map \"Town\" did not open; "
-                                  "nobody can choose a map on the offscreen display\n") != std::string::npos;
+      const bool told =
+          said.find("CreateQuenloWindow: the start-up failed (-10): the map \"Town\" did not open; nobody can choose "
+                    "a map on the offscreen display, so the first other map that opens, \"Village\", is the current "
+                    "map now: destroy the window and create it again to open it\n") != std::string::npos;
       EXPECT_EQ(told, !someone) << said;
       quen::ui::PumpMessages();
       ASSERT_FALSE(log_.events.empty());
-      EXPECT_EQ(log_.events.back(), "error -11");
+      EXPECT_EQ(log_.events.back(), someone ? "error -11" : "error -10");
       EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
     }
   }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -237,6 +239,51 @@ TEST_F(UiMessagesTest, ACallThatEndsAModalLoopIsTheLastThatLoopRuns) {
   EXPECT_EQ(ran, 2);
   a.join();
   b.join();
+}
+
+// Code that must look at something once before a message from outside reads
+// it counts those messages: each one a loop takes from the queue, each one sent
+// by code outside every window's, and each call into the module with all it
+// sends; a message sent from inside another belongs to that one. Taps, keys
+// and commands pass the gate first, which may drop them.
+TEST_F(UiMessagesTest, MessagesFromOutsideCountOnceAndInputPassesTheGate) {
+  RecordingWindow w({kFirst, kSecond, WM_KEYDOWN, WM_COMMAND});
+  ASSERT_TRUE(w.Make());
+  w.SetFocus();
+  quen::ui::PumpMessages();  // its first paint
+  std::vector<uint64_t> counts;
+  w.onMessage = [&](UINT message, WPARAM, LPARAM) {
+    counts.push_back(quen::ui::OutsideMessageCount());
+    if (message == kFirst) SendMessageW(w.m_hWnd, kSecond, 0, 0);
+  };
+  static std::vector<UINT> gated;
+  static bool open = true;
+  gated.clear();
+  quen::ui::SetInputGate([](HWND, UINT message) {
+    gated.push_back(message);
+    return open;
+  });
+  const uint64_t start = quen::ui::OutsideMessageCount();
+  SendMessageW(w.m_hWnd, kFirst, 0, 0);  // and kSecond inside it
+  PostMessageW(w.m_hWnd, kFirst, 0, 0);
+  quen::ui::PumpMessages();
+  {
+    quen::ui::OutsideCall call;
+    SendMessageW(w.m_hWnd, kFirst, 0, 0);
+  }
+  SendMessageW(w.m_hWnd, WM_COMMAND, 1, 0);
+  quen::ui::KeyDown(VK_LEFT);
+  quen::ui::PumpMessages();
+  open = false;
+  quen::ui::KeyDown(VK_LEFT);
+  quen::ui::PumpMessages();
+  quen::ui::SetInputGate(nullptr);
+  open = true;
+  const uint64_t s = start;
+  EXPECT_EQ(counts, (std::vector<uint64_t>{s + 1, s + 1, s + 2, s + 2, s + 3, s + 3, s + 4, s + 5}));
+  EXPECT_EQ(gated, (std::vector<UINT>{WM_COMMAND, WM_KEYDOWN, WM_KEYDOWN}));
+  EXPECT_EQ(std::count_if(w.seen.begin(), w.seen.end(), [](const auto& m) { return m.message == WM_KEYDOWN; }), 1)
+      << "the second key dropped";
 }
 
 }  // namespace

@@ -107,6 +107,9 @@ ThreadQueue* CurrentQueueIfAny();
 // Calls the window's procedure on the owner thread, keeping the message as the
 // current one for CWnd::Default.
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a message from the queue or from another thread: always one
+// from outside (quen::ui::OutsideMessageCount).
+LRESULT CallWindowFromOutside(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The message being handled on this thread (for CWnd::Default).
 const MSG* CurrentMessage();
 
