@@ -370,6 +370,15 @@ int CloseMessageBoxesOver(HWND window) {
     box->ShowWindow(SW_HIDE);
     ++closed;
   }
+  // Boxes of a paint still waiting to be shown over it (their callers have
+  // their answers) are not shown: they would wait for an answer nobody uses,
+  // over a screen that is going. The one being shown now is handled above.
+  const size_t showing = t_showingDeferred && !t_deferred.empty() ? 1 : 0;
+  t_deferred.erase(std::remove_if(t_deferred.begin() + static_cast<std::ptrdiff_t>(showing), t_deferred.end(),
+                                  [&](const Deferred& d) {
+                                    return d.box.owner && IsWindow(d.box.owner) && OwnedBy(d.box.owner, window);
+                                  }),
+                   t_deferred.end());
   return closed;
 }
 

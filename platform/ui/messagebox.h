@@ -90,7 +90,8 @@ HWND ShownMessageBox();
 // window it owns (a dialog over it, and so on). Each answers as closing it
 // answers (Cancel where it has one, No for a yes/no question) and leaves the
 // display at once; its caller gets that answer as soon as the box's loop has
-// control again. Returns how many boxes were ended.
+// control again. A box raised during a paint and not yet shown over it (its
+// caller has its answer) is not shown. Returns how many boxes were ended.
 int CloseMessageBoxesOver(HWND window);
 // The screen rectangle of a box's button for `answer` (IDYES, IDNO, ...);
 // empty when the box has no such button.
