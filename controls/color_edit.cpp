@@ -40,7 +40,7 @@ RECT CColorEdit::MeasureText(const CString& text, const RECT& format) {
   CFont* old = nullptr;
   if (HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))) old = dc.SelectObject(CFont::FromHandle(font));
   RECT measured = format;
-  dc.DrawText(text, &measured, DT_CALCRECT | DT_WORDBREAK);
+  dc.DrawText(text, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   if (old) dc.SelectObject(old);
   return measured;
 }

@@ -73,7 +73,7 @@ void CLetterPopupWnd::DrawLetter(CDC& dc) {
   GetClientRect(&client);
   dc.FillSolidRect(&client, kWhite);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
-  dc.DrawText(&m_chLetter, 1, &client, DT_CENTER);
+  dc.DrawText(&m_chLetter, 1, &client, DT_CENTER | DT_NOPREFIX);
   dc.SetBkMode(oldMode);
   if (old) dc.SelectObject(old);
 }

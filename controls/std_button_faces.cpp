@@ -117,10 +117,10 @@ void CStdButton::BuildFaces() {
       RECT r = text;
       ::OffsetRect(&r, look.shift, look.shift);
       if (!m_bMultiLine) {
-        dc.DrawText(m_strCaption, &r, horizontal | DT_NOCLIP);
+        dc.DrawText(m_strCaption, &r, horizontal | DT_NOCLIP | DT_NOPREFIX);
       } else {
         RECT block = r;
-        dc.DrawText(m_strCaption, &block, horizontal | DT_CALCRECT | DT_WORDBREAK);
+        dc.DrawText(m_strCaption, &block, horizontal | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         const LONG bw = block.right - block.left, bh = block.bottom - block.top;
         const LONG left = horizontal == DT_CENTER  ? (r.left + r.right - bw) / 2
                           : horizontal == DT_RIGHT ? r.right - bw
@@ -128,7 +128,7 @@ void CStdButton::BuildFaces() {
         RECT placed{left, (r.top + r.bottom - bh) / 2, 0, 0};
         placed.right = placed.left + bw;
         placed.bottom = placed.top + bh;
-        dc.DrawText(m_strCaption, &placed, horizontal | DT_WORDBREAK);
+        dc.DrawText(m_strCaption, &placed, horizontal | DT_WORDBREAK | DT_NOPREFIX);
       }
       dc.SetTextColor(oldColour);
       dc.SetBkMode(oldMode);

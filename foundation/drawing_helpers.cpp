@@ -1,6 +1,7 @@
 #include "foundation/drawing_helpers.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/interface/interface_fonts.h"
 #include "foundation/text_fit.h"
@@ -96,7 +97,7 @@ void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreH
   RECT t = Inset(rect, 2, 0, 2, 0);
   const FittedText fitted(dc, CString(text), t, true);
   text = fitted.Text().GetString();
-  dc->DrawText(text, -1, &t, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  dc->DrawText(text, -1, &t, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
   const LONG height = RectHeight(t);
   if (height < RectHeight(rect)) {
     t.top = CentredTop(rect.top, rect.bottom, height);
@@ -108,25 +109,25 @@ void DrawCenteredText(CDC* dc, const RECT& rect, const WCHAR* text, bool centreH
   } else {
     t = Inset(rect, 2, 0, 2, 0);
   }
-  dc->DrawText(text, -1, &t, DT_WORDBREAK | DT_CENTER);
+  dc->DrawText(text, -1, &t, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
 }
 
 int DrawFittedText(CDC* dc, const CString& text, RECT* rect, UINT format) {
   if (!dc || !rect) return 0;
   const FittedText fitted(dc, text, *rect, (format & DT_WORDBREAK) != 0);
-  return dc->DrawText(fitted.Text(), rect, format);
+  return dc->DrawText(fitted.Text(), rect, format | DT_NOPREFIX);
 }
 
 int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format) {
   if (!dc || !rect) return 0;
   const FittedText fitted(dc, text, *rect, FitRule::kWrap);
-  return dc->DrawText(fitted.Text(), rect, format | DT_WORDBREAK);
+  return dc->DrawText(fitted.Text(), rect, format | DT_WORDBREAK | DT_NOPREFIX);
 }
 
 int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format) {
   if (!dc || !rect) return 0;
   const FittedText fitted(dc, text, *rect, FitRule::kCut);
-  return dc->DrawText(fitted.Text(), rect, format | DT_SINGLELINE);
+  return dc->DrawText(fitted.Text(), rect, format | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measureOnly, COLORREF fill,
@@ -135,7 +136,7 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
   KindFont font(dc, FontOfKind(fontKind));
   RECT t = Inset(*rect, 2, 0, 2, 0);
   if (measureOnly) {
-    const int result = dc->DrawText(text, -1, &t, format | DT_CALCRECT | DT_WORDBREAK);
+    const int result = dc->DrawText(text, -1, &t, format | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     rect->top = t.top;
     rect->bottom = ClampToLong(int64_t{t.bottom} + 4);
     return result;
@@ -148,21 +149,21 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
   DrawRectOutline(dc, box);
   dc->SelectObject(oldPen);
   TextColours colours(dc, textColor);
-  return dc->DrawText(text, -1, &t, format | DT_WORDBREAK);
+  return dc->DrawText(text, -1, &t, format | DT_WORDBREAK | DT_NOPREFIX);
 }
 
 void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
-                         bool useApplicationFont) {
+                         bool useApplicationFont, int keptEnd) {
   if (!dc || !text) return;
   KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
   const RECT box = Inset(rect, 0, 0, 1, 1);
   // Only the width is fitted: the line is centred on the box whatever its height.
   constexpr LONG kAnyHeight = 1 << 20;
   const RECT line = Inset(rect, 2, 0, 2, 0);
-  const FittedText fitted(dc, CString(text), RECT{line.left, 0, line.right, kAnyHeight}, false);
+  const FittedText fitted(dc, CString(text), RECT{line.left, 0, line.right, kAnyHeight}, FitRule::kShrink, keptEnd);
   text = fitted.Text().GetString();
   RECT measured{0, 0, 0, 0};
-  dc->DrawText(text, -1, &measured, format | DT_CALCRECT);
+  dc->DrawText(text, -1, &measured, format | DT_CALCRECT | DT_NOPREFIX);
   const LONG g = RectHeight(measured);
   dc->FillSolidRect(&box, fill);
   DrawRectOutline(dc, box);
@@ -170,27 +171,16 @@ void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF 
   t.bottom = ClampToLong((int64_t{rect.top} + rect.bottom + g) / 2);
   t.top = ClampToLong(int64_t{t.bottom} - g);
   TextColours colours(dc, textColor);
-  dc->DrawText(text, -1, &t, format);
+  dc->DrawText(text, -1, &t, format | DT_NOPREFIX);
 }
 
 namespace {
 
-// How far down from `rect` the window's own drawing shows: to the top of the
-// first shown child window below it (the window draws under its children),
-// else to the client area's bottom.
-LONG OpenBelow(HWND window, const RECT& rect) {
+// How far down a box that starts at `rect` may grow: to the client area's bottom.
+LONG ClientBottom(HWND window, const RECT& rect) {
   RECT client{};
   GetClientRect(window, &client);
-  LONG bottom = std::max(rect.bottom, client.bottom);
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    if (r.right > rect.left && r.left < rect.right && r.bottom > rect.bottom)
-      bottom = std::min(bottom, std::max(r.top, rect.bottom));
-  }
-  return bottom;
+  return std::max(rect.bottom, client.bottom);
 }
 
 // A message too long for one line of its box at its font: the box keeps its top
@@ -201,10 +191,10 @@ bool GrowFlashBox(CDC* dc, const WCHAR* text, bool useApplicationFont, LONG bott
   KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
   const RECT line = Inset(box, 2, 0, 2, 0);
   RECT measured{0, 0, 0, 0};
-  dc->DrawText(text, -1, &measured, DT_SINGLELINE | DT_CALCRECT);
+  dc->DrawText(text, -1, &measured, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
   if (RectWidth(measured) <= RectWidth(line)) return false;
   measured = RECT{line.left, 0, line.right, 0};
-  dc->DrawText(text, -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+  dc->DrawText(text, -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT | DT_NOPREFIX);
   box.bottom = std::max(box.bottom, std::min(bottom, ClampToLong(int64_t{box.top} + RectHeight(measured) + 4)));
   return true;
 }
@@ -217,13 +207,43 @@ void DrawWrappedTextBox(CDC* dc, const WCHAR* text, const RECT& rect, COLORREF f
   const RECT area = Inset(rect, 2, 2, 2, 2);
   const FittedText fitted(dc, CString(text), area, FitRule::kWrap);
   RECT measured = area;
-  dc->DrawText(fitted.Text(), &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+  dc->DrawText(fitted.Text(), &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT | DT_NOPREFIX);
   dc->FillSolidRect(&box, fill);
   DrawRectOutline(dc, box);
   RECT t = area;
   t.top = std::max(area.top, CentredTop(area.top, area.bottom, RectHeight(measured)));
   TextColours colours(dc, textColor);
-  dc->DrawText(fitted.Text(), &t, DT_WORDBREAK | DT_CENTER);
+  dc->DrawText(fitted.Text(), &t, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+}
+
+// A window under the grown part of a box, with the box in its window's coordinates.
+struct CoveredWindow {
+  HWND window;
+  RECT box;
+};
+
+// The shown windows within `window` (its children, theirs, and so on) that lie
+// under `grown` (the part of `box` below its first line; client coordinates):
+// the box is drawn on them too, so that a message reads whole over a list.
+void FindCovered(HWND window, const RECT& box, const RECT& grown, std::vector<CoveredWindow>& covered) {
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{}, part{};
+    GetWindowRect(child, &r);
+    OffsetRect(&r, -origin.x, -origin.y);
+    if (!IntersectRect(&part, &r, &grown)) continue;
+    RECT inChild = box;
+    OffsetRect(&inChild, -r.left, -r.top);
+    covered.push_back(CoveredWindow{child, inChild});
+    RECT childGrown = grown, childBox = box;
+    POINT childOrigin{0, 0};
+    ClientToScreen(child, &childOrigin);
+    OffsetRect(&childGrown, origin.x - childOrigin.x, origin.y - childOrigin.y);
+    OffsetRect(&childBox, origin.x - childOrigin.x, origin.y - childOrigin.y);
+    FindCovered(child, childBox, childGrown, covered);
+  }
 }
 
 }  // namespace
@@ -236,22 +256,34 @@ void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, b
   if (HDC hdc = GetDC(window)) {
     CDC dc;
     dc.Attach(hdc);
-    wrapped = GrowFlashBox(&dc, text, useApplicationFont, OpenBelow(window, rect), box);
+    wrapped = GrowFlashBox(&dc, text, useApplicationFont, ClientBottom(window, rect), box);
     dc.Detach();
     ReleaseDC(window, hdc);
   }
-  auto draw = [&] {
-    HDC hdc = GetDC(window);
-    if (!hdc) return;
+  // A box grown over the window's children (a list below the line) is drawn on them as well.
+  std::vector<CoveredWindow> covered;
+  if (box.bottom > rect.bottom) FindCovered(window, box, RECT{box.left, rect.bottom, box.right, box.bottom}, covered);
+  auto drawOn = [&](HDC hdc, const RECT& where) {
     CDC dc;
     dc.Attach(hdc);
     if (wrapped) {
-      DrawWrappedTextBox(&dc, text, box, fill, textColor, useApplicationFont);
+      DrawWrappedTextBox(&dc, text, where, fill, textColor, useApplicationFont);
     } else {
-      DrawCenteredTextBox(text, rect, &dc, fill, textColor, DT_SINGLELINE | DT_CENTER, useApplicationFont);
+      DrawCenteredTextBox(text, where, &dc, fill, textColor, DT_SINGLELINE | DT_CENTER, useApplicationFont);
     }
     dc.Detach();
-    ReleaseDC(window, hdc);
+  };
+  auto draw = [&] {
+    if (HDC hdc = GetDC(window)) {
+      drawOn(hdc, wrapped ? box : rect);
+      ReleaseDC(window, hdc);
+    }
+    for (const CoveredWindow& c : covered) {
+      HDC hdc = IsWindow(c.window) ? GetWindowDC(c.window) : nullptr;
+      if (!hdc) continue;
+      drawOn(hdc, c.box);
+      ReleaseDC(c.window, hdc);
+    }
   };
   draw();
   if (beep) MessageBeep(MB_ICONWARNING);
@@ -263,7 +295,10 @@ void FlashMessage(HWND window, const RECT& rect, const WCHAR* text, bool beep, b
     draw();
     return true;
   });
-  if (repaint && IsWindow(window)) InvalidateRect(window, &box, FALSE);
+  if (!repaint || !IsWindow(window)) return;
+  InvalidateRect(window, &box, FALSE);
+  for (const CoveredWindow& c : covered)
+    if (IsWindow(c.window)) InvalidateRect(c.window, nullptr, FALSE);
 }
 
 int CompareNamesNoCase(const void* a, const void* b) {

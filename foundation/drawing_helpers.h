@@ -2,7 +2,9 @@
 // so that every box has the same one-pixel frame, every text the same insets
 // and every transient message the same look. Each works on a device context of
 // the caller and leaves its font, pen, text colour and background mode as it
-// found them. User-interface thread only.
+// found them. Texts are drawn as written (DT_NOPREFIX): the names of maps,
+// files and users hold '&' ("P&P") as a letter, not as the mark of the next
+// one. User-interface thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -59,16 +61,18 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
 
 // A box filled with `fill` and outlined with the current pen (its last row and
 // column left as they were), the text vertically centred, 2 pixels in from the
-// left and right, drawn with `format`, shrunk or cut to fit as above. With `useApplicationFont` the
-// application font, else the DC's.
+// left and right, drawn with `format`, shrunk or cut to fit as above; a cut
+// falls before the `keptEnd` characters at its end (a title's city). With
+// `useApplicationFont` the application font, else the DC's.
 void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
-                         bool useApplicationFont);
+                         bool useApplicationFont, int keptEnd = 0);
 
 // A message drawn straight onto the window (a centred line in a box; a text
 // too long for the line is word-wrapped in the same font, its box growing down
-// over the window's own drawing, to the first child window below at most),
-// with a warning beep when asked, held for `milliseconds`; with `repaint` the
-// box is then invalidated (not erased) so that the window draws again what the
+// as far as its lines need, within the client area, and drawn on the child
+// windows it then covers as well, such as a list), with a warning beep when
+// asked, held for `milliseconds`; with `repaint` the box is then invalidated
+// (not erased), and the covered windows too, so that they draw again what the
 // message covered. During the hold the thread's timers, paints and posted
 // messages are handled (the box is drawn again after each), while taps and keys
 // wait in the queue until it is over; a window destroyed meanwhile ends it.

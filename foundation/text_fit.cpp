@@ -18,7 +18,7 @@ LONG Magnitude(LONG height) { return std::labs(height); }
 
 }  // namespace
 
-FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule)
+FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule, int keptEnd)
     : m_dc(dc), m_text(text), m_width(RectWidth(box)), m_height(RectHeight(box)) {
   if (!m_dc || m_text.IsEmpty() || m_width <= 0 || m_height <= 0) return;
   const bool wrap = rule == FitRule::kShrinkThenWrap || rule == FitRule::kWrap;
@@ -29,7 +29,7 @@ FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule ru
     return;
   }
   if (rule == FitRule::kCut) {
-    CutToFit(false, false);
+    CutToFit(false, false, keptEnd);
     return;
   }
   if (rule == FitRule::kWrap && !ownLines && Fits(m_text, true)) {
@@ -61,7 +61,7 @@ FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule ru
   }
   // The last resort: the smallest size, cut.
   if (!UseHeight(sign * smallest)) return;
-  CutToFit(wrap, ownLines);
+  CutToFit(wrap, ownLines, keptEnd);
 }
 
 FittedText::~FittedText() {
@@ -82,23 +82,27 @@ bool FittedText::UseHeight(LONG height) {
 
 bool FittedText::Fits(const CString& text, bool wrap) const {
   RECT r{0, 0, m_width, 0};
-  m_dc->DrawText(text, &r, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+  m_dc->DrawText(text, &r, DT_CALCRECT | DT_NOPREFIX | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
   return RectWidth(r) <= m_width && RectHeight(r) <= m_height;
 }
 
-void FittedText::CutToFit(bool wrap, bool ownLines) {
+void FittedText::CutToFit(bool wrap, bool ownLines, int keptEnd) {
   // Wrapped only when the box holds more than one line.
   TEXTMETRICW tm{};
   m_dc->GetTextMetrics(&tm);
   m_wrapped = wrap && (ownLines || (tm.tmHeight > 0 && m_height >= 2 * int64_t{tm.tmHeight}));
-  CString kept = m_text;
+  // The end kept whole when it fits after "..." alone, else cut with the rest.
+  keptEnd = std::clamp(keptEnd, 0, m_text.GetLength());
+  CString end = m_text.Right(keptEnd);
+  if (!Fits(u"..." + end, m_wrapped)) end.Empty();
+  CString kept = m_text.Left(m_text.GetLength() - end.GetLength());
   kept.TrimRight();
   while (!kept.IsEmpty()) {
     kept = kept.Left(kept.GetLength() - 1);
     kept.TrimRight();
-    if (Fits(kept + u"...", m_wrapped)) break;
+    if (Fits(kept + u"..." + end, m_wrapped)) break;
   }
-  m_text = kept + u"...";
+  m_text = kept + u"..." + end;
 }
 
 bool FittedText::ShrunkFont(LOGFONTW* font) const {

@@ -22,7 +22,9 @@ class FittedText {
   // for this object's life.
   FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap)
       : FittedText(dc, text, box, wrap ? FitRule::kShrinkThenWrap : FitRule::kShrink) {}
-  FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule);
+  // `keptEnd` characters at its end (a title's city) are never cut: the cut
+  // falls before them.
+  FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule, int keptEnd = 0);
   ~FittedText();
   FittedText(const FittedText&) = delete;
   FittedText& operator=(const FittedText&) = delete;
@@ -37,7 +39,7 @@ class FittedText {
  private:
   bool Fits(const CString& text, bool wrap) const;
   bool UseHeight(LONG height);
-  void CutToFit(bool wrap, bool ownLines);
+  void CutToFit(bool wrap, bool ownLines, int keptEnd);
 
   CDC* m_dc;
   CString m_text;

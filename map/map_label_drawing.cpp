@@ -118,7 +118,7 @@ void CEKrMapView::DrawPageLabels(const MapPage* page, const LabelStyle* style) {
     // that line, and a single line keeps the vertical centring in force.
     AnsiToString(name.text, name.available, label);
     RECT r{x - 1, y - (D >> 1) - 1, x + 1, y - (D >> 1) + 1};
-    dc->DrawText(label, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    dc->DrawText(label, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
   }
 
   dc->SelectObject(oldFont);

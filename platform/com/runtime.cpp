@@ -55,12 +55,14 @@ bool IsProgIdName(std::u16string_view name) {
   return !name.empty() && name.find(u'\\') == std::u16string_view::npos && name.find(u'/') == std::u16string_view::npos;
 }
 
-// The registry lies on the device: a class looked for on no device, on a folder
-// that is not there, or on one where nothing was registered gets one line that
-// names the folder and what it lacks. A registry without the class says nothing:
-// the caller reports the class as not registered.
-void ExplainMissingDevice(const std::u16string& progId) {
-  const std::string name = quen::Utf16ToUtf8(progId);
+// The registry's file in the device folder, for reports.
+std::string RegistryFileName() { return (quen::fs::DeviceRoot() / quen::registry::kFileName).string(); }
+
+// The registry lies on the device: a class looked for and not found gets one
+// line on standard error that says where it was looked for and what lacks it
+// (no device, a folder that is not there, one where nothing was registered, a
+// registry file that does not name the class).
+void ExplainNotRegistered(const std::string& name) {
   const std::filesystem::path root = quen::fs::DeviceRoot();
   if (root.empty()) {
     std::fprintf(stderr, "%s: not registered: QUENLO_DEVICE_ROOT is not set (the device folder the module was registered on)\n",
@@ -75,8 +77,19 @@ void ExplainMissingDevice(const std::u16string& progId) {
     lack = "is not a folder";
   else if (!std::filesystem::exists(root / quen::registry::kFileName, error))
     lack = std::string("has no ") + quen::registry::kFileName + " (nothing was registered there)";
-  if (!lack.empty())
+  if (!lack.empty()) {
     std::fprintf(stderr, "%s: not registered: the device folder %s %s\n", name.c_str(), root.c_str(), lack.c_str());
+    return;
+  }
+  std::fprintf(stderr, "%s: not registered: %s does not name it\n", name.c_str(), RegistryFileName().c_str());
+}
+
+// A class as reports name it: its id, and its ProgID where the registry gives one.
+std::string ClassName(REFCLSID clsid) {
+  const std::u16string id = quen::com::GuidToString(clsid);
+  std::u16string progId;
+  if (!ReadDefault(u"CLSID\\" + id + u"\\ProgID", progId)) return quen::Utf16ToUtf8(id);
+  return quen::Utf16ToUtf8(progId + u" " + id);
 }
 
 LoadedModule* FindOrLoad(const std::string& path, HRESULT& hr) {
@@ -148,7 +161,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
     current = next;
   }
   if (ClassOfProgId(name, *clsid)) return S_OK;
-  ExplainMissingDevice(name);
+  ExplainNotRegistered(quen::Utf16ToUtf8(name));
   return CO_E_CLASSSTRING;
 }
 
@@ -168,12 +181,18 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void
   if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
   std::u16string path;
   if (!ReadDefault(u"CLSID\\" + quen::com::GuidToString(clsid) + u"\\InprocServer32", path)) {
+    ExplainNotRegistered(ClassName(clsid));
     return REGDB_E_CLASSNOTREG;
   }
   std::lock_guard<std::recursive_mutex> lock(g_modulesLock);
   HRESULT hr = S_OK;
   LoadedModule* module = FindOrLoad(quen::Utf16ToUtf8(path), hr);
-  if (!module) return hr;
+  if (!module) {
+    // A module moved or replaced since it was registered.
+    std::fprintf(stderr, "%s: the module that %s registers cannot be loaded: %s\n", ClassName(clsid).c_str(),
+                 RegistryFileName().c_str(), t_loadError.c_str());
+    return hr;
+  }
   DllGetClassObjectFunc getClassObject = module->getClassObject;
   return getClassObject(clsid, riid, object);
 }

@@ -31,6 +31,8 @@ struct Registry {
   bool loaded = false;
   bool persistent = false;  // false without a device root: kept in memory only
   std::string shownName;    // the file's Linux path, for reports
+  // A file loaded with lines skipped, kept until the first save writes over it.
+  std::vector<uint8_t> damaged;
   Roots roots;
   std::unordered_map<uintptr_t, KeyPath> open;
   // Handle values count up and are not reused, so that a stale handle is refused.
@@ -75,16 +77,26 @@ void EnsureLoaded(Registry& reg) {
     std::fprintf(stderr, "%s: %s (skipped)\n", reg.shownName.c_str(), problems[i].c_str());
   if (problems.size() > kMaxReportedProblems)
     std::fprintf(stderr, "%s: %zu more problems\n", reg.shownName.c_str(), problems.size() - kMaxReportedProblems);
-  // The next save keeps only what could be read: keep the damaged file beside it.
-  bool kept = quen::fs::WriteFileAtomic(kBadCopyPath, bytes.data(), bytes.size());
+  // A save would keep only what could be read: the file is copied aside
+  // before the first one. A lookup writes nothing into the device folder.
+  reg.damaged = std::move(bytes);
+}
+
+// Keeps the damaged file that the first save is about to write over.
+void KeepDamagedCopy(Registry& reg) {
+  if (reg.damaged.empty()) return;
+  const bool kept = quen::fs::WriteFileAtomic(kBadCopyPath, reg.damaged.data(), reg.damaged.size());
   std::fprintf(stderr, "%s: %s %s.bad\n", reg.shownName.c_str(), kept ? "copy kept in" : "could not keep a copy in",
                reg.shownName.c_str());
+  reg.damaged.clear();
+  reg.damaged.shrink_to_fit();
 }
 
 // After every change, written whole or not at all. A failure leaves the change in
 // memory and is returned to the caller, so that it is not taken for stored.
 LONG Save(Registry& reg) {
   if (!reg.persistent) return ERROR_SUCCESS;
+  KeepDamagedCopy(reg);
   std::string text = FormatRegistry(reg.roots);
   DWORD error = ERROR_SUCCESS;
   if (quen::fs::WriteFileAtomic(kDevicePath, text.data(), text.size(), &error)) return ERROR_SUCCESS;
@@ -338,6 +350,7 @@ void Reload() {
   reg.loaded = false;
   ClearRoots(reg);
   reg.persistent = false;
+  reg.damaged.clear();
 }
 
 bool ReadString(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, std::u16string& value) {

@@ -48,6 +48,11 @@ const Library* Load(std::string* error) {
     if (error) *error = g_loaded->error;
     return nullptr;
   }
+  // Before each start of a subsystem (SDL_Quit forgets the hints): a process
+  // asked to end by kill or timeout ends, whether or not its loop runs.
+  static std::mutex hints;
+  std::lock_guard<std::mutex> guard(hints);
+  g_loaded->library.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return &g_loaded->library;
 }
 

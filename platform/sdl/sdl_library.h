@@ -13,6 +13,7 @@ namespace quen::sdl {
 #define QUEN_SDL_FUNCTIONS(X) \
   X(GetError)                 \
   X(GetTicks)                 \
+  X(SetHint)                  \
   X(InitSubSystem)            \
   X(QuitSubSystem)            \
   X(WasInit)                  \
@@ -49,8 +50,11 @@ struct Library {
 };
 
 // Loads the library on the first call (from any thread) and keeps it for the
-// process's life. Null, with the reason in `error`, when it cannot be loaded
-// or lacks a function.
+// process's life; call it before each start of a subsystem. Null, with the
+// reason in `error`, when it cannot be loaded or lacks a function. SDL
+// installs no signal handlers: SIGINT and SIGTERM
+// keep what the host set (by default they end the process), rather than
+// becoming a quit event that only a running message loop would read.
 const Library* Load(std::string* error = nullptr);
 // The library that Load gave: only after a successful Load.
 const Library& Sdl();

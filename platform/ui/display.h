@@ -26,8 +26,10 @@ enum class DisplayKind { Offscreen, Sdl };
 DisplayKind CurrentDisplayKind();
 // Whether a person can answer what the display shows (a screen that waits for
 // a tap): the SDL display's user can; nobody taps the offscreen display unless
-// the process says it drives it itself (a test's taps and keys, a box policy
-// that acts, a host that feeds it through platform/ui/input.h).
+// the process says it drives it itself (a test's taps and keys, a host that
+// feeds it through platform/ui/input.h). A message box waits for that user's
+// tap, key or close; where there is none it answers as closing it does (No to
+// a yes/no question, Cancel where it has one).
 bool DisplayHasUser();
 void SetOffscreenUser(bool present);
 // Opens the SDL window on the calling thread (its user-interface thread).

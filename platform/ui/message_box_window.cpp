@@ -5,10 +5,13 @@
 // On the offscreen display the policy of platform/ui/messagebox.h answers: the
 // box is drawn first, so that a policy can look at the screen, and the answer
 // is then given as a tap on its button would give it; a policy answering 0
-// leaves the box up for the taps and keys of a test. A box raised while a
-// window paints is not run inside the paint: it is answered at once by the
-// policy (the first button by default) and shown once the paint is over.
-// Boxes from threads without windows are recorded and answered by the policy.
+// leaves the box up for the taps and keys of a test. Without a policy the box
+// waits where the process said it drives the display itself, and is answered
+// as closing it answers where nobody does. A box raised while a window paints
+// is not run inside the paint: it is answered at once by the policy (where
+// that leaves it to the user, as closing it answers) and shown once the paint
+// is over. Boxes from threads without windows are recorded and answered by
+// the policy.
 //
 // While a box is up it alone takes the thread's taps and keys (the input
 // routing asks ShownMessageBox), and a box that is already up is not opened a
@@ -107,17 +110,8 @@ class MessageBoxWindow : public CWnd {
     return m_buttons[index].id;
   }
 
-  int CancelAnswer() const { return CancelAnswerOf(m_box.type); }
-  // What closing the box answers: Cancel (No for a yes/no question), else the default.
-  int CloseAnswer() const { return CancelAnswer() ? CancelAnswer() : DefaultAnswer(); }
-
-  static int CancelAnswerOf(UINT type) {
-    for (const Button& b : ButtonsOf(type)) {
-      if (b.id == IDCANCEL) return IDCANCEL;
-    }
-    if ((type & MB_TYPEMASK) == MB_YESNO) return IDNO;
-    return ButtonsOf(type).size() == 1 ? ButtonsOf(type)[0].id : 0;
-  }
+  // What Escape and closing the box answer.
+  int CloseAnswer() const { return quen::ui::CloseAnswerOf(m_box.type); }
 
   const MessageBoxRecord& Record() const { return m_box; }
   // The screen rectangle of the button that answers `id`.
@@ -162,7 +156,7 @@ class MessageBoxWindow : public CWnd {
         return DLGC_WANTALLKEYS;
       case WM_KEYDOWN:
         if (wParam == VK_RETURN) m_answer = DefaultAnswer();
-        if (wParam == VK_ESCAPE) m_answer = CancelAnswer();
+        if (wParam == VK_ESCAPE) m_answer = CloseAnswer();
         return 0;
       case WM_COMMAND:  // an answer given for the user
         m_answer = static_cast<int>(LOWORD(wParam));
@@ -292,10 +286,7 @@ bool AlreadyShown(const MessageBoxRecord& box) {
 int RunBox(const MessageBoxRecord& box, int answer) {
   // A second tap, tick or call that asks what is being asked already does not
   // stack a second box: it gets the answer that closing the box gives.
-  if (AlreadyShown(box)) {
-    const int cancel = MessageBoxWindow::CancelAnswerOf(box.type);
-    return cancel ? cancel : ButtonsOf(box.type).front().id;
-  }
+  if (AlreadyShown(box)) return quen::ui::CloseAnswerOf(box.type);
   HWND owner = OwnerFor(box.owner);
   const bool enableOwner = owner && IsWindowEnabled(owner);
   MessageBoxWindow window(box);
@@ -356,7 +347,7 @@ int PresentOnDisplay(const MessageBoxRecord& box) {
       t_deferred.push_back(Deferred{box, answer});
       PostMessageW(nullptr, DeferredMessage(), 0, 0);  // to the thread: the loop shows them
     }
-    return answer ? answer : ButtonsOf(box.type).front().id;
+    return answer ? answer : quen::ui::CloseAnswerOf(box.type);
   }
   return RunBox(box, 0);
 }
@@ -379,6 +370,15 @@ int CloseMessageBoxesOver(HWND window) {
     box->ShowWindow(SW_HIDE);
     ++closed;
   }
+  // Boxes of a paint still waiting to be shown over it (their callers have
+  // their answers) are not shown: they would wait for an answer nobody uses,
+  // over a screen that is going. The one being shown now is handled above.
+  const size_t showing = t_showingDeferred && !t_deferred.empty() ? 1 : 0;
+  t_deferred.erase(std::remove_if(t_deferred.begin() + static_cast<std::ptrdiff_t>(showing), t_deferred.end(),
+                                  [&](const Deferred& d) {
+                                    return d.box.owner && IsWindow(d.box.owner) && OwnedBy(d.box.owner, window);
+                                  }),
+                   t_deferred.end());
   return closed;
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/base/textconv.h"
+#include "platform/ui/display.h"
 
 namespace quen::ui {
 namespace {
@@ -21,20 +22,6 @@ MessageBoxState& State() {
   return *state;
 }
 
-int FirstButton(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_YESNO:
-    case MB_YESNOCANCEL:
-      return IDYES;
-    case MB_ABORTRETRYIGNORE:
-      return IDABORT;
-    case MB_RETRYCANCEL:
-      return IDRETRY;
-    default:
-      return IDOK;
-  }
-}
-
 int PresentByDefault(const MessageBoxRecord& box) {
   std::string line = Utf16ToUtf8(box.caption) + ": " + Utf16ToUtf8(box.text) + "\n";
   std::fputs(line.c_str(), stderr);
@@ -42,6 +29,21 @@ int PresentByDefault(const MessageBoxRecord& box) {
 }
 
 }  // namespace
+
+int CloseAnswerOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+      return IDCANCEL;
+    case MB_YESNO:
+      return IDNO;
+    case MB_ABORTRETRYIGNORE:
+      return (type & MB_DEFBUTTON2) ? IDRETRY : IDABORT;
+    default:
+      return IDOK;
+  }
+}
 
 void SetMessageBoxPolicy(MessageBoxPolicy policy) {
   std::lock_guard<std::mutex> guard(State().lock);
@@ -65,12 +67,15 @@ int AnswerByPolicy(const MessageBoxRecord& box) {
     policy = State().policy;
   }
   // Called outside the lock: a policy may look at the recorded boxes.
-  return policy ? policy(box) : FirstButton(box.type);
+  if (policy) return policy(box);
+  // Nobody set one: a person who can answer does; where nobody can, the box
+  // answers as closing it does.
+  return DisplayHasUser() ? 0 : CloseAnswerOf(box.type);
 }
 
 int AnswerWithoutUser(const MessageBoxRecord& box) {
   const int answer = AnswerByPolicy(box);
-  return answer ? answer : FirstButton(box.type);
+  return answer ? answer : CloseAnswerOf(box.type);
 }
 
 std::vector<MessageBoxRecord> RecordedMessageBoxes() {

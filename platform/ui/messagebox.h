@@ -52,13 +52,19 @@ struct MessageBoxRecord {
   int answer;
 };
 
-// Decides the answer of a box. The default answers the first button: IDOK for
-// MB_OK and MB_OKCANCEL, IDYES for MB_YESNO and MB_YESNOCANCEL, IDABORT, IDRETRY.
-// A policy that answers 0 leaves a drawn box up until the user answers it (a
-// tap on one of its buttons, Enter, Escape), as on a real display; a box that
-// cannot wait for the user (no window to draw it) then gets the first button.
+// Decides the answer of a box (tests set one). A policy that answers 0 leaves
+// a drawn box up until the user answers it (a tap on one of its buttons,
+// Enter, Escape), as on a real display; a box that cannot wait for the user
+// (no window to draw it) then gets the answer closing it gives. Without a
+// policy a box waits where the display has a user (quen::ui::DisplayHasUser)
+// and is answered as closing it answers where it has none: never a yes that
+// nobody gave.
 using MessageBoxPolicy = std::function<int(const MessageBoxRecord&)>;
 void SetMessageBoxPolicy(MessageBoxPolicy policy);  // empty restores the default
+
+// What closing a box of `type` answers: Cancel where it has one, No for a
+// yes/no question, OK for a lone OK, else its default button.
+int CloseAnswerOf(UINT type);
 
 // Shows a box and returns its answer. An empty presenter restores the default:
 // the window framework's display presenter when there is one, else record,
@@ -73,8 +79,8 @@ void SetDisplayMessageBoxPresenter(MessageBoxPresenter presenter);
 // The answer the current policy gives (presenters call this under test); 0
 // when the policy leaves the box to the user.
 int AnswerByPolicy(const MessageBoxRecord& box);
-// The policy's answer for a box that cannot wait for the user: the first
-// button where the policy would leave it up.
+// The policy's answer for a box that cannot wait for the user: the answer
+// closing it gives where the policy would leave it up.
 int AnswerWithoutUser(const MessageBoxRecord& box);
 
 // The box up on the calling thread that takes the input now (the last one
@@ -84,7 +90,8 @@ HWND ShownMessageBox();
 // window it owns (a dialog over it, and so on). Each answers as closing it
 // answers (Cancel where it has one, No for a yes/no question) and leaves the
 // display at once; its caller gets that answer as soon as the box's loop has
-// control again. Returns how many boxes were ended.
+// control again. A box raised during a paint and not yet shown over it (its
+// caller has its answer) is not shown. Returns how many boxes were ended.
 int CloseMessageBoxesOver(HWND window);
 // The screen rectangle of a box's button for `answer` (IDYES, IDNO, ...);
 // empty when the box has no such button.

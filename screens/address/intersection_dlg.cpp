@@ -227,8 +227,9 @@ LRESULT IntersectionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 
 // ---- Painting -----------------------------------------------------------------------------
 
-CString IntersectionDlg::AddressText() const {
+CString IntersectionDlg::AddressText(int* cityLength) const {
   CString text;
+  if (cityLength) *cityLength = 0;
   if (m_cityId < 0) return text;
   CString city;
   m_cityList.GetSelectedText(city);
@@ -242,6 +243,7 @@ CString IntersectionDlg::AddressText() const {
     }
     text += first;
     text += u", ";
+    if (cityLength) *cityLength = city.GetLength() + 2;  // a cut keeps ", city"
   }
   text += city;
   return text;
@@ -290,8 +292,11 @@ void IntersectionDlg::DrawScreen(CDC* dc) {
       marker.symbol->Draw(dc, view, marker.longitude, marker.latitude);
     m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
   }
-  DrawCenteredTextBox(AddressText(), m_textRect, dc, kAddressFill, kAddressText, DT_CENTER | DT_SINGLELINE | DT_VCENTER,
-                      true);
+  // A title too long for its box is cut in its streets: the city stays.
+  int city = 0;
+  const CString title = AddressText(&city);
+  DrawCenteredTextBox(title, m_textRect, dc, kAddressFill, kAddressText, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true,
+                      city);
 }
 
 void IntersectionDlg::OnScreenDestroy() {

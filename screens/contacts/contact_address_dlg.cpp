@@ -93,7 +93,7 @@ void ContactAddressDlg::DrawScreen(CDC* dc) {
       RECT line{R.left, R.top, R.right, R.top + GetSizeUnit()};
       dc->SetBkMode(TRANSPARENT);
       dc->SetTextColor(0);
-      dc->DrawText(caption, &line, 0);
+      dc->DrawText(caption, &line, DT_NOPREFIX);
       for (int k = 0; k < 3; ++k) {
         CBitmap& mark = k == m_choice ? m_radioOn : m_radioOff;
         const SIZE size = BitmapSize(mark);

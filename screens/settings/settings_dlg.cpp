@@ -25,7 +25,7 @@ constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kChoiceFrame = 0x008080;
 constexpr int kPictureBand = 60;
-constexpr UINT kMeasure = DT_CALCRECT | DT_WORDBREAK | DT_CENTER;
+constexpr UINT kMeasure = DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX;
 
 // Pages 2 to 7: the left (value 0) and right (value 1) choice.
 struct ChoicePage {
@@ -236,7 +236,22 @@ int32_t* SettingsDlg::PageValue(int page) {
   }
 }
 
-LONG SettingsDlg::ListBottom() const { return m_clientRect.bottom - GetSizeUnit(); }
+LONG SettingsDlg::ListBottom() const {
+  // Whole rows only: a row that the bottom row would cut through its captions
+  // is left for the scroll to bring up.
+  const LONG limit = m_clientRect.bottom - GetSizeUnit();
+  LONG firstCut = limit;  // where the first entry that does not fit begins
+  for (const auto& item : m_items) {
+    const LONG top = item->y - m_scrollPos;
+    if (top > 0 && top + item->height > limit) firstCut = std::min(firstCut, top);
+  }
+  LONG bottom = 0;
+  for (const auto& item : m_items) {
+    const LONG end = item->y + item->height - m_scrollPos;
+    if (end <= firstCut) bottom = std::max(bottom, end);
+  }
+  return bottom > 0 ? bottom : limit;  // an entry taller than the view shows cut
+}
 
 RECT SettingsDlg::ListEntryRect(int page) const {
   const int w = HalfWidth();
@@ -254,8 +269,8 @@ void SettingsDlg::DrawScreen(CDC* dc) {
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   if (m_page == kListPage) {
-    // The list ends above the bottom row, where HOME stands: scrolled to its
-    // end, its last entry stands just above it.
+    // The list ends on a whole row above the bottom row, where HOME stands:
+    // scrolled to its end, its last entry stands just above it.
     dc->FillSolidRect(&r, kListFill);
     if (m_pListCanvas && m_pListCanvas->pDC)
       dc->BitBlt(0, 0, r.right, ListBottom(), m_pListCanvas->pDC, 0, m_scrollPos, SRCCOPY);

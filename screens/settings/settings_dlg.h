@@ -63,7 +63,8 @@ class SettingsDlg : public ScreenFrame {
   int32_t* PageValue(int page);
   // Where the list page's entry for `page` lies on the window (empty when none).
   RECT ListEntryRect(int page) const;
-  // Where the list page's entries end on the window: above the bottom row.
+  // Where the list page's entries end on the window: at the end of the last
+  // row that ends above the bottom row (at the current scroll).
   LONG ListBottom() const;
   // The height of a voice-prompt row: its mark's picture's (the size unit without one).
   int VoicePromptRowHeight() const;

@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/ui/messagebox.h"
 #include "screens/map/map_cursor_dlg.h"
 #include "tests/support/device_root_test.h"
+#include "tests/support/offscreen_user.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/fixture/window_device.h"
 
@@ -279,12 +281,14 @@ TEST_F(HostThreadsTest, CallsQueuedInAScreensLoopMeetTheScreensTheSwitchEnded) {
   }
 }
 
-// The host closes the window or returns to the map while a screen's question
-// is up (the choose-map screen's "delete the map?", the address book's
-// "delete the entry?"): from its own timer in the question's loop, or from a
-// worker through a proxy. The question ends as closing it answers (No), its
-// screen with it, and then the call does what it reports, which holds for
-// the host's next call: nothing is deleted.
+// The host gives DELETE on a screen (the choose-map screen's "delete the
+// map?", the address book's "delete the entry?") and then closes the window
+// or returns to the map, from its own timer or from a worker through a proxy.
+// Where the host said it answers the display, the question waits for it and
+// the call ends it as closing it answers (No), its screen with it; where
+// nobody answers, the question is answered No at once. Either way the call
+// then does what it reports, which holds for the host's next call: nothing is
+// deleted.
 TEST_F(HostThreadsTest, CloseOrReturnEndsTheOpenQuestionAsNo) {
   QUENAPIPOINT home = Place('a');
   BSTR name = SysAllocString(u"Home");
@@ -292,16 +296,12 @@ TEST_F(HostThreadsTest, CloseOrReturnEndsTheOpenQuestionAsNo) {
   SysFreeString(name);
   const std::u16string villageMap = (IniSettings::GetMapFolder(u"Village") + u"\\WCE_A.MAP").str();
   ASSERT_TRUE(quen::fs::FileExists(villageMap));
-  // A question waits for its answer, as on a display a person taps.
-  struct LeftToTheUser {
-    LeftToTheUser() { quen::ui::SetMessageBoxPolicy([](const quen::ui::MessageBoxRecord&) { return 0; }); }
-    ~LeftToTheUser() { quen::ui::SetMessageBoxPolicy({}); }
-  } questions;
   struct Case {
     const char* name;
     UINT screen;
     bool destroy;
     bool proxy;
+    bool user = true;
   };
   const Case cases[] = {
       {"choose map, return", kCmdSwitchMap, false, false},
@@ -312,9 +312,14 @@ TEST_F(HostThreadsTest, CloseOrReturnEndsTheOpenQuestionAsNo) {
       {"address book, return by proxy", kCmdAddressBook, false, true},
       {"address book, destroy", kCmdAddressBook, true, false},
       {"address book, destroy by proxy", kCmdAddressBook, true, true},
+      {"choose map, nobody answers", kCmdSwitchMap, false, false, false},
+      {"address book, nobody answers", kCmdAddressBook, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::optional<quen::test::OffscreenUser> user;
+    if (c.user) user.emplace();
+    quen::ui::ClearRecordedMessageBoxes();
     LONG created = 1;
     ASSERT_EQ(quen2_->CreateQuenloWindow(0, &created), S_OK);
     ASSERT_EQ(created, kQuenDone);
@@ -348,7 +353,7 @@ TEST_F(HostThreadsTest, CloseOrReturnEndsTheOpenQuestionAsNo) {
         }
         return;
       }
-      if (question) {
+      if (question || (asked && !c.user)) {
         called = true;
         if (worker) {
           worker->Go();  // its call runs in the question's loop
@@ -384,6 +389,13 @@ TEST_F(HostThreadsTest, CloseOrReturnEndsTheOpenQuestionAsNo) {
     EXPECT_EQ(window.m_pOpenDialog, nullptr);
     EXPECT_EQ(::IsWindow(window.m_hWnd) != FALSE, !c.destroy);
     EXPECT_TRUE(quen::fs::FileExists(villageMap)) << "the map was deleted";
+    int questions = 0;
+    for (const quen::ui::MessageBoxRecord& box : quen::ui::RecordedMessageBoxes()) {
+      if ((box.type & MB_TYPEMASK) != MB_YESNO) continue;
+      ++questions;
+      EXPECT_EQ(box.answer, IDNO);
+    }
+    EXPECT_EQ(questions, 1);
     ASSERT_EQ(quen2_->CreateQuenloWindow(0, &created), S_OK);  // the book is read through the window
     EXPECT_EQ(AddressBookCount(), 1) << "the entry was deleted";
     CString current;

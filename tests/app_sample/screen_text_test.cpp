@@ -25,13 +25,16 @@
 #include "controls/std_button.h"
 #include "foundation/destination_lists.h"
 #include "foundation/std_messages.h"
+#include "foundation/work_area.h"
 #include "foundation/interface/interface_data.h"
+#include "foundation/interface/interface_fonts.h"
 #include "map/map_view.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/window_dc.h"
 #include "screens/address/address_search_dlg.h"
 #include "screens/address/intersection_dlg.h"
 #include "screens/book/address_book_dlg.h"
@@ -368,18 +371,46 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     EXPECT_GE(rows, 4) << "fields with texts beside their labels";
   }
 
-  // The long refusal of the house-number step: whole, in the address's font.
-  void CheckLongRefusal(AddressSearchDlg& street) {
-    const CString refusal = GetStdMsgParms(u"IDS_COMMONMSG08");
-    const quen::gdi::DrawnText *shown = nullptr, *address = nullptr;
-    for (const quen::gdi::DrawnText& t : recorder_.Texts()) {
-      if (quen::Utf16ToUtf8(t.text).find("house number") != std::string::npos) shown = &t;
-      if (t.text == street.AddressText().GetString()) address = &t;
-    }
-    ASSERT_NE(shown, nullptr) << "the refusal";
-    ASSERT_NE(address, nullptr) << "the address";
-    EXPECT_EQ(quen::Utf16ToUtf8(shown->text), refusal.ToUtf8());
-    EXPECT_EQ(shown->lineHeight, address->lineHeight) << "the refusal in the address's font";
+  // A message flashed over a screen: whole, in the application font at its
+  // size (the address's, where that is not shrunk to fit).
+  void CheckWholeMessage(CWnd& screen, const CString& message) {
+    const quen::gdi::DrawnText* shown = nullptr;
+    const std::u16string start = message.Left(12).str();
+    for (const quen::gdi::DrawnText& t : recorder_.Texts())
+      if (t.text.rfind(start, 0) == 0) shown = &t;
+    ASSERT_NE(shown, nullptr) << message.ToUtf8();
+    EXPECT_EQ(quen::Utf16ToUtf8(shown->text), message.ToUtf8());
+    CClientDC dc(&screen);
+    CFont* old = dc.SelectObject(GetApplicationFont());
+    TEXTMETRICW font{};
+    dc.GetTextMetrics(&font);
+    dc.SelectObject(old);
+    EXPECT_EQ(shown->lineHeight, font.tmHeight * shown->scale) << message.ToUtf8() << ": shrunk";
+  }
+
+  // The long refusal of the house-number step.
+  void CheckLongRefusal(AddressSearchDlg& street) { CheckWholeMessage(street, GetStdMsgParms(u"IDS_COMMONMSG08")); }
+
+  // A title drawn whole, or cut before its city: the city stays.
+  void CheckTitleKeepsItsCity(const CString& title, const CString& city) {
+    const std::u16string start = title.Left(8).str();
+    const quen::gdi::DrawnText* shown = nullptr;
+    for (const quen::gdi::DrawnText& t : recorder_.Texts())
+      if (t.text.rfind(start, 0) == 0) shown = &t;
+    ASSERT_NE(shown, nullptr) << title.ToUtf8();
+    const std::u16string& drawn = shown->text;
+    const std::u16string ending = u", " + city.str();
+    EXPECT_TRUE(drawn.size() >= ending.size() && drawn.compare(drawn.size() - ending.size(), ending.size(), ending) == 0)
+        << quen::Utf16ToUtf8(drawn) << " lost its city";
+  }
+
+  // A text holding `name` was drawn since the last look (the layout check
+  // finds an '&' of it not drawn as written).
+  void ExpectDrawn(const std::u16string& name) {
+    const auto& texts = recorder_.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [&](const quen::gdi::DrawnText& t) { return t.text.find(name) != std::u16string::npos; }))
+        << quen::Utf16ToUtf8(name) << " not drawn";
   }
 
   IQuen* quen_ = nullptr;
@@ -456,6 +487,36 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
   quen::ui::TapWindow(&list.m_btnShow);
   quen::ui::PumpMessages();
   EXPECT_EQ(maneuverMap.done, 1u) << "the manoeuvre map";
+
+  // Names drawn as written, "&" and all: the points of interest "P&P" and
+  // "Pizza&co" in the list, the title over the map, Show route's destination
+  // and the previous destinations once "P&P" is the destination.
+  recorder_.Clear();
+  ScreenSteps toName(w, {[&](CDialog& screen) {
+                       auto& poi = dynamic_cast<PoiDlg&>(screen);
+                       ListFoodAndDrink(poi);
+                       int row = -1;
+                       for (int i = 0; i < poi.m_list.m_nCount; ++i)
+                         if (poi.m_list.ItemText(i).Left(4) == CString(u"P&P,")) row = i;
+                       ASSERT_GE(row, 0) << "P&P among the points of interest";
+                       poi.m_list.SelectIndex(row);
+                       quen::ui::PumpMessages();
+                       recorder_.Clear();  // the list as it was before it scrolled to the row
+                       Look("poi-names", screen, [&] { ExpectDrawn(u"P&P"); });
+                       quen::ui::TapWindow(&poi.m_btnShow);
+                       quen::ui::PumpMessages();
+                       Look("poi-name-title", screen, [&] { ExpectDrawn(u"P&P"); });
+                       quen::ui::TapWindow(&poi.m_btnNavigate);
+                       quen::ui::PumpMessages();
+                     }});
+  w.SendMessage(WM_COMMAND, kCmdPointsOfInterest, 0);
+  EXPECT_EQ(toName.done, 1u);
+  for (const Screen& s : {Screen{"show-route-name", kCmdShowRoute}, Screen{"previous-name", kCmdPreviousHistory}}) {
+    recorder_.Clear();
+    ScreenSteps steps(w, {[&](CDialog& screen) { Look(s.name, screen, [&] { ExpectDrawn(u"P&P"); }); }});
+    w.SendMessage(WM_COMMAND, s.command, 0);
+    EXPECT_EQ(steps.done, 1u) << s.name;
+  }
   EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
 }
 
@@ -527,6 +588,40 @@ TEST_P(ScreenTextTest, ATripInLiechtensteinReads) {
                                }});
   w.SendMessage(WM_COMMAND, kCmdStreetCity, 0);
   EXPECT_EQ(house.done, 4u);
+
+  // Two streets that do not cross: the message whole, wrapped in the title's
+  // font over the list of streets; on the map the title cut in its streets,
+  // its city kept.
+  auto crossing = [](CDialog& screen) -> IntersectionDlg& { return dynamic_cast<IntersectionDlg&>(screen); };
+  auto type = [&](CDialog& screen, const std::u16string& text) {
+    if (!IsInputPanelVisible()) ShowInputPanel(true, screen.m_hWnd);
+    crossing(screen).m_search.SetFocus();
+    quen::ui::TypeText(text);
+  };
+  ScreenSteps apart(w, {[&](CDialog& screen) { type(screen, u"VADUZ"); },
+                        [&](CDialog& screen) { quen::ui::TapWindow(&crossing(screen).m_btnStreet1); },
+                        [&](CDialog& screen) { type(screen, u"F\u00fcrst-Franz"); },
+                        [&](CDialog& screen) { quen::ui::TapWindow(&crossing(screen).m_btnStreet2); },
+                        [&](CDialog& screen) { type(screen, u"Adler"); },
+                        [&](CDialog& screen) {
+                          IntersectionDlg& s = crossing(screen);
+                          ASSERT_EQ(s.m_step, 3);
+                          ASSERT_GE(s.m_street2Id, 0);
+                          recorder_.Clear();
+                          quen::ui::TapWindow(&s.m_btnShow);
+                          quen::ui::PumpMessages();
+                          CheckWholeMessage(s, GetStdMsgParms(u"IDS_STREETCRS_MSG4_1"));
+                          recorder_.Clear();
+                          Look("li-intersection", screen, [&] {
+                            CString city;
+                            ASSERT_TRUE(s.m_cityList.GetSelectedText(city));
+                            CheckTitleKeepsItsCity(s.AddressText(), city);
+                          });
+                          if (IsInputPanelVisible()) ShowInputPanel(false, nullptr);
+                          screen.SendMessage(WM_CLOSE);
+                        }});
+  w.SendMessage(WM_COMMAND, kCmdIntersection, 0);
+  EXPECT_EQ(apart.done, 6u);
 
   recorder_.Clear();
   ScreenSteps locate(w, {[&](CDialog& screen) { Look("li-locate", screen); }});

@@ -308,9 +308,9 @@ TEST_F(FlashMessageTest, DrawsTheBoxOnTheWindowBeepsWaitsAndAsksForARepaint) {
 }
 
 // A message too long for its box's line is word-wrapped in the box's font, the
-// box growing down over the window's own drawing; a child window right below
-// (a list) leaves it its line.
-TEST_F(FlashMessageTest, ALongMessageWrapsInItsFontWhereTheWindowShows) {
+// box growing down as its lines need; over a child window right below (a
+// list) too, which shows the box and then draws itself again.
+TEST_F(FlashMessageTest, ALongMessageWrapsInItsFontOverWhatLiesBelow) {
   const CString text(u"This house number was not found on the street.");
   const RECT box{20, 100, 220, 120};
   for (LONG childTop : {200, 120}) {
@@ -320,25 +320,25 @@ TEST_F(FlashMessageTest, ALongMessageWrapsInItsFontWhereTheWindowShows) {
     CStatic child;
     ASSERT_TRUE(child.Create(u"", WS_CHILD | WS_VISIBLE, RECT{0, childTop, 240, 320}, &window));
     window.UpdateWindow();
+    child.UpdateWindow();
     quen::test::TextLayoutRecorder recorder;
     FlashMessage(window.m_hWnd, box, u"Widest zoom", false, false, kPaleGreen, kRed, 0, false);
     FlashMessage(window.m_hWnd, box, text, false, true, kPaleGreen, kRed, 0, false);
-    ASSERT_EQ(recorder.Texts().size(), 2u);
+    ASSERT_GE(recorder.Texts().size(), 2u);
     const quen::gdi::DrawnText &line = recorder.Texts()[0], &drawn = recorder.Texts()[1];
     RECT update{};
     ASSERT_TRUE(window.GetUpdateRect(&update));
-    if (childTop > box.bottom) {
-      EXPECT_EQ(CString(drawn.text.c_str()), text) << "whole";
-      EXPECT_EQ(drawn.lineHeight, line.lineHeight) << "in the font of a message of one line";
-      EXPECT_EQ(drawn.ink.bottom - drawn.ink.top, 2 * line.lineHeight);
-      EXPECT_GT(update.bottom, box.bottom);
-      EXPECT_LE(update.bottom, childTop);
-      EXPECT_EQ(quen::ui::WindowPixel(&window, 22, update.bottom - 3), kPaleGreen) << "the box grown";
-      EXPECT_TRUE(quen::test::RectInside(drawn.ink, RECT{box.left, box.top, box.right, update.bottom}));
-    } else {
-      EXPECT_EQ(update.bottom, box.bottom);
-      EXPECT_NE(quen::ui::WindowPixel(&window, 22, box.bottom + 1), kPaleGreen) << "nothing drawn under the child";
-    }
+    EXPECT_EQ(CString(drawn.text.c_str()), text) << "whole";
+    EXPECT_EQ(drawn.lineHeight, line.lineHeight) << "in the font of a message of one line";
+    EXPECT_EQ(drawn.ink.bottom - drawn.ink.top, 2 * line.lineHeight);
+    EXPECT_GT(update.bottom, box.bottom);
+    EXPECT_TRUE(quen::test::RectInside(drawn.ink, RECT{box.left, box.top, box.right, update.bottom}));
+    // Where the box grew, the window or the child over it shows the box's fill.
+    const CWnd& below = childTop > box.bottom ? static_cast<const CWnd&>(window) : child;
+    const LONG y = update.bottom - 3 - (&below == &child ? childTop : 0);
+    EXPECT_EQ(quen::ui::WindowPixel(&below, 22, y), kPaleGreen) << "the box grown";
+    RECT childUpdate{};
+    EXPECT_EQ(child.GetUpdateRect(&childUpdate) != FALSE, childTop <= box.bottom) << "the child drawn again";
   }
 }
 

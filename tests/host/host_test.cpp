@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/base/textconv.h"
 #include "platform/fs/files.h"
@@ -54,6 +57,20 @@ class HostTest : public ::testing::Test {
 
   HostRun Register() { return Host("register " + Quoted(QUEN_TEST_COM_MODULE)); }
 
+  static std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The files of a folder, sorted; none for a folder that is not there.
+  static std::vector<fs::path> FilesIn(const std::string& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error)) return files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
   fs::path root_;
   std::string destination_;
   int scripts_ = 0;
@@ -83,7 +100,8 @@ TEST_F(HostTest, RegistersCallsAndUnregisters) {
   EXPECT_EQ(unreg.code, 0) << unreg.output;
   HostRun gone = Host("call QuenTest.Calc Add 1 2");
   EXPECT_EQ(gone.code, 1);
-  EXPECT_EQ(gone.output, "error: QuenTest.Calc is not registered (CO_E_CLASSSTRING)\n");
+  EXPECT_EQ(gone.output, "QuenTest.Calc: not registered: " + (root_ / "quenlo-registry.txt").string() +
+                             " does not name it\nerror: QuenTest.Calc is not registered (CO_E_CLASSSTRING)\n");
 }
 
 TEST_F(HostTest, RunsAScript) {
@@ -176,7 +194,8 @@ TEST_F(HostTest, DrivesQuenDll) {
   HostRun unreg = Host("unregister " + Quoted(QUEN_MODULE));
   EXPECT_EQ(unreg.code, 0) << unreg.output;
   EXPECT_EQ(Host("call QuenDLL.Quen ShowQuenloWindow").output,
-            "error: QuenDLL.Quen is not registered (CO_E_CLASSSTRING)\n");
+            "QuenDLL.Quen: not registered: " + (root_ / "quenlo-registry.txt").string() +
+                " does not name it\nerror: QuenDLL.Quen is not registered (CO_E_CLASSSTRING)\n");
 }
 
 // The example host of the README: the module's header and the runtime only.
@@ -195,29 +214,70 @@ TEST_F(HostTest, ExampleHostOnAnEmptyDevice) {
   EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())), tail) << run.output;
 }
 
-// A host started without a device root, or on a folder that is not there or
-// where nothing was registered, finds no class, and a line names what is missing.
+// A host started without a device root, on a folder that is not there or
+// where nothing was registered, on one whose registry no longer names the
+// class or is garbage, or whose registered module moved, finds no class: one
+// line names what is missing and where, and looking writes nothing there.
 TEST_F(HostTest, ExampleHostWithoutADeviceSaysWhy) {
   fs::create_directories(root_ / "empty");
   const std::string missing = (root_ / "no-such-device").string();
   const std::string empty = (root_ / "empty").string();
+  // Devices the module was registered on, and then...
+  auto registered = [&](const std::string& name) {
+    const fs::path device = root_ / name;
+    fs::create_directories(device);
+    const HostRun reg = RunCommand("env -u QUENLO_DEVICE_ROOT " + Quoted(QUEN_HOST_PROGRAM) + " --device " +
+                                   Quoted(device.string()) + " register " + Quoted(QUEN_MODULE));
+    EXPECT_EQ(reg.code, 0) << reg.output;
+    return device;
+  };
+  // ... unregistered from again,
+  const fs::path unregistered = registered("unregistered");
+  EXPECT_EQ(RunCommand("env -u QUENLO_DEVICE_ROOT " + Quoted(QUEN_HOST_PROGRAM) + " --device " +
+                       Quoted(unregistered.string()) + " unregister " + Quoted(QUEN_MODULE))
+                .code,
+            0);
+  // ... or whose module moved away.
+  const fs::path moved = registered("moved");
+  const std::string module = fs::canonical(QUEN_MODULE).string(), gone = (root_ / "gone" / "libQuenDLL.so").string();
+  std::string registry = ReadText(moved / "quenlo-registry.txt");
+  ASSERT_NE(registry.find(module), std::string::npos) << registry;
+  registry.replace(registry.find(module), module.size(), gone);
+  std::ofstream(moved / "quenlo-registry.txt", std::ios::binary) << registry;
+  // A device whose registry file became garbage.
+  const fs::path garbage = root_ / "garbage";
+  fs::create_directories(garbage);
+  std::ofstream(garbage / "quenlo-registry.txt", std::ios::binary) << "\x01garbage\xff\n";
+  const std::string file = "/quenlo-registry.txt";
   struct Case {
-    std::string environment;
-    std::string line;
+    std::string device;  // empty: none
+    std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"-u QUENLO_DEVICE_ROOT", "QuenDLL.Quen: not registered: QUENLO_DEVICE_ROOT is not set"},
-      {"QUENLO_DEVICE_ROOT=" + Quoted(missing),
-       "QuenDLL.Quen: not registered: the device folder " + missing + " does not exist\n"},
-      {"QUENLO_DEVICE_ROOT=" + Quoted(empty),
-       "QuenDLL.Quen: not registered: the device folder " + empty +
-           " has no quenlo-registry.txt (nothing was registered there)\n"},
+      {"", {"QuenDLL.Quen: not registered: QUENLO_DEVICE_ROOT is not set"}},
+      {missing, {"QuenDLL.Quen: not registered: the device folder " + missing + " does not exist\n"}},
+      {empty,
+       {"QuenDLL.Quen: not registered: the device folder " + empty +
+        " has no quenlo-registry.txt (nothing was registered there)\n"}},
+      {unregistered.string(),
+       {"QuenDLL.Quen: not registered: " + unregistered.string() + file + " does not name it\n"}},
+      {moved.string(),
+       {"the module that " + moved.string() + file + " registers cannot be loaded: " + gone +
+        ": cannot open shared object file"}},
+      {garbage.string(),
+       {garbage.string() + file + ": line 1: ",
+        "QuenDLL.Quen: not registered: " + garbage.string() + file + " does not name it\n"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.environment);
-    const HostRun run = RunCommand("env -u QUENLO_DISPLAY " + c.environment + " " + Quoted(QUEN_EXAMPLE_HOST) + " 7.4 43.7");
+    SCOPED_TRACE(c.device);
+    const std::vector<fs::path> before = FilesIn(c.device);
+    const std::string environment = c.device.empty() ? "-u QUENLO_DEVICE_ROOT" : "QUENLO_DEVICE_ROOT=" + Quoted(c.device);
+    const HostRun run = RunCommand("env -u QUENLO_DISPLAY " + environment + " " + Quoted(QUEN_EXAMPLE_HOST) + " 7.4 43.7");
     EXPECT_EQ(run.code, 1) << run.output;
-    EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(run.output.find(line), std::string::npos) << line << " in\n" << run.output;
+    }
+    EXPECT_EQ(FilesIn(c.device), before) << "looking wrote into the device folder";
   }
   EXPECT_FALSE(fs::exists(missing)) << "looking made no folder";
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
+
+#include "tests/support/offscreen_user.h"
 
 using quen::ui::MessageBoxRecord;
 
@@ -18,16 +21,22 @@ class MessageBoxTest : public ::testing::Test {
   }
 };
 
-TEST_F(MessageBoxTest, DefaultPolicyAnswersTheFirstButton) {
+// Without a policy, a box that no window shows answers as closing it does,
+// whether or not the process drives the display: never a yes nobody gave.
+TEST_F(MessageBoxTest, WithoutAPolicyABoxAnswersAsClosingIt) {
   struct Case {
     UINT type;
     int answer;
   } cases[] = {
-      {MB_OK | MB_ICONERROR, IDOK},  {MB_OKCANCEL, IDOK},          {MB_YESNO | MB_ICONQUESTION, IDYES},
-      {MB_YESNOCANCEL, IDYES},        {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL | MB_DEFBUTTON2, IDRETRY},
+      {MB_OK | MB_ICONERROR, IDOK},      {MB_OKCANCEL, IDCANCEL},        {MB_YESNO | MB_ICONQUESTION, IDNO},
+      {MB_YESNOCANCEL, IDCANCEL},        {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
   };
-  for (const auto& c : cases) EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.answer) << c.type;
-  EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), std::size(cases));
+  for (const bool user : {false, true}) {
+    std::optional<quen::test::OffscreenUser> declared;
+    if (user) declared.emplace();
+    for (const auto& c : cases) EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.answer) << c.type;
+  }
+  EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), 2 * std::size(cases));
 }
 
 TEST_F(MessageBoxTest, RecordsEachBoxWithThePolicysAnswer) {
@@ -46,7 +55,7 @@ TEST_F(MessageBoxTest, RecordsEachBoxWithThePolicysAnswer) {
   EXPECT_EQ(boxes[2].caption, u"Error");
 
   quen::ui::SetMessageBoxPolicy(nullptr);
-  EXPECT_EQ(MessageBoxW(nullptr, u"Delete?", u"Ask", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Delete?", u"Ask", MB_YESNO), IDNO);
   quen::ui::ClearRecordedMessageBoxes();
   EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty());
 }

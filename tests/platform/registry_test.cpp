@@ -298,7 +298,14 @@ TEST_F(RegistryTest, CorruptFilesKeepTheReadablePart) {
     std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dump, goodDump);
     EXPECT_NE(report.find("quenlo-registry.txt: line "), std::string::npos) << report;
-    EXPECT_TRUE(fs::exists(root_ / "quenlo-registry.txt.bad"));
+    EXPECT_FALSE(fs::exists(root_ / "quenlo-registry.txt.bad")) << "a lookup wrote into the device folder";
+    // The first save writes over it: the damaged file is kept beside it first.
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(quen::registry::WriteDword(HKEY_LOCAL_MACHINE, u"B", u"New", 2));
+    report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("copy kept in"), std::string::npos) << report;
+    std::ifstream bad(root_ / "quenlo-registry.txt.bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), c.text);
   }
   // Nothing at all readable, or nothing there: an empty registry.
   for (std::string text : {std::string("\xff\xfe\x00\x01", 4), std::string()}) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -147,6 +148,10 @@ TEST_F(SoundTest, SdlOutputPlaysAndStops) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (!quen::sound::SelectBackend(quen::sound::Backend::Sdl)) GTEST_SKIP() << "SDL audio does not open here";
   EXPECT_EQ(quen::sound::ActiveBackend(), quen::sound::Backend::Sdl);
+  // A kill or a timeout still ends the process.
+  struct sigaction term {};
+  sigaction(SIGTERM, nullptr, &term);
+  EXPECT_EQ(term.sa_handler, SIG_DFL) << "SDL took SIGTERM";
   WriteWav("long.wav", 30000);
   Write("stereo.wav", quen::fixture::MakeWav({30000, 22050, 16, 2}));
   ASSERT_TRUE(sndPlaySoundW(u"\\long.wav", SND_ASYNC | SND_NOSTOP));

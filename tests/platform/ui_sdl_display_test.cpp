@@ -132,6 +132,10 @@ TEST_P(UiSdlDisplayTest, AClickInTheRealWindowTapsTheButton) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   if (!quen::ui::UseSdlDisplay(&why)) GTEST_SKIP() << "SDL's video did not start on " << x.name() << ": " << why;
   ASSERT_EQ(quen::ui::CurrentDisplayKind(), quen::ui::DisplayKind::Sdl);
+  // A kill or a timeout ends a host on this display, its loop running or not.
+  struct sigaction term {};
+  sigaction(SIGTERM, nullptr, &term);
+  EXPECT_EQ(term.sa_handler, SIG_DFL) << "SDL took SIGTERM";
 
   ButtonDialog dialog;
   ASSERT_TRUE(dialog.Create(kEmptyDialogTemplate));

@@ -25,10 +25,12 @@ const std::u16string kBookFile = std::u16string(fixture::kDefaultInstallFolder) 
 
 class AddressBookTest : public ScreenTest {
  protected:
-  // Boxes answer at once, without a loop of their own that would run the next step inside them.
+  // Boxes answer at once, without a loop of their own that would run the next
+  // step inside them; the user answers the questions Yes, unless a test says otherwise.
   void SetUp() override {
     ScreenTest::SetUp();
     quen::ui::SetMessageBoxPresenter([](const quen::ui::MessageBoxRecord& box) { return quen::ui::AnswerByPolicy(box); });
+    quen::ui::SetMessageBoxPolicy(quen::test::AnswerYes);
   }
   void TearDown() override {
     quen::ui::SetMessageBoxPresenter({});

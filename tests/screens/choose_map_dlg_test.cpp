@@ -37,6 +37,8 @@ class ChooseMapTest : public ScreenTest {
     std::copy(name.begin(), name.end(), settings.MapName);
     ASSERT_TRUE(fixture::WriteSettingsFile(settings));
     quen::ui::ClearRecordedMessageBoxes();
+    // The user answers the questions Yes, unless a test says otherwise.
+    quen::ui::SetMessageBoxPolicy(quen::test::AnswerYes);
   }
   void TearDown() override {
     quen::ui::SetMessageBoxPolicy({});

@@ -203,26 +203,30 @@ TEST_F(SettingsTest, ScrollingIsClampedAndTheBadPageToldOnce) {
                              }});
 }
 
-// The list shows above the bottom row, where HOME stands: an entry below it
-// does not answer a tap beside HOME, and the row shows the list's fill there.
-TEST_F(SettingsTest, TheListEndsAboveTheBottomRow) {
+// The list shows whole entries above the bottom row, where HOME stands: an
+// entry that the bottom row would cut through its captions waits for the
+// scroll, a tap where it would stand does nothing, and the list's fill shows
+// there.
+TEST_F(SettingsTest, TheListEndsOnAWholeEntryAboveTheBottomRow) {
   SettingsDlg screen;
   screen.m_pContext = &context_;
   constexpr COLORREF kListFill = 0xE3D3C9;
   ScreenRunner::Run(screen, {[&] {
                                const RECT& r = screen.m_clientRect;
-                               ASSERT_EQ(screen.ListBottom(), r.bottom - GetSizeUnit());
-                               const POINT besideHome{r.right / 4, (screen.ListBottom() + r.bottom) / 2};
+                               const LONG end = screen.ListBottom(), row = r.bottom - GetSizeUnit();
+                               ASSERT_LE(end, row);
                                bool under = false;
                                for (int page = 1; page <= 9; ++page) {
                                  const RECT entry = screen.ListEntryRect(page);
-                                 under = under || PtInRect(&entry, besideHome);
+                                 EXPECT_FALSE(entry.top < end && entry.bottom > end) << "page " << page << " cut";
+                                 under = under || (entry.top < row && entry.bottom > row);
                                }
                                ASSERT_TRUE(under) << "an entry runs on under the bottom row";
                                screen.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                               const RECT row{0, screen.ListBottom(), r.right / 2, r.bottom};
-                               EXPECT_EQ(CountInk(screen, kListFill, row), (row.right - row.left) * (row.bottom - row.top));
-                               TapAt(screen, besideHome);
+                               const RECT below{0, end, r.right / 2, r.bottom};
+                               EXPECT_EQ(CountInk(screen, kListFill, below),
+                                         (below.right - below.left) * (below.bottom - below.top));
+                               TapAt(screen, POINT{r.right / 4, (end + row) / 2});
                              },
                              [&] {
                                EXPECT_EQ(screen.m_page, kListPage);

@@ -1,8 +1,8 @@
 // Records the texts drawn while a window paints and finds those cut off at
-// their box, drawn over one another or over a picture, or with their letters
-// spaced unevenly; and finds the boxes (child windows) of a screen that stand
-// outside it, over one another or over what the screen drew, and the text
-// panels that show a line cut in half.
+// their box, drawn over one another or over a picture, with their letters
+// spaced unevenly or an '&' not drawn as written; and finds the boxes (child
+// windows) of a screen that stand outside it, over one another or over what
+// the screen drew, and the text panels that show a line cut in half.
 #pragma once
 
 #include <algorithm>
@@ -99,6 +99,11 @@ class TextLayoutRecorder {
         faults.push_back("glyphs cut: " + Describe(t) + ", glyphs " + DescribeRect(t.glyphs) + " where " +
                          DescribeRect(t.visible) + " shows");
       }
+      // A name is drawn as written: its '&' is a letter, not the mark of the next one.
+      const auto ampersands = std::count(t.text.begin(), t.text.end(), u'&');
+      const auto drawnAmpersands = std::count_if(t.letters.begin(), t.letters.end(),
+                                                 [](const quen::gdi::DrawnLetter& l) { return l.character == U'&'; });
+      if (drawnAmpersands < ampersands) faults.push_back("not as written (an '&' taken for a mark): " + Describe(t));
       for (size_t i = 1; i < t.letters.size(); ++i) {
         const quen::gdi::DrawnLetter &a = t.letters[i - 1], &b = t.letters[i];
         if (b.wordStart) continue;

@@ -50,6 +50,12 @@ class UserSteps : public CWnd {
   std::vector<std::function<void()>> m_steps;
 };
 
+// A user who answers every question Yes (and OK to a notice): the policy of
+// tests that go through with what a screen asks.
+inline int AnswerYes(const quen::ui::MessageBoxRecord& box) {
+  return (box.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+}
+
 // A tap on the button of the box up now that gives `answer`; false when no
 // box is up or it has no such button.
 inline bool TapMessageBoxButton(int answer) {
