@@ -104,6 +104,21 @@ class RoadGraph {
     }
   }
 
+  // Calls f(line, direction) for each adjacency entry of a peak, the packed
+  // format's degree taken without its top bit.
+  template <typename F>
+  void ForEachPeakLine(int peak, F&& f) const {
+    int degree = 0;
+    const BYTE* entries = nullptr;
+    GetPeakLines(peak, degree, entries);
+    if (m_format == kGraphFormatPacked) degree &= 0x7F;
+    for (int i = 0; i < degree; ++i) {
+      int line = 0, direction = 0;
+      GetPeakLine(i, entries, line, direction);
+      f(line, direction);
+    }
+  }
+
   // The peak a line leads to when travelled in `direction` (negative: not that way).
   int PeakAhead(int line, int direction) const { return direction == 1 ? ToPeak(line) : FromPeak(line); }
   int FromPeak(int line) const { return ReadInt(m_pFromPeak, line); }

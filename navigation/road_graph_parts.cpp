@@ -34,16 +34,10 @@ struct ArcsByPeak {
 std::vector<Arc> ArcsOf(const RoadGraph& g) {
   std::vector<Arc> arcs;
   for (int p = 0; p < g.PeakCount(); ++p) {
-    int degree = 0;
-    const BYTE* entries = nullptr;
-    g.GetPeakLines(p, degree, entries);
-    if (g.m_format == kGraphFormatPacked) degree &= 0x7F;
-    for (int i = 0; i < degree; ++i) {
-      int line = 0, direction = 0;
-      g.GetPeakLine(i, entries, line, direction);
+    g.ForEachPeakLine(p, [&](int line, int direction) {
       const int ahead = g.PeakAhead(line, direction);
       if (ahead >= 0) arcs.push_back(Arc{p, ahead, line, direction});
-    }
+    });
   }
   return arcs;
 }

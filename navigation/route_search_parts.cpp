@@ -30,20 +30,14 @@ bool DestinationOnlyParts::Make(const RoadGraph& graph) {
     for (int32_t p = 0; p < m; ++p) parent[static_cast<size_t>(p)] = p;
     std::vector<int32_t> endOf(static_cast<size_t>(n), -1);  // a peak of each line
     for (int32_t p = 0; p < m; ++p) {
-      int degree = 0;
-      const BYTE* entries = nullptr;
-      graph.GetPeakLines(p, degree, entries);
-      if (graph.m_format == kGraphFormatPacked) degree &= 0x7F;
-      for (int i = 0; i < degree; ++i) {
-        int line = 0, direction = 0;
-        graph.GetPeakLine(i, entries, line, direction);
-        if (!graph.LineDestinationOnly(line)) continue;
+      graph.ForEachPeakLine(p, [&](int line, int direction) {
+        if (!graph.LineDestinationOnly(line)) return;
         endOf[static_cast<size_t>(line)] = p;
         const int32_t ahead = graph.PeakAhead(line, direction);
-        if (ahead < 0) continue;
+        if (ahead < 0) return;
         const int32_t a = Root(parent, p), b = Root(parent, ahead);
         parent[static_cast<size_t>(a)] = b;
-      }
+      });
     }
     m_partOf.assign(static_cast<size_t>(n), -1);
     for (int32_t line = 0; line < n; ++line) {
