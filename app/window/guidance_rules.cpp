@@ -136,8 +136,8 @@ double StartToDestination(const RoadGraph& graph, const RouteItem* items, const 
   double metres = std::max(0, summary.length);
   const int line = items[0].line;
   if (line == items[summary.count - 1].line && line >= 0 && line < graph.m_lineCount) {
-    const int apart = std::abs(std::clamp(summary.startPercent, 0, 100) - std::clamp(summary.destinationPercent, 0, 100));
-    metres = std::min(metres, graph.LineLength(line) * apart / 100.0);
+    const int apart = std::clamp(summary.startPercent, 0, 100) - std::clamp(summary.destinationPercent, 0, 100);
+    metres = std::min(metres, graph.LineLength(line) * std::abs(apart) / 100.0);
   }
   return metres;
 }

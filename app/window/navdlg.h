@@ -463,6 +463,8 @@ class NavDlg : public CDialog {
   bool GuideAlongRoute(DWORD now);
   // The route is new to the car: nothing of it driven yet.
   void StartRouteProgress();
+  // The metres the car drove by its receiver's speed (the tracker's count).
+  double DrivenMetres() const;
   // The route ahead measured at the matched position (on the route); `stands`: CarStands.
   void PlaceOnRoute(double remaining, bool stands);
   // The receiver gave a fix in this tick, slower than the matching follows.

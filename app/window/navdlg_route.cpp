@@ -39,8 +39,10 @@ void NavDlg::ResetGuidance() {
 void NavDlg::StartRouteProgress() {
   m_routeProgress = -1;
   m_routePlaces.Clear();
-  m_drivenAtRoute = m_pAutoDriver ? m_pAutoDriver->m_driven : 0.0;
+  m_drivenAtRoute = DrivenMetres();
 }
+
+double NavDlg::DrivenMetres() const { return m_pAutoDriver ? m_pAutoDriver->m_driven : 0.0; }
 
 void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
   if (m_pMapView) m_pMapView->m_view3D.m_reload = 1;

@@ -96,6 +96,7 @@ void NavDlg::DriveTick(DWORD now) {
   }
 
   if (!m_onRoad) {
+    // A car that never went faster than the matching follows is not matched.
     if (ArriveWhenStanding()) return;
     DrawMap(m_pWindowDC, false);
     if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
@@ -185,7 +186,7 @@ bool NavDlg::GuideAlongRoute(DWORD now) {
   // arrives as a standing one does.
   const bool stands = CarStands();
   PlaceOnRoute(ahead.length, stands);
-  const double placed = m_routePlaces.Ahead(m_pAutoDriver ? m_pAutoDriver->m_driven : 0.0);
+  const double placed = m_routePlaces.Ahead(DrivenMetres());
   const bool reached = !stands && std::max(placed, m_remainingLength) < kArrivalDistance;
   if (reached || StandsAtDestination()) {
     ArriveAtDestination();
@@ -210,7 +211,16 @@ void NavDlg::PlaceOnRoute(double remaining, bool stands) {
   const bool moved = m_matched.x != m_placedX || m_matched.y != m_placedY;
   m_placedX = m_matched.x;
   m_placedY = m_matched.y;
-  if (moved && !stands && m_pAutoDriver) m_routePlaces.Add(remaining, m_pAutoDriver->m_driven);
+  if (moved && !stands) m_routePlaces.Add(remaining, DrivenMetres());
+}
+
+bool NavDlg::CarStands() const {
+  const CEKrAutoDriver* tracker = m_pAutoDriver;
+  if (!tracker || tracker->m_notReady || !tracker->m_pAlgor) return false;
+  // A fix read in this tick: the port open (or a track playing) and the fix valid.
+  const GPSSensor* receiver = tracker->m_pGPSSensor;
+  if (!receiver || (receiver->m_state == 1 && receiver->m_trackMode != 1) || tracker->m_fix.quality == 0) return false;
+  return m_speed < tracker->m_pAlgor->m_minSpeed;
 }
 
 // The matcher no longer moves a car slower than its lowest speed, and through
@@ -223,17 +233,7 @@ void NavDlg::PlaceOnRoute(double remaining, bool stands) {
 // ArrivedStanding). A stop anywhere else (a loop round the block, the other
 // carriageway, a queue opposite or short of the destination) leaves the route
 // alone, however near by air or however far the fix errs.
-bool NavDlg::CarStands() const {
-  const CEKrAutoDriver* tracker = m_pAutoDriver;
-  if (!tracker || tracker->m_notReady || !tracker->m_pAlgor) return false;
-  // A fix read in this tick: the port open (or a track playing) and the fix valid.
-  const GPSSensor* receiver = tracker->m_pGPSSensor;
-  if (!receiver || (receiver->m_state == 1 && receiver->m_trackMode != 1) || tracker->m_fix.quality == 0) return false;
-  return m_speed < tracker->m_pAlgor->m_minSpeed;
-}
-
 bool NavDlg::StandsAtDestination() const {
-  const CEKrAutoDriver* tracker = m_pAutoDriver;
   const NavigationContext& c = m_navContext;
   if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pRoadGraph || !m_pMapData || !CarStands()) return false;
   const LocatedPoint& end = c.m_routeDestination.Location;
@@ -242,9 +242,9 @@ bool NavDlg::StandsAtDestination() const {
   car.fixToDestination = quen::FlatDistanceMetres(m_fixLon, m_fixLat, end.lineLongitude, end.lineLatitude);
   if (!(car.fixToDestination < kArrivalDistance)) return false;
   car.startToDestination = StartToDestination(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary);
-  car.drivenSinceRoute = tracker->m_driven - m_drivenAtRoute;
+  car.drivenSinceRoute = DrivenMetres() - m_drivenAtRoute;
   car.progress = m_routeProgress;
-  car.routeAhead = m_routePlaces.Ahead(tracker->m_driven);
+  car.routeAhead = m_routePlaces.Ahead(DrivenMetres());
   car.fixToEnd = FixToEndOfRoute();
   return ArrivedStanding(car);
 }
