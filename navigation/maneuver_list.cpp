@@ -36,6 +36,21 @@ int LineLengthOf(const RoadGraph& graph, int line) {
   return line >= 0 && line < graph.m_lineCount ? graph.LineLength(line) : 0;
 }
 
+// The name of the destination row: the street the destination lies on. A group
+// keeps its first line's name, and a name change at a straight-on junction
+// folds the destination's street into the group before it. A line without a
+// name of its own gives way to the last named line of the group before it.
+CString DestinationStreet(CEKrMap& map, const RouteItem* items, int n, int group, const CString& groupName) {
+  int i = 0;
+  while (i < n && items[i].streetGroup != group) ++i;
+  for (; i < n && items[i].streetGroup == group; ++i) {
+    CString own;
+    map.GetRoadNameForLink(items[i].line, own);
+    if (!own.IsEmpty()) return own;
+  }
+  return groupName;
+}
+
 template <typename T>
 T* NewArray(int n) {
   return static_cast<T*>(std::calloc(static_cast<size_t>(n), sizeof(T)));
@@ -165,7 +180,11 @@ ManeuverList* BuildManeuverList(RoadGraph& graph, ManeuverList& list, RouteItem*
     list.angles[k] = angles[static_cast<size_t>(k)];
   }
   const auto last = static_cast<size_t>(count - 1);
-  list.names[last] = names[last];
+  CString destinationStreet = quen::DestinationStreet(*map, items, n, count - 1, names[last]);
+  // The start's group shows no name in its rows, the start row holding it: a
+  // destination on the start's street stays unnamed there too.
+  if (last < 2 && destinationStreet == names[0]) destinationStreet = names[last];
+  list.names[last] = destinationStreet;
   list.types[last] = kManeuverDestinationAhead;
   list.distances[last] = clampDistance(distances[last]);
   list.angles[last] = angles[last];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "map/projection.h"
 #include "navigation/road_graph.h"
@@ -77,4 +79,88 @@ RouteAhead MeasureRouteAhead(const RoadGraph& graph, const RouteItem* items, con
     ahead.time += time - time * share;
   }
   return ahead;
+}
+
+namespace {
+
+// The point of the piece a-b nearest to p, as the share of the way from a to b.
+double NearestShare(PlanePoint a, PlanePoint b, PlanePoint p) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double squared = dx * dx + dy * dy;
+  if (!(squared > 0.0)) return 0.0;
+  return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0);
+}
+
+PlanePoint Between(PlanePoint a, PlanePoint b, double share) {
+  return {a.x + share * (b.x - a.x), a.y + share * (b.y - a.y)};
+}
+
+double Distance(PlanePoint a, PlanePoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+}  // namespace
+
+std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint point) {
+  if (line.size() < 2) return line;
+  size_t best = 0;
+  double bestShare = 0.0, bestDistance = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double share = NearestShare(line[i], line[i + 1], point);
+    const double d = Distance(Between(line[i], line[i + 1], share), point);
+    if (d < bestDistance) {
+      best = i;
+      bestShare = share;
+      bestDistance = d;
+    }
+  }
+  std::vector<PlanePoint> cut(line.begin(), line.begin() + static_cast<long>(best) + 1);
+  cut.push_back(Between(line[best], line[best + 1], bestShare));
+  return cut;
+}
+
+double StretchToEnd(const std::vector<PlanePoint>& stretch, PlanePoint fix, double tolerance) {
+  double best = std::numeric_limits<double>::infinity();
+  double after = 0.0;  // the stretch's length beyond the piece looked at
+  for (size_t i = stretch.size(); i-- > 1;) {
+    const PlanePoint a = stretch[i - 1], b = stretch[i];
+    const double share = NearestShare(a, b, fix);
+    const double length = Distance(a, b);
+    if (Distance(Between(a, b, share), fix) <= tolerance) best = std::min(best, after + (1.0 - share) * length);
+    after += length;
+  }
+  if (stretch.size() == 1 && Distance(stretch[0], fix) <= tolerance) best = 0.0;
+  return best;
+}
+
+double StartToDestination(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary) {
+  if (!items || summary.count < 1) return std::numeric_limits<double>::infinity();
+  double metres = std::max(0, summary.length);
+  const int line = items[0].line;
+  if (line == items[summary.count - 1].line && line >= 0 && line < graph.m_lineCount) {
+    const int apart = std::clamp(summary.startPercent, 0, 100) - std::clamp(summary.destinationPercent, 0, 100);
+    metres = std::min(metres, graph.LineLength(line) * std::abs(apart) / 100.0);
+  }
+  return metres;
+}
+
+void RoutePlaces::Add(double remaining, double driven) {
+  m_sums[m_next] = remaining + driven;
+  m_next = (m_next + 1) % kKept;
+  m_count = std::min(m_count + 1, kKept);
+}
+
+double RoutePlaces::Ahead(double driven) const {
+  if (m_count < kFewest) return -1.0;
+  const double farthest = *std::max_element(m_sums, m_sums + m_count);
+  return std::max(0.0, farthest - driven);
+}
+
+bool ArrivedStanding(const StandingCar& car) {
+  if (!(car.fixToDestination < kArrivalDistance)) return false;
+  // Asked for its route where it stands: the route's start is where the car is,
+  // unless it drove on since.
+  if (car.startToDestination + car.drivenSinceRoute < kArrivalDistance) return true;
+  // Driven to the last stretch: the matching left it somewhere on it, and the
+  // car went on at most as far as its own speed tells and its fix shows.
+  if (car.progress < 0 || car.progress > 1 || car.routeAhead < 0.0) return false;
+  return car.fixToEnd < kArrivalDistance && car.routeAhead < kArrivalDistance;
 }

@@ -36,10 +36,17 @@ void NavDlg::ResetGuidance() {
   m_distToManeuver = m_lastDrawnDistance = m_remainingLength = m_remainingTime = -1.0;
 }
 
+void NavDlg::StartRouteProgress() {
+  m_routeProgress = -1;
+  m_routePlaces.Clear();
+  m_drivenAtRoute = DrivenMetres();
+}
+
+double NavDlg::DrivenMetres() const { return m_pAutoDriver ? m_pAutoDriver->m_driven : 0.0; }
+
 void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
   if (m_pMapView) m_pMapView->m_view3D.m_reload = 1;
   m_routeIndex = -1;
-  m_routeProgress = -1;
   if (copy) {
     if (!copy->m_routeRequested) return;
     // The copy was a screen's: the window stays the owner of its own context.
@@ -52,6 +59,7 @@ void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
     if (addToHistory && m_navContext.m_pRouteItems) AddToPreviousHistory(m_navContext.m_routeDestination);
   }
   ++m_routeGeneration;
+  StartRouteProgress();
   ResetGuidance();
   m_panelShown = 0;
   RebuildManeuverList();
@@ -206,7 +214,7 @@ void NavDlg::RestoreLastPathForMap() {
   c.m_pendingDestination = saved.pendingDestination;
   c.m_routeDestination = saved.routeDestination;
   c.m_routeRequested = 0;
-  m_routeProgress = -1;
+  StartRouteProgress();
   m_panelShown = 0;
 
   if (n > 1) {

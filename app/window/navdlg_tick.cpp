@@ -2,8 +2,10 @@
 // time-sliced drawing of the map; in car mode it follows the GPS position,
 // guides along the route (panel, list, spoken prompts), warns of speeding,
 // recalculates after the car has left the route, and announces the arrival.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/module/quen.h"
 #include "app/window/command_ids.h"
@@ -16,6 +18,7 @@
 #include "map/projection.h"
 #include "navigation/algor.h"
 #include "navigation/gps_sensor.h"
+#include "navigation/line_geometry.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_items.h"
 #include "navigation/sound_queue.h"
@@ -27,7 +30,6 @@ namespace {
 
 constexpr DWORD kMenuOpenMs = 12000;
 constexpr DWORD kAutoZoomReturnMs = 6000;
-constexpr double kArrivalDistance = 30.0;
 constexpr DWORD kArrivalPauseMs = 2000;
 // Off the route this long (slower than 20 m/s, else the longer time) before a
 // new route is searched.
@@ -96,6 +98,8 @@ void NavDlg::DriveTick(DWORD now) {
   }
 
   if (!m_onRoad) {
+    // A car that never went faster than the matching follows is not matched.
+    if (ArriveWhenStanding()) return;
     DrawMap(m_pWindowDC, false);
     if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
     return;
@@ -122,6 +126,7 @@ void NavDlg::DriveTick(DWORD now) {
   if (c.m_pRouteItems && m_routeIndex >= 0) {
     if (!GuideAlongRoute(now)) return;
   } else if (c.m_pRouteItems && !m_recalculating) {
+    if (ArriveWhenStanding()) return;
     LeaveRouteWhenGone(now);
   }
   DrawMap(m_pWindowDC, true);
@@ -177,7 +182,15 @@ bool NavDlg::GuideAlongRoute(DWORD now) {
   m_distToManeuver = ahead.toManeuver;
   m_remainingLength = ahead.length;
   m_remainingTime = ahead.time;
-  if (m_remainingLength < kArrivalDistance || StandsAtDestination()) {
+  // A match that its fix's error put ahead is no progress: the route ahead
+  // counts from the farthest of the car's last places on it. The matcher moves
+  // a car the receiver says stands only after such errors: standing, the car
+  // arrives as a standing one does.
+  const bool stands = CarStands();
+  PlaceOnRoute(ahead.length, stands);
+  const double placed = m_routePlaces.Ahead(DrivenMetres());
+  const bool reached = !stands && std::max(placed, m_remainingLength) < kArrivalDistance;
+  if (reached || StandsAtDestination()) {
     ArriveAtDestination();
     return false;
   }
@@ -193,30 +206,83 @@ bool NavDlg::GuideAlongRoute(DWORD now) {
   return true;
 }
 
-// The matcher no longer moves a car slower than its lowest speed, and through
-// a sharp turn it holds its result for a few fixes: a car that creeps up to its
-// destination, or turns into the destination street, and stops there is left
-// where it was matched last, short of the destination, and would stand there
-// for ever without arriving. Standing on the route's last stretch (the
-// destination's item or the one before it), its fix tells where it is: it has
-// gone on from its matched position at most as far as its fix lies from it.
-// A stop anywhere else (a loop round the block, the other carriageway, a queue
-// opposite the destination) leaves the route alone, however near by air.
-bool NavDlg::StandsAtDestination() const {
+void NavDlg::PlaceOnRoute(double remaining, bool stands) {
+  // Only where the car drove is it placed: a match that moved while it stands
+  // is its fixes' error, and a held match (the matcher holds its result for a
+  // few fixes through a sharp turn) is no new place.
+  const bool moved = m_matched.x != m_placedX || m_matched.y != m_placedY;
+  m_placedX = m_matched.x;
+  m_placedY = m_matched.y;
+  if (moved && !stands) m_routePlaces.Add(remaining, DrivenMetres());
+}
+
+bool NavDlg::CarStands() const {
   const CEKrAutoDriver* tracker = m_pAutoDriver;
-  if (m_routeIndex < 0 || m_routeIndex > 1) return false;
-  if (!m_navContext.m_pRouteItems || !tracker || tracker->m_notReady || !tracker->m_pAlgor) return false;
+  if (!tracker || tracker->m_notReady || !tracker->m_pAlgor) return false;
   // A fix read in this tick: the port open (or a track playing) and the fix valid.
   const GPSSensor* receiver = tracker->m_pGPSSensor;
   if (!receiver || (receiver->m_state == 1 && receiver->m_trackMode != 1) || tracker->m_fix.quality == 0) return false;
-  if (!(m_speed < tracker->m_pAlgor->m_minSpeed)) return false;
-  const LocatedPoint& end = m_navContext.m_routeDestination.Location;
+  return m_speed < tracker->m_pAlgor->m_minSpeed;
+}
+
+// The matcher no longer moves a car slower than its lowest speed, and through
+// a sharp turn it holds its result for a few fixes: a car that creeps up to its
+// destination, or turns into the destination street, and stops there is left
+// where it was matched last, short of the destination, on the destination line
+// the wrong way round, or beside it on another road, and a car that never went
+// faster is not matched at all. Standing, what it drove by its own speed and
+// where its fix lies on the route's last stretch tell where it is (see
+// ArrivedStanding). A stop anywhere else (a loop round the block, the other
+// carriageway, a queue opposite or short of the destination) leaves the route
+// alone, however near by air or however far the fix errs.
+bool NavDlg::StandsAtDestination() const {
+  const NavigationContext& c = m_navContext;
+  if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pRoadGraph || !m_pMapData || !CarStands()) return false;
+  const LocatedPoint& end = c.m_routeDestination.Location;
   if (!end.found || !std::isfinite(m_fixLon) || !std::isfinite(m_fixLat)) return false;
-  if (!(quen::FlatDistanceMetres(m_fixLon, m_fixLat, end.lineLongitude, end.lineLatitude) < kArrivalDistance))
-    return false;
-  const double crept =
-      quen::FlatDistanceMetres(m_pMapView->m_centreLon, m_pMapView->m_centreLat, m_fixLon, m_fixLat);
-  return m_remainingLength - crept < kArrivalDistance;
+  StandingCar car;
+  car.fixToDestination = quen::FlatDistanceMetres(m_fixLon, m_fixLat, end.lineLongitude, end.lineLatitude);
+  if (!(car.fixToDestination < kArrivalDistance)) return false;
+  car.startToDestination = StartToDestination(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary);
+  car.drivenSinceRoute = DrivenMetres() - m_drivenAtRoute;
+  car.progress = m_routeProgress;
+  car.routeAhead = m_routePlaces.Ahead(DrivenMetres());
+  car.fixToEnd = FixToEndOfRoute();
+  return ArrivedStanding(car);
+}
+
+double NavDlg::FixToEndOfRoute() const {
+  const NavigationContext& c = m_navContext;
+  const LocatedPoint& end = c.m_routeDestination.Location;
+  const double lon0 = end.lineLongitude, lat0 = end.lineLatitude;
+  const double lonMetres = std::cos(lat0 * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
+  auto plane = [&](double lon, double lat) {
+    return PlanePoint{(lon - lon0) * lonMetres, (lat - lat0) / quen::kDegreesPerMetre};
+  };
+  // Each item's line in its travel direction.
+  auto travelled = [&](const RouteItem& item) {
+    std::vector<PlanePoint> points;
+    quen::LinePolyline line(*m_pMapData, item.line);
+    if (line.Missing()) return points;
+    for (int i = 0; i < line.Count(); ++i) {
+      double lon = 0.0, lat = 0.0;
+      m_pMapData->DotToDeg(line.Points()[i].x, line.Points()[i].y, lon, lat);
+      points.push_back(plane(lon, lat));
+    }
+    if (item.direction == -1) std::reverse(points.begin(), points.end());
+    return points;
+  };
+  std::vector<PlanePoint> stretch;
+  if (c.m_routeSummary.count > 1) stretch = travelled(c.m_pRouteItems[1]);
+  const std::vector<PlanePoint> last = LineUpTo(travelled(c.m_pRouteItems[0]), PlanePoint{});
+  stretch.insert(stretch.end(), last.begin(), last.end());
+  return StretchToEnd(stretch, plane(m_fixLon, m_fixLat), kStretchTolerance);
+}
+
+bool NavDlg::ArriveWhenStanding() {
+  if (!StandsAtDestination()) return false;
+  ArriveAtDestination();
+  return true;
 }
 
 void NavDlg::LeaveRouteWhenGone(DWORD now) {

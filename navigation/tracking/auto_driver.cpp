@@ -19,6 +19,9 @@ namespace {
 
 constexpr int32_t kRoadSearchRadius = 100;  // metres
 constexpr int kExtraRenderCalls = 4;
+// Slower than this a receiver's speed is the scatter of one that stands.
+constexpr double kStandingScatter = 0.5;  // m/s
+constexpr double kLongestFixGap = 2000.0;  // ms
 
 void TrackerMessage(const WCHAR* text) { MessageBoxW(nullptr, text, u"CEKrAutoDriver:", MB_ICONERROR); }
 
@@ -167,6 +170,20 @@ int32_t CEKrAutoDriver::FindRouteItem(const RouteItem* items, int32_t itemCount,
   return -1;
 }
 
+void CEKrAutoDriver::CountDriven(double fixMilliseconds, double speed) {
+  const double since = fixMilliseconds - m_drivenFixTime;
+  if (since == 0.0) return;  // the same fix, read again
+  // The first fix, or one from before the last (a new week of SiRF time, a
+  // track started again), starts the count afresh.
+  const bool counted = since > 0.0 && std::isfinite(since);
+  const double before = m_drivenFixSpeed;
+  m_drivenFixTime = fixMilliseconds;
+  m_drivenFixSpeed = std::isfinite(speed) && speed >= kStandingScatter ? speed : 0.0;
+  // The mean of the speeds at both ends: braking from a road's speed to a
+  // creep within one second is counted as what it drove.
+  if (counted) m_driven += (before + m_drivenFixSpeed) / 2.0 * std::min(since, kLongestFixGap) / 1000.0;
+}
+
 bool CEKrAutoDriver::RenderView(bool skipRender) { return skipRender ? true : m_pMapView->RenderMap(); }
 
 bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int32_t itemCount,
@@ -209,6 +226,14 @@ bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int
   m_longitude = m_fix.longitude;
   m_latitude = m_fix.latitude;
   putFix(m_fix.longitude, m_fix.latitude);
+  int date = m_fix.dateOrWeek;
+  int protocol = 2;
+  if (!IsNmeaFix(m_fix)) {
+    date &= 0xFFFF;
+    protocol = 1;
+  }
+  const double fixMilliseconds = GPSTimeToMilliseconds(date, m_fix.time, protocol);
+  CountDriven(fixMilliseconds, m_fix.speed);
   // Once matched, the road search is centred on the last matched point.
   if (m_pAlgor->m_historyCount > 0) m_pMapData->DotToDeg(m_matched.x, m_matched.y, m_longitude, m_latitude);
 
@@ -220,13 +245,7 @@ bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int
     m_pAlgor->m_roadCount = count;
     DWORD dx = 0, dy = 0;
     m_pMapData->DegToDot(m_fix.longitude, m_fix.latitude, dx, dy);
-    int protocol = 2;
-    int date = m_fix.dateOrWeek;
-    if (!IsNmeaFix(m_fix)) {
-      date &= 0xFFFF;
-      protocol = 1;
-    }
-    const float t = static_cast<float>(GPSTimeToMilliseconds(date, m_fix.time, protocol));
+    const float t = static_cast<float>(fixMilliseconds);
     m_matched = m_pAlgor->MatchPosition(dx, dy, m_fix.velocityEast, m_fix.velocityNorth, t);
     matched = m_matched;
     const MarkedCollections& route = m_pMapView->m_collections[0];

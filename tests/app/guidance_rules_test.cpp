@@ -1,5 +1,6 @@
 // The tick's arithmetic: the speed warning against line length and time and its
-// spacing, the off-route tolerance, and time across the tick counter's wrap.
+// spacing, the off-route tolerance, time across the tick counter's wrap, and
+// the arrival of a car that stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,6 +100,103 @@ TEST(GuidanceRulesTest, OffRouteToleranceGrowsWithSpeedAndStaysFinite) {
     SCOPED_TRACE(cosine);
     EXPECT_TRUE(std::isfinite(OffRouteToleranceLon(lat, cosine)));
   }
+}
+
+// A standing car's arrival, from what the tick knows of it.
+TEST(GuidanceRulesTest, ArrivalOfACarThatStands) {
+  // Crept the last metres and stood 12 m short, where its fix lies.
+  StandingCar crept;
+  crept.fixToDestination = 12.0;
+  crept.startToDestination = 400.0;
+  crept.drivenSinceRoute = 390.0;
+  crept.progress = 0;
+  crept.routeAhead = 14.0;
+  crept.fixToEnd = 12.0;
+  // Asked for its route where it stands, never matched.
+  StandingCar asked;
+  asked.fixToDestination = 3.0;
+  asked.startToDestination = 3.0;
+  asked.fixToEnd = 3.0;
+  auto with = [](StandingCar car, auto change) {
+    change(car);
+    return car;
+  };
+  const double far = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    StandingCar car;
+    bool arrived;
+  } cases[] = {
+      {"crept to 12 m short", crept, true},
+      {"held before a sharp turn and driven on round it", with(crept, [](StandingCar& c) { c.progress = 1; }), true},
+      {"31 m away by air", with(crept, [](StandingCar& c) { c.fixToDestination = 31.0; }), false},
+      {"not yet on the route's last stretch", with(crept, [](StandingCar& c) { c.progress = 2; }), false},
+      {"its fix on another road", with(crept, [=](StandingCar& c) { c.fixToEnd = far; }), false},
+      {"never placed on the route driving", with(crept, [](StandingCar& c) { c.routeAhead = -1.0; }), false},
+      {"queueing 45 m short, its fix erring toward the destination",
+       with(crept, [](StandingCar& c) { c.routeAhead = 44.0, c.fixToEnd = 26.0, c.fixToDestination = 27.0; }), false},
+      {"asked 3 m before the destination", asked, true},
+      {"asked 10 m past it, the route looping the block",
+       with(asked, [=](StandingCar& c) { c.startToDestination = 10.0, c.fixToEnd = far; }), true},
+      {"asked there, driven 30 m since", with(asked, [](StandingCar& c) { c.drivenSinceRoute = 30.0; }), false},
+      {"asked 40 m before it", with(asked, [](StandingCar& c) { c.startToDestination = 40.0; }), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ArrivedStanding(c.car), c.arrived);
+  }
+}
+
+// 80 m east to a junction, then back at a turn of 160 degrees for 30 m; the
+// destination 25 m into the second line.
+TEST(GuidanceRulesTest, AFixAlongTheRoutesLastStretch) {
+  const double a = 20.0 * M_PI / 180.0;
+  auto back = [&](double metres) { return PlanePoint{-metres * std::cos(a), -metres * std::sin(a)}; };
+  const std::vector<PlanePoint> stretchEnd = LineUpTo({{0.0, 0.0}, back(30.0)}, back(25.0));
+  ASSERT_EQ(stretchEnd.size(), 2u);
+  EXPECT_NEAR(stretchEnd[1].x, back(25.0).x, 1e-9);
+  EXPECT_NEAR(stretchEnd[1].y, back(25.0).y, 1e-9);
+  std::vector<PlanePoint> stretch{{-80.0, 0.0}};
+  stretch.insert(stretch.end(), stretchEnd.begin(), stretchEnd.end());
+  const struct {
+    const char* what;
+    PlanePoint fix;
+    double toEnd;
+  } cases[] = {
+      {"60 m before the junction", {-60.0, 1.0}, 85.0},
+      // 2.7 m from the first line too: the point nearest the end counts.
+      {"8 m round the turn", back(8.0), 17.0},
+      {"10 m beside the second line", {back(20.0).x - 10.0 * std::sin(a), back(20.0).y + 10.0 * std::cos(a)}, 5.0},
+      {"3 m past the destination", back(28.0), 0.0},
+      {"20 m off the stretch", {-60.0, 20.0}, -1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double toEnd = StretchToEnd(stretch, c.fix, kStretchTolerance);
+    if (c.toEnd < 0.0) {
+      EXPECT_EQ(toEnd, std::numeric_limits<double>::infinity());
+    } else {
+      EXPECT_NEAR(toEnd, c.toEnd, 1e-6);
+    }
+  }
+}
+
+TEST(GuidanceRulesTest, TheRouteAheadCountsFromTheFarthestOfTheLastPlaces) {
+  RoutePlaces places;
+  EXPECT_LT(places.Ahead(0.0), 0.0);
+  places.Add(100.0, 0.0);
+  places.Add(90.0, 10.0);
+  EXPECT_LT(places.Ahead(10.0), 0.0) << "placed too seldom yet";
+  places.Add(80.0, 20.0);
+  EXPECT_EQ(places.Ahead(20.0), 80.0);
+  EXPECT_EQ(places.Ahead(35.0), 65.0) << "driven on 15 m since";
+  places.Add(50.0, 30.0);  // the fix erred 20 m toward the destination
+  EXPECT_EQ(places.Ahead(30.0), 70.0);
+  for (double driven : {40.0, 50.0, 60.0, 70.0}) places.Add(100.0 - driven, driven);
+  EXPECT_EQ(places.Ahead(70.0), 30.0);
+  EXPECT_EQ(places.Ahead(200.0), 0.0);
+  places.Clear();
+  EXPECT_LT(places.Ahead(0.0), 0.0);
 }
 
 }  // namespace

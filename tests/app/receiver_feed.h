@@ -25,9 +25,10 @@ class ReceiverFeed {
  public:
   ReceiverFeed(int master, gpssim::RoutePath path, const gpssim::DriveOptions& options,
                const quen::test::QuenEventLog& log)
-      : master_(master),
-        chunks_(std::make_unique<gpssim::RouteDrive>(std::move(path), options), gpssim::Protocol::kNmea),
-        log_(log) {
+      : ReceiverFeed(master, std::make_unique<gpssim::RouteDrive>(std::move(path), options), log) {}
+  // Any epochs, a drive with errors of a test's own, say.
+  ReceiverFeed(int master, std::unique_ptr<gpssim::EpochSource> epochs, const quen::test::QuenEventLog& log)
+      : master_(master), chunks_(std::move(epochs), gpssim::Protocol::kNmea), log_(log) {
     more_ = chunks_.Next(next_);
   }
 

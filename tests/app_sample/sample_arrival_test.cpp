@@ -2,13 +2,16 @@
 // coordinates as a host gives it (CalculateRouteToCoordinates from the car).
 // A car that stops at its destination arrives, also where the map matching has
 // not followed it to the end (a sharp turn into the destination street, the
-// last metres crept); a car that stops near its destination by air but far
-// from it by road (round a one-way block, on the other carriageway) keeps its
-// route.
+// last metres crept, a dead end) or never matched it (standing since it asked
+// for its route there); a car that stops near its destination by air but far
+// from it by road (round a one-way block, on the other carriageway), or short
+// of it with fixes that err toward it, keeps its route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "foundation/ini_settings.h"
 #include "map/projection.h"
 #include "platform/com/bstr.h"
+#include "platform/fs/files.h"
 #include "platform/ui/message_loop.h"
 #include "tests/app/drive_clock.h"
 #include "tests/app/receiver_feed.h"
@@ -26,7 +30,9 @@
 #include "tests/support/com_values.h"
 #include "tests/support/quen_event_log.h"
 #include "tools/fixture/installation.h"
+#include "tools/gpssim/local_frame.h"
 #include "tools/gpssim/pseudo_terminal.h"
+#include "tools/gpssim/route_drive.h"
 #include "tools/gpssim/route_plan.h"
 
 namespace {
@@ -37,6 +43,32 @@ using quen::windowtest::DriveClock;
 using quen::windowtest::ReceiverFeed;
 
 constexpr char16_t kMonaco[] = u"\\Maps\\Monaco";
+
+// A receiver whose every fix errs by 10 to 20 m in any direction, each error
+// of its own (a seeded plan).
+class ErringFixes : public quen::gpssim::EpochSource {
+ public:
+  ErringFixes(std::unique_ptr<quen::gpssim::EpochSource> fixes, uint32_t seed)
+      : fixes_(std::move(fixes)), engine_(seed) {}
+  bool Next(quen::gpssim::Epoch& e) override {
+    if (!fixes_->Next(e)) return false;
+    std::uniform_real_distribution<double> size(10.0, 20.0), angle(0.0, 2.0 * M_PI);
+    const double metres = size(engine_), direction = angle(engine_);
+    quen::gpssim::LocalFrame(e.longitude, e.latitude)
+        .ToDegrees(metres * std::sin(direction), metres * std::cos(direction), e.longitude, e.latitude);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<quen::gpssim::EpochSource> fixes_;
+  std::mt19937 engine_;
+};
+
+// When the host asks for the route, and what the receiver makes of the drive.
+struct Request {
+  bool whenStanding = false;  // once the car stood 2 s at the path's end, else 2 s into the drive
+  uint32_t erringSeed = 0;    // fixes erring 10-20 m (ErringFixes) by this seed; 0 none
+};
 
 // 440 m from the west; the last 42 m lie round the corner at 7.425596, 43.740451.
 constexpr double kFromLon = 7.4215, kFromLat = 43.7395;
@@ -72,9 +104,12 @@ class SampleArrivalTest : public ::testing::Test {
   };
 
   // The window created, the car driving `path`; the route set from the car to
-  // `destination` two seconds into the drive.
-  Drive DriveAlong(const RoutePath& path, double toLon, double toLat, quen::gpssim::DriveOptions options) {
+  // `destination` as `request` says.
+  Drive DriveAlong(const RoutePath& path, double toLon, double toLat, quen::gpssim::DriveOptions options,
+                   const Request& request = {}) {
     Drive drive;
+    // No route kept from the drive before.
+    DeleteFileW((std::u16string(kMonaco) + u"\\Path.DAT").c_str());
     quen::gpssim::PseudoTerminal port;
     EXPECT_TRUE(port.ok()) << port.error();
     quen::test::MapPort(u"COM1:", port.slavePath());
@@ -91,15 +126,20 @@ class SampleArrivalTest : public ::testing::Test {
     EXPECT_EQ(quen->SetViewState(1), S_OK);
 
     options.startUtc = 1714552200.0;  // 2024-05-01 08:30:00 UTC
-    ReceiverFeed receiver(port.master(), path, options, log);
+    std::unique_ptr<quen::gpssim::EpochSource> fixes = std::make_unique<quen::gpssim::RouteDrive>(path, options);
+    if (request.erringSeed != 0) fixes = std::make_unique<ErringFixes>(std::move(fixes), request.erringSeed);
+    ReceiverFeed receiver(port.master(), std::move(fixes), log);
     const PathPoint& end = path.points.back();
     double seconds = 0.0;
+    bool asked = false;
     for (int tick = 0; tick < 400 && drive.arrivals == 0 && receiver.More(); ++tick) {
       seconds += w.m_timerPeriod / 1000.0;
       if (!receiver.FeedUntil(seconds)) break;
       clock_.Advance(w.m_timerPeriod);
       quen::ui::PumpMessages();
-      if (tick == 5) {
+      const bool askNow = request.whenStanding ? drive.standsAt >= 0.0 && seconds - drive.standsAt >= 2.0 : tick == 5;
+      if (askNow && !asked) {
+        asked = true;
         quen::test::Var result;
         quen::com::Bstr description(std::u16string_view(u"Goal"));
         quen->CalculateRouteToCoordinates(toLon, toLat, description, &result);
@@ -112,7 +152,8 @@ class SampleArrivalTest : public ::testing::Test {
       }
       if (drive.arrivals == 0 && w.m_navContext.m_pRouteItems) drive.lastRemaining = w.m_remainingLength;
       const bool still = w.m_speed < 0.5;
-      if (still && quen::FlatDistanceMetres(w.m_fixLon, w.m_fixLat, end.longitude, end.latitude) < 5.0) {
+      const double near = request.erringSeed != 0 ? 23.0 : 5.0;  // the fix's error allowed
+      if (still && quen::FlatDistanceMetres(w.m_fixLon, w.m_fixLat, end.longitude, end.latitude) < near) {
         if (drive.standsAt < 0.0) drive.standsAt = seconds;
       } else if (still && tick > 5 && drive.arrivals == 0 && w.m_routeIndex < 0) {
         drive.onRouteAtEveryStop = false;
@@ -201,6 +242,9 @@ struct StopCase {
   bool routeLoops = false;
   bool onRouteAtStops = false;
   double matchedShort = 0.0;
+  Request request = {};
+  // An arrival at most this many seconds after the car stood at its stop.
+  double arrivesWithin = 5.0;
 };
 
 // On a one-way street, around a junction of two of its lines that are long
@@ -232,6 +276,10 @@ void OneWayCases(std::vector<StopCase>& cases) {
 
   cases.push_back({"standing 12 m past a junction, the destination 12 m before it",
                    Driving({{{at(junction + 12.0)}}}), beforeJunction, 20, false, 100});
+  StopCase drivenThere{"driving to 12 m past a junction and asking there for the destination 12 m before it",
+                       Driving({{along(junction - 48.0, junction + 12.0), 5.0}}), beforeJunction, 10, false, 100};
+  drivenThere.request.whenStanding = true;
+  cases.push_back(drivenThere);
   for (double speed : {1.0, 2.0}) {
     cases.push_back({"moving away from there at " + std::to_string(static_cast<int>(speed)) + " m/s",
                      Driving({{along(junction + 12.0, junction + 12.0 + 20.0 * speed), speed}}), beforeJunction, 3,
@@ -253,6 +301,83 @@ void OneWayCases(std::vector<StopCase>& cases) {
                      at(destination), 10, true};
   creeping.matchedShort = 30.0;  // slower than the matching follows: the route's own rule never ends it
   cases.push_back(creeping);
+
+  // Asked for its route where it stands, having driven there: 3 m before, at,
+  // and 3 m and 10 m past the destination on its line (past it, the route
+  // loops the block); and standing since its first fix, never matched, 3 m
+  // before it.
+  const double goal = longestStart + 50.0;
+  for (double offset : {-3.0, 0.0, 3.0, 10.0}) {
+    StopCase asked{"asking for the route standing " + std::to_string(static_cast<int>(offset)) +
+                       " m past the destination, having driven there",
+                   Driving({{along(goal + offset - 40.0, goal + offset), 5.0}}), at(goal), 10, true};
+    asked.request.whenStanding = true;
+    asked.routeLoops = offset > 0.0;
+    cases.push_back(asked);
+  }
+  cases.push_back({"standing since start-up 3 m before the destination", Driving({{{at(goal - 3.0)}}}), at(goal), 10,
+                   true});
+}
+
+// Into junctions with turns of 150 degrees or more: at 6 m/s up to the turn,
+// 8 m round it at 1 m/s, standing there, the destination 17 m further on. The
+// matching holds the car before the turn, or on the destination's line the
+// wrong way round.
+void SharpTurnCases(std::vector<StopCase>& cases) {
+  struct Turn {
+    const char* where;
+    std::vector<PathPoint> approach;  // the last point at the junction
+    PathPoint stop, destination;
+  };
+  const Turn turns[] = {
+      {"in Moneghetti",
+       {{7.4115622, 43.7422363}, {7.4113463, 43.7425598}, {7.4112929, 43.7427352}},
+       {7.4112672, 43.7426657},
+       {7.4112127, 43.7425180}},
+      {"in Cap-d'Ail",
+       {{7.3509143, 43.7229984}, {7.3507825, 43.7229592}, {7.3506456, 43.7228872}, {7.3505584, 43.7227523},
+        {7.3503717, 43.7225365}},
+       {7.3503982, 43.7226058},
+       {7.3504544, 43.7227530}},
+      {"in Beausoleil",
+       {{7.4074557, 43.7485007}, {7.4074215, 43.7485269}, {7.4071352, 43.7487337}, {7.4069610, 43.7488596},
+        {7.4068240, 43.7489316}},
+       {7.4068886, 43.7488769},
+       {7.4070257, 43.7487606}},
+  };
+  for (const Turn& t : turns)
+    cases.push_back({std::string("a sharp turn ") + t.where + ", 8 m crept, standing 17 m short",
+                     Driving({{t.approach, 6.0}, {{t.approach.back(), t.stop}, 1.0}}), t.destination, 15, true});
+}
+
+// To the end of a dead end (75 m, two-way): in at 6 m/s, the last 36 m at
+// 1 m/s, standing 3 m short.
+void DeadEndCase(std::vector<StopCase>& cases) {
+  const PathPoint destination{7.4245128, 43.7403700};
+  quen::gpssim::RouteRequest request;
+  request.mapFolder = kMonaco;
+  request.fromLongitude = 7.4238531;
+  request.fromLatitude = 43.7399024;
+  request.toLongitude = destination.longitude;
+  request.toLatitude = destination.latitude;
+  RoutePath planned;
+  std::string error;
+  ASSERT_TRUE(quen::gpssim::PlanRoute(request, planned, error)) << error;
+  const double creep = quen::test::MetresAlong(planned.points, 7.4242003, 43.7401011);
+  const double stop = quen::gpssim::PathLength(planned.points) - 3.0;
+  cases.push_back({"creeping to the end of a dead end, standing 3 m short",
+                   Driving({{quen::test::Stretch(planned.points, 0.0, creep), 6.0},
+                            {quen::test::Stretch(planned.points, creep, stop), 1.0}}),
+                   destination, 15, true});
+}
+
+// Queueing 45 m short on the route's last item, every fix erring by 10-20 m.
+void ErringQueueCase(std::vector<StopCase>& cases) {
+  StopCase queue{"standing 45 m short, the fixes erring 10-20 m",
+                 Driving({{{{7.4193373, 43.7351704}, {7.4192473, 43.7350820}, {7.4191391, 43.7349609}}, 5.0}}),
+                 {7.4188429, 43.7346305}, 40, false};
+  queue.request.erringSeed = 4;
+  cases.push_back(queue);
 }
 
 // A divided road: the car on one carriageway, the destination opposite it on
@@ -301,6 +426,11 @@ void DividedRoadCases(std::vector<StopCase>& cases) {
                        opposite, 3, false, static_cast<int>(kFarByRoad)};
         queue.onRouteAtStops = true;
         cases.push_back(queue);
+        StopCase asked{"driving on one carriageway and asking, standing, for the point opposite",
+                       Driving({{quen::test::Stretch(car.points, x - kRunUp, x), 8.0}}), opposite, 10, false,
+                       static_cast<int>(kFarByRoad)};
+        asked.request.whenStanding = true;
+        cases.push_back(asked);
         return;
       }
     }
@@ -312,13 +442,16 @@ TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
   std::vector<StopCase> cases;
   OneWayCases(cases);
   DividedRoadCases(cases);
+  SharpTurnCases(cases);
+  DeadEndCase(cases);
+  ErringQueueCase(cases);
   ASSERT_FALSE(HasFatalFailure());
   quen::gpssim::DriveOptions options;
   options.noise = quen::gpssim::ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     options.standingEpochs = c.standingEpochs;
-    const Drive drive = DriveAlong(c.path, c.destination.longitude, c.destination.latitude, options);
+    const Drive drive = DriveAlong(c.path, c.destination.longitude, c.destination.latitude, options, c.request);
     EXPECT_GE(drive.routeLength, c.routeAtLeast);
     if (c.routeLoops) {
       EXPECT_TRUE(drive.routeLoops);
@@ -331,6 +464,9 @@ TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
     }
     EXPECT_EQ(drive.arrivals, c.arrives ? 1 : 0);
     EXPECT_EQ(drive.routeLeft, !c.arrives);
+    if (c.arrives && drive.standsAt >= 0.0) {
+      EXPECT_LE(drive.endedAt - drive.standsAt, c.arrivesWithin) << "arrived soon after standing";
+    }
   }
 }
 

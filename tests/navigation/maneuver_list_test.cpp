@@ -182,6 +182,48 @@ TEST_F(ManeuverListTest, UnnamedLinesBorrowTheNextName) {
   EXPECT_EQ(e[3].name, "ELM ROAD");
 }
 
+// A name change at a junction passed straight on: A STREET arrives at b
+// heading east, B STREET leaves it bearing 0.46 rad to the right (a straight
+// on for the list), the destination 150 along it; the route comes down SOUTH
+// ROAD and turns into A STREET, or starts on A STREET.
+constexpr const char* kBearingRight =
+    "s\n"
+    "|\n"
+    "|\n"
+    "|\n"
+    "|\n"
+    "a-------b\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n"
+    "                        c";
+
+TEST_F(ManeuverListTest, TheDestinationRowNamesTheStreetTheDestinationLiesOn) {
+  Build(kBearingRight, {{"sa"}, {"ab"}, {"bc"}}, {"SOUTH ROAD", "A STREET", "B STREET"});
+  // b-c is 179 long: 150 along it the destination lies 16 percent before c.
+  const struct {
+    const char* from;
+    int fromPercent;
+    std::vector<Entry> entries;
+  } cases[] = {
+      {"sa", 50,
+       {{kManeuverStraight, 4, "SOUTH ROAD"}, {kManeuverTurnLeft, 25, ""}, {kManeuverDestinationAhead, 230, "B STREET"}}},
+      {"ab", 50, {{kManeuverStraight, 6, "A STREET"}, {kManeuverDestinationAhead, 190, "B STREET"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    Drive(c.from, c.fromPercent, "bc", 16);
+    ASSERT_EQ(items_[1].maneuver & kManeuverTypeMask, kManeuverStraight);
+    EXPECT_EQ(Entries(), c.entries);
+    FreeRoute(items_, summary_.count);
+    items_ = nullptr;
+  }
+}
+
 // A fork: b-c leaves to the upper right, b-d to the lower right.
 constexpr const char* kFork =
     "                    c----f\n"

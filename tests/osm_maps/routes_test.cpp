@@ -10,6 +10,7 @@
 #include <queue>
 
 #include "map/map_view.h"
+#include "navigation/maneuver_list.h"
 #include "navigation/road_graph.h"
 #include "navigation/route_ends.h"
 #include "platform/base/textconv.h"
@@ -229,6 +230,57 @@ TEST(BuiltMaps, APointOnAStreetGivesTheStreetBack) {
       map.session->View().GetRoadNameForLink(p.position.line, road);
       EXPECT_EQ(road.ToUtf8(), name);
     }
+  }
+}
+
+// The last row of a route's manoeuvre list names the street the route ends
+// on, where a name change at a junction passed straight on folded it into the
+// street before it: routes to addresses (found, or at the extract's address
+// point where the map's address index holds none: a pedestrian street's), the
+// last the demo's trip.
+TEST(BuiltMaps, TheDestinationRowNamesTheStreetTheRouteEndsOn) {
+  struct Place {
+    const char* city;  // empty: the position
+    const char* street;
+    const char* house;
+    double longitude = 0.0, latitude = 0.0;
+  };
+  struct Case {
+    const char* map;
+    Place from, to;
+    const char* folded;  // the street the row named before
+  };
+  const Case cases[] = {
+      {"Liechtenstein", {"", "", "", 9.524511, 47.166820}, {"Triesenberg", "Leitawisstrasse", "38"}, "Hegastrasse"},
+      {"Krems", {"", "", "", 15.605566, 48.407967}, {"", "Obere Landstraße 5", "", 15.5995734, 48.4106482},
+       "Judengasse"},
+      {"Monaco", {"", "", "", 7.426055, 43.731346}, {"Monaco", "Avenue Albert II", "25"}, "Tunnel Rocher Fontvieille"},
+      {"Liechtenstein", {"Vaduz", "Aeulestrasse", ""}, {"Schaan", "Zollstrasse", "14"}, "Bahnhofstrasse"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to.street);
+    BuiltMap& map = Map(c.map);
+    ASSERT_TRUE(map.opened);
+    SampleSession& s = *map.session;
+    auto placed = [&](const Place& p) {
+      if (!*p.city) return s.Place(p.longitude, p.latitude);
+      const FoundAddress found = s.Find(p.city, p.street, p.house);
+      EXPECT_TRUE(found.found);
+      return s.Place(found.longitude, found.latitude);
+    };
+    const PlacedPoint a = placed(c.from), b = placed(c.to);
+    ASSERT_TRUE(a.found && b.found);
+    Route route = s.FindRoute(a, b, 0);
+    ASSERT_EQ(route.code, 0);
+    ManeuverList list;
+    BuildManeuverList(s.Graph(), list, route.items.data(), route.summary, &s.View(), &s.View());
+    ASSERT_GE(list.count, 3);
+    const std::string row = list.names[list.count - 1].ToUtf8();
+    FreeManeuverList(&s.Graph(), list);
+    CString end;
+    s.View().GetRoadNameForLink(b.position.line, end);
+    EXPECT_EQ(row, end.ToUtf8());
+    EXPECT_NE(row, c.folded);
   }
 }
 
