@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,16 @@ class TextLayoutRecorder {
   // While paused nothing is recorded (a map drawn again only for a picture).
   void Pause(bool paused) { m_paused = paused; }
   const std::vector<quen::gdi::DrawnText>& Texts() const { return m_texts; }
+  // Moves the texts drawn on any picture that a text of `like` was drawn on to `to`.
+  void MoveTextsOnSurfacesOf(const std::vector<quen::gdi::DrawnText>& like, std::vector<quen::gdi::DrawnText>& to) {
+    std::vector<const void*> surfaces;
+    for (const quen::gdi::DrawnText& t : like) surfaces.push_back(t.surface);
+    auto on = [&](const quen::gdi::DrawnText& t) {
+      return std::find(surfaces.begin(), surfaces.end(), t.surface) != surfaces.end();
+    };
+    std::copy_if(m_texts.begin(), m_texts.end(), std::back_inserter(to), on);
+    m_texts.erase(std::remove_if(m_texts.begin(), m_texts.end(), on), m_texts.end());
+  }
 
   // One line for each text whose lines reach past its box (unless drawn
   // unclipped, where the box only places it) or past the picture drawn on,
