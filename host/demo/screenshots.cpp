@@ -60,10 +60,12 @@ bool Screenshots::Add(double at, const std::string& label, quen::imaging::Image 
   if (image.empty()) return false;
   // The screen unchanged since a shot (a prompt and an event at one moment) is not shown twice.
   const size_t bytes = static_cast<size_t>(image.width()) * image.height() * 3;
-  for (const Shot& s : m_shots) {
+  for (Shot& s : m_shots) {
     if (s.image.width() == image.width() && s.image.height() == image.height() &&
-        std::memcmp(s.image.Row(0), image.Row(0), bytes) == 0)
+        std::memcmp(s.image.Row(0), image.Row(0), bytes) == 0) {
+      if (s.label != label) s.label += "; " + label;
       return false;
+    }
   }
   m_shots.push_back(Shot{at, label, std::move(image), {}});
   return true;

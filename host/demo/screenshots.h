@@ -28,7 +28,8 @@ class Screenshots {
   explicit Screenshots(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
   // Keeps `image`, taken at `at`; false when it is empty or the same as one
-  // already kept (a prompt and an event at one moment show the same screen).
+  // already kept (a prompt and an event at one moment show the same screen):
+  // that one is then shown once, under both labels.
   bool Add(double at, const std::string& label, quen::imaging::Image image);
   // Captures the screen and keeps it.
   bool Take(double at, const std::string& label) { return Add(at, label, CaptureScreenImage()); }

@@ -48,5 +48,18 @@ TEST(Screenshots, TheContactSheetCutsNoCaption) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(Screenshots, AScreenUnchangedSinceAShotIsShownOnceUnderBothLabels) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quen-same-screen";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Screenshots shots(folder);
+  ASSERT_TRUE(shots.Add(1.0, "turn left", Plain(40)));
+  EXPECT_FALSE(shots.Add(1.5, "start", Plain(40)));
+  ASSERT_TRUE(shots.Write(folder / "sheet.png", 2));
+  ASSERT_EQ(shots.shots().size(), 1u);
+  EXPECT_EQ(shots.shots()[0].file.filename(), "01-turn-left-start.png");
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace quen::demo
