@@ -39,6 +39,11 @@ function(quen_test_suite name)
   target_compile_definitions(test_${name} PRIVATE
     QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUEN_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  if(QUEN_SANITIZE)
+    # Most of the sanitized suite's build went into optimising the tests' own
+    # code, which runs little: the code they test keeps its optimisation.
+    target_compile_options(test_${name} PRIVATE -O0)
+  endif()
   set(environment "QUENLO_SOUND=silent;QUENLO_DISPLAY=offscreen;QUENLO_FSYNC=0")
   if(ARG_ONE_CASE)
     add_test(NAME ${name} COMMAND test_${name})
