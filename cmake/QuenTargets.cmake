@@ -41,8 +41,11 @@ function(quen_test_suite name)
     QUEN_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   if(QUEN_SANITIZE)
     # Most of the sanitized suite's build went into optimising the tests' own
-    # code, which runs little: the code they test keeps its optimisation.
+    # code, which runs little: the code they test keeps its optimisation. Each
+    # case starts its program afresh; without position independence it skips
+    # relocating its two million sanitizer pointers at every start.
     target_compile_options(test_${name} PRIVATE -O0)
+    target_link_options(test_${name} PRIVATE -no-pie)
   endif()
   set(environment "QUENLO_SOUND=silent;QUENLO_DISPLAY=offscreen;QUENLO_FSYNC=0")
   if(ARG_ONE_CASE)
