@@ -19,10 +19,15 @@ quen::imaging::Image Plain(uint8_t grey) {
   return image;
 }
 
-TEST(Screenshots, TheContactSheetCutsNoCaption) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quen-contact-sheet";
+std::filesystem::path EmptyFolder(const char* name) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST(Screenshots, TheContactSheetCutsNoCaption) {
+  const std::filesystem::path folder = EmptyFolder("quen-contact-sheet");
   Screenshots shots(folder);
   ASSERT_TRUE(shots.Add(1.0, "start", Plain(40)));
   const std::string prompt = "after 400 metres, turn slightly right onto the roundabout, then take the third exit";
@@ -49,9 +54,7 @@ TEST(Screenshots, TheContactSheetCutsNoCaption) {
 }
 
 TEST(Screenshots, AScreenUnchangedSinceAShotIsShownOnceUnderBothLabels) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quen-same-screen";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = EmptyFolder("quen-same-screen");
   Screenshots shots(folder);
   ASSERT_TRUE(shots.Add(1.0, "turn left", Plain(40)));
   EXPECT_FALSE(shots.Add(1.5, "start", Plain(40)));
