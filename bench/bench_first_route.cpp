@@ -3,8 +3,10 @@
 // (the search's copy of the adjacency and its working memory, and which lines
 // lead on to the main network). On a square grid of 2000 x 2000 peaks
 // (7,996,000 two-way lines, made on request: QUEN_BENCH_LARGE_GRID=1), a
-// route across a town (about 70 lines) and one from corner to corner; on the
-// four extracts' maps, the first of the same random pairs every build routes.
+// route across a town (about 70 lines) and one from corner to corner, on the
+// graph with its line parts stored and without; the time to write that graph
+// file with them and without; on the four extracts' maps, the first of the
+// same random pairs every build routes.
 // The counter peak_MB is how far the process's peak resident memory rose
 // during the request (the graph loaded, its file read through once).
 #include <benchmark/benchmark.h>
@@ -76,29 +78,41 @@ void Run(benchmark::State& state, RoadGraph& g, const std::u16string& path, cons
 
 // ---- The grid ----------------------------------------------------------------
 
+// The grid's graph in the layout the map builder writes (format 12), with the
+// line parts where `parts` (as the builder writes them) or without (as before).
+// `lineAt` receives the line leaving each peak (x, y) eastward, by y * side + x.
+quen::fixture::GraphDescription GridGraph(bool parts, std::vector<int32_t>* lineAt = nullptr) {
+  quen::fixture::GraphDescription d;
+  std::mt19937 rng(2024);
+  std::uniform_int_distribution<int> length(50, 500), speed(5, 30);
+  auto peak = [](int x, int y) { return 1 + y * kGridSide + x; };
+  if (lineAt) lineAt->assign(static_cast<size_t>(kGridSide) * kGridSide, -1);
+  d.lines.reserve(2 * static_cast<size_t>(kGridSide) * kGridSide);
+  for (int y = 0; y < kGridSide; ++y)
+    for (int x = 0; x < kGridSide; ++x)
+      for (int east = 0; east < 2; ++east) {
+        const int nx = x + east, ny = y + 1 - east;
+        if (nx >= kGridSide || ny >= kGridSide) continue;
+        if (east && lineAt) (*lineAt)[static_cast<size_t>(y) * kGridSide + x] = static_cast<int32_t>(d.lines.size());
+        const int l = length(rng);
+        d.lines.push_back({peak(x, y), peak(nx, ny), 0, false, static_cast<uint16_t>(l),
+                           static_cast<uint16_t>(l / speed(rng) + 1)});
+      }
+  d.peakCount = kGridSide * kGridSide + 1;
+  d.lineParts = parts;
+  return d;
+}
+
 struct Grid {
   quen::fixture::TemporaryDevice device;
-  std::u16string path;
+  std::u16string paths[2];  // without the line parts, with them
   RoadGraph graph;
-  std::vector<int32_t> lineAt;  // the line leaving peak (x, y) eastward, by y * side + x
+  std::vector<int32_t> lineAt;
+  int shown = 0;  // the graph file the requests are on
   Grid() {
-    quen::fixture::GraphDescription d;
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> length(50, 500), speed(5, 30);
-    auto peak = [](int x, int y) { return 1 + y * kGridSide + x; };
-    lineAt.assign(static_cast<size_t>(kGridSide) * kGridSide, -1);
-    for (int y = 0; y < kGridSide; ++y)
-      for (int x = 0; x < kGridSide; ++x)
-        for (int east = 0; east < 2; ++east) {
-          const int nx = x + east, ny = y + 1 - east;
-          if (nx >= kGridSide || ny >= kGridSide) continue;
-          if (east) lineAt[static_cast<size_t>(y) * kGridSide + x] = static_cast<int32_t>(d.lines.size());
-          const int l = length(rng);
-          d.lines.push_back({peak(x, y), peak(nx, ny), 0, false, static_cast<uint16_t>(l),
-                             static_cast<uint16_t>(l / speed(rng) + 1)});
-        }
-    d.peakCount = kGridSide * kGridSide + 1;
-    path = quen::fixture::WriteGraphFile(d, {kGraphFormatFlags, false}, u"\\Maps\\Grid");
+    for (bool parts : {false, true})
+      paths[parts] = quen::fixture::WriteGraphFile(GridGraph(parts, &lineAt), {kGraphFormatFlags, false},
+                                                   parts ? u"\\Maps\\GridParts" : u"\\Maps\\Grid");
   }
   LinePosition East(int x, int y) const { return {lineAt[static_cast<size_t>(y) * kGridSide + x], 2, 50}; }
 };
@@ -163,18 +177,28 @@ void ExtractRequest(benchmark::State& state, bool first) {
 void BM_FirstRouteExtract(benchmark::State& state) { ExtractRequest(state, true); }
 void BM_SteadyRouteExtract(benchmark::State& state) { ExtractRequest(state, false); }
 
-// Argument: 0 across a town, 1 corner to corner.
+// Arguments: 0 across a town, 1 corner to corner; the graph without its line
+// parts (a map built before they were stored), with them.
 void GridRequest(benchmark::State& state, bool first) {
   Grid& grid = TheGrid();
   const bool across = state.range(0) == 1;
   const LinePosition from = across ? grid.East(0, 0) : grid.East(1000, 1000);
   const LinePosition to = across ? grid.East(kGridSide - 2, kGridSide - 1) : grid.East(1040, 1030);
-  Run(state, grid.graph, grid.path, from, to, nullptr, first);
-  state.SetLabel(across ? "corner to corner" : "across a town");
+  if (state.range(1) != grid.shown) grid.graph.UnloadGraph(), grid.shown = static_cast<int>(state.range(1));
+  Run(state, grid.graph, grid.paths[state.range(1)], from, to, nullptr, first);
+  state.SetLabel(std::string(across ? "corner to corner" : "across a town") +
+                 (state.range(1) ? ", parts stored" : ""));
 }
 void BM_FirstRouteGrid(benchmark::State& state) { GridRequest(state, true); }
 void BM_SteadyRouteGrid(benchmark::State& state) { GridRequest(state, false); }
 
+// The map builder's last step on the grid: its graph file's bytes, with the
+// line parts or without.
+void BM_BuildGridGraph(benchmark::State& state) {
+  const quen::fixture::GraphDescription d = GridGraph(state.range(0) == 1);
+  for (auto _ : state) benchmark::DoNotOptimize(quen::fixture::BuildGraphFile(d, {kGraphFormatFlags, false}));
+  state.SetLabel(state.range(0) ? "with the line parts" : "without");
+}
 
 BENCHMARK(BM_FirstRouteExtract)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SteadyRouteExtract)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -184,14 +208,13 @@ BENCHMARK(BM_SteadyRouteExtract)->DenseRange(0, 3)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv) {
   const char* large = std::getenv("QUEN_BENCH_LARGE_GRID");
   if (large && std::strcmp(large, "1") == 0) {
-    benchmark::RegisterBenchmark("BM_FirstRouteGrid", BM_FirstRouteGrid)
+    for (auto* bench : {benchmark::RegisterBenchmark("BM_FirstRouteGrid", BM_FirstRouteGrid),
+                        benchmark::RegisterBenchmark("BM_SteadyRouteGrid", BM_SteadyRouteGrid)})
+      bench->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_BuildGridGraph", BM_BuildGridGraph)
         ->DenseRange(0, 1)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("BM_SteadyRouteGrid", BM_SteadyRouteGrid)
-        ->DenseRange(0, 1)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
