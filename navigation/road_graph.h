@@ -175,7 +175,7 @@ class RoadGraph {
   const uint16_t* m_pLength;
   const uint16_t* m_pTime;
   const BYTE* m_pLineKinds = nullptr;     // kind[n] at the file's end, or null
-  LinePartsSection m_lineParts;           // the file's line parts (ways null without them), not yet checked
+  LinePartsSection m_linePartsSection;    // the file's line parts (ways null without them), not yet checked
   int m_lineCount;                        // n
   int m_classCount;                       // k
   int m_classStart[kMaxRoadClasses + 1];  // class starts and the end mark n

@@ -45,7 +45,7 @@ class LoadedGraph {
 
 // Whether the file's line parts were written for this graph as it is.
 bool StoredPartsHold(const RoadGraph& g) {
-  const LinePartsSection& s = g.m_lineParts;
+  const LinePartsSection& s = g.m_linePartsSection;
   if (!s.ways) return false;
   const auto* linesAt = reinterpret_cast<const uint8_t*>(g.m_pFromPeak);
   const uint8_t* checkAt = s.apart + 8 * static_cast<size_t>(s.apartCount);
@@ -59,9 +59,9 @@ bool RoadGraphParts::Make(const RoadGraph& g) {
   if (!g.m_loaded || g.m_lineCount <= 0) return false;
   m_lineCount = static_cast<size_t>(g.m_lineCount);
   if (StoredPartsHold(g)) {
-    m_ways = g.m_lineParts.ways;
-    m_apart = g.m_lineParts.apart;
-    m_apartCount = static_cast<size_t>(g.m_lineParts.apartCount);
+    m_ways = g.m_linePartsSection.ways;
+    m_apart = g.m_linePartsSection.apart;
+    m_apartCount = static_cast<size_t>(g.m_linePartsSection.apartCount);
     return true;
   }
   try {
