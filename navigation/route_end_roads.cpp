@@ -14,7 +14,14 @@ EndRoad::EndRoad(const RoadGraph& graph, CEKrMap& map, int32_t line) : m_graph(g
 
 bool EndRoad::MainRoad(int32_t line) const { return m_graph.m_classCount > 1 && m_graph.LineClass(line) == 0; }
 
-bool EndRoad::MinorRoad(int32_t line) const { return m_graph.LineSpeed(line) < kMinorRoadSpeed; }
+bool EndRoad::MinorRoad(int32_t line) const {
+  // Not LineSpeed: it counts a time under one second as one, and so makes
+  // every line of a few metres slow.
+  const int time = m_graph.LineTime(line);
+  if (time <= 0) return false;
+  const double seconds = m_graph.TimesInTenths() ? time / 10.0 : time;
+  return m_graph.LineLength(line) / seconds < kMinorRoadSpeed;
+}
 
 bool EndRoad::Allows(int round, int32_t line) const {
   switch (m_kind) {
