@@ -285,5 +285,44 @@ TEST_F(CutPiecesRouteTest, AnEndOnAPieceThatLeadsNowhereRoutesFromTheRoadBesideI
   EXPECT_EQ(routeTo('x', 10), kQuenNoRouteFound);
 }
 
+// A route recalculated while the car drives west on a road piece that leads
+// nowhere (the fixture writer's motorway pieces) leaves from the road beside
+// it the way the car drives, although its destination lies east.
+TEST_F(CutPiecesRouteTest, ARecalculatedRouteLeavesTheRoadBesideThePieceTheWayTheCarDrives) {
+  fixture::WindowDeviceOptions o = TownDevice();
+  o.drawing = fixture::kMotorwayPiecesDrawing;
+  o.roads = fixture::MotorwayPiecesRoads();
+  o.scale = 10;
+  o.centreOn = 'G';
+  ASSERT_EQ(Start(o), kQuenDone);
+  NavDlg& w = Window();
+  View().m_carMode = 0;
+  auto at = [&](char place, int dx, int dy) {
+    const DotPoint p = device_.ascii.places.at(place);
+    return fixture::DotsToDegrees(device_.ascii.description, p.x + dx, p.y + dy);
+  };
+  auto lineOf = [&](const std::string& places) {
+    for (size_t r = 0; r < o.roads.size(); ++r)
+      if (o.roads[r].places == places) return device_.map.files.linkOfRoad[r];
+    return -1;
+  };
+  const fixture::GeoPoint destination = at('H', 0, 20);
+  Bstr text(u"east");
+  Var code;
+  quen_->CalculateRouteToCoordinates(destination.longitude, destination.latitude, text, &code);
+  ASSERT_EQ(code.lVal, kQuenDone);
+
+  const fixture::GeoPoint car = at('K', 100, 0);
+  View().m_centreLon = car.longitude;
+  View().m_centreLat = car.latitude;
+  w.m_matched = MatchedPosition{lineOf("KL"), 0, kDirectionAgainst};  // westward
+  w.RecalculateRoute();
+  const NavigationContext& route = w.m_navContext;
+  ASSERT_NE(route.m_pRouteItems, nullptr);
+  const RouteItem& first = route.m_pRouteItems[route.m_routeSummary.count - 1];
+  EXPECT_EQ(first.line, lineOf("GH"));
+  EXPECT_EQ(first.direction, kDirectionAgainst);
+}
+
 }  // namespace
 }  // namespace quen::windowtest
