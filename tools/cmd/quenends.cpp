@@ -1,8 +1,9 @@
 // Route requests between random points of the four extracts' maps, with their
 // ends placed as the window and the host place them: how many find no route
-// (-5 to the host), and of those how many have a line that leads on within
-// 50 m (or -r METRES) of every end whose own line leads nowhere, so that the
-// route would run from those lines; each end on its nearest line
+// (-5 to the host), and of those how many have a line that leads on, and that
+// the end may go onto (navigation/route_end_roads.h), within 50 m (or -r
+// METRES) of every end whose own line leads nowhere, so that the route would
+// run from those lines; each end on its nearest line
 // (as before), and placed again where that line leads nowhere (as now); with
 // the time a request takes (both ends placed, the route searched with its
 // manoeuvres) and the time the graph's parts take to make.
@@ -98,7 +99,7 @@ std::vector<Point> RandomPoints(CEKrMapView& map, const RoadGraph& graph, size_t
 }
 
 // The distance from an end that leads nowhere to the nearest line within
-// `reach` that leads on; negative when its own line leads on, infinite when
+// `reach` that leads on and that it may go onto; negative when its own line leads on, infinite when
 // none lies within reach.
 double ToLineThatLeadsOn(RoadGraph& graph, CEKrMap& map, const quen::osm::PlacedPoint& placed, const Point& asked,
                          bool start, double reach) {
@@ -273,8 +274,8 @@ int main(int argc, char** argv) {
         for (const std::string& row : movedRows) std::fputs(row.c_str(), stdout);
       }
     }
-    std::printf("seed %u; -5: no route; near: of them, those with a line that leads on within %.0f m of every end "
-                "that leads nowhere; ms: a request's mean time (the shortest of %d runs), over all requests, then "
+    std::printf("seed %u; -5: no route; near: of them, those with a line that leads on, and that the end may go "
+                "onto, within %.0f m of every end that leads nowhere; ms: a request's mean time (the shortest of %d runs), over all requests, then "
                 "over those that both placements route between the same ends.\n",
                 seed, near, kRuns);
     return 0;
