@@ -124,7 +124,8 @@ void NavDlg::RecalculateRoute() {
     error = 0;
     summary = RouteSummary{};
     items = SearchWithMapBuffersReleased([&] {
-      return FindPathBetweenPoints(graph, start, destination, summary, c.m_routeType, &error, &view, m_pMapData);
+      return FindPathBetweenPoints(graph, start, destination, summary, c.m_routeType, &error, &view, m_pMapData,
+                                   m_matched.line >= 0);
     });
   }
   if (!items || summary.count < 1) {
