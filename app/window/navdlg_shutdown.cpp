@@ -70,7 +70,6 @@ void NavDlg::ShutDown() {
   // A close never waits for an answer: what it cannot do goes to standard
   // error, and to the host once the window is gone.
   quen::ReportsWhileClosing closing;
-  m_closingErrors.clear();
   m_recordedMainWindow = false;
   WatchMapFiles(false);
   const bool started = !m_firstPaintPending;
