@@ -1,8 +1,9 @@
 // What a host meets when it calls the module: a call from a worker thread
 // (refused directly, served through a marshalled proxy, also from inside a
-// modal screen), a start-up on a damaged map (the choose-map screen closed by
-// ReturnToMainQuenloWindow where someone could answer it, else failing at
-// once), a second process on the same device, the map cursor screen of ShowDesiredPosition in
+// modal screen), a start-up on a damaged map or without the settings (the
+// choose-map screen closed by ReturnToMainQuenloWindow where someone could
+// answer it, else failing at once; the destroy after it asking nobody), a
+// second process on the same device, the map cursor screen of ShowDesiredPosition in
 // car mode without a fix, a window destroyed from its creation event, and the
 // host's documented end while a worker still holds a proxy.
 #include <atomic>
