@@ -320,7 +320,9 @@ TEST_F(WindowHostCallsTest, AFailedStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
       EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
       const std::vector<quen::ui::MessageBoxRecord> boxes = quen::ui::RecordedMessageBoxes();
       EXPECT_TRUE(boxes.empty()) << "a box in the destroy: " << quen::Utf16ToUtf8(boxes[0].caption + u" " + boxes[0].text);
-      if (c.settingsHeld) EXPECT_TRUE(DeviceFiles() == files) << "the process refused the settings wrote";
+      if (c.settingsHeld) {
+        EXPECT_TRUE(DeviceFiles() == files) << "the process refused the settings wrote";
+      }
       if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     }
   }
