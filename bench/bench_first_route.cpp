@@ -41,10 +41,11 @@ long StatusKb(const char* field) {
   return 0;
 }
 
-// The request as the window makes it between two ends that lead on.
+// The request as the window makes it between two ends that lead on: whether
+// they lead on, then the search.
 RouteItem* Request(RoadGraph& g, const LinePosition& from, const LinePosition& to, int criterion,
                    CEKrMapView* view) {
-  g.m_parts.Make(g);
+  benchmark::DoNotOptimize(g.m_parts.Make(g) && g.m_parts.StartLeadsOn(from) && g.m_parts.DestinationLeadsOn(to));
   RouteSummary summary{};
   RouteSearchError code = 0;
   return FindPath(g, from, to, summary, criterion, &code, view, view);
@@ -208,13 +209,20 @@ BENCHMARK(BM_SteadyRouteExtract)->DenseRange(0, 3)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv) {
   const char* large = std::getenv("QUEN_BENCH_LARGE_GRID");
   if (large && std::strcmp(large, "1") == 0) {
-    for (auto* bench : {benchmark::RegisterBenchmark("BM_FirstRouteGrid", BM_FirstRouteGrid),
-                        benchmark::RegisterBenchmark("BM_SteadyRouteGrid", BM_SteadyRouteGrid)})
-      bench->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_FirstRouteGrid", BM_FirstRouteGrid)
+        ->ArgsProduct({{0, 1}, {0, 1}})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    for (int across : {0, 1})
+      benchmark::RegisterBenchmark("BM_SteadyRouteGrid", BM_SteadyRouteGrid)
+          ->ArgsProduct({{across}, {0, 1}})
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(across ? 3 : 50);
     benchmark::RegisterBenchmark("BM_BuildGridGraph", BM_BuildGridGraph)
         ->DenseRange(0, 1)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+        ->Iterations(1)
+        ->Repetitions(5);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

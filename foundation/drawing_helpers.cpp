@@ -135,6 +135,10 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
   if (!dc || !rect || !text) return 0;
   KindFont font(dc, FontOfKind(fontKind));
   RECT t = Inset(*rect, 2, 0, 2, 0);
+  // A word wider than the box (a long one-word name) is cut with "...",
+  // measured and drawn alike, rather than cut through a letter at the edge.
+  const CString fitted = CutWordsWiderThan(dc, CString(text), RectWidth(t));
+  text = fitted.GetString();
   if (measureOnly) {
     const int result = dc->DrawText(text, -1, &t, format | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     rect->top = t.top;

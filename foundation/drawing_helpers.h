@@ -53,7 +53,8 @@ int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format);
 int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format);
 
 // A box filled with `fill`, framed one pixel in `frameColor` (its last row and
-// column left as they were) with the text word-wrapped inside, 2 pixels in.
+// column left as they were) with the text word-wrapped inside, 2 pixels in; a
+// word wider than the box is cut with "...".
 // Measure-only: nothing is drawn and rect.bottom becomes rect.top + the text's
 // height + 4. Returns DrawText's result.
 int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measureOnly, COLORREF fill,

@@ -2,6 +2,8 @@
 // that matter to the host, the automation event OnQuenloError.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/types.h"
 
 // Error codes of the report.
@@ -26,3 +28,28 @@ LONG ErrorEventValue(int code);
 // event value and the main window exists. Returns the box's answer, 0 without box.
 // User-interface thread only.
 int ReportApplicationError(int code, const WCHAR* text, const WCHAR* caption, bool show);
+
+namespace quen {
+
+// A close in progress on this thread (the main window's shutdown): while one
+// lives, a report shows no box, whoever could answer it (a close never waits
+// for an answer), but writes its caption and text as one line on standard
+// error; its event value is kept for the closer to fire once the window is
+// gone, rather than fired from the middle of the shutdown.
+class ReportsWhileClosing {
+ public:
+  ReportsWhileClosing();
+  ~ReportsWhileClosing();
+  ReportsWhileClosing(const ReportsWhileClosing&) = delete;
+  ReportsWhileClosing& operator=(const ReportsWhileClosing&) = delete;
+
+  // The event values of the reports made meanwhile, each value once, in order.
+  const std::vector<LONG>& EventValues() const { return m_values; }
+
+ private:
+  friend int ::ReportApplicationError(int, const WCHAR*, const WCHAR*, bool);
+  ReportsWhileClosing* m_outer;
+  std::vector<LONG> m_values;
+};
+
+}  // namespace quen

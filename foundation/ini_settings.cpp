@@ -144,7 +144,10 @@ void IniSettings::FlushIni() {
 }
 
 void IniSettings::SaveIniIfLoaded() {
-  if (!g_notLoaded) SaveIni();
+  // A process without the file (another holds it) reported error 37 at each
+  // change already; a save in passing (a screen's close, the window's end)
+  // has nothing of the device's to write and reports nothing more.
+  if (HoldsSettingsFile()) SaveIni();
 }
 
 bool IniSettings::HoldsSettingsFile() { return !g_notLoaded && g_file != INVALID_HANDLE_VALUE; }

@@ -89,6 +89,8 @@ class IniSettings {
  public:
   // Settings.
   static void FlushIni();
+  // SaveIni when the settings were loaded from the file this process holds;
+  // nothing before the load or without the file.
   static void SaveIniIfLoaded();
   // Whether the loaded settings come from the file this process holds; false
   // when it could not be opened (error 36, another process on the device

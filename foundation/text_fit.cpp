@@ -105,6 +105,33 @@ void FittedText::CutToFit(bool wrap, bool ownLines, int keptEnd) {
   m_text = kept + u"..." + end;
 }
 
+CString CutWordsWiderThan(CDC* dc, const CString& text, LONG width) {
+  if (!dc || width <= 0) return text;
+  auto widthOf = [&](const CString& s) {
+    RECT r{0, 0, 0, 0};
+    dc->DrawText(s, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return RectWidth(r);
+  };
+  RECT whole{0, 0, width, 0};
+  dc->DrawText(text, &whole, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  if (RectWidth(whole) <= width) return text;  // wrapped, every line fits
+  auto isBreak = [](WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  CString result;
+  const int n = text.GetLength();
+  for (int i = 0; i < n;) {
+    int end = i;
+    while (end < n && isBreak(text[end]) == isBreak(text[i])) ++end;
+    CString piece = text.Mid(i, end - i);
+    if (!isBreak(text[i]) && widthOf(piece) > width) {
+      while (!piece.IsEmpty() && widthOf(piece + u"...") > width) piece = piece.Left(piece.GetLength() - 1);
+      piece += u"...";
+    }
+    result += piece;
+    i = end;
+  }
+  return result;
+}
+
 bool FittedText::ShrunkFont(LOGFONTW* font) const {
   if (!m_original || !m_font.m_hObject || !font) return false;
   return m_font.GetLogFont(font) == static_cast<int>(sizeof *font);

@@ -50,6 +50,11 @@ class FittedText {
   bool m_wrapped = false;
 };
 
+// `text` with each word (between blanks and line ends) wider than `width` in
+// the DC's font cut with "..." to fit it, so that word-wrapping never runs a
+// long name through the edge of its box; the text as given when every word fits.
+CString CutWordsWiderThan(CDC* dc, const CString& text, LONG width);
+
 class CWnd;
 
 // A label (static control) in the application font, shrunk so that its text

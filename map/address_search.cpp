@@ -194,13 +194,42 @@ std::u16string WithoutBlanks(std::u16string_view text) {
 
 // The text score of a street for the asked words: v = int(s / divisor) with s
 // the word match's score, 0 when the street is not the one asked for.
-int StreetScore(const std::vector<StreetWord>& asked, StreetWordList words, bool typedOn) {
-  const int s = StreetMatchScore(asked, words, typedOn);
-  return s == 0 ? 0 : static_cast<int>(s / kStreetDivisor);
+StreetMatch StreetScore(const std::vector<StreetWord>& asked, StreetWordList words, bool typedOn) {
+  StreetMatch m = MatchStreet(asked, words, typedOn);
+  m.score = m.score == 0 ? 0 : static_cast<int>(m.score / kStreetDivisor);
+  return m;
 }
 
-// The words of a street's searchable name, read the first time and kept.
+// An entry of the street search: whether its street is named as asked, and
+// whether the house asked is on it.
+struct AskedEntry {
+  bool asNamed;
+  bool house;
+};
+
+// A street that differs from the name asked by a whole word (a type, a name
+// word, a compass point) is another street: the house it holds never lifts it
+// over a street of the same area named as asked, which then answers without
+// the house, as a street without house numbers does. A slip may still be
+// settled by the house.
+void KeepNamedStreetsFirst(AddressCandidate* found, const AskedEntry* entries, int n) {
+  bool named = false;
+  int32_t best = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!entries[i].asNamed) continue;
+    best = named ? std::max(best, found[i].score) : found[i].score;
+    named = true;
+  }
+  if (!named) return;
+  for (int i = 0; i < n; ++i)
+    if (!entries[i].asNamed && entries[i].house && found[i].score >= best) found[i].score = best - 1;
+}
+
+// The words of a street's searchable name, read the first time and kept;
+// none for an id beyond the street table (a damaged area street list), which
+// would grow the store to that id.
 StreetWordList KeptStreetWords(CEKrMap& map, DWORD street, bool useNameParts, NameText& name) {
+  if (street == 0 || street > map.m_streetCount) return {};
   if (!map.m_pStreetWords) map.m_pStreetWords = new StreetWordStore;
   StreetWordList words;
   if (map.m_pStreetWords->Find(street, useNameParts, words)) return words;
@@ -470,6 +499,8 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     capacity += 2ull * (areas[a].city ? quen::IdValue(m_streetsPerCity, static_cast<DWORD>(areas[a].city))
                                       : quen::IdValue(m_streetsPerZip, static_cast<DWORD>(areas[a].zip)));
   AddressCandidate* found = quen::NewCandidates(capacity);
+  // Which entries name their street as asked, and which hold the house.
+  std::vector<quen::AskedEntry> entries;
   int kept = 0;
   quen::NameText name;
   for (int a = 0; a < n && found; ++a) {
@@ -480,28 +511,38 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     const DWORD first = quen::IdValue(isCity ? m_firstCityStreet : m_firstZipStreet, id);
     const DWORD k = quen::IdValue(isCity ? m_streetsPerCity : m_streetsPerZip, id);
     if (first == 0) continue;
+    const int areaFirst = kept;
+    auto append = [&](const AddressCandidate& e, bool asNamed) {
+      if (kept >= static_cast<int64_t>(capacity)) return;
+      found[kept++] = e;
+      entries.push_back({asNamed, e.house != 0});
+    };
     for (DWORD i = 0; i < k; ++i) {
       const DWORD s = quen::TableValue(list, first - 1ull + i);
-      if (s == 0) continue;
       const quen::StreetWordList words = quen::KeptStreetWords(*this, s, useNameParts, name);
       if (words.empty()) continue;
-      const int q1 = quen::StreetScore(asked, words, line.flatAfter);
+      const quen::StreetMatch q1 = quen::StreetScore(asked, words, line.flatAfter);
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
+      quen::StreetMatch scored = q1;  // the reading the entry with the house is scored by
       if (split) {
         // The line read without a house too: as a whole (ROUTE 7), else its
         // name alone. With the house, the street is scored as with the house
-        // given apart, so that both give the same answer.
-        const int q2 = quen::StreetScore(askedRest, words, restTypedOn);
-        const int whole = q1 != 0 ? q1 : q2;
-        if (whole != 0 && kept < static_cast<int64_t>(capacity)) {
-          found[kept] = e;
-          found[kept++].score = area.score + quen::Squared(whole);
+        // given apart, so that both give the same answer; a number after the
+        // name that a street's name ends in is that name's, not a house on a
+        // street whose name ends in another (PIER 7 is no house of PIER 6).
+        quen::StreetMatch q2 = quen::StreetScore(askedRest, words, restTypedOn);
+        if (line.houseAfter && q2.score != 0 && quen::EndsInNumberNotAsked(askedRest, words)) q2 = {};
+        const quen::StreetMatch whole = q1.score != 0 ? q1 : q2;
+        if (whole.score != 0) {
+          e.score = area.score + quen::Squared(whole.score);
+          append(e, whole.asNamed);
         }
-        if (q2 == 0) continue;
-        e.score = area.score + quen::Squared(q2);
+        if (q2.score == 0) continue;
+        e.score = area.score + quen::Squared(q2.score);
+        scored = q2;
       } else {
-        if (q1 == 0) continue;
-        e.score = area.score + quen::Squared(q1);
+        if (q1.score == 0) continue;
+        e.score = area.score + quen::Squared(q1.score);
       }
       // The house on this street gives the other area and the bonus.
       double lon = 0, lat = 0;
@@ -527,8 +568,9 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
         e.score += quen::Squared(otherScore) + static_cast<int32_t>(quen::kHouseBonus * quen::kHouseBonus);
         e.house = house;
       }
-      if (kept < static_cast<int64_t>(capacity)) found[kept++] = e;
+      append(e, scored.asNamed);
     }
+    if (house != 0) quen::KeepNamedStreetsFirst(found + areaFirst, entries.data() + areaFirst, kept - areaFirst);
   }
   std::free(areas);
   if (!found || kept == 0) {

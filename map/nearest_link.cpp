@@ -235,6 +235,28 @@ bool FindNearestLinkNumberWithin(CEKrMap& map, double longitude, double latitude
   return true;
 }
 
+bool LinkDirectionNear(CEKrMap& map, int32_t line, double x, double y, double& dx, double& dy) {
+  const MapPage* page = nullptr;
+  int32_t index = 0, n = 0;
+  if (line < 0 || !map.FindPageForLink(line, page, index, 1)) return false;
+  const DotPoint* points = map.GetLineForLink(page, index, n);
+  double best = 0;
+  bool found = false;
+  for (int32_t k = 1; k < n; ++k) {
+    const DotPoint& a = points[k - 1];
+    const DotPoint& b = points[k];
+    if (a.x == b.x && a.y == b.y) continue;
+    double distance = 0;
+    DistanceToSegment(x, y, a.x, a.y, b.x, b.y, distance);
+    if (found && !(distance < best)) continue;
+    found = true;
+    best = distance;
+    dx = static_cast<double>(b.x) - a.x;
+    dy = static_cast<double>(b.y) - a.y;
+  }
+  return found;
+}
+
 bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude, double reach, int32_t& line,
                                 int32_t& percent, int32_t& side) {
   CString name;

@@ -52,6 +52,10 @@ bool FindNearestLinkNumberWithin(CEKrMap& map, double longitude, double latitude
                                  const std::function<bool(int64_t line)>& accept, int32_t& line, int32_t& percent,
                                  int32_t& side, double& lineLongitude, double& lineLatitude);
 
+// The direction (first point to last) of the piece of link `line` nearest to
+// (x, y) dots, in dots; false when the map has no such road link.
+bool LinkDirectionNear(CEKrMap& map, int32_t line, double x, double y, double& dx, double& dy);
+
 // The nearest link with a name within `reach` metres of a position, as
 // FindNearestLinkNumber gives it; false when no named link lies that near.
 bool FindNearestNamedLinkNumber(CEKrMap& map, double longitude, double latitude, double reach, int32_t& line,

@@ -12,7 +12,10 @@ constexpr int kPrefixCost = 40;  // a word typed part-way ranks below a whole on
 constexpr int kUnaskedWordCost = 80;
 constexpr int kOtherTypeCost = 50;
 constexpr int kUnaskedTypeCost = 10;  // MATSCHILS before MATSCHILSSTRASSE
-constexpr int kOneSidedCompassCost = 30;
+constexpr int kUnaskedCompassCost = 30;  // the street's compass point, not typed
+// A compass point asked that the street lacks weighs more than a word typed
+// part-way: NORTH FRONT is NORTH FRONTIER STREET before FRONT COURT.
+constexpr int kLackingCompassCost = 45;
 constexpr int kTypeEditCost = 20;
 constexpr int kFullScore = 1000;
 constexpr int kLeastScore = 500;
@@ -131,8 +134,8 @@ int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s) {
   return Better(byStem, Within(compound.text, plain, wholeLimit));
 }
 
-int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street, bool typedOn) {
-  if (query.empty()) return 0;
+StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList street, bool typedOn) {
+  if (query.empty()) return {};
   WordFlags used(street.size());
   int edits = 0, names = 0, prefixes = 0;
   // The things of weight forgiven: a word misspelt or typed part-way (a type
@@ -145,8 +148,31 @@ int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street
   // part-way (INDUSTR), or one the street's name holds in a whole word
   // (KASPARIGASSE for KASPARIGASS).
   WordFlags asked(query.size());
+  // The street's word `part` begun by the last word typed: the words after it
+  // are not typed yet.
+  auto takeBegun = [&](size_t part) {
+    used[part] = true;
+    untypedFrom = part + 1;
+    ++prefixes;
+    ++forgiven;
+    ++names;
+  };
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
+    if (q.kind == Kind::Type || q.kind == Kind::Compass) {
+      // A type's or compass point's short form typed last, where the street
+      // has none such, may be a name word typed part-way: AVENUE WINSTON CH is
+      // AVENUE WINSTON CHURCHILL, not a CHEMIN.
+      if (q.begun || typedOn || i + 1 != query.size()) continue;
+      const bool held = std::any_of(street.begin(), street.end(),
+                                    [&q](const StreetWord* s) { return s->kind == q.kind && SameThing(q, *s); });
+      const size_t part = held ? street.size() : BegunStreetWord(query, street, used, i, names > 0, typedOn);
+      if (part < street.size() && street[part]->kind == Kind::Distinctive) {
+        takeBegun(part);
+        asked[i] = true;
+      }
+      continue;
+    }
     if (q.kind != Kind::Distinctive) continue;
     int best = -1;
     size_t at = 0;
@@ -169,12 +195,8 @@ int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street
     // type's (MAIN STRE). The street's words after it are not typed yet.
     const size_t part = best == 0 ? street.size() : BegunStreetWord(query, street, used, i, names > 0, typedOn);
     if (part < street.size() && street[part]->kind == Kind::Distinctive) {
-      used[part] = true;
-      untypedFrom = part + 1;
+      takeBegun(part);
       if (q.stem && i + 1 < query.size()) asked[i + 1] = true;  // INDUSTR is no STRASSE
-      ++prefixes;
-      ++forgiven;
-      ++names;
       continue;
     }
     if (best >= 0) {
@@ -196,10 +218,10 @@ int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street
       typeMeant = std::max(typeMeant, static_cast<int>(q.keyEdits));
       continue;
     }
-    if (part == street.size()) return 0;
+    if (part == street.size()) return {};
     typeMeant = std::max(typeMeant, 0);
   }
-  if (names == 0) return 0;  // a type word alone names no street
+  if (names == 0) return {};  // a type word alone names no street
 
   // The query's type words and compass points that name the street's words of
   // a name made only of them ("NORTH SOUTH ROAD", "E STREET").
@@ -216,56 +238,75 @@ int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street
 
   // The ranking: the street's own words not asked for, its type and compass points.
   int score = kFullScore - kEditCost * edits - kPrefixCost * prefixes;
-  bool streetType = false, streetCompass = false;
+  bool streetType = false, streetCompass = false, wordMore = false;
+  bool typeTyped = false;  // a type of the street before the words not typed yet
   for (size_t k = 0; k < street.size(); ++k) {
     const StreetWord& s = *street[k];
     streetType = streetType || s.kind == Kind::Type;
+    typeTyped = typeTyped || (s.kind == Kind::Type && k < untypedFrom);
     streetCompass = streetCompass || s.kind == Kind::Compass;
     if (used[k] || s.kind != Kind::Distinctive) continue;
     score -= kUnaskedWordCost;
-    forgiven += s.text.size() > 1 && k < untypedFrom;  // an initial (J. F. KENNEDY) weighs nothing
+    const bool weighs = s.text.size() > 1 && k < untypedFrom;  // an initial (J. F. KENNEDY) weighs nothing
+    forgiven += weighs;
+    wordMore = wordMore || weighs;
   }
-  bool askedType = false, sharedType = false, begunType = false;
+  bool askedType = false, begunType = false;
   bool askedCompass = false, sharedCompass = false, opposite = false;
+  int typesLacking = 0;
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (asked[i] || (q.kind != Kind::Type && q.kind != Kind::Compass)) continue;
+    bool shared = false;
     for (const StreetWord* s : street) {
       if (q.begun) {
         // The type's beginning (MAIN S): the street's type, or nothing.
         begunType = begunType || (s->kind == Kind::Type && s->text.compare(0, q.text.size(), q.text) == 0);
       } else if (q.kind == Kind::Type) {
-        sharedType = sharedType || (s->kind == Kind::Type && SameThing(q, *s));
+        shared = shared || (s->kind == Kind::Type && SameThing(q, *s));
       } else if (s->kind == Kind::Compass) {
         sharedCompass = sharedCompass || SameThing(q, *s);
         opposite = opposite || OppositeCompass(q, *s);
       }
     }
-    askedType = askedType || (q.kind == Kind::Type && !q.begun);
+    // Each type asked counts, whatever other type asked the street has
+    // (PAGE RD EXTENSION is no PAGE ROAD).
+    const bool typeAsked = q.kind == Kind::Type && !q.begun;
+    askedType = askedType || typeAsked;
+    typesLacking += typeAsked && !shared;
     askedCompass = askedCompass || q.kind == Kind::Compass;
   }
   if (typeMeant >= 0) {
     score -= kTypeEditCost * typeMeant;
     forgiven += typeMeant > 0;  // RAOD for ROAD is a slip as in a name
-  } else if (askedType && !sharedType) {
-    // Another type than asked, or none where one was asked (HAUPTPLATZ for HOHER HAUPT).
-    score -= kOtherTypeCost;
-    ++forgiven;
   } else if (!askedType && streetType && !begunType) {
     score -= kUnaskedTypeCost;
   }
+  // Another type than asked, or none where one was asked (HAUPTPLATZ for HOHER HAUPT).
+  score -= kOtherTypeCost * typesLacking;
+  forgiven += typesLacking;
   // NORTH is not SOUTH, nor is EAST, and NORTH never answers SOUTH beside it.
-  if (askedCompass && streetCompass && (!sharedCompass || opposite)) return 0;
-  if (forgiven > 1) return 0;
-  if (askedCompass != streetCompass) score -= kOneSidedCompassCost;
-  return std::max(score, kLeastScore);
+  if (askedCompass && streetCompass && (!sharedCompass || opposite)) return {};
+  if (forgiven > 1) return {};
+  if (askedCompass && !streetCompass) score -= kLackingCompassCost;
+  if (streetCompass && !askedCompass) score -= kUnaskedCompassCost;
+  const bool typeMore = typeMeant < 0 && !askedType && typeTyped && !begunType;
+  return {std::max(score, kLeastScore), typesLacking == 0 && !typeMore && !wordMore && askedCompass == streetCompass};
 }
 
-int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street, bool typedOn) {
+StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street, bool typedOn) {
   std::vector<const StreetWord*> words;
   words.reserve(street.size());
   for (const StreetWord& w : street) words.push_back(&w);
-  return StreetMatchScore(query, words, typedOn);
+  return MatchStreet(query, words, typedOn);
+}
+
+bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street) {
+  if (street.empty()) return false;
+  const StreetWord& last = *street.back();
+  if (!last.exact || !std::all_of(last.text.begin(), last.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return false;
+  return std::none_of(query.begin(), query.end(), [&last](const StreetWord& q) { return SameThing(q, last); });
 }
 
 }  // namespace quen

@@ -5,8 +5,8 @@
 // eight). The last word may be typed part-way (BAHNHOFSTRA, CHUR). Type words
 // and compass points only rank the streets found: a type word in common never
 // makes up for a name that differs. Of the things of weight, a misspelt or
-// part-typed word, another type, a name word of the street not asked, one is
-// forgiven, never two.
+// part-typed word, another type (each type asked that the street lacks), a
+// name word of the street not asked, one is forgiven, never two.
 #pragma once
 
 #include <string_view>
@@ -32,15 +32,31 @@ int WordEdits(std::u16string_view a, std::u16string_view b, int limit);
 // -1 when they are different words.
 int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s);
 
-// The score of a street's words for a query's words: 0 when a distinctive word
-// of the query is none of the street's, their compass points differ, or more
-// than one thing of weight is forgiven; else 500 to 1000, less for every edit,
-// a word typed part-way, every distinctive word of the street not asked for,
-// and a type other than the one asked for (or none asked, or none the street
-// has). `typedOn`: the user wrote on after the name (a house number, a flat),
-// so its last word is whole, not typed part-way.
-int StreetMatchScore(const std::vector<StreetWord>& query, StreetWordList street, bool typedOn = false);
-int StreetMatchScore(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
-                     bool typedOn = false);
+// How a street's words answer a query's words.
+struct StreetMatch {
+  // 0 when a distinctive word of the query is none of the street's, their
+  // compass points differ, or more than one thing of weight is forgiven; else
+  // 500 to 1000, less for every edit, a word typed part-way, every distinctive
+  // word of the street not asked for, every type asked that the street lacks
+  // (or its type when none was asked), and a compass point on one side only.
+  int score = 0;
+  // The street is named as asked: its type words and compass points are those
+  // asked and it has no name word more; slips and a word typed part-way aside.
+  // A street that differs by a whole word (COURT for DRIVE, ALTE) is another
+  // street, which a house number it holds must not make the answer.
+  bool asNamed = false;
+};
+
+// `typedOn`: the user wrote on after the name (a house number, a flat), so its
+// last word is whole, not typed part-way.
+StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList street, bool typedOn = false);
+StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
+                        bool typedOn = false);
+
+// Whether the street's name ends in a number written in digits (PIER 6, A 9,
+// CARRETERA GENERAL 1) that the query does not hold. A number typed after such
+// a query is the name's own, not a house on that street: PIER 7 is no house 7
+// of PIER 6.
+bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street);
 
 }  // namespace quen

@@ -5,10 +5,11 @@
 // or that only a closed road or a track joins to the rest. As routers do, each
 // end is then placed a second time, on the nearest line that leads on (a start
 // that can leave toward the main network, a destination that the main network
-// reaches; road_graph_parts.h) within reach, and the route runs from whichever
-// leads on. Two ends on one piece apart from the main network keep their lines
-// when the piece joins them. No route is found only where an end's piece leads
-// nowhere and no line within reach leads on.
+// reaches; road_graph_parts.h) within reach and on a road the car can be on
+// (route_end_roads.h), and the route runs from whichever leads on. Two ends on
+// one piece apart from the main network keep their lines when the piece joins
+// them. No route is found only where an end's piece leads nowhere and no such
+// line lies within reach.
 #pragma once
 
 #include "foundation/route_records.h"
@@ -21,17 +22,22 @@ constexpr double kLeadingLineReach = 100.0;
 constexpr double kMotorwayStartReach = 200.0;
 
 // Places the point on the nearest line within `reach` metres on which it leads
-// on as a start (or as a destination), with that line's travel direction; its
-// longitude and latitude stay. False, the point unchanged, when none lies that near;
-// the graph's parts must be made.
-bool PlaceOnLineThatLeadsOn(const RoadGraph& graph, CEKrMap& map, LocatedPoint& point, bool start, double reach);
+// on as a start (or as a destination) and that the road of its own line allows
+// (route_end_roads.h), with that line's travel direction; its longitude and
+// latitude stay. With `keepHeading`, a start driven one way along its line (a
+// moving car) keeps that heading: it goes only onto a line it can drive, and
+// lead on, in the sense closest to it, and takes that sense. False, the point
+// unchanged, when no such line lies that near; the graph's parts must be made.
+bool PlaceOnLineThatLeadsOn(const RoadGraph& graph, CEKrMap& map, LocatedPoint& point, bool start, double reach,
+                            bool keepHeading = false);
 
 // FindPath between two found points; their line positions as LocatePoint gives
-// them (or the tracker's direction for a moving start). When the route runs
-// from or to a line placed the second time, that end's line position and point
-// on the line become that line's (its longitude and latitude stay); a failure
-// leaves both ends as they were. Without a map, or with ends that FindPath
-// refuses, it is FindPath.
+// them (or the tracker's direction for a moving start, `startHeading` set:
+// a start placed the second time keeps it). When the route runs from or to a
+// line placed the second time, that end's line position and point on the line
+// become that line's (its longitude and latitude stay); a failure leaves both
+// ends as they were. Without a map, or with ends that FindPath refuses, it is
+// FindPath.
 RouteItem* FindPathBetweenPoints(RoadGraph& graph, LocatedPoint& start, LocatedPoint& destination,
                                  RouteSummary& summary, int criterion, RouteSearchError* code, CEKrMapView* mapView,
-                                 CEKrMap* map);
+                                 CEKrMap* map, bool startHeading = false);

@@ -1,4 +1,7 @@
 // The API layer's window control and the two helpers every operation uses.
+#include <utility>
+#include <vector>
+
 #include "app/api/quen_api.h"
 #include "app/module/module_state.h"
 #include "app/module/quen.h"
@@ -80,4 +83,9 @@ void QuenApi::DestroyQuenloWindow() {
   if (!CheckMainWindow(result)) return;
   CloseChildDialog();
   m_pMainWnd->DestroyWindow();
+  // What the close could not do (save the settings) reaches the host now
+  // that the window is gone.
+  CQuen* object = m_pMainWnd->m_pComObject;
+  for (LONG value : std::exchange(m_pMainWnd->m_closingErrors, {}))
+    if (object) object->FireOnQuenloError(value);
 }

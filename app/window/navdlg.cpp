@@ -15,6 +15,8 @@ NavDlg::~NavDlg() {
   // same way, so that its engine objects and threads never outlive it.
   if (m_hWnd) DestroyWindow();
   WatchMapFiles(false);
+  // The object's end waits for no answer either.
+  quen::ReportsWhileClosing closing;
   IniSettings::SaveIniIfLoaded();
 }
 

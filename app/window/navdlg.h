@@ -259,6 +259,8 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // MENU, when pressed, released and repainted.
   void ReleaseMenuButton();
   void RefreshScreen();
+  // Takes the screens' keyboard away (the map alone, a damaged map, the close).
+  void HideInputPanel();
   void DrawMap(CDC* dc, bool forced);
   void DrawManeuverPanel(CDC* dc);
   void DrawStatusLine(CDC* dc);
@@ -284,6 +286,9 @@ class NavDlg : public CDialog, public MapFilesWatch {
   int m_manualZoomTick = 0;  // tick of the last manual zoom in car mode; 0 none
   CString m_chosenMapName;   // chosen after a failed start-up or during a map switch
   CString m_openMapName;     // the folder of the map objects the window holds; empty: none
+  // OnQuenloError values of what the last close could not do (save the
+  // settings), for the host once the window is gone.
+  std::vector<LONG> m_closingErrors;
 
   CStdButton* m_barButtons[kBarButtonCount] = {};
   CStdButton* m_menuButtons[kMenuButtonCount] = {};

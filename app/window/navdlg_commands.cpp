@@ -6,7 +6,6 @@
 #include "app/window/navdlg.h"
 #include "controls/maneuver_list_wnd.h"
 #include "controls/std_button.h"
-#include "foundation/work_area.h"
 #include "map/map_view.h"
 #include "screens/settings/settings_dlg.h"
 
@@ -129,9 +128,10 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
 }
 
 int NavDlg::FinishCommand(bool timerKilled) {
-  // A screen's run may have outlived the window (destroyed by the host) or its map.
+  // The keyboard goes with the screen, also when its run outlived the window
+  // (destroyed by the host) or its map.
+  HideInputPanel();
   if (!::IsWindow(m_hWnd) || m_initFailed) return 0;
-  if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
   LayoutMapArea();
   if (timerKilled) {
     OnTimer(kNavigationTimer);

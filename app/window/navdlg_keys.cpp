@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/window/navdlg.h"
-#include "foundation/work_area.h"
 #include "map/map_view.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/sync/sync.h"
@@ -113,7 +112,7 @@ void NavDlg::CloseManeuverList() {
   HideMenu();
   ReleaseMenuButton();
   HideManeuverList();
-  if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
+  HideInputPanel();
   ShowBarButtons(SW_SHOW);
   LayoutMapArea();
   UpdateWindow();

@@ -96,8 +96,12 @@ void NavDlg::LayoutMapArea() {
 
 int NavDlg::HeadingUpExtraHeight() const { return std::min(RectHeight(m_mapRect) / 2, RectWidth(m_mapRect) / 2); }
 
-void NavDlg::RefreshScreen() {
+void NavDlg::HideInputPanel() {
   if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
+}
+
+void NavDlg::RefreshScreen() {
+  HideInputPanel();
   LayoutMapArea();
   ShowBarButtons(SW_SHOW);
   if (m_pMapView && m_pMapView->m_carMode == 1) {

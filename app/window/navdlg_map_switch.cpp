@@ -15,7 +15,6 @@
 #include "foundation/drawing_helpers.h"
 #include "foundation/folder_search.h"
 #include "foundation/interface/interface_fonts.h"
-#include "foundation/work_area.h"
 #include "map/map_messages.h"
 #include "map/map_view.h"
 #include "map/poi/ekr_poi.h"
@@ -179,7 +178,7 @@ void NavDlg::KeepOpenMapCurrent() {
 void NavDlg::ClearRouteForMapSwitch() {
   HideManeuverList();
   ClearRoute();
-  if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
+  HideInputPanel();
   LayoutMapArea();
   if (m_pWindowDC) {
     DrawMap(m_pWindowDC, false);

@@ -23,10 +23,12 @@ namespace {
 // How far ahead of the car a recalculation looks for the old route to rejoin.
 constexpr int kRejoinBackOff = 40000;
 
+// Empty without a map folder (the settings name none): no file then, rather
+// than one in the device's root.
 CString SavedRoutePath() {
   CString folder;
   IniSettings::GetCurrentMapFolder(folder);
-  return folder + kSavedRouteFileName;
+  return folder.IsEmpty() ? folder : folder + kSavedRouteFileName;
 }
 
 }  // namespace
@@ -124,7 +126,8 @@ void NavDlg::RecalculateRoute() {
     error = 0;
     summary = RouteSummary{};
     items = SearchWithMapBuffersReleased([&] {
-      return FindPathBetweenPoints(graph, start, destination, summary, c.m_routeType, &error, &view, m_pMapData);
+      return FindPathBetweenPoints(graph, start, destination, summary, c.m_routeType, &error, &view, m_pMapData,
+                                   m_matched.line >= 0);
     });
   }
   if (!items || summary.count < 1) {
@@ -164,6 +167,7 @@ void NavDlg::InstallRoute(NavigationContext& target, RouteItem* items, const Rou
 
 void NavDlg::SaveLastPathForMap() {
   const CString path = SavedRoutePath();
+  if (path.IsEmpty()) return;
   const NavigationContext& c = m_navContext;
   if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pMapView) {
     DeleteFileW(path);
@@ -186,6 +190,7 @@ void NavDlg::SaveLastPathForMap() {
 
 void NavDlg::RestoreLastPathForMap() {
   const CString path = SavedRoutePath();
+  if (path.IsEmpty()) return;
   SavedRoute saved;
   const SavedRouteFile read = ReadSavedRoute(path, saved);
   if (read == SavedRouteFile::kMissing) return;

@@ -6,6 +6,7 @@
 #include "foundation/error_report.h"
 #include "foundation/fonts_list.h"
 #include "foundation/interface/interface_data.h"
+#include "foundation/ini_settings.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
 #include "map/poi/ekr_poi.h"
@@ -36,7 +37,10 @@ void NavDlg::OnCloseWindow() {
   }
   // A map closed as damaged leaves nothing to show or do: the window goes out
   // of sight until the host destroys it.
-  if (m_exitCode == kExitMapDamaged) ShowWindow(SW_HIDE);
+  if (m_exitCode == kExitMapDamaged) {
+    ShowWindow(SW_HIDE);
+    HideInputPanel();
+  }
   // 52 and 60 become OnQuenloError -11 and -10.
   ReportApplicationError(m_exitCode, u"", u"", false);
 }
@@ -63,6 +67,9 @@ BOOL NavDlg::DestroyWindow() {
 }
 
 void NavDlg::ShutDown() {
+  // A close never waits for an answer: what it cannot do goes to standard
+  // error, and to the host once the window is gone.
+  quen::ReportsWhileClosing closing;
   m_recordedMainWindow = false;
   WatchMapFiles(false);
   const bool started = !m_firstPaintPending;
@@ -72,7 +79,10 @@ void NavDlg::ShutDown() {
   if (m_pComObject) m_pComObject->AttachPortDataWindow(nullptr);
   if (!started) return;  // nothing was loaded: nothing to save or free
 
-  SaveModes();
+  HideInputPanel();  // the screens' keyboard goes with the window
+  // A process refused the settings file (another holds it) runs on defaults
+  // that are not the device's: it writes none of them over the device's.
+  if (IniSettings::HoldsSettingsFile()) SaveModes();
   RestoreExternalPowerTimeout();
   RequestWorkAreaRefresh();
   FreeLogfontList();
@@ -95,6 +105,7 @@ void NavDlg::ShutDown() {
 
   DeleteEngineObjects();
   m_memDC.DeleteDC();
+  m_closingErrors = closing.EventValues();
 }
 
 void NavDlg::DeleteEngineObjects() {

@@ -52,7 +52,7 @@ int NavDlg::Initialize() {
   OnDisplayParmsHook(first, second, third);
   SetWindowText(GetStdMsgParms(u"IDS_APPLICATIONNAME"));
   DisableExternalPowerTimeout();
-  if (IsInputPanelVisible()) ShowInputPanel(false, m_hWnd);
+  HideInputPanel();
   GetClientRectAndWorkArea(&m_clientRect, m_hWnd);
 
   StartupProgress progress(this);

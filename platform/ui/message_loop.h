@@ -99,6 +99,25 @@ bool PumpMessages();
 // came (it is posted again for the outer loop).
 bool PumpWithoutInput(DWORD milliseconds, const std::function<bool()>& afterEach = {});
 
+// For a stretch that holds the thread without a loop (a device's own waits):
+// the taps, keys and characters made meanwhile are dropped at its end rather
+// than handled afterwards in a burst; what waited before it stays, in its
+// order. A display with events of its own is looked at on both ends, so that
+// its input is told apart by when it was made.
+class DropInputMeanwhile {
+ public:
+  DropInputMeanwhile();
+  ~DropInputMeanwhile();
+  DropInputMeanwhile(const DropInputMeanwhile&) = delete;
+  DropInputMeanwhile& operator=(const DropInputMeanwhile&) = delete;
+  // Keeps what came meanwhile after all (the stretch's input has a use).
+  void Keep() { m_keep = true; }
+
+ private:
+  size_t m_before;  // input waiting when the stretch began
+  bool m_keep = false;
+};
+
 // Messages from outside the windows' code, counted per thread: each message a
 // loop takes from the queue or another thread sends, each one sent to a window
 // by code that no window's message reached (the host's own), and each

@@ -661,6 +661,30 @@ bool PumpWithoutInput(DWORD milliseconds, const std::function<bool()>& afterEach
   }
 }
 
+DropInputMeanwhile::DropInputMeanwhile() {
+  ThreadQueue& q = *CurrentQueue();
+  PollDisplay();
+  std::lock_guard<std::mutex> guard(q.lock);
+  m_before = static_cast<size_t>(std::count_if(q.posted.begin(), q.posted.end(), IsInput));
+}
+
+DropInputMeanwhile::~DropInputMeanwhile() {
+  if (m_keep) return;
+  ThreadQueue& q = *CurrentQueue();
+  PollDisplay();
+  std::lock_guard<std::mutex> guard(q.lock);
+  // Input only leaves the queue in its order while the thread is held, so the
+  // first m_before of what waits now is what waited before.
+  size_t seen = 0;
+  for (auto it = q.posted.begin(); it != q.posted.end();) {
+    if (IsInput(*it) && ++seen > m_before) {
+      it = q.posted.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 bool PumpMessages() {
   PumpLimits limits;
   limits.cutoff = GetTickCount();

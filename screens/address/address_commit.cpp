@@ -159,8 +159,9 @@ void AddressSearchDlg::FillDestination() {
 }
 
 // House number, street, area and the house's other area, as far as chosen.
-CString AddressSearchDlg::AddressText() const {
+CString AddressSearchDlg::AddressText(int* areaLength) const {
   CString text;
+  if (areaLength) *areaLength = 0;
   CEKrMap* map = Map();
   const int32_t first = m_kind.areaFirst ? AreaId() : m_streetId;
   if (!map || first < 0) return text;
@@ -171,7 +172,9 @@ CString AddressSearchDlg::AddressText() const {
     map->MakeStreetName(static_cast<DWORD>(m_streetId), street);
     AppendPart(text, street);
   }
+  const int streetEnd = text.GetLength();
   if (AreaId() >= 0) AppendPart(text, AreaName(AreaId()));
   if (house) AppendPart(text, m_otherAreaText);
+  if (areaLength && m_streetId >= 0) *areaLength = text.GetLength() - streetEnd;
   return text;
 }

@@ -14,6 +14,7 @@
 #include "navigation/gps_sensor.h"
 #include "platform/serial/serial.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/message_loop.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void SetGpsDlg::DrawScreen(CDC* dc) {
   DrawFittedText(dc, CString(u"COM port"), &port, DT_CENTER);
   DrawFittedText(dc, CString(u"Baud rate"), &baud, DT_CENTER);
   DrawFittedText(dc, CString(u"Protocol"), &protocol, DT_CENTER);
-  if (m_search.active && !m_progressText.IsEmpty()) {
+  if (!m_progressText.IsEmpty()) {
     RECT box = ResultBox();
     DrawTextBox(m_progressText, &box, DT_CENTER, dc, false, kFoundFill, kWhite, kWhite, kApplicationFontKind);
   }
@@ -226,10 +227,21 @@ void SetGpsDlg::ShowResult(bool success) {
                kResultHold, true);
 }
 
+void SetGpsDlg::WhileReceiverRestarts(const std::function<void()>& waits) {
+  quen::ui::DropInputMeanwhile tapsMeanwhile;
+  m_progressText = GetStdMsgParms(u"IDS_SETGPS_MSG03");
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  waits();
+  m_progressText.Empty();
+  InvalidateRect(nullptr, FALSE);
+}
+
 void SetGpsDlg::RestartReceiver(char mode) {
   if (m_pGps->m_hPort == INVALID_HANDLE_VALUE) return;
-  m_pGps->Restart(true);
-  m_pGps->ResetReceiver(mode);
+  WhileReceiverRestarts([&] {
+    m_pGps->Restart(true);
+    m_pGps->ResetReceiver(mode);
+  });
 }
 
 void SetGpsDlg::Cancel() {
@@ -250,8 +262,12 @@ void SetGpsDlg::Save() {
 }
 
 void SetGpsDlg::Check() {
-  m_pGps->Restart(true);
-  ShowResult(ApplyAndDetect(false));
+  bool found = false;
+  WhileReceiverRestarts([&] {
+    m_pGps->Restart(true);
+    found = ApplyAndDetect(false);
+  });
+  ShowResult(found);
 }
 
 void SetGpsDlg::StartSearch() {
@@ -267,12 +283,13 @@ void SetGpsDlg::StartSearch() {
   m_search.ports = m_portCombo.GetCount();
   m_search.active = true;
   FillProtocolList(true, m_search.rememberedProtocol);
-  m_pGps->Restart(true);
+  // A tap made before the search began (CANCEL) still waits for its first gap.
+  WhileReceiverRestarts([&] { m_pGps->Restart(true); });
   PostMessage(kMsgPortSearchStep);
 }
 
 // One port and rate; the next try is posted, so taps (CANCEL) and paints are
-// handled between tries.
+// handled between tries. The taps made during the last try are dropped.
 void SetGpsDlg::SearchStep() {
   if (!m_search.active) return;
   const int port = (m_search.firstPort + m_search.port) % m_search.ports;
@@ -280,16 +297,19 @@ void SetGpsDlg::SearchStep() {
   m_baudCombo.SetCurSel(m_search.baud);
   m_progressText.Format(u"%s %d", m_portNames[port].GetString(), kGpsBaudRates[m_search.baud]);
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  if (ApplyAndDetect(true)) {
-    EndSearch(true, true);
-    return;
-  }
-  if (--m_search.baud < 0) {
-    m_search.baud = kGpsBaudCount - 1;
-    if (++m_search.port >= m_search.ports) {
-      EndSearch(false, true);
-      return;
+  bool found = false, allTried = false;
+  {
+    quen::ui::DropInputMeanwhile tapsMeanwhile;
+    found = ApplyAndDetect(true);
+    if (!found && --m_search.baud < 0) {
+      m_search.baud = kGpsBaudCount - 1;
+      allTried = ++m_search.port >= m_search.ports;
     }
+    if (!found && !allTried) tapsMeanwhile.Keep();
+  }
+  if (found || allTried) {
+    EndSearch(found, true);
+    return;
   }
   PostMessage(kMsgPortSearchStep);
 }

@@ -4,12 +4,16 @@
 // window alive in between, CANCEL stops it), HOT_RESTART and COLD_RESTART reset
 // the receiver. SAVE keeps the combos' choice, CANCEL (and Enter) puts back
 // what the receiver had when the screen opened. Whatever the receiver holds
-// when the screen closes is written to the settings.
+// when the screen closes is written to the settings. The receiver's own waits
+// hold the window's thread (a restart's 1 + 5 s): the screen says the
+// receiver is restarting before they begin, and the taps made meanwhile are
+// dropped, not fired afterwards.
 //
 // The opener sets m_pGps (the running receiver, not owned) and reads nothing back.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "controls/std_button.h"
 #include "platform/ui/controls.h"
@@ -54,7 +58,7 @@ class SetGpsDlg : public ScreenFrame {
   uint8_t m_ready;
 
   // The last result message ("" none) and whether it told success; the
-  // search's progress while it runs.
+  // search's progress, or the restart's sign, while the receiver works.
   CString m_resultText;
   bool m_resultSuccess;
   CString m_progressText;
@@ -96,6 +100,9 @@ class SetGpsDlg : public ScreenFrame {
   void SearchStep();
   void EndSearch(bool success, bool showResult);
   void RestartReceiver(char mode);
+  // Runs the receiver's waits with the restart's sign up, dropping the input
+  // made meanwhile.
+  void WhileReceiverRestarts(const std::function<void()>& waits);
   RECT ResultBox() const;
 
   Search m_search;

@@ -247,42 +247,71 @@ TEST_F(ApiRouteTest, RouteOperationsAnswerMinus7WithoutTheWindow) {
   EXPECT_EQ(code.lVal, kQuenNoWindow);
 }
 
-// The fixture writer's cut pieces (tools/fixture/ascii_map.h) in the window:
-// the start, the map's centre, on a one-way piece joined to nothing routes from
-// the road 30 m beside it; a destination with nothing within reach is -5.
-class CutPiecesRouteTest : public WindowTest {};
-
-TEST_F(CutPiecesRouteTest, AnEndOnAPieceThatLeadsNowhereRoutesFromTheRoadBesideIt) {
-  fixture::WindowDeviceOptions o = TownDevice();
-  o.drawing = fixture::kCutPiecesDrawing;
-  o.roads = fixture::CutPiecesRoads();
-  o.scale = 10;
-  o.centreOn = 'a';
-  ASSERT_EQ(Start(o), kQuenDone);
-  View().m_carMode = 0;
-  const DotPoint q = device_.ascii.places.at('q');
-  const fixture::GeoPoint start = fixture::DotsToDegrees(device_.ascii.description, q.x - 10, q.y);
-  View().m_centreLon = start.longitude;
-  View().m_centreLat = start.latitude;
-  auto routeTo = [&](char place, int dx) {
+// The fixture writer's cut pieces and motorway pieces (tools/fixture/ascii_map.h)
+// in the window, at 10 m a character.
+class CutPiecesRouteTest : public WindowTest {
+ protected:
+  void StartOn(const char* drawing, std::vector<fixture::AsciiRoad> roads, char centre) {
+    options_ = TownDevice();
+    options_.drawing = drawing;
+    options_.roads = std::move(roads);
+    options_.scale = 10;
+    options_.centreOn = centre;
+    ASSERT_EQ(Start(options_), kQuenDone);
+    View().m_carMode = 0;
+  }
+  fixture::GeoPoint At(char place, int dx, int dy = 0) const {
     const DotPoint p = device_.ascii.places.at(place);
-    const fixture::GeoPoint to = fixture::DotsToDegrees(device_.ascii.description, p.x + dx, p.y);
+    return fixture::DotsToDegrees(device_.ascii.description, p.x + dx, p.y + dy);
+  }
+  int LineOf(const std::string& places) const {
+    for (size_t r = 0; r < options_.roads.size(); ++r)
+      if (options_.roads[r].places == places) return device_.map.files.linkOfRoad[r];
+    return -1;
+  }
+  LONG RouteTo(const fixture::GeoPoint& to) {
     Bstr text(u"trip");
     Var code;
     quen_->CalculateRouteToCoordinates(to.longitude, to.latitude, text, &code);
     return code.lVal;
-  };
-  auto lineOf = [&](const std::string& places) {
-    for (size_t r = 0; r < o.roads.size(); ++r)
-      if (o.roads[r].places == places) return device_.map.files.linkOfRoad[r];
-    return -1;
-  };
-  ASSERT_EQ(routeTo('a', 10), kQuenDone);
+  }
+  void CentreOn(const fixture::GeoPoint& p) {
+    View().m_centreLon = p.longitude;
+    View().m_centreLat = p.latitude;
+  }
+
+  fixture::WindowDeviceOptions options_;
+};
+
+// The start, the map's centre, on a one-way piece joined to nothing routes from
+// the road 30 m beside it; a destination with nothing within reach is -5.
+TEST_F(CutPiecesRouteTest, AnEndOnAPieceThatLeadsNowhereRoutesFromTheRoadBesideIt) {
+  StartOn(fixture::kCutPiecesDrawing, fixture::CutPiecesRoads(), 'a');
+  const fixture::GeoPoint start = At('q', -10);
+  CentreOn(start);
+  ASSERT_EQ(RouteTo(At('a', 10)), kQuenDone);
   const NavigationContext& route = Window().m_navContext;
-  EXPECT_EQ(route.m_routeStart.position.line, lineOf("be"));
-  EXPECT_EQ(route.m_pRouteItems[route.m_routeSummary.count - 1].line, lineOf("be"));
+  EXPECT_EQ(route.m_routeStart.position.line, LineOf("be"));
+  EXPECT_EQ(route.m_pRouteItems[route.m_routeSummary.count - 1].line, LineOf("be"));
   EXPECT_EQ(route.m_routeStart.longitude, start.longitude) << "the start is where it was asked";
-  EXPECT_EQ(routeTo('x', 10), kQuenNoRouteFound);
+  EXPECT_EQ(RouteTo(At('x', 10)), kQuenNoRouteFound);
+}
+
+// A route recalculated while the car drives west on a road piece that leads
+// nowhere leaves from the road beside it the way the car drives, although its
+// destination lies east.
+TEST_F(CutPiecesRouteTest, ARecalculatedRouteLeavesTheRoadBesideThePieceTheWayTheCarDrives) {
+  StartOn(fixture::kMotorwayPiecesDrawing, fixture::MotorwayPiecesRoads(), 'G');
+  ASSERT_EQ(RouteTo(At('H', 0, 20)), kQuenDone);
+  NavDlg& w = Window();
+  CentreOn(At('K', 100));
+  w.m_matched = MatchedPosition{LineOf("KL"), 0, kDirectionAgainst};  // westward
+  w.RecalculateRoute();
+  const NavigationContext& route = w.m_navContext;
+  ASSERT_NE(route.m_pRouteItems, nullptr);
+  const RouteItem& first = route.m_pRouteItems[route.m_routeSummary.count - 1];
+  EXPECT_EQ(first.line, LineOf("GH"));
+  EXPECT_EQ(first.direction, kDirectionAgainst);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // A map whose files are cut short in place while the window has them mapped
 // (a map update written over the open files): the window closes it as a damaged
 // map (OnQuenloError -11) before anything reads it again, whether a tick, a
-// host's call, an open screen's tick or its tap or key comes first, and the
-// process lives on; the host gets back to a map by starting the window again.
+// host's call, an open screen's tick or its tap or key comes first (a key of
+// the screens' keyboard too, which goes with the window), and the process
+// lives on; the host gets back to a map by starting the window again.
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 
 #include "app/window/command_ids.h"
+#include "foundation/work_area.h"
 #include "platform/fs/files.h"
 #include "platform/ui/input.h"
+#include "platform/ui/input_panel.h"
 #include "platform/ui/messagebox.h"
 #include "screens/address/address_search_dlg.h"
 #include "screens/poi/poi_dlg.h"
@@ -42,6 +45,8 @@ class MapFilesResizedTest : public ApiTest {
     EXPECT_EQ(w.m_pOpenDialog, nullptr);
     EXPECT_FALSE(w.IsWindowVisible());
     EXPECT_EQ(log_.events, Events({"error -11"}));
+    EXPECT_FALSE(IsInputPanelVisible()) << "the keyboard stayed over the hidden window";
+    EXPECT_EQ(quen::ui::GetInputPanelWindow(), nullptr);
     LONG result = 0;
     EXPECT_EQ(Quen2().CancelCurrentRoute(&result), S_OK);
     EXPECT_EQ(result, kQuenNoWindow);
@@ -138,6 +143,15 @@ TEST_F(MapFilesResizedTest, AScreensTapOrKeyAfterTheCutReadsNoMap) {
          quen::ui::TapWindow(&As<AddressSearchDlg>(s)->m_btnSearch);
        },
        [](CDialog& s) { quen::ui::TapWindow(&As<AddressSearchDlg>(s)->m_btnNavigate); }},
+      {kCmdCityStreet, "a key of the input panel types into the search",
+       [](CDialog& s) { AddressScreenSteps::Type(*As<AddressSearchDlg>(s), u"SPR"); },
+       [](CDialog&) {
+         quen::ui::InputPanelWnd* keyboard = quen::ui::GetInputPanelWindow();
+         ASSERT_NE(keyboard, nullptr);
+         const quen::ui::PanelKey* key = keyboard->KeyFor(u'i');
+         ASSERT_NE(key, nullptr);
+         quen::ui::Tap(keyboard->ScreenPoint(*key));
+       }},
       {kCmdPointsOfInterest, "a tap on the list button searches the category",
        [](CDialog& s) {
          PoiDlg& poi = *As<PoiDlg>(s);

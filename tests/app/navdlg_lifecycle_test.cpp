@@ -1,6 +1,6 @@
 // The window's life: a start-up that fails and its codes, closing by exit
-// code, the modes saved at shutdown, a new window after DestroyWindow, and a
-// tracker without receiver.
+// code, the modes saved at shutdown (a failed save told without a box), a new
+// window after DestroyWindow, and a tracker without receiver.
 
 #include <algorithm>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "map/map_view.h"
 #include "platform/ui/display.h"
 #include "navigation/gps_sensor.h"
+#include "platform/fs/files.h"
+#include "platform/ui/messagebox.h"
 #include "tests/app/window_test_support.h"
 
 namespace quen::windowtest {
@@ -102,6 +104,23 @@ TEST_F(WindowTest, DestroyedWindowStartsAgainFromTheSettings) {
   EXPECT_EQ(w.m_timerPeriod, 400);
   EXPECT_EQ(View().m_carMode, 0);
   EXPECT_EQ(View().m_scale, scale);
+}
+
+// A close waits for no answer: a save that fails while the window goes (the
+// settings file cannot be replaced) raises no box, says so on standard error
+// and reaches the host as OnQuenloError -10 once the window is gone.
+TEST_F(WindowTest, ASaveThatFailsWhileTheWindowGoesAsksNobody) {
+  ASSERT_EQ(Start(), kQuenDone);
+  View().SetScale(View().m_scale * 4);  // a mode that the close saves
+  log_.events.clear();
+  quen::ui::ClearRecordedMessageBoxes();
+  quen::fs::testing::FailNextAtomicRename();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(quen_->DestroyQuenloWindow(), S_OK);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty());
+  EXPECT_EQ(said, "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n");
+  EXPECT_EQ(log_.events, Events({"error -10"}));
 }
 
 // The first paint shows the map whole, as the ticks then show it, without

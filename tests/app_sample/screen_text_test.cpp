@@ -404,17 +404,18 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
   // The long refusal of the house-number step.
   void CheckLongRefusal(AddressSearchDlg& street) { CheckWholeMessage(street, GetStdMsgParms(u"IDS_COMMONMSG08")); }
 
-  // A title drawn whole, or cut before its city: the city stays.
-  void CheckTitleKeepsItsCity(const CString& title, const CString& city) {
+  // A title drawn whole, or cut before its city: the city (and what follows
+  // it) stays. With `cut` the title was too long for its box.
+  void CheckTitleKeepsItsCity(const CString& title, const std::u16string& ending, bool cut = false) {
     const std::u16string start = title.Left(8).str();
     const quen::gdi::DrawnText* shown = nullptr;
     for (const quen::gdi::DrawnText& t : recorder_.Texts())
       if (t.text.rfind(start, 0) == 0) shown = &t;
     ASSERT_NE(shown, nullptr) << title.ToUtf8();
     const std::u16string& drawn = shown->text;
-    const std::u16string ending = u", " + city.str();
     EXPECT_TRUE(drawn.size() >= ending.size() && drawn.compare(drawn.size() - ending.size(), ending.size(), ending) == 0)
         << quen::Utf16ToUtf8(drawn) << " lost its city";
+    if (cut) EXPECT_NE(drawn.find(u"..."), std::u16string::npos) << quen::Utf16ToUtf8(drawn) << " was not cut";
   }
 
   // A text holding `name` was drawn since the last look (the layout check
@@ -530,6 +531,53 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
     w.SendMessage(WM_COMMAND, s.command, 0);
     EXPECT_EQ(steps.done, 1u) << s.name;
   }
+
+  // A street's title too long for its box is cut in its street: its city stays.
+  AddressScreenSteps title(w, {[&](AddressSearchDlg& s) { AddressScreenSteps::Type(s, u"Carrefour Jean"); },
+                               [&](AddressSearchDlg& s) { AddressScreenSteps::Tap(s.m_btnArea); },
+                               [&](AddressSearchDlg& s) {
+                                 recorder_.Clear();
+                                 Look("street-title", s, [&] {
+                                   int area = 0;
+                                   const CString text = s.AddressText(&area);
+                                   ASSERT_GT(area, 0) << text.ToUtf8();
+                                   CheckTitleKeepsItsCity(text, text.Right(area).str(), true);
+                                 });
+                                 s.SendMessage(WM_CLOSE);
+                               }});
+  w.SendMessage(WM_COMMAND, kCmdStreetCity, 0);
+  EXPECT_EQ(title.done, 3u);
+
+  // A destination named by one word too long for Show route's box: the word
+  // cut with "...", not through a letter at the box's edge.
+  const std::u16string word = u"Donaudampfschifffahrtsgesellschaftskapitaenswitwe";
+  entry.Name = CString(word.c_str());
+  ASSERT_TRUE(AddToAddressBook(entry));
+  ScreenSteps toWord(w, {[&](CDialog& screen) {
+                       auto& book = dynamic_cast<AddressBookDlg&>(screen);
+                       int row = -1;
+                       for (int i = 0; i < book.m_list.m_nCount; ++i)
+                         if (book.m_list.ItemText(i).Find(entry.Name.GetString()) >= 0) row = i;
+                       ASSERT_GE(row, 0) << "the entry in the address book";
+                       book.m_list.SelectIndex(row);
+                       quen::ui::PumpMessages();
+                       quen::ui::TapWindow(&book.m_btnNavigate);
+                       quen::ui::PumpMessages();
+                     }});
+  w.SendMessage(WM_COMMAND, kCmdAddressBook, 0);
+  EXPECT_EQ(toWord.done, 1u);
+  recorder_.Clear();
+  ScreenSteps longName(w, {[&](CDialog& screen) {
+                         Look("show-route-long-name", screen, [&] {
+                           const auto& texts = recorder_.Texts();
+                           EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const quen::gdi::DrawnText& t) {
+                             const size_t at = t.text.find(word.substr(0, 20));
+                             return at != std::u16string::npos && t.text.find(u"...", at) != std::u16string::npos;
+                           })) << "the long name cut with \"...\"";
+                         });
+                       }});
+  w.SendMessage(WM_COMMAND, kCmdShowRoute, 0);
+  EXPECT_EQ(longName.done, 1u);
   EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
 }
 
@@ -628,7 +676,7 @@ TEST_P(ScreenTextTest, ATripInLiechtensteinReads) {
                           Look("li-intersection", screen, [&] {
                             CString city;
                             ASSERT_TRUE(s.m_cityList.GetSelectedText(city));
-                            CheckTitleKeepsItsCity(s.AddressText(), city);
+                            CheckTitleKeepsItsCity(s.AddressText(), u", " + city.str());
                           });
                           if (IsInputPanelVisible()) ShowInputPanel(false, nullptr);
                           screen.SendMessage(WM_CLOSE);

@@ -74,6 +74,30 @@ TEST_F(ErrorReportTest, ClosingCodesFireWithoutBox) {
                                                  "dispatch -10", "custom -10"}));
 }
 
+// A close never waits for an answer: a report made while the window closes
+// shows no box, says on standard error what failed, and keeps its event value
+// (each once) for the closer to fire when the window is gone.
+TEST_F(ErrorReportTest, AReportWhileClosingShowsNoBoxAndKeepsItsEvent) {
+  std::vector<LONG> values;
+  testing::internal::CaptureStderr();
+  {
+    quen::ReportsWhileClosing closing;
+    ReportApplicationError(37, u"Ini data are not saved...", u"SaveIni Error:", true);
+    ReportApplicationError(37, u"Ini data are not saved...", u"SaveIni Error:", true);
+    ReportApplicationError(52, u"", u"", false);
+    values = closing.EventValues();
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty());
+  EXPECT_TRUE(app.calls.empty()) << "nothing fired from the middle of the close";
+  EXPECT_EQ(values, (std::vector<LONG>{-10, -11}));
+  EXPECT_EQ(said,
+            "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n"
+            "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n");
+  ReportApplicationError(37, u"Ini data are not saved...", u"SaveIni Error:", true);
+  EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), 1u) << "after the close, the box again";
+}
+
 TEST(ErrorEventValue, Table) {
   const struct {
     int code;

@@ -1,18 +1,22 @@
 // What a host meets when it calls the module: a call from a worker thread
 // (refused directly, served through a marshalled proxy, also from inside a
-// modal screen), a start-up on a damaged map (the choose-map screen closed by
-// ReturnToMainQuenloWindow where someone could answer it, else failing at
-// once), a second process on the same device, the map cursor screen of ShowDesiredPosition in
+// modal screen), a start-up on a damaged map or without the settings (the
+// choose-map screen closed by ReturnToMainQuenloWindow where someone could
+// answer it, else failing at once; the destroy after it asking nobody), a
+// second process on the same device, the map cursor screen of ShowDesiredPosition in
 // car mode without a fix, a window destroyed from its creation event, and the
 // host's documented end while a worker still holds a proxy.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <optional>
 #include <thread>
 
+#include "platform/base/textconv.h"
 #include "platform/com/marshal.h"
 #include "platform/fs/files.h"
 #include "platform/ui/dialog.h"
@@ -117,6 +121,17 @@ class WindowHostCallsTest : public WindowHostTest {
     worker.join();
   }
 
+  // Every file of the device folder with its bytes.
+  std::map<std::string, std::string> DeviceFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  }
+
   quen::fixture::WindowDevice device_;
 };
 
@@ -215,30 +230,45 @@ TEST_F(WindowHostCallsTest, AModalScreensLoopServesTheWorker) {
   EXPECT_EQ(shown.lVal, kQuenDone);
 }
 
-// A start-up on a damaged map, another map installed: where someone answers
-// the display (the test says so; the host's timer returns to the map as the
-// user's CANCEL would) the choose-map screen waits inside the call; on the
-// offscreen display that nobody drives, the call fails at once, the other map
-// (it opens) made current as a choice would (-10), and a line on standard
-// error says so.
-TEST_F(WindowHostCallsTest, ADamagedMapStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
+// A start-up that fails, another map installed: on a damaged map, or with
+// the settings file held by another process (an open of this one's stands for
+// it), so that the defaults name no map. Where someone answers the display
+// (the test says so; the host's timer answers a box with Escape and returns to
+// the map as the user's CANCEL would) the choose-map screen waits inside the
+// call; on the offscreen display that nobody drives, the call fails at once
+// (the damaged map's other map, which opens, made current as a choice would:
+// -10), and a line on standard error says why. The destroy that follows
+// returns without a box, and a process refused the settings writes nothing.
+TEST_F(WindowHostCallsTest, AFailedStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
   struct Case {
     const char* name;
     void (*spoil)(const quen::fixture::WindowDevice&);
+    bool settingsHeld;
+    LONG nobodyResult;
+    const char* nobodyLine;
   };
+  const char* otherMapChosen =
+      "CreateQuenloWindow: the start-up failed (-10): the map \"Town\" did not open; nobody can choose a map on the "
+      "offscreen display, so the first other map that opens, \"Village\", is the current map now: destroy the "
+      "window and create it again to open it\n";
   const Case cases[] = {
       {"map cut short",
        [](const quen::fixture::WindowDevice& device) {
          const auto path = quen::fs::ResolveDevicePath(device.map.mapPath);
          ASSERT_TRUE(path);
          std::filesystem::resize_file(*path, std::filesystem::file_size(*path) / 2);
-       }},
+       },
+       false, kQuenOtherMapChosen, otherMapChosen},
       {"no road graph",
        [](const quen::fixture::WindowDevice& device) {
          const auto path = quen::fs::ResolveDevicePath(device.mapFolder + u"\\WCE_A.DAT");
          ASSERT_TRUE(path);
          std::filesystem::remove(*path);
-       }},
+       },
+       false, kQuenOtherMapChosen, otherMapChosen},
+      {"settings held by another process", [](const quen::fixture::WindowDevice&) {}, true, kQuenWindowNotStarted,
+       "CreateQuenloWindow: the start-up failed (-11): the settings file cannot be opened (error 36: another "
+       "process on this device may hold it), so no map is named; nobody can choose a map on the offscreen display\n"},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -254,30 +284,46 @@ TEST_F(WindowHostCallsTest, ADamagedMapStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
       device_ = quen::fixture::LayOutWindowDevice(options_);
       quen::fixture::LayOutMapFolder(options_, u"Village");  // the choose-map screen offers it
       c.spoil(device_);
+      HANDLE held = INVALID_HANDLE_VALUE;
+      if (c.settingsHeld) {
+        held = CreateFileW(u"\\Velmora\\Quenlo\\Quenlo.ini", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      }
       log_.events.clear();
       std::optional<quen::test::OffscreenUser> user;
       if (someone) user.emplace();
-      // The host's timer ends a screen that waits (the only way a test of
-      // nobody answering ends when the screen waits all the same).
+      // The host's timer answers what waits (the only way a test of nobody
+      // answering ends when something waits all the same).
       int returns = 0;
       HostTimer timer([&] {
-        if (!ScreenWaiting()) return false;
-        ++returns;
-        return quen_->ReturnToMainQuenloWindow() == S_OK;
+        if (quen::ui::ShownMessageBox()) {
+          quen::ui::PressKey(VK_ESCAPE);
+        } else if (ScreenWaiting()) {
+          ++returns;
+          EXPECT_EQ(quen_->ReturnToMainQuenloWindow(), S_OK);
+        }
+        return false;
       });
       testing::internal::CaptureStderr();
-      EXPECT_EQ(Create(), someone ? kQuenWindowNotStarted : kQuenOtherMapChosen);
+      EXPECT_EQ(Create(), someone ? kQuenWindowNotStarted : c.nobodyResult);
       const std::string said = testing::internal::GetCapturedStderr();
       EXPECT_EQ(returns, someone ? 1 : 0);
-      const bool told =
-          said.find("CreateQuenloWindow: the start-up failed (-10): the map \"Town\" did not open; nobody can choose "
-                    "a map on the offscreen display, so the first other map that opens, \"Village\", is the current "
-                    "map now: destroy the window and create it again to open it\n") != std::string::npos;
-      EXPECT_EQ(told, !someone) << said;
+      EXPECT_EQ(said.find(c.nobodyLine) != std::string::npos, !someone) << said;
       quen::ui::PumpMessages();
       ASSERT_FALSE(log_.events.empty());
-      EXPECT_EQ(log_.events.back(), someone ? "error -11" : "error -10");
+      EXPECT_EQ(log_.events.back(), someone || c.nobodyResult == kQuenWindowNotStarted ? "error -11" : "error -10");
+
+      PutFile("Path.DAT", "not a route of any map");  // what the device's root holds of its own
+      const std::map<std::string, std::string> files = DeviceFiles();
+      quen::ui::ClearRecordedMessageBoxes();
       EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
+      const std::vector<quen::ui::MessageBoxRecord> boxes = quen::ui::RecordedMessageBoxes();
+      EXPECT_TRUE(boxes.empty()) << "a box in the destroy: " << quen::Utf16ToUtf8(boxes[0].caption + u" " + boxes[0].text);
+      if (c.settingsHeld) {
+        EXPECT_TRUE(DeviceFiles() == files) << "the process refused the settings wrote";
+      }
+      if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     }
   }
 }

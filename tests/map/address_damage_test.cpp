@@ -1,12 +1,15 @@
 // Damaged address tables: every operation reads only inside the tab file and
 // ends, whatever the tables hold (the sanitizers watch every read).
 #include <cstdlib>
+#include <cstring>
 
 #include "address_town.h"
 #include "map/address_search.h"
 #include "map/intersections.h"
 #include "map/marked_collections.h"
+#include "map/street_word_store.h"
 #include "tests/support/address_reads.h"
+#include "tools/fixture/tab_builder.h"
 
 namespace quen::maptest {
 namespace {
@@ -83,6 +86,56 @@ TEST_F(MapFilesTest, DamagedAddressTablesAreReadSafely) {
     map.MapClose();
   }
   EXPECT_GT(opened, 40);  // damaged link-page tables fail the open; the others open
+}
+
+// The tab file with its city street list rewritten 24 bits wide and street
+// `from` in it replaced by `to`: a value the width holds, the table does not.
+std::vector<uint8_t> WithCityStreet(std::vector<uint8_t> tab, uint32_t from, uint32_t to) {
+  auto word = [&tab](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, tab.data() + at, 4);
+    return v;
+  };
+  const uint32_t offset = word(kTabCityStreetList), count = word(kTabCityStreetList + 4);
+  const uint32_t width = word(kTabCityStreetList + 8);
+  std::vector<uint32_t> values;
+  bool replaced = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t v = GetPackedValue(i, width, tab.data() + offset);
+    replaced = replaced || v == from;
+    values.push_back(v == from ? to : v);
+  }
+  EXPECT_TRUE(replaced) << "street " << from << " is in no city's list";
+  const std::vector<uint8_t> packed = fixture::PackValues(values, 24);
+  tab.resize(tab.size() - 4);  // the closing signature goes after the new table
+  const uint32_t at = static_cast<uint32_t>(tab.size());
+  tab.insert(tab.end(), packed.begin(), packed.end());
+  tab.insert(tab.end(), kTabSignature, kTabSignature + 4);
+  const uint32_t words[] = {at, count, 24, static_cast<uint32_t>(tab.size())};
+  std::memcpy(tab.data() + kTabCityStreetList, words, 12);
+  std::memcpy(tab.data() + offsetof(TabHeader, fileSize), &words[3], 4);
+  return tab;
+}
+
+// A city's street list that names a street beyond the street table: the
+// search skips it, and keeps no words for it (which would grow its store to
+// that id).
+TEST_F(MapFilesTest, AStreetIdBeyondTheTableIsSkipped) {
+  fixture::MapFiles files = fixture::BuildMapFiles(TownMap());
+  files.tab = WithCityStreet(std::move(files.tab), kNoName, 0xFFFFFF);
+  const auto written = fixture::WriteFilePair(files, u"\\Maps\\FarStreet");
+  CEKrMap map;
+  ASSERT_TRUE(map.OpenForQuery(written.mapPath.c_str(), written.tabPath.c_str()));
+  for (const bool nameParts : {false, true}) {
+    AddressCandidate* found = nullptr;
+    int count = 0;
+    map.SearchAddress(u"SPRINGFIELD", u"", u"MAIN STREET", u"", found, count, nameParts, true, 16);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(found[0].street, kMain);
+    std::free(found);
+  }
+  ASSERT_NE(map.m_pStreetWords, nullptr);
+  EXPECT_LT(map.m_pStreetWords->Bytes(), 64u * 1024);
 }
 
 }  // namespace

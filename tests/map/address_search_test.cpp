@@ -112,6 +112,8 @@ TEST_F(TownTest, SearchesAddressesByText) {
        {0, kSpringfield, kMain, kZip12345, 12}, 2},
       {"written together", u"SPRINGFIELD", u"", u"MAINSTREET 12", u"", true, {0, kSpringfield, kMain, kZip12345, 12}, 2},
       {"a number of the name", u"SPRINGFIELD", u"", u"ROUTE 5", u"", true, {0, kSpringfield, kRoute5, 0, 0}, 1},
+      {"a name ending in its number", u"BERGDORF", u"", u"B 27", u"", true, {0, kBergdorf, kB27, 0, 0}, 1},
+      {"another number is no house of it", u"BERGDORF", u"", u"B 28", u"", true, {}, 0},
       {"typed part-way", u"BERGDORF", u"", u"BAHNHOFSTRA", u"", true, {0, kBergdorf, kBahnhofStrasse, 0, 0}, 1},
       {"a zip the map holds", u"", u"80331", u"BAHNHOFSTRASSE", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"a zip one digit off", u"", u"80332", u"BAHNHOFSTRASSE", u"", false, {}, 0},
@@ -170,34 +172,57 @@ TEST_F(TownTest, AHouseInTheLineGivesBothReadings) {
   }
 }
 
-// The street is chosen alike whether the house is written in the line or
-// given apart: here OLD MAIN STREET holds house 45, MAIN STREET does not.
-TEST_F(TownTest, AHouseInTheLineChoosesTheStreetAsAHouseApart) {
+// A street one whole word from the name asked (OLD MAIN STREET, BAHNHOFPLATZ
+// for BAHNHOFSTRASSE) is another street: the house it holds does not make it
+// the answer, which is the street asked, without the house. A slip may be
+// settled by the house (BAHNOFSTRASSE, a misspelt twin without houses, for
+// BAHNHOFSTRASSE 7). The house written after the name, before it and apart
+// give one answer.
+TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
   map.MapClose();
-  fixture::StreetDescription old;
-  old.name = "OLD MAIN STREET";
-  old.areas = {kSpringfield, kSpringfield, kZip12345, kZip12345};
-  old.links = {fixture::StreetLinkOn(kUnnamed, fixture::HouseRange{41, 59, 1, 0})};
-  d.address.streets.push_back(old);
-  w = Open(map, d, u"\\Maps\\OldMain");
-  const int32_t oldMain = static_cast<int32_t>(d.address.streets.size());
-  auto first = [&](const char16_t* line, const char16_t* house) {
+  const fixture::StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
+  const fixture::StreetAreas bergdorf{kBergdorf, kBergdorf, kZip80331, kZip80331};
+  auto street = [](const char* name, const fixture::StreetAreas& areas, std::vector<fixture::StreetLink> links) {
+    fixture::StreetDescription s;
+    s.name = name;
+    s.areas = areas;
+    s.links = std::move(links);
+    return s;
+  };
+  auto& streets = d.address.streets;
+  streets.push_back(street("OLD MAIN STREET", springfield, {fixture::StreetLinkOn(kUnnamed, fixture::HouseRange{41, 59, 1, 0})}));
+  const int32_t oldMain = static_cast<int32_t>(streets.size());
+  streets.push_back(street("BAHNHOFPLATZ", bergdorf, {fixture::StreetLinkOn(kExitRamp, fixture::HouseRange{9, 9, 4, 1})}));
+  const int32_t bahnhofplatz = static_cast<int32_t>(streets.size());
+  streets.push_back(street("BAHNOFSTRASSE", bergdorf, {}));
+  w = Open(map, d, u"\\Maps\\Alike");
+  const struct {
+    const char16_t *city, *name, *house;
+    int32_t street, foundHouse;
+  } cases[] = {
+      {u"SPRINGFIELD", u"MAIN STREET", u"45", kMain, 0},
+      {u"BERGDORF", u"BAHNHOFSTRASSE", u"9", kBahnhofStrasse, 0},
+      {u"SPRINGFIELD", u"OLD MAIN STREET", u"45", oldMain, 45},
+      {u"BERGDORF", u"BAHNHOFPLATZ", u"9", bahnhofplatz, 9},
+      {u"SPRINGFIELD", u"MAIN STREET", u"12", kMain, 12},
+      {u"BERGDORF", u"BAHNOFSTRASSE", u"7", kBahnhofStrasse, 7},
+  };
+  auto first = [&](const char16_t* city, const std::u16string& line, const char16_t* house) {
     AddressCandidate* found = nullptr;
     int count = 0;
-    map.SearchAddress(u"SPRINGFIELD", u"", line, house, found, count, false, true, 16);
+    map.SearchAddress(city, u"", line.c_str(), house, found, count, false, true, 16);
     const auto v = Take(found, count);
     return v.empty() ? AddressCandidate{} : v[0];
   };
-  const AddressCandidate apart = first(u"MAIN STREET", u"45");
-  EXPECT_EQ(apart.street, oldMain);
-  EXPECT_EQ(apart.house, 45);
-  for (const char16_t* line : {u"MAIN STREET 45", u"45 MAIN STREET"}) {
-    const AddressCandidate inLine = first(line, u"");
-    EXPECT_EQ(inLine.street, apart.street) << CString(line).ToUtf8();
-    EXPECT_EQ(inLine.house, apart.house) << CString(line).ToUtf8();
+  for (const auto& c : cases) {
+    const std::u16string name(c.name), house(c.house);
+    for (const auto& [line, apart] : {std::pair{name + u" " + house, u""}, std::pair{house + u" " + name, u""},
+                                      std::pair{name, c.house}}) {
+      const AddressCandidate a = first(c.city, line, apart);
+      EXPECT_EQ(a.street, c.street) << CString(line).ToUtf8() << " / " << CString(apart).ToUtf8();
+      EXPECT_EQ(a.house, c.foundHouse) << CString(line).ToUtf8() << " / " << CString(apart).ToUtf8();
+    }
   }
-  // Where the house is on the street named, it stays there.
-  EXPECT_EQ(first(u"MAIN STREET 12", u"").street, kMain);
 }
 
 TEST_F(TownTest, NamePartsJoinTheSearchedName) {

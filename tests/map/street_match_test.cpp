@@ -9,7 +9,7 @@ namespace quen {
 namespace {
 
 int Score(std::u16string_view asked, std::u16string_view street) {
-  return StreetMatchScore(ReadStreetWords(FoldedName(asked), true), ReadStreetWords(FoldedName(street), false));
+  return MatchStreet(ReadStreetWords(FoldedName(asked), true), ReadStreetWords(FoldedName(street), false)).score;
 }
 
 TEST(StreetMatchTest, CountsEditsAndSwaps) {
@@ -139,6 +139,10 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"C. Dr. Fleming", u"Carrer Dr Fleming", true},
       {u"45thstreet", u"45th Street", true},
       {u"45thstreet", u"44th Street", false},
+      // Each type asked counts, whatever other type asked the street has; a
+      // type's short form typed last may begin a name word.
+      {u"Market St Road", u"Market Avenue", false},
+      {u"Avenue Winston Ch", u"Avenue Winston Churchill", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Score(c.asked, c.street) > 0, c.found) << Utf16ToUtf8(c.asked) << " / " << Utf16ToUtf8(c.street);
@@ -159,6 +163,39 @@ TEST(StreetMatchTest, RanksTheNearestStreetFirst) {
   EXPECT_LT(Score(u"Bahnhofstra", u"Bahnhofstra\u00dfe"), Score(u"Bahnhofstrasse", u"Bahnhofstra\u00dfe"));
   // The last word is more likely typed part-way than misspelt.
   EXPECT_GT(Score(u"Guferw", u"Guferwaldstrasse"), Score(u"Guferw", u"Guferstrasse"));
+  // A second type word asked counts when another one matches.
+  EXPECT_LT(Score(u"Page Rd Extension", u"Page Road"), Score(u"Page Rd Extension", u"Page Road Extension"));
+  EXPECT_LT(Score(u"Market St Road", u"Market Street"), Score(u"Market St Road", u"Market Street Road"));
+  // A compass point asked weighs more than a word typed part-way.
+  EXPECT_GT(Score(u"North Front", u"North Frontier Street"), Score(u"North Front", u"Front Court"));
+}
+
+// A street named as asked: its type words and compass points, no name word
+// more; a slip or a word typed part-way does not make another street.
+TEST(StreetMatchTest, TellsAStreetNamedAsAskedFromOneAlike) {
+  const struct {
+    const char16_t* asked;
+    const char16_t* street;
+    bool asNamed;
+  } cases[] = {
+      {u"Keystone Court", u"Keystone Ct", true},
+      {u"Gerwerbeparkstra\u00dfe", u"Gewerbeparkstra\u00dfe", true},
+      {u"Bahnhofstra", u"Bahnhofstra\u00dfe", true},
+      {u"Matschils", u"Matschilsstrasse", false},
+      {u"Keystone Court", u"Keystone Drive", false},
+      {u"Rue de la Turbie", u"Chemin de la Turbie", false},
+      {u"Burkatstrasse", u"Im Burkat", false},
+      {u"Im Burkat", u"Burkatstrasse", false},
+      {u"Landstrasse", u"Alte Landstrasse", false},
+      {u"Main Street", u"North Main Street", false},
+      {u"Page Rd Extension", u"Page Road", false},
+  };
+  for (const auto& c : cases) {
+    const StreetMatch m =
+        MatchStreet(ReadStreetWords(FoldedName(c.asked), true), ReadStreetWords(FoldedName(c.street), false));
+    EXPECT_GT(m.score, 0) << Utf16ToUtf8(c.asked) << " / " << Utf16ToUtf8(c.street);
+    EXPECT_EQ(m.asNamed, c.asNamed) << Utf16ToUtf8(c.asked) << " / " << Utf16ToUtf8(c.street);
+  }
 }
 
 // A driver stops typing when the name is clear: every longer beginning of a

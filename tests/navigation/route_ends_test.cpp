@@ -1,11 +1,12 @@
 // Route ends on pieces of road that lead nowhere (the fixture writer's cut
-// pieces): an end whose nearest line leads nowhere is placed again on the
-// nearest line within reach that leads on, and only an end with none near
-// finds no route.
+// pieces and motorway pieces): an end whose nearest line leads nowhere is
+// placed again on the nearest line within reach that leads on and that a car
+// on its road can be on, and only an end with none near finds no route.
 #include <cstdlib>
 
 #include "navigation/context/navigation_context.h"
 #include "navigation/maneuver_list.h"
+#include "navigation/route_ends.h"
 #include "tests/navigation/engine_fixture.h"
 #include "tools/fixture/ascii_map.h"
 
@@ -17,20 +18,25 @@ class RouteEndsTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_TRUE(LoadSampleMessages());
-    Build(fixture::kCutPiecesDrawing, fixture::CutPiecesRoads(), 10);
-    context_.Init(view_.get(), &map_, nullptr, &graph_, nullptr, kCriterionShortest);
   }
   void TearDown() override {
     FreeManeuverList(&graph_, list_);
     EngineTest::TearDown();
   }
-  fixture::GeoPoint Near(char place, int dx) const { return Degrees(Place(place).x + dx, Place(place).y); }
+  void UseMap(std::string_view drawing, std::vector<fixture::AsciiRoad> roads) {
+    Build(drawing, std::move(roads), 10);
+    context_.Init(view_.get(), &map_, nullptr, &graph_, nullptr, kCriterionShortest);
+  }
+  fixture::GeoPoint Near(char place, int dx, int dy = 0) const {
+    return Degrees(Place(place).x + dx, Place(place).y + dy);
+  }
 
   NavigationContext context_;
   ManeuverList list_;
 };
 
 TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinReach) {
+  UseMap(fixture::kCutPiecesDrawing, fixture::CutPiecesRoads());
   struct Case {
     const char* what;
     char from;
@@ -48,8 +54,8 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
       {"a start there leads nowhere and the network is 160 m away", 'k', -40, 'a', 10, nullptr, nullptr},
       {"a start on a piece with nothing near", 'x', 10, 'a', 10, nullptr, nullptr},
       {"two ends on one piece are joined within it", 'x', 10, 'y', -10, "xz", "zy"},
-      {"a start on a motorway piece looks further, 122 m", 'm', 10, 'a', 10, "be", "ab"},
-      {"a destination there does not", 'a', 10, 'm', 10, nullptr, nullptr},
+      {"a start on a motorway piece does not go onto the lower road 122 m away", 'm', 10, 'a', 10, nullptr, nullptr},
+      {"nor does a destination there", 'a', 10, 'm', 10, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,6 +94,65 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
     }
     EXPECT_EQ(copy.m_routeSummary.startPercent, start.position.percent);
     copy.FreeRouteItems(list_);
+  }
+}
+
+// A car on a motorway is on that motorway: an end on a motorway piece goes only
+// onto the same road, and an end on another road onto a track only when no
+// other road is near; a moving start keeps its heading on the line it goes onto.
+TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
+  UseMap(fixture::kMotorwayPiecesDrawing, fixture::MotorwayPiecesRoads());
+  struct Case {
+    const char* what;
+    char from;
+    int fromDx;
+    int heading;  // the start's direction along its line as the tracker gives it; 0 standing
+    char to;
+    int toDx, toDy;
+    const char* startRoad;  // the lines the route runs between; null: no route
+    const char* destinationRoad;
+    int startDirection;  // the sense the route leaves its start line
+  };
+  const Case cases[] = {
+      {"a start on the cut carriageway goes onto its other carriageway, past the track", 'C', 100, 0, 'G', 100, 0,
+       "BA", "GH", 1},
+      {"and so does a destination", 'G', 100, 0, 'C', 100, 0, "GH", "BA", 1},
+      {"a car driving east on it cannot be on the westbound carriageway", 'C', 100, 1, 'G', 100, 0, nullptr,
+       nullptr, 0},
+      {"a start on a piece of another motorway takes neither A1, the lower road nor the track", 'I', 100, 0, 'G',
+       100, 0, nullptr, nullptr, 0},
+      {"a start on a road piece goes onto the road beside it, past the track", 'K', 100, 0, 'H', 0, 20, "GH", "FH",
+       1},
+      {"a car driving west there leaves that road westward", 'K', 100, -1, 'H', 0, 20, "GH", "FH", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavigationContext copy = context_;
+    const fixture::GeoPoint from = Near(c.from, c.fromDx), to = Near(c.to, c.toDx, c.toDy);
+    LocatedPoint start, destination;
+    copy.LocatePoint(start, from.longitude, from.latitude, false, false);
+    copy.LocatePoint(destination, to.longitude, to.latitude, false, false);
+    ASSERT_TRUE(start.found && destination.found);
+    const int32_t nearestStart = start.position.line;
+    if (c.heading != 0) start.position.direction = c.heading;
+    RouteSummary summary{};
+    RouteSearchError code = 0;
+    RouteItem* items = FindPathBetweenPoints(graph_, start, destination, summary, kCriterionShortest, &code,
+                                             view_.get(), &map_, c.heading != 0);
+    if (!c.startRoad) {
+      EXPECT_EQ(items, nullptr);
+      EXPECT_EQ(code, kRouteImpossible);
+      EXPECT_EQ(start.position.line, nearestStart) << "the ends stay";
+      continue;
+    }
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items[summary.count - 1].line, Line(c.startRoad));
+    EXPECT_EQ(items[summary.count - 1].direction, c.startDirection);
+    EXPECT_EQ(items[0].line, Line(c.destinationRoad));
+    EXPECT_EQ(start.position.line, Line(c.startRoad));
+    EXPECT_EQ(destination.position.line, Line(c.destinationRoad));
+    for (int i = 0; i < summary.count; ++i) std::free(items[i].pJunction);
+    std::free(items);
   }
 }
 

@@ -113,7 +113,9 @@ TEST(BuiltMaps, EveryListIsInItsPrefixSearchOrder) {
 }
 
 // Streets absent from the map are not found (rather than another street of
-// the same kind); misspelt streets and cities still are.
+// the same kind); misspelt streets and cities still are. A street asked with a
+// house it lacks is the answer, without the house, not a street alike that
+// holds the house; a number after a name that streets end in is no house.
 TEST(BuiltMaps, OnlyTheAskedStreetIsFound) {
   struct Case {
     const char* map;
@@ -140,6 +142,13 @@ TEST(BuiltMaps, OnlyTheAskedStreetIsFound) {
       {"Krems", "Krems", "Wiener Strasse", "Wiener Stra\u00dfe, Krems"},
       {"Krems", "Krems", "Xylophonstrasse", ""},
       {"Krems", "Krems", "Hoher Markt", "Hoher Markt, Krems"},
+      {"Monaco", "Monaco", "Rue de la Turbie 12", "Rue de la Turbie, Monaco"},
+      {"Liechtenstein", "Triesenberg", "Burkatstrasse 16", "Burkatstrasse, Triesenberg"},
+      {"Krems", "Krems an der Donau", "Am Hafen 77", "Am Hafen, Krems an der Donau"},
+      {"Harrisburg", "Greenwood Hills", "Keystone Court 271", "Keystone Court, Greenwood Hills"},
+      {"Harrisburg", "Harrisburg", "Page Rd Extension", "Page Road Extension, Harrisburg"},
+      {"Monaco", "Cap-d'Ail", "Tunnel vers Nationale 8", ""},
+      {"Monaco", "Cap-d'Ail", "Tunnel vers Nationale 7", "Tunnel vers Nationale 7, Cap-d'Ail"},
   };
   for (const Case& c : cases) {
     BuiltMap& map = Map(c.map);

@@ -206,6 +206,49 @@ TEST(BuiltMaps, TheStoredLinePartsAreThoseTheAnalysisFinds) {
   }
 }
 
+// An end on Monaco's A8 (La Provençale), whose eastbound carriageway the
+// extract's edge cut, is placed again only on the motorway: a start on the cut
+// carriageway beside the D 53, and one just past the Monaco exit, go onto the
+// westbound carriageway; a start and a destination further east, where no
+// line of the motorway that leads on lies within reach, find no route (before,
+// the D 53 and one-way service roads beside them).
+TEST(BuiltMaps, AnEndOnTheCutMotorwayIsPlacedAgainOnlyOnTheMotorway) {
+  BuiltMap& map = Map("Monaco");
+  ASSERT_TRUE(map.opened);
+  SampleSession& s = *map.session;
+  const LonLat town{7.4193389, 43.7381768};
+  struct Case {
+    const char* what;
+    LonLat onA8;
+    bool start;
+    bool routed;  // else no route
+  };
+  const Case cases[] = {
+      {"a start on the cut carriageway beside the D 53", {7.4038066, 43.7526566}, true, true},
+      {"a start further east, beside a one-way service road", {7.4176651, 43.7533415}, true, false},
+      {"a destination there", {7.4176651, 43.7533415}, false, false},
+      {"a start just past the Monaco exit", {7.4111331, 43.7515184}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LonLat from = c.start ? c.onA8 : town, to = c.start ? town : c.onA8;
+    PlacedPoint start, destination;
+    const Route route = s.RouteBetween(from.lon, from.lat, to.lon, to.lat, 0, &start, &destination);
+    const PlacedPoint& end = c.start ? start : destination;
+    CString road;
+    s.View().GetRoadNameForLink(end.position.line, road);
+    EXPECT_EQ(road.ToUtf8(), "La Provençale") << "the cut carriageway, or the line it went onto";
+    EXPECT_EQ(s.Graph().LineClass(end.position.line), 0);
+    if (!c.routed) {
+      EXPECT_EQ(route.code, -6);
+      continue;
+    }
+    ASSERT_EQ(route.code, 0);
+    EXPECT_EQ(route.items.back().line, start.position.line);
+    EXPECT_LE(Distance(c.onA8, LonLat{end.longitude, end.latitude}), kMotorwayStartReach);
+  }
+}
+
 // The best candidate of a search with a misspelt street (and city) is the
 // street, in its city: in Liechtenstein, whose cities are boundaries, and in
 // the US extract, whose city and zip codes come from the addresses alone.

@@ -1,19 +1,25 @@
 // The GPS port settings screen on pseudo-terminals: a receiver replaying a real
 // NMEA capture, a silent terminal and a port that is no terminal. The port
 // scan, CHECK with the wrong protocol, CANCEL and SAVE, and the port search
-// (found at once; stopped by CANCEL), each read back from the settings.
+// (found at once; stopped by CANCEL), each read back from the settings; the
+// restart's sign and the taps made during it.
 #include "screens/gps/set_gps_dlg.h"
 
 #include <termios.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "foundation/gps_time.h"
 #include "foundation/ini_settings.h"
+#include "foundation/std_messages.h"
 #include "navigation/gps_sensor.h"
+#include "platform/gdi/text_record.h"
 #include "screens/gps/gps_status_dlg.h"
 #include "tests/screens/screen_test_support.h"
 #include "tests/support/pseudo_terminal.h"
@@ -198,6 +204,64 @@ TEST_F(SetGpsTest, StatusScreenOpensThePortSettings) {
                                quen::ui::TapWindow(&settings->m_btnCancel);
                              }});
   EXPECT_TRUE(opened);
+}
+
+// The receiver's long waits on the screen's thread (a restart's seconds) pass
+// at once, the other threads' and the short ones as they come; at each long
+// one `during` runs, as the user looks at the screen and taps it.
+class ReceiverWaits : public quen::Clock {
+ public:
+  explicit ReceiverWaits(std::function<void()> during)
+      : m_real(quen::CurrentClock()), m_thread(std::this_thread::get_id()), m_during(std::move(during)) {
+    quen::SetClock(this);
+  }
+  ~ReceiverWaits() override { quen::SetClock(nullptr); }
+  DWORD TickCount() override { return m_real.TickCount() + m_passed.load(); }
+  void SleepFor(DWORD ms) override {
+    if (std::this_thread::get_id() != m_thread || ms < 500) {
+      m_real.SleepFor(ms);
+      return;
+    }
+    longWaits.push_back(ms);
+    m_during();
+    m_passed += ms;
+  }
+  bool WaitFor(const std::function<bool()>& ready, DWORD ms, const std::function<void(DWORD)>& wait) override {
+    return m_real.WaitFor(ready, ms, wait);
+  }
+  std::vector<DWORD> longWaits;
+
+ private:
+  quen::Clock& m_real;
+  std::thread::id m_thread;
+  std::function<void()> m_during;
+  std::atomic<DWORD> m_passed{0};
+};
+
+// A hot restart holds the screen's thread for the receiver's waits (1 and 5 s
+// for a SiRF receiver): the screen says that the receiver is restarting before
+// they begin, and a tap made meanwhile (CANCEL, which would close the screen)
+// is dropped rather than fired once they are over.
+TEST_F(SetGpsTest, ARestartSaysSoAndDropsTheTapsMadeDuringIt) {
+  sensor_->Restart(false);
+  ASSERT_NE(sensor_->m_hPort.load(), INVALID_HANDLE_VALUE);
+  sensor_->m_state = 4;  // open, waiting for a fix
+  SetGpsDlg screen;
+  screen.m_pGps = sensor_.get();
+  std::vector<std::u16string> drawn, shownWhileWaiting;
+  quen::gdi::SetTextRecorder([&](const quen::gdi::DrawnText& t) { drawn.push_back(t.text); });
+  ReceiverWaits waits([&] {
+    if (!shownWhileWaiting.empty()) return;
+    shownWhileWaiting = drawn;
+    quen::ui::TapWindow(&screen.m_btnCancel);
+  });
+  const bool closed = ScreenRunner::Run(screen, {[&] { quen::ui::TapWindow(&screen.m_btnHotRestart); }});
+  quen::gdi::SetTextRecorder({});
+  EXPECT_EQ(waits.longWaits, (std::vector<DWORD>{1000, 5000})) << "the restart's waits, once";
+  const std::u16string sign = GetStdMsgParms(u"IDS_SETGPS_MSG03");
+  EXPECT_NE(std::find(shownWhileWaiting.begin(), shownWhileWaiting.end(), sign), shownWhileWaiting.end())
+      << "the screen said nothing while the receiver restarted";
+  EXPECT_FALSE(closed) << "the CANCEL tapped during the restart fired afterwards";
 }
 
 // Without a receiver the buttons that need one show greyed; CANCEL stays.

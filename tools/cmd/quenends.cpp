@@ -1,17 +1,22 @@
 // Route requests between random points of the four extracts' maps, with their
 // ends placed as the window and the host place them: how many find no route
-// (-5 to the host), and of those how many have a line that leads on within
-// 50 m (or -r METRES) of every end whose own line leads nowhere, so that the
-// route would run from those lines; each end on its nearest line
+// (-5 to the host), and of those how many have a line that leads on, and that
+// the end may go onto (navigation/route_end_roads.h), within 50 m (or -r
+// METRES) of every end whose own line leads nowhere, so that the route would
+// run from those lines; each end on its nearest line
 // (as before), and placed again where that line leads nowhere (as now); with
 // the time a request takes (both ends placed, the route searched with its
 // manoeuvres) and the time the graph's parts take to make (read from the
 // graph file the builder stored them in).
-//   quenends [-v] [-s SEED] [-r METRES] [PAIRS]
+//   quenends [-v] [-m] [-s SEED] [-r METRES] [PAIRS]
 // The points: a random place on a random road line (chosen by length), moved
 // up to 25 m in a random direction; the same points for both route types and
 // both placements. -v lists every request that finds no route, with the
 // distance from each end that leads nowhere to the nearest line that leads on.
+// -m lists every end that a route found runs from another line than its
+// nearest: the road it was on and the road it moved to (line, class, the
+// extract's highway value, name), and how far from the point asked the new
+// line lies; an end moved alike by both route types is listed once.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +35,7 @@
 #include "navigation/route_ends.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/project_maps.h"
+#include "tools/osm/road_tags.h"
 
 namespace {
 
@@ -94,7 +100,7 @@ std::vector<Point> RandomPoints(CEKrMapView& map, const RoadGraph& graph, size_t
 }
 
 // The distance from an end that leads nowhere to the nearest line within
-// `reach` that leads on; negative when its own line leads on, infinite when
+// `reach` that leads on and that it may go onto; negative when its own line leads on, infinite when
 // none lies within reach.
 double ToLineThatLeadsOn(RoadGraph& graph, CEKrMap& map, const quen::osm::PlacedPoint& placed, const Point& asked,
                          bool start, double reach) {
@@ -106,17 +112,44 @@ double ToLineThatLeadsOn(RoadGraph& graph, CEKrMap& map, const quen::osm::Placed
   return Metres(asked.longitude, asked.latitude, point.lineLongitude, point.lineLatitude);
 }
 
+// A line as the listing of moved ends names it: number, class, the extract's
+// highway value and the road's name.
+std::string RoadOfLine(RoadGraph& graph, CEKrMapView& map, const quen::osm::SampleMapParts& parts,
+                       const std::vector<int32_t>& linkOfLine, int32_t line) {
+  std::string kind = "?";
+  if (line >= 0 && static_cast<size_t>(line) < linkOfLine.size() && linkOfLine[static_cast<size_t>(line)] >= 0) {
+    const quen::osm::Link& link = parts.network.links[static_cast<size_t>(linkOfLine[static_cast<size_t>(line)])];
+    kind = quen::osm::HighwayValue(link.kind, parts.roads[static_cast<size_t>(link.road)].link);
+  }
+  CString name;
+  map.GetRoadNameForLink(line, name);
+  char text[200];
+  std::snprintf(text, sizeof text, "line %d (class %d %s, %s)", line, graph.LineClass(line), kind.c_str(),
+                name.IsEmpty() ? "no name" : name.ToUtf8().c_str());
+  return text;
+}
+
+// An end that the route runs from another line than its nearest.
+struct MovedEnd {
+  size_t pair;
+  bool start;
+  int32_t from, to;
+  bool operator==(const MovedEnd&) const = default;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quen;
-  bool verbose = false;
+  bool verbose = false, listMoved = false;
   size_t pairs = 80;
   uint32_t seed = 66;
   double near = 50.0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-v") == 0) {
       verbose = true;
+    } else if (std::strcmp(argv[i], "-m") == 0) {
+      listMoved = true;
     } else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
       seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
@@ -124,7 +157,7 @@ int main(int argc, char** argv) {
     } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
       pairs = std::strtoul(argv[i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: %s [-v] [-s SEED] [-r METRES] [PAIRS]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [-v] [-m] [-s SEED] [-r METRES] [PAIRS]\n", argv[0]);
       return 2;
     }
   }
@@ -133,7 +166,8 @@ int main(int argc, char** argv) {
     std::printf("%-14s %-9s %5s | %-28s | %-28s | %s\n", "map", "route", "pairs", "nearest: -5 / near / ms / ms",
                 "now: -5 / near / ms / ms", "parts made");
     for (const osm::ProjectExtract& e : osm::kProjectExtracts) {
-      const std::unique_ptr<osm::SampleSession> opened = osm::BuildAndOpenMap(QUEN_DATA_DIR, e);
+      osm::SampleMapParts parts;
+      const std::unique_ptr<osm::SampleSession> opened = osm::BuildAndOpenMap(QUEN_DATA_DIR, e, &parts);
       if (!opened) {
         std::fprintf(stderr, "quenends: the map of %s does not open\n", e.name);
         return 1;
@@ -148,6 +182,14 @@ int main(int argc, char** argv) {
       }
       const double makeMs = std::chrono::duration<double, std::milli>(Clock::now() - made).count();
       const std::vector<Point> points = RandomPoints(map, graph, 2 * pairs, seed);
+      std::vector<int32_t> linkOfLine(static_cast<size_t>(std::max(graph.m_lineCount, 0)), -1);
+      for (size_t k = 0; k < parts.lineOfLink.size(); ++k) {
+        const int32_t line = parts.lineOfLink[k];
+        if (line >= 0 && static_cast<size_t>(line) < linkOfLine.size())
+          linkOfLine[static_cast<size_t>(line)] = static_cast<int32_t>(k);
+      }
+      std::vector<MovedEnd> movedQuickest;
+      std::vector<std::string> movedRows;
       for (const int criterion : {kCriterionQuickest, kCriterionShortest}) {
         // A request with each end on its nearest line, or placed again where it leads nowhere;
         // its time is the shortest of a few runs.
@@ -177,6 +219,25 @@ int main(int argc, char** argv) {
           r[nowFirst ? 1 : 0] = ask(a, b, nowFirst);
           r[nowFirst ? 0 : 1] = ask(a, b, !nowFirst);
           const bool alike = !r[0].route.items.empty() && !r[1].route.items.empty() && SameEnds(r[0], r[1]);
+          for (const bool start : {true, false}) {
+            const int32_t nearestLine = (start ? r[0].from : r[0].to).position.line;
+            const quen::osm::PlacedPoint& placed = start ? r[1].from : r[1].to;
+            if (r[1].route.items.empty() || placed.position.line == nearestLine) continue;
+            const MovedEnd moved{k / 2, start, nearestLine, placed.position.line};
+            if (criterion == kCriterionQuickest) {
+              movedQuickest.push_back(moved);
+            } else if (std::find(movedQuickest.begin(), movedQuickest.end(), moved) != movedQuickest.end()) {
+              continue;
+            }
+            const Point& asked = start ? a : b;
+            char row[600];
+            std::snprintf(row, sizeof row, "  %s %s %s %.7f,%.7f: %s -> %s, %.0f m\n", e.name,
+                          criterion ? "shortest" : "quickest", start ? "start" : "destination", asked.longitude,
+                          asked.latitude, RoadOfLine(graph, map, parts, linkOfLine, nearestLine).c_str(),
+                          RoadOfLine(graph, map, parts, linkOfLine, placed.position.line).c_str(),
+                          Metres(asked.longitude, asked.latitude, placed.longitude, placed.latitude));
+            movedRows.push_back(row);
+          }
           for (int mode = 0; mode < 2; ++mode) {
             Figures& f = figures[mode];
             ++f.requests;
@@ -210,9 +271,13 @@ int main(int argc, char** argv) {
                     figures[0].requests, cell(figures[0]).c_str(), cell(figures[1]).c_str(), makeMs,
                     graph.m_parts.ReadFromFile() ? "read from the file" : "found");
       }
+      if (listMoved) {
+        std::printf("  %s: %zu ends moved\n", e.name, movedRows.size());
+        for (const std::string& row : movedRows) std::fputs(row.c_str(), stdout);
+      }
     }
-    std::printf("seed %u; -5: no route; near: of them, those with a line that leads on within %.0f m of every end "
-                "that leads nowhere; ms: a request's mean time (the shortest of %d runs), over all requests, then "
+    std::printf("seed %u; -5: no route; near: of them, those with a line that leads on, and that the end may go "
+                "onto, within %.0f m of every end that leads nowhere; ms: a request's mean time (the shortest of %d runs), over all requests, then "
                 "over those that both placements route between the same ends.\n",
                 seed, near, kRuns);
     return 0;

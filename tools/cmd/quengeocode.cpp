@@ -2,13 +2,15 @@
 // temporary device, then absent names, misspelt names and equivalent forms of
 // its streets and its street lines as address books write them, asked as the
 // host asks; prints what was found and the time a search took.
-//   quengeocode [-v] [-l] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]
+//   quengeocode [-v] [-l] [-a] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]
 // -v lists every case answered wrongly, -l every case asked, -s makes the
 // tables from another seed; -w writes the tables made to FILE, -r asks the
-// tables of FILE instead (the same cases for two builds). Exit status 1 when
-// an absent name is found, a street is answered with another, fewer than 95
-// in 100 of the streets asked are found, or a house in the line is answered
-// otherwise than the house apart.
+// tables of FILE instead (the same cases for two builds). -a asks instead
+// every street by its exact name with a house that only a street alike in its
+// city holds (one whole word apart: KEYSTONE DRIVE for KEYSTONE COURT), which
+// must answer the street asked. Exit status 1 when an absent name is found, a
+// street is answered with another, fewer than 95 in 100 of the streets asked
+// are found, or a house in the line is answered otherwise than the house apart.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -43,10 +46,11 @@ constexpr Table kTables[] = {{"absent", &GeocodeTables::absent},       {"typos",
                              {"forms", &GeocodeTables::forms},         {"no.after", &GeocodeTables::numberAfter},
                              {"flats", &GeocodeTables::flats},         {"together", &GeocodeTables::together},
                              {"part", &GeocodeTables::partTyped}};
+constexpr Table kAlikeTables[] = {{"alike", &GeocodeTables::alike}};
 
 // One case a line: map, table, the street meant (0: none), city, street, house.
-void WriteTables(std::ofstream& out, const char* map, const GeocodeTables& tables) {
-  for (const Table& t : kTables)
+void WriteTables(std::ofstream& out, const char* map, const GeocodeTables& tables, std::span<const Table> kinds) {
+  for (const Table& t : kinds)
     for (const GeocodeCase& c : tables.*t.cases)
       out << map << '\t' << t.name << '\t' << c.expected << '\t' << quen::Utf16ToUtf8(c.city) << '\t'
           << quen::Utf16ToUtf8(c.street) << '\t' << quen::Utf16ToUtf8(c.house) << '\n';
@@ -64,11 +68,13 @@ std::map<std::string, GeocodeTables> ReadTables(const char* path) {
     while (std::getline(s, field, '\t')) fields.push_back(field);
     if (fields.size() == 5) fields.emplace_back();
     if (fields.size() != 6) throw std::runtime_error("a malformed line in " + std::string(path) + ": " + line);
-    for (const Table& t : kTables)
-      if (fields[1] == t.name)
-        (out[fields[0]].*t.cases)
-            .push_back({quen::Utf8ToUtf16(fields[3]), quen::Utf8ToUtf16(fields[4]),
-                        static_cast<int32_t>(std::strtol(fields[2].c_str(), nullptr, 10)), quen::Utf8ToUtf16(fields[5])});
+    for (const std::span<const Table> kinds : {std::span<const Table>(kTables), std::span<const Table>(kAlikeTables)})
+      for (const Table& t : kinds)
+        if (fields[1] == t.name)
+          (out[fields[0]].*t.cases)
+              .push_back({quen::Utf8ToUtf16(fields[3]), quen::Utf8ToUtf16(fields[4]),
+                          static_cast<int32_t>(std::strtol(fields[2].c_str(), nullptr, 10)),
+                          quen::Utf8ToUtf16(fields[5])});
   }
   return out;
 }
@@ -82,7 +88,7 @@ void Print(const char* map, const char* table, const quen::osm::GeocodeFigures& 
 
 int main(int argc, char** argv) {
   using namespace quen;
-  bool verbose = false, list = false;
+  bool verbose = false, list = false, alike = false;
   size_t perTable = 170;
   uint32_t seed = 51;
   const char *writePath = nullptr, *readPath = nullptr;
@@ -91,6 +97,8 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (std::strcmp(argv[i], "-l") == 0) {
       list = true;
+    } else if (std::strcmp(argv[i], "-a") == 0) {
+      alike = true;
     } else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
       seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (std::strcmp(argv[i], "-w") == 0 && i + 1 < argc) {
@@ -100,7 +108,7 @@ int main(int argc, char** argv) {
     } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
       perTable = std::strtoul(argv[i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: %s [-v] [-l] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [-v] [-l] [-a] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]\n", argv[0]);
       return 2;
     }
   }
@@ -124,8 +132,9 @@ int main(int argc, char** argv) {
     // What building the maps freed goes back before the searches are timed
     // (the first search that finds an address would give it back).
     CompactHeapMemory();
+    const std::span<const Table> kinds = alike ? std::span<const Table>(kAlikeTables) : std::span<const Table>(kTables);
     std::vector<std::vector<std::u16string>> words;
-    if (!readPath)
+    if (!readPath && !alike)
       for (auto& s : sessions) words.push_back(osm::MapWords(s->View()));
     bool failed = false;
     std::printf("%-14s %-8s %6s %6s %6s %9s %9s\n", "map", "table", "cases", "right", "wrong", "not found",
@@ -137,14 +146,16 @@ int main(int argc, char** argv) {
       if (readPath) {
         const auto it = read.find(name);
         if (it != read.end()) tables = it->second;
+      } else if (alike) {
+        tables.alike = osm::HousesOnStreetsAlike(map);
       } else {
         std::vector<std::u16string> foreign;
         for (size_t o = 0; o < words.size(); ++o)
           if (o != m) foreign.insert(foreign.end(), words[o].begin(), words[o].end());
         tables = osm::MakeGeocodeTables(map, foreign, perTable, seed);
       }
-      if (writePath) WriteTables(written, name, tables);
-      for (const Table& t : kTables) {
+      if (writePath) WriteTables(written, name, tables, kinds);
+      for (const Table& t : kinds) {
         const std::vector<GeocodeCase>& table = tables.*t.cases;
         const osm::GeocodeFigures f = osm::RunGeocodeTable(map, table);
         Print(name, t.name, f, f.cases);
@@ -156,7 +167,7 @@ int main(int argc, char** argv) {
             std::printf("    asked: %s, %s\n", Utf16ToUtf8(c.street).c_str(), Utf16ToUtf8(c.city).c_str());
       }
       // The house after the name, before it and apart: one answer.
-      const osm::GeocodeFigures f = osm::CompareHouseForms(map, tables.numberAfter);
+      const osm::GeocodeFigures f = osm::CompareHouseForms(map, alike ? tables.alike : tables.numberAfter);
       Print(name, "houses", f, 3 * f.cases);
       failed = failed || f.wrong > 0;
       if (verbose)
@@ -166,8 +177,9 @@ int main(int argc, char** argv) {
                     static_cast<unsigned>(map.m_streetCount), kept->DistinctWords(), kept->Bytes() / 1024.0);
     }
     std::printf("%s. absent: right = not found (-4); houses: right = the same answer with the house after the name, "
-                "before it and apart; the others: right = the street meant.\n",
-                readPath ? (std::string("tables of ") + readPath).c_str() : ("seed " + std::to_string(seed)).c_str());
+                "before it and apart; the others: right = the street meant%s.\n",
+                readPath ? (std::string("tables of ") + readPath).c_str() : ("seed " + std::to_string(seed)).c_str(),
+                alike ? " (alike: the street asked, not the one alike that holds the house)" : "");
     return failed ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quengeocode: %s\n", e.what());

@@ -330,10 +330,19 @@ bool StemIsWord(const StreetWord& q, const StreetWord& s) {
   return WordEdits(stem, s.text, WordTolerance(longer)) <= WordTolerance(longer);
 }
 
-bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& street) {
+// How a street differs from the name asked, as a person reads it.
+struct Difference {
+  bool found = false;  // every distinctive word asked is one of the street's
+  int slips = 0;       // words asked misspelt
+  int words = 0;       // whole words: the street's name words not asked, types asked it lacks
+  bool typeMore = false;  // the street has a type, none was asked
+  bool compass = false;   // compass points on one side only
+};
+
+Difference Differs(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& street) {
+  Difference d;
   std::vector<bool> used(street.size(), false);
   std::vector<bool> typeInWord(asked.size(), false);  // a compound's type held by the street's whole word
-  int things = 0;
   size_t untyped = street.size();
   bool named = false;
   for (size_t i = 0; i < asked.size(); ++i) {
@@ -356,26 +365,37 @@ bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>
         if (q.stem && i + 1 < asked.size()) typeInWord[i + 1] = true;  // INDUSTR: no STRASSE asked
       }
     }
-    if (found == street.size()) return false;
+    if (found == street.size()) return d;
     if (q.stem && !street[found].stem && i + 1 < asked.size() && !StemIsWord(q, street[found]))
       typeInWord[i + 1] = true;
     used[found] = true;
     named = true;
-    things += foundSlipped;
+    d.slips += foundSlipped;
   }
+  d.found = true;
   for (size_t k = 0; k < untyped; ++k)
-    things += !used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > 1;
-  bool askedType = false, streetType = false, shared = false;
+    d.words += !used[k] && street[k].kind == Kind::Distinctive && street[k].text.size() > 1;
+  // Every type asked that the street lacks: another type, or one it has none of.
+  bool askedType = false;
   for (size_t i = 0; i < asked.size(); ++i) {
     const StreetWord& q = asked[i];
     if (q.kind != Kind::Type || typeInWord[i]) continue;
     askedType = true;
-    for (const StreetWord& w : street)
-      shared = shared || (w.kind == Kind::Type && (w.text == q.text || w.SharesKey(q)));
+    d.words += std::none_of(street.begin(), street.end(), [&q](const StreetWord& w) {
+      return w.kind == Kind::Type && (w.text == q.text || w.SharesKey(q));
+    });
   }
-  for (const StreetWord& w : street) streetType = streetType || w.kind == Kind::Type;
-  things += askedType && !shared;  // another type, or one the street lacks
-  return things <= 1;
+  auto has = [](const std::vector<StreetWord>& words, Kind kind) {
+    return std::any_of(words.begin(), words.end(), [kind](const StreetWord& w) { return w.kind == kind; });
+  };
+  d.typeMore = !askedType && has(street, Kind::Type);
+  d.compass = has(asked, Kind::Compass) != has(street, Kind::Compass);
+  return d;
+}
+
+bool Answers(const std::vector<StreetWord>& asked, const std::vector<StreetWord>& street) {
+  const Difference d = Differs(asked, street);
+  return d.found && d.slips + d.words <= 1;
 }
 
 // Whether a street of those a search in `city` looks at is the name asked.
@@ -983,6 +1003,27 @@ void WrittenLines(CEKrMap& map, const MapIndex& index, size_t wanted, Random& ra
   }
 }
 
+// --- A house on a street alike -------------------------------------------------------------------
+
+// Numbers of a street's range tried for a house the other street lacks.
+constexpr DWORD kHousesTried = 400;
+
+// A house number that `other` holds in the city and `asked` does not: the
+// lowest of its range; empty when there is none among the first tried.
+std::u16string HouseOnlyOn(CEKrMap& map, int32_t city, const MapStreet& other, const MapStreet& asked) {
+  DWORD lowest = 0, highest = 0;
+  map.GetHouseRangeForStreet(static_cast<DWORD>(city), 0, static_cast<DWORD>(other.id), lowest, highest);
+  auto holds = [&map, city](const MapStreet& s, DWORD n) {
+    double longitude = 0, latitude = 0;
+    int32_t link = 0, percent = 0, side = 0;
+    return map.FindHouseOnStreet(static_cast<DWORD>(city), 0, static_cast<DWORD>(s.id), n, longitude, latitude, link,
+                                 percent, side);
+  };
+  for (DWORD n = std::max<DWORD>(lowest, 1); n <= highest && n < lowest + kHousesTried; ++n)
+    if (holds(other, n) && !holds(asked, n)) return Decimal(n);
+  return {};
+}
+
 std::string StreetName(CEKrMap& map, int32_t street) {
   CString name;
   map.MakeStreetName(static_cast<DWORD>(street), name);
@@ -1047,6 +1088,31 @@ GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>&
   t.forms = EquivalentForms(map, index, perTable, random);
   WrittenLines(map, index, perTable, random, t);
   return t;
+}
+
+std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map) {
+  const MapIndex index = IndexOf(map);
+  std::vector<GeocodeCase> out;
+  for (const auto& [city, streets] : index.streetsOfCity) {
+    const std::u16string& cityName = index.cities.at(city);
+    const std::vector<const MapStreet*> searched = StreetsSearched(map, index, cityName);
+    for (size_t a : streets) {
+      const MapStreet& asked = index.streets[a];
+      // A name held twice where the search looks: either street is the one asked.
+      if (std::count_if(searched.begin(), searched.end(), [&asked](const MapStreet* o) { return o->name == asked.name; }) > 1)
+        continue;
+      const std::vector<StreetWord> words = ReadStreetWords(asked.name, true);
+      for (size_t b : streets) {
+        const MapStreet& other = index.streets[b];
+        if (b == a || other.name == asked.name) continue;
+        const Difference d = Differs(words, other.words);
+        if (!d.found || d.slips > 0 || d.words + d.typeMore + d.compass != 1) continue;
+        const std::u16string house = HouseOnlyOn(map, city, other, asked);
+        if (!house.empty()) out.push_back({cityName, asked.name + u" " + house, asked.id});
+      }
+    }
+  }
+  return out;
 }
 
 GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& table) {

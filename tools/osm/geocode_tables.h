@@ -29,6 +29,8 @@ struct GeocodeTables {
   // name, a flat or suite after it, the name written together with its type
   // word, the name typed part-way.
   std::vector<GeocodeCase> numberAfter, flats, together, partTyped;
+  // A street asked with a house only a street alike holds (HousesOnStreetsAlike).
+  std::vector<GeocodeCase> alike;
 };
 
 // The words other maps' absent names are made of: the map's distinctive street
@@ -41,6 +43,13 @@ std::vector<std::u16string> MapWords(CEKrMap& map);
 // misses of the map's streets, two forgiven things away.
 GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>& foreignWords, size_t perTable,
                                 uint32_t seed = 51);
+
+// Every street asked by its exact name with the house number after it, in
+// each of its cities, where another street of the city alike holds the house
+// and it does not: the other differs from it by one whole word and no slip (a
+// type word, a name word, a compass point: KEYSTONE DRIVE for KEYSTONE COURT,
+// IM BURKAT for BURKATSTRASSE). The street asked is meant, without the house.
+std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map);
 
 struct GeocodeFigures {
   size_t cases = 0;

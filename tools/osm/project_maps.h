@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/osm/sample_map.h"
 #include "tools/osm/sample_session.h"
 
 namespace quen::osm {
@@ -20,7 +21,9 @@ inline constexpr ProjectExtract kProjectExtracts[] = {{"Monaco", "osm/monaco.osm
                                                       {"Harrisburg", "osm-more/harrisburg.osm.pbf"}};
 
 // Builds the extract's map (throwing as BuildSampleMap does) and opens it; null
-// when the map does not open.
-std::unique_ptr<SampleSession> BuildAndOpenMap(const std::filesystem::path& dataDir, const ProjectExtract& extract);
+// when the map does not open. `parts`, when given, receives what the files were
+// written from.
+std::unique_ptr<SampleSession> BuildAndOpenMap(const std::filesystem::path& dataDir, const ProjectExtract& extract,
+                                               SampleMapParts* parts = nullptr);
 
 }  // namespace quen::osm

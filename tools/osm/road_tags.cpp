@@ -74,7 +74,28 @@ AccessTag MostSpecific(const osmium::TagList& tags, bool motorOnly = false) {
   return {};
 }
 
+// The highway=* values of the road kinds, each kind's own value first.
+struct KindEntry {
+  std::string_view name;
+  RoadKind kind;
+  bool linkAllowed;
+};
+constexpr KindEntry kKinds[] = {
+    {"motorway", RoadKind::Motorway, true},          {"trunk", RoadKind::Trunk, true},
+    {"primary", RoadKind::Primary, true},            {"secondary", RoadKind::Secondary, true},
+    {"tertiary", RoadKind::Tertiary, true},          {"unclassified", RoadKind::Unclassified, false},
+    {"residential", RoadKind::Residential, false},   {"living_street", RoadKind::LivingStreet, false},
+    {"service", RoadKind::Service, false},           {"road", RoadKind::Unclassified, false},
+    {"track", RoadKind::Track, false},
+};
+
 }  // namespace
+
+std::string HighwayValue(RoadKind kind, bool link) {
+  for (const KindEntry& e : kKinds)
+    if (e.kind == kind) return std::string(e.name) + (link && e.linkAllowed ? "_link" : "");
+  return "road";
+}
 
 bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link) {
   if (!highway) return false;
@@ -85,20 +106,7 @@ bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link) {
     link = true;
     v.remove_suffix(kLink.size());
   }
-  struct Entry {
-    std::string_view name;
-    RoadKind kind;
-    bool linkAllowed;
-  };
-  static constexpr Entry kKinds[] = {
-      {"motorway", RoadKind::Motorway, true},          {"trunk", RoadKind::Trunk, true},
-      {"primary", RoadKind::Primary, true},            {"secondary", RoadKind::Secondary, true},
-      {"tertiary", RoadKind::Tertiary, true},          {"unclassified", RoadKind::Unclassified, false},
-      {"residential", RoadKind::Residential, false},   {"living_street", RoadKind::LivingStreet, false},
-      {"service", RoadKind::Service, false},           {"road", RoadKind::Unclassified, false},
-      {"track", RoadKind::Track, false},
-  };
-  for (const Entry& e : kKinds) {
+  for (const KindEntry& e : kKinds) {
     if (e.name == v && (!link || e.linkAllowed)) {
       kind = e.kind;
       return true;

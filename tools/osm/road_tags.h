@@ -18,6 +18,8 @@ namespace quen::osm {
 
 // The road kind of a highway=* value; false when it is no car road kind.
 bool ParseRoadKind(const char* highway, RoadKind& kind, bool& link);
+// The highway=* value of a road kind ("motorway_link", "service").
+std::string HighwayValue(RoadKind kind, bool link);
 
 struct CarRoad {
   bool drivable = false;
