@@ -26,6 +26,20 @@
 // with byte kind[n], padded to a multiple of 4, counted in S. A reader that
 // does not know the flag takes these bytes for room after the adjacency that no
 // peak uses. With them, every line's time is its driving time.
+//
+// Line parts (formats 12 and 13 with flag kGraphFlagLineParts): which lines
+// lead on to the main network (road_graph_parts.h), found when the map was
+// built, so that a reader need not walk the whole graph for them. The section
+// lies after the adjacency and before the line kinds, which stay last:
+//   byte ways[n] (kLineLeaves... and kLineEntered... bits), padded to 4;
+//   int apartCount, then apartCount pairs of ints (line, piece) by ascending
+//   line: the lines apart from the main network and the piece of each;
+//   u32 check[2]: LinePartsCheck (line_parts_section.h), low word first, of the
+//   file's bytes from the line arrays up to the check;
+//   int sectionBytes, the whole section's length.
+// A reader that does not know the flag takes the section for room after the
+// adjacency that no peak uses; one that finds the check wrong finds the parts
+// itself.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +59,16 @@ constexpr int kMaxRoadClasses = 6;
 constexpr int kGraphFlagCounterClockwise = 0x1;  // clear: roundabouts are followed by their rightmost line
 constexpr int kGraphFlagTimesInTenths = 0x4;
 constexpr int kGraphFlagLineKinds = 0x8;  // the file ends with a kind byte per line
+constexpr int kGraphFlagLineParts = 0x10;  // the line parts follow the adjacency
 
 // Bits of a line's kind byte.
 constexpr uint8_t kLineKindDestinationOnly = 0x1;  // entered only to reach or leave a place on it
+
+// Bits of a line's ways in the line parts.
+constexpr uint8_t kLineLeavesAlong = 0x1;    // a start leaving along the line reaches the main network
+constexpr uint8_t kLineLeavesAgainst = 0x2;  // ... leaving against it
+constexpr uint8_t kLineEnteredAlong = 0x4;   // the main network reaches the line, arriving along it
+constexpr uint8_t kLineEnteredAgainst = 0x8;
 
 // The marker of a one-way roundabout line in the from-peak or to-peak array.
 constexpr int32_t kRoundaboutPeak = -2;

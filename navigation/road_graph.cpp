@@ -156,6 +156,11 @@ bool RoadGraph::LoadGraph(const WCHAR* path) {
     peaksEnd = m_fileSize - kinds;
     m_pLineKinds = m_pView + peaksEnd;
   }
+  if (m_flags & kGraphFlagLineParts) {
+    if (!FindLinePartsSection(m_pView, peakSection, peaksEnd, m_lineCount, m_linePartsSection))
+      return FailLoad(u"Graph file is damaged...");
+    peaksEnd = m_linePartsSection.begin;
+  }
 
   const bool peaksRead = m_format == kGraphFormatPacked ? ReadPeaksPacked(peakSection, peaksEnd)
                                                         : ReadPeaksFlat(peakSection, peaksEnd);
@@ -361,6 +366,7 @@ void RoadGraph::UnloadGraph() {
   m_pLength = nullptr;
   m_pTime = nullptr;
   m_pLineKinds = nullptr;
+  m_linePartsSection = LinePartsSection{};
   m_peakCount = 0;
   m_lineCount = 0;
   m_classCount = 0;

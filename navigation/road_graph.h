@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "navigation/graph_file_format.h"
+#include "navigation/line_parts_section.h"
 #include "navigation/road_graph_parts.h"
 #include "navigation/route_search_parts.h"
 #include "navigation/search_adjacency.h"
@@ -174,6 +175,7 @@ class RoadGraph {
   const uint16_t* m_pLength;
   const uint16_t* m_pTime;
   const BYTE* m_pLineKinds = nullptr;     // kind[n] at the file's end, or null
+  LinePartsSection m_linePartsSection;    // the file's line parts (ways null without them), not yet checked
   int m_lineCount;                        // n
   int m_classCount;                       // k
   int m_classStart[kMaxRoadClasses + 1];  // class starts and the end mark n
@@ -185,8 +187,8 @@ class RoadGraph {
   // the graph is loaded.
   SearchScratch m_searchScratch;
   SearchAdjacency m_searchAdjacency;
-  // Which lines lead on to the main network, made by the first route request
-  // that places its ends (route_ends.h).
+  // Which lines lead on to the main network, read from the file or found by
+  // the first route request that places its ends (route_ends.h).
   RoadGraphParts m_parts;
   // The parts the destination-only lines form, made by the first search that needs them.
   DestinationOnlyParts m_destinationOnlyParts;
@@ -204,7 +206,7 @@ class RoadGraph {
   }
   bool FailLoad(const WCHAR* message);
   bool ReadHeader(size_t& linesAt);
-  // The peak section ends at `end`: the file's size, or where its line kinds begin.
+  // The peak section ends at `end`: the file's size, or where its line parts or kinds begin.
   bool ReadPeaksFlat(size_t peakSection, size_t end);
   bool ReadPeaksPacked(size_t peakSection, size_t end);
   bool CheckLineEnds();

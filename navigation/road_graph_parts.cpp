@@ -1,178 +1,116 @@
 #include "navigation/road_graph_parts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
-#include <utility>
 
 #include "navigation/road_graph.h"
 
 namespace {
 
-constexpr uint8_t kLeavesAlong = 1;    // a start leaving along the line reaches the main network
-constexpr uint8_t kLeavesAgainst = 2;  // ... leaving against it
-constexpr uint8_t kEnteredAlong = 4;   // the main network reaches the line, arriving along it
-constexpr uint8_t kEnteredAgainst = 8;
+// The loaded graph as the analysis reads it.
+class LoadedGraph {
+ public:
+  // The arcs of a peak: its adjacency entries, with the peak each leads to.
+  class PeakArcs {
+   public:
+    PeakArcs(const RoadGraph& g, int32_t peak) : m_graph(g) {
+      g.GetPeakLines(peak, m_count, m_entries);
+      if (g.m_format == kGraphFormatPacked) m_count &= 0x7F;
+    }
+    int Count() const { return m_count; }
+    LineArc At(int i) const {
+      LineArc a{};
+      m_graph.GetPeakLine(i, m_entries, a.line, a.direction);
+      a.ahead = m_graph.PeakAhead(a.line, a.direction);
+      return a;
+    }
 
-// One way through a line from a peak, as the route search relaxes it.
-struct Arc {
-  int32_t from, to, line, direction;
+   private:
+    const RoadGraph& m_graph;
+    int m_count = 0;
+    const BYTE* m_entries = nullptr;
+  };
+
+  explicit LoadedGraph(const RoadGraph& g) : m_graph(g) {}
+  size_t Peaks() const { return static_cast<size_t>(std::max(m_graph.PeakCount(), 0)); }
+  size_t Lines() const { return static_cast<size_t>(m_graph.m_lineCount); }
+  int32_t FromPeak(int32_t line) const { return m_graph.FromPeak(line); }
+  int32_t ToPeak(int32_t line) const { return m_graph.ToPeak(line); }
+  PeakArcs Arcs(int32_t peak) const { return PeakArcs(m_graph, peak); }
+
+ private:
+  const RoadGraph& m_graph;
 };
 
-// Arcs by peak: the arcs of peak p are [first[p], first[p + 1]).
-struct ArcsByPeak {
-  std::vector<int32_t> first, other;  // other: the peak at the arc's far end
-  ArcsByPeak(const std::vector<Arc>& arcs, size_t peaks, bool reversed) : first(peaks + 1, 0), other(arcs.size()) {
-    for (const Arc& a : arcs) ++first[static_cast<size_t>(reversed ? a.to : a.from) + 1];
-    for (size_t p = 0; p < peaks; ++p) first[p + 1] += first[p];
-    std::vector<int32_t> at(first.begin(), first.end() - 1);
-    for (const Arc& a : arcs) other[static_cast<size_t>(at[static_cast<size_t>(reversed ? a.to : a.from)]++)] =
-        reversed ? a.from : a.to;
-  }
-};
-
-// Every way the search may take: entries whose line leads to a peak.
-std::vector<Arc> ArcsOf(const RoadGraph& g) {
-  std::vector<Arc> arcs;
-  for (int p = 0; p < g.PeakCount(); ++p) {
-    g.ForEachPeakLine(p, [&](int line, int direction) {
-      const int ahead = g.PeakAhead(line, direction);
-      if (ahead >= 0) arcs.push_back(Arc{p, ahead, line, direction});
-    });
-  }
-  return arcs;
-}
-
-// The strongly connected part of every peak (Kosaraju, without recursion).
-std::vector<int32_t> StronglyConnectedParts(const ArcsByPeak& ahead, const ArcsByPeak& behind, size_t peaks) {
-  std::vector<int32_t> finished;
-  finished.reserve(peaks);
-  std::vector<char> seen(peaks, 0);
-  std::vector<std::pair<int32_t, int32_t>> stack;  // peak, its next arc
-  for (size_t start = 0; start < peaks; ++start) {
-    if (seen[start]) continue;
-    seen[start] = 1;
-    stack.push_back({static_cast<int32_t>(start), ahead.first[start]});
-    while (!stack.empty()) {
-      auto& [p, next] = stack.back();
-      if (next < ahead.first[static_cast<size_t>(p) + 1]) {
-        const int32_t q = ahead.other[static_cast<size_t>(next++)];
-        if (!seen[static_cast<size_t>(q)]) {
-          seen[static_cast<size_t>(q)] = 1;
-          stack.push_back({q, ahead.first[static_cast<size_t>(q)]});
-        }
-      } else {
-        finished.push_back(p);
-        stack.pop_back();
-      }
-    }
-  }
-  std::vector<int32_t> part(peaks, -1), open;
-  int32_t parts = 0;
-  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
-    if (part[static_cast<size_t>(*it)] >= 0) continue;
-    part[static_cast<size_t>(*it)] = parts;
-    open.push_back(*it);
-    while (!open.empty()) {
-      const auto p = static_cast<size_t>(open.back());
-      open.pop_back();
-      for (int32_t k = behind.first[p]; k < behind.first[p + 1]; ++k) {
-        const int32_t q = behind.other[static_cast<size_t>(k)];
-        if (part[static_cast<size_t>(q)] < 0) part[static_cast<size_t>(q)] = parts, open.push_back(q);
-      }
-    }
-    ++parts;
-  }
-  return part;
-}
-
-// The peaks reached from the marked ones along the arcs.
-std::vector<char> Spread(std::vector<char> marked, const ArcsByPeak& arcs) {
-  std::vector<int32_t> open;
-  for (size_t p = 0; p < marked.size(); ++p)
-    if (marked[p]) open.push_back(static_cast<int32_t>(p));
-  while (!open.empty()) {
-    const auto p = static_cast<size_t>(open.back());
-    open.pop_back();
-    for (int32_t k = arcs.first[p]; k < arcs.first[p + 1]; ++k) {
-      const auto q = static_cast<size_t>(arcs.other[static_cast<size_t>(k)]);
-      if (!marked[q]) marked[q] = 1, open.push_back(static_cast<int32_t>(q));
-    }
-  }
-  return marked;
+// Whether the file's line parts were written for this graph as it is.
+bool StoredPartsHold(const RoadGraph& g) {
+  const LinePartsSection& s = g.m_linePartsSection;
+  if (!s.ways) return false;
+  const auto* linesAt = reinterpret_cast<const uint8_t*>(g.m_pFromPeak);
+  const uint8_t* checkAt = s.apart + 8 * static_cast<size_t>(s.apartCount);
+  return LinePartsCheck(linesAt, static_cast<size_t>(checkAt - linesAt)) == s.check;
 }
 
 }  // namespace
 
 bool RoadGraphParts::Make(const RoadGraph& g) {
-  if (!m_lineBits.empty()) return true;
+  if (m_ways) return true;
   if (!g.m_loaded || g.m_lineCount <= 0) return false;
+  m_lineCount = static_cast<size_t>(g.m_lineCount);
+  if (StoredPartsHold(g)) {
+    m_ways = g.m_linePartsSection.ways;
+    m_apart = g.m_linePartsSection.apart;
+    m_apartCount = static_cast<size_t>(g.m_linePartsSection.apartCount);
+    return true;
+  }
   try {
-    const auto peaks = static_cast<size_t>(std::max(g.PeakCount(), 0));
-    const auto lines = static_cast<size_t>(g.m_lineCount);
-    const std::vector<Arc> arcs = ArcsOf(g);
-    const ArcsByPeak ahead(arcs, peaks, false), behind(arcs, peaks, true);
-    const std::vector<int32_t> part = StronglyConnectedParts(ahead, behind, peaks);
-    std::vector<int32_t> size(peaks, 0);
-    for (int32_t p : part) ++size[static_cast<size_t>(p)];
-    const auto largest = static_cast<int32_t>(std::max_element(size.begin(), size.end()) - size.begin());
-    std::vector<char> main(peaks, 0);
-    for (size_t p = 0; p < peaks; ++p) main[p] = part[p] == largest;
-    const std::vector<char> toMain = Spread(main, behind), fromMain = Spread(main, ahead);
-
-    // Pieces: the peaks outside the main network, joined by their arcs (union-find).
-    std::vector<int32_t> piece(peaks);
-    for (size_t p = 0; p < peaks; ++p) piece[p] = static_cast<int32_t>(p);
-    auto root = [&piece](int32_t p) {
-      auto at = [&piece](int32_t q) -> int32_t& { return piece[static_cast<size_t>(q)]; };
-      while (at(p) != p) p = at(p) = at(at(p));
-      return p;
-    };
-    for (const Arc& a : arcs)
-      if (!main[static_cast<size_t>(a.from)] && !main[static_cast<size_t>(a.to)])
-        piece[static_cast<size_t>(root(a.from))] = root(a.to);
-
-    m_lineBits.assign(lines, 0);
-    m_linePiece.assign(lines, -1);
-    for (size_t l = 0; l < lines; ++l) {
-      const int line = static_cast<int>(l);
-      if (g.ToPeak(line) >= 0 && toMain[static_cast<size_t>(g.ToPeak(line))]) m_lineBits[l] |= kLeavesAlong;
-      if (g.FromPeak(line) >= 0 && toMain[static_cast<size_t>(g.FromPeak(line))]) m_lineBits[l] |= kLeavesAgainst;
-    }
-    for (const Arc& a : arcs) {
-      const auto l = static_cast<size_t>(a.line);
-      if (fromMain[static_cast<size_t>(a.from)]) m_lineBits[l] |= a.direction == 1 ? kEnteredAlong : kEnteredAgainst;
-      for (int32_t p : {a.from, a.to})
-        if (!main[static_cast<size_t>(p)]) m_linePiece[l] = root(p);
-    }
+    m_found = AnalyseLineParts(LoadedGraph(g));
   } catch (const std::bad_alloc&) {
     Free();
     return false;
   }
+  m_ways = m_found.ways.data();
+  m_apart = reinterpret_cast<const uint8_t*>(m_found.apart.data());
+  m_apartCount = m_found.apart.size();
   return true;
 }
 
 void RoadGraphParts::Free() {
-  std::vector<uint8_t>().swap(m_lineBits);
-  std::vector<int32_t>().swap(m_linePiece);
+  std::vector<uint8_t>().swap(m_found.ways);
+  std::vector<LinePiece>().swap(m_found.apart);
+  m_ways = nullptr;
+  m_apart = nullptr;
+  m_lineCount = m_apartCount = 0;
 }
 
 bool RoadGraphParts::Leads(const LinePosition& position, uint8_t along, uint8_t against) const {
-  if (position.line < 0 || static_cast<size_t>(position.line) >= m_lineBits.size()) return false;
-  const uint8_t bits = m_lineBits[static_cast<size_t>(position.line)];
+  if (!m_ways || position.line < 0 || static_cast<size_t>(position.line) >= m_lineCount) return false;
+  const uint8_t bits = m_ways[static_cast<size_t>(position.line)];
   const bool alongAllowed = position.direction == kDirectionAlong || position.direction == kDirectionEither;
   const bool againstAllowed = position.direction == kDirectionAgainst || position.direction == kDirectionEither;
   return (alongAllowed && (bits & along)) || (againstAllowed && (bits & against));
 }
 
 bool RoadGraphParts::StartLeadsOn(const LinePosition& start) const {
-  return Leads(start, kLeavesAlong, kLeavesAgainst);
+  return Leads(start, kLineLeavesAlong, kLineLeavesAgainst);
 }
 
 bool RoadGraphParts::DestinationLeadsOn(const LinePosition& destination) const {
-  return Leads(destination, kEnteredAlong, kEnteredAgainst);
+  return Leads(destination, kLineEnteredAlong, kLineEnteredAgainst);
 }
 
 int32_t RoadGraphParts::PieceOf(int line) const {
-  if (line < 0 || static_cast<size_t>(line) >= m_linePiece.size()) return -1;
-  return m_linePiece[static_cast<size_t>(line)];
+  auto at = [this](size_t i, int field) {
+    int32_t v;
+    std::memcpy(&v, m_apart + 8 * i + 4 * static_cast<size_t>(field), 4);
+    return v;
+  };
+  size_t low = 0, high = m_apartCount;  // the first pair at or after the line
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (at(middle, 0) < line) low = middle + 1;
+    else high = middle;
+  }
+  return low < m_apartCount && at(low, 0) == line ? at(low, 1) : -1;
 }

@@ -5,14 +5,17 @@
 // into pieces apart from it (the peaks outside it, joined by lines either way),
 // so that two ends that do not lead on can still be joined within one piece.
 //
-// Made once per loaded graph, at its first use; a few milliseconds on the
-// largest extracts, linear in the graph's size.
+// Made once per loaded graph, at its first use: read in place from the graph
+// file where the map builder stored them (graph_file_format.h) and their check
+// holds, which costs one pass over the file's bytes; else found from the graph
+// (line_parts_analysis.h), which on millions of peaks takes seconds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "foundation/route_records.h"
+#include "navigation/line_parts_analysis.h"
 
 class RoadGraph;
 
@@ -30,10 +33,15 @@ class RoadGraphParts {
   // The piece apart from the main network that a line belongs to, -1 for a
   // line of the main network.
   int32_t PieceOf(int line) const;
+  // Made, and read from the graph file rather than found.
+  bool ReadFromFile() const { return m_ways && m_found.ways.empty(); }
 
  private:
   bool Leads(const LinePosition& position, uint8_t along, uint8_t against) const;
 
-  std::vector<uint8_t> m_lineBits;  // per line: the kLeads... bits of the source
-  std::vector<int32_t> m_linePiece;
+  LineParts m_found;                 // found from the graph, when the file gives none that hold
+  const uint8_t* m_ways = nullptr;   // per line, in the file or m_found
+  size_t m_lineCount = 0;
+  const uint8_t* m_apart = nullptr;  // pairs of ints (line, piece) by line, in the file or m_found
+  size_t m_apartCount = 0;
 };

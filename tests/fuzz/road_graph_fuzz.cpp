@@ -1,5 +1,6 @@
-// The road graph file: the load, then a quickest and a shortest route between
-// lines chosen by the input's last bytes. Input: the graph file.
+// The road graph file: the load, which lines lead on (read from the file or
+// found from the graph), then a quickest and a shortest route between lines
+// chosen by the input's last bytes. Input: the graph file.
 #include <cstdlib>
 
 #include "navigation/road_graph.h"
@@ -19,9 +20,15 @@ void RunRoadGraph(const uint8_t* data, size_t size) {
   if (graph.LoadGraph(u"\\G\\WCE_A.DAT") && graph.m_lineCount > 0) {
     const int lines = graph.m_lineCount;
     const uint8_t a = size > 0 ? data[size - 1] : 0, b = size > 1 ? data[size - 2] : 0;
+    const bool parts = graph.m_parts.Make(graph);
     for (int criterion : {kCriterionQuickest, kCriterionShortest}) {
       const LinePosition start{a % lines, a & 1 ? 1 : 2, 50};
       const LinePosition destination{(b * 7) % lines, b & 1 ? -1 : 2, 30};
+      if (parts) {
+        graph.m_parts.StartLeadsOn(start);
+        graph.m_parts.DestinationLeadsOn(destination);
+        graph.m_parts.PieceOf(destination.line);
+      }
       RouteSummary summary{};
       RouteSearchError code = 0;
       std::free(FindPath(graph, start, destination, summary, criterion, &code, nullptr, nullptr));
@@ -47,6 +54,10 @@ std::vector<Input> RoadGraphSeeds() {
       fixture::GraphDescription d = g;
       d.timesInTenths = format >= 12;
       seeds.push_back(fixture::BuildGraphFile(d, {format, offsets}));
+      if (format >= 12 && !offsets) {  // with the lines' kinds and which lines lead on
+        d.lineKinds = d.lineParts = true;
+        seeds.push_back(fixture::BuildGraphFile(d, {format, offsets}));
+      }
     }
   }
   for (const RealMapFiles& files : RealMaps()) seeds.push_back(files.graph);

@@ -7,6 +7,7 @@
 
 #include "platform/base/handle.h"
 #include "tests/navigation/navigation_test_support.h"
+#include "tests/support/graph_parts_reference.h"
 
 namespace quen::navtest {
 namespace {
@@ -130,29 +131,38 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& byte
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The lines' kinds end the file; without the flag a reader takes them for room
-// after the adjacency, as readers that do not know the flag do.
-TEST_F(RoadGraphTest, LineKindsEndTheFileAndAReaderWithoutThemSkipsThem) {
+// The lines' kinds end the file, the line parts follow the adjacency; without
+// a flag a reader takes its section for room after the adjacency, as readers
+// that do not know the flag do, and finds the parts itself.
+TEST_F(RoadGraphTest, LineKindsAndPartsAreSkippedByAReaderWithoutTheirFlags) {
   GraphDescription d = Sample();
   d.lineKinds = true;
+  d.lineParts = true;
   d.lines[1].destinationOnly = true;
   d.lines[4].destinationOnly = true;
   for (int format : {12, 13}) {
     for (bool offsets : {false, true}) {
       if (format == 13 && offsets) continue;
-      SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : ""));
-      std::vector<uint8_t> bytes = fixture::BuildGraphFile(d, {format, offsets});
-      for (bool flag : {true, false}) {
-        if (!flag) bytes[8] &= static_cast<uint8_t>(~kGraphFlagLineKinds);
+      const std::vector<uint8_t> whole = fixture::BuildGraphFile(d, {format, offsets});
+      // Readers came to know the kinds first, then the parts.
+      for (int cleared : {0, kGraphFlagLineParts, kGraphFlagLineKinds | kGraphFlagLineParts}) {
+        SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : "")
+                                          << ", flags cleared " << cleared);
+        std::vector<uint8_t> bytes = whole;
+        bytes[8] &= static_cast<uint8_t>(~cleared);
         WriteBytes(root_ / "K.DAT", bytes);
         RoadGraph g;
         ASSERT_TRUE(g.LoadGraph(u"\\K.DAT"));
-        EXPECT_EQ(g.HasLineKinds(), flag);
+        const bool kinds = !(cleared & kGraphFlagLineKinds), parts = !(cleared & kGraphFlagLineParts);
+        EXPECT_EQ(g.HasLineKinds(), kinds);
         for (int line = 0; line < 7; ++line)
-          EXPECT_EQ(g.LineDestinationOnly(line), flag && (line == 1 || line == 4)) << "line " << line;
+          EXPECT_EQ(g.LineDestinationOnly(line), kinds && (line == 1 || line == 4)) << "line " << line;
         int entries = 0;
         for (int p = 0; p < g.PeakCount(); ++p) entries += static_cast<int>(LeavingLines(g, p).size());
         EXPECT_EQ(entries, 4 * 2 + 3);
+        ASSERT_TRUE(g.m_parts.Make(g));
+        EXPECT_EQ(g.m_parts.ReadFromFile(), parts);
+        test::ExpectSameGraphParts(test::KeptGraphParts(g), test::ReferenceGraphParts(g));
       }
     }
   }
@@ -320,13 +330,15 @@ TEST_F(RoadGraphTest, SecondLoadReleasesTheFirstAndAFailedOneLeavesNothingLoaded
 // Every truncation, and every damaged count or number, is refused without a crash.
 TEST_F(RoadGraphTest, DamagedFilesAreRefused) {
   for (int format : {10, 11, 12, 13}) {
-    for (int variant = 0; variant < 4; ++variant) {
-      const bool offsets = variant & 1, kinds = variant & 2;
-      if ((format == 13 && offsets) || (kinds && (format < 12 || offsets))) continue;
+    for (int variant = 0; variant < 8; ++variant) {
+      const bool offsets = variant & 1, kinds = variant & 2, parts = variant & 4;
+      if ((format == 13 && offsets) || ((kinds || parts) && (format < 12 || offsets))) continue;
       SCOPED_TRACE(::testing::Message() << "format " << format << (offsets ? " with offsets" : "")
-                                        << (kinds ? " with the lines' kinds" : ""));
+                                        << (kinds ? " with the lines' kinds" : "")
+                                        << (parts ? " with the line parts" : ""));
       GraphDescription d = Sample();
       d.lineKinds = kinds;
+      d.lineParts = parts;
       const std::vector<uint8_t> whole = fixture::BuildGraphFile(d, {format, offsets});
       for (size_t cut = 0; cut < whole.size(); cut += cut < 32 ? 1 : 5) {  // every header byte, then a sample
         std::vector<uint8_t> part(whole.begin(), whole.begin() + cut);
@@ -365,6 +377,36 @@ TEST_F(RoadGraphTest, DamagedFilesAreRefused) {
   // loaded from a tiny file, and every search sized its work by them.
   EXPECT_FALSE(damaged(13, lines12 + 12 * 7, 200000000)) << "more peaks than lines have ends";
   EXPECT_FALSE(damaged(13, lines12 + 12 * 7, 2 * 7 + 2)) << "one peak more than lines have ends";
+  {
+    // The line parts' lengths, from the section's end: its length, the count of lines apart.
+    GraphDescription d = Sample();
+    d.lineParts = true;
+    const std::vector<uint8_t> whole = fixture::BuildGraphFile(d, {12, false});
+    const size_t end = whole.size(), apartCount = end - 16 - 8 * 2;  // Sample's lines 5 and 6 lie apart
+    struct Case {
+      const char* what;
+      size_t at;
+      int32_t value;
+    } cases[] = {
+        {"a section longer than the file", end - 4, 4000},
+        {"a section into the adjacency", end - 4, 48},
+        {"a section length not in words", end - 4, 42},
+        {"a negative section length", end - 4, -8},
+        {"more lines apart than the section holds", apartCount, 3},
+        {"a negative count of lines apart", apartCount, -1},
+    };
+    int32_t apart = 0;
+    std::memcpy(&apart, whole.data() + apartCount, 4);
+    ASSERT_EQ(apart, 2);
+    for (const Case& c : cases) {
+      std::vector<uint8_t> bytes = whole;
+      std::memcpy(bytes.data() + c.at, &c.value, 4);
+      WriteBytes(root_ / "D.DAT", bytes);
+      RoadGraph g;
+      g.m_showMessages = true;
+      EXPECT_FALSE(g.LoadGraph(u"\\D.DAT")) << c.what;
+    }
+  }
   {
     std::vector<uint8_t> bytes = fixture::BuildGraphFile(Sample(), {12, false});
     bytes[bytes.size() - 4] = 50;  // the last adjacency entry names line 50

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -14,7 +17,10 @@
 #include "navigation/road_graph.h"
 #include "navigation/route_ends.h"
 #include "platform/base/textconv.h"
+#include "platform/fs/files.h"
 #include "tests/osm_maps/built_maps.h"
+#include "tests/support/graph_parts_reference.h"
+#include "tools/fixture/graph_writer.h"
 #include "tools/osm/map_frame.h"
 #include "tools/osm/osm_reader.h"
 #include "tools/osm/sample_map.h"
@@ -170,6 +176,33 @@ TEST(BuiltMaps, AnEndOnARoadThatLeadsNowhereTakesTheRoadThatLeadsOnBesideIt) {
     EXPECT_LE(Distance(LonLat{c.fromLon, c.fromLat}, LonLat{from.longitude, from.latitude}), kLeadingLineReach);
     EXPECT_LE(Distance(LonLat{c.toLon, c.toLat}, LonLat{to.longitude, to.latitude}), kLeadingLineReach);
     EXPECT_EQ(s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, 1).code, 0) << "the shortest route too";
+  }
+}
+
+// The builder stores which lines lead on; they are the lines the plainest
+// analysis finds, and so are the ones a reader finds itself in a map without
+// them (built before they were stored: the same file, its flag cleared).
+TEST(BuiltMaps, TheStoredLinePartsAreThoseTheAnalysisFinds) {
+  for (const char* name : {"Monaco", "Liechtenstein", "Krems", "Harrisburg"}) {
+    SCOPED_TRACE(name);
+    BuiltMap& map = Map(name);
+    ASSERT_TRUE(map.opened);
+    const std::u16string folder = u"\\Maps\\" + std::u16string(name, name + std::strlen(name));
+    const auto file = fs::ResolveDevicePath(folder + u"\\WCE_A.DAT");
+    ASSERT_TRUE(file);
+    std::ifstream in(*file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 12u);
+    for (bool stored : {true, false}) {
+      SCOPED_TRACE(stored ? "stored" : "found");
+      if (!stored) bytes[8] &= static_cast<uint8_t>(~kGraphFlagLineParts);
+      const std::u16string path = fixture::WriteGraphBytes(bytes, folder + u"Parts");
+      RoadGraph g;
+      ASSERT_TRUE(g.LoadGraph(path.c_str()));
+      ASSERT_TRUE(g.m_parts.Make(g));
+      EXPECT_EQ(g.m_parts.ReadFromFile(), stored);
+      test::ExpectSameGraphParts(test::KeptGraphParts(g), test::ReferenceGraphParts(g));
+    }
   }
 }
 

@@ -6,7 +6,8 @@
 // run from those lines; each end on its nearest line
 // (as before), and placed again where that line leads nowhere (as now); with
 // the time a request takes (both ends placed, the route searched with its
-// manoeuvres) and the time the graph's parts take to make.
+// manoeuvres) and the time the graph's parts take to make (read from the
+// graph file the builder stored them in).
 //   quenends [-v] [-m] [-s SEED] [-r METRES] [PAIRS]
 // The points: a random place on a random road line (chosen by length), moved
 // up to 25 m in a random direction; the same points for both route types and
@@ -266,8 +267,9 @@ int main(int argc, char** argv) {
                         f.otherFailures ? " (+other)" : "");
           return std::string(text);
         };
-        std::printf("%-14s %-9s %5d | %-28s | %-28s | %.2f ms\n", e.name, criterion ? "shortest" : "quickest",
-                    figures[0].requests, cell(figures[0]).c_str(), cell(figures[1]).c_str(), makeMs);
+        std::printf("%-14s %-9s %5d | %-28s | %-28s | %.2f ms, %s\n", e.name, criterion ? "shortest" : "quickest",
+                    figures[0].requests, cell(figures[0]).c_str(), cell(figures[1]).c_str(), makeMs,
+                    graph.m_parts.ReadFromFile() ? "read from the file" : "found");
       }
       if (listMoved) {
         std::printf("  %s: %zu ends moved\n", e.name, movedRows.size());

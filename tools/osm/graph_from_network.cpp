@@ -38,6 +38,7 @@ std::vector<uint8_t> BuildGraphBytes(const RoadNetwork& network, const std::vect
   g.peakCount = network.peakCount;
   g.timesInTenths = true;
   g.lineKinds = true;  // destination-only lines: their times are their driving times
+  g.lineParts = true;  // which lines lead on, so that no route request waits for the graph to be walked
   g.clockwiseRoundabouts = false;  // right-hand traffic: roundabouts turn counter-clockwise
   fixture::GraphFileOptions options;
   options.format = 12;  // four classes: the route search is not narrowed, routes are the cheapest
