@@ -15,6 +15,9 @@ constexpr double kSteadyDrift = 3.0;  // metres
 constexpr double kLongestSlowStretch = 20.0;  // metres
 // Turning less than this (m/s) a receiver's course says little.
 constexpr double kSlowestCourse = 1.0;
+// A gap's fixes at least this share of the way its speeds tell apart: the car
+// drove on at them (a chord across a right-angled corner is 0.71 of its way).
+constexpr double kSteadyShare = 0.7;
 
 double Length(double east, double north) { return std::hypot(east, north); }
 
@@ -41,9 +44,11 @@ double DrivenCount::MovingStep(const DrivenFix& from, const DrivenFix& to, doubl
   const double v0 = PlausibleSpeed(from.speed), v1 = PlausibleSpeed(to.speed);
   // The mean of the speeds at both ends: braking from a road's speed to a
   // creep within one second is counted as what it drove.
-  if (seconds * 1000.0 <= kLongestFixGap) return (v0 + v1) / 2.0 * seconds;
+  const double bySpeeds = (v0 + v1) / 2.0 * seconds;
+  if (seconds * 1000.0 <= kLongestFixGap) return bySpeeds;
   // Across a gap: the chord between the fixes, lengthened by the turn of the
-  // receiver's course (as over an arc), at most the faster speed all the time.
+  // receiver's course (as over an arc), or the way along the route's last
+  // stretch round its corners.
   const Vector step = Between(from, to);
   double way = Length(step.east, step.north);
   const Vector a = Velocity(from), b = Velocity(to);
@@ -53,6 +58,12 @@ double DrivenCount::MovingStep(const DrivenFix& from, const DrivenFix& to, doubl
     const double half = std::acos(cosine) / 2.0;
     if (half > 1e-6) way *= half / std::sin(half);
   }
+  const double along = from.routeToEnd - to.routeToEnd;
+  if (along > way) way = along;
+  // Fixes as far apart as driving on at those speeds takes the car: it did,
+  // through the bends the chord cuts. Nearer, it stood or crept part of the time.
+  if (way >= kSteadyShare * bySpeeds) way = std::max(way, bySpeeds);
+  // At most what the faster speed allows all the time.
   return std::min(std::max(v0, v1) * seconds, way);
 }
 

@@ -5,8 +5,9 @@
 // - Moving, at a receiver's usual rate, the speeds tell it: the mean of two
 //   fixes' speeds over the time between them.
 // - Across a longer gap (a tunnel, a slow receiver, the window looking away),
-//   the fixes on both sides tell it: the way between them, at most what the
-//   faster of their speeds allows in that time.
+//   the fixes on both sides tell it: the way between them (along the route
+//   where both lie on its last stretch), at most what the faster of their
+//   speeds allows in that time.
 // - Slower than a standing receiver's speed scatter reaches, the fixes must
 //   show the car's progress: from where it went slow, as far as its positions
 //   moved along the way its speeds point, less what its positions jump about,
@@ -18,7 +19,8 @@
 #include <limits>
 
 // One fix as the count reads it: its time (ms, on one scale), position
-// (degrees), the receiver's speed and velocity (m/s).
+// (degrees), the receiver's speed and velocity (m/s), and where it lies on the
+// route's last stretch, the metres along it to the destination (NaN off it).
 struct DrivenFix {
   double milliseconds = std::numeric_limits<double>::quiet_NaN();
   double longitude = 0.0;
@@ -26,6 +28,7 @@ struct DrivenFix {
   double speed = 0.0;
   double velocityEast = 0.0;
   double velocityNorth = 0.0;
+  double routeToEnd = std::numeric_limits<double>::quiet_NaN();
 };
 
 class DrivenCount {

@@ -17,6 +17,7 @@ RouteEnd NavDlg::MeasureRouteEnd() const {
   end.route = c.m_pRouteItems && c.m_routeSummary.count >= 1 && m_pRoadGraph && m_pMapData;
   if (!end.route) return end;
   end.startToDestination = StartToDestination(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary);
+  end.length = std::max(0, c.m_routeSummary.length);
   const LocatedPoint& destination = c.m_routeDestination.Location;
   end.found = destination.found;
   if (!end.found) return end;
@@ -40,6 +41,8 @@ RouteEnd NavDlg::MeasureRouteEnd() const {
   if (c.m_routeSummary.count > 1) end.stretch = travelled(c.m_pRouteItems[1]);
   const std::vector<PlanePoint> last = LineUpTo(travelled(c.m_pRouteItems[0]), PlanePoint{});
   end.stretch.insert(end.stretch.end(), last.begin(), last.end());
+  for (size_t i = 1; i < end.stretch.size(); ++i)
+    end.stretchLength += std::hypot(end.stretch[i].x - end.stretch[i - 1].x, end.stretch[i].y - end.stretch[i - 1].y);
   return end;
 }
 

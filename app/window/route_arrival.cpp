@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "map/projection.h"
@@ -9,11 +10,30 @@
 void RouteArrival::StartRoute(RouteEnd end) {
   m_end = std::move(end);
   m_places.Clear();
+  m_placedX = m_placedY = std::numeric_limits<double>::quiet_NaN();  // the first match on it is a place
   m_drivenAtRoute = DrivenMetres();
+  // Where the car asked for its route is its first place on it: a receiver
+  // that the matching follows seldom (a fix every few seconds) places it so
+  // few times.
+  if (m_end.route) m_places.Add(m_end.length, m_drivenAtRoute);
+}
+
+double RouteArrival::FixToEnd(const DrivenFix& fix) const {
+  const double lonMetres = std::cos(m_end.latitude * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
+  const PlanePoint at{(fix.longitude - m_end.longitude) * lonMetres,
+                      (fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
+  return StretchToEnd(m_end.stretch, at, kStretchTolerance);
 }
 
 bool RouteArrival::Observe(const ArrivalObservation& tick) {
-  if (tick.fixRead) m_driven.Add(tick.fix);
+  if (tick.fixRead) {
+    DrivenFix fix = tick.fix;
+    if (m_end.found && std::isfinite(fix.longitude) && std::isfinite(fix.latitude)) {
+      const double toEnd = FixToEnd(fix);
+      if (std::isfinite(toEnd)) fix.routeToEnd = toEnd;
+    }
+    m_driven.Add(fix);
+  }
   const bool stands = tick.fixRead && tick.fix.speed < tick.slowestMatched;
   if (tick.onRoute) {
     Place(tick, stands);
@@ -42,9 +62,7 @@ bool RouteArrival::ArrivedStandingHere(const ArrivalObservation& tick) const {
   car.drivenSinceRoute = std::max(0.0, DrivenMetres() - m_drivenAtRoute);
   car.progress = tick.progress;
   car.routeAhead = m_places.Ahead(DrivenMetres());
-  const double lonMetres = std::cos(m_end.latitude * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
-  const PlanePoint at{(fix.longitude - m_end.longitude) * lonMetres,
-                      (fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
-  car.fixToEnd = StretchToEnd(m_end.stretch, at, kStretchTolerance);
+  car.fixToEnd = FixToEnd(fix);
+  car.lastStretch = m_end.stretchLength;
   return ArrivedStanding(car);
 }

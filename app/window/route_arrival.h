@@ -25,6 +25,8 @@ struct RouteEnd {
   // The route's last stretch (the destination's item and the one before it,
   // in travel order, up to the destination) on the plane around that point.
   std::vector<PlanePoint> stretch;
+  double stretchLength = 0.0;
+  double length = 0.0;  // of the whole route, from where the car asked for it
   double startToDestination = std::numeric_limits<double>::infinity();  // StartToDestination
 };
 
@@ -57,6 +59,8 @@ class RouteArrival {
   // is its fixes' error, and a held match (through a sharp turn) no new place.
   void Place(const ArrivalObservation& tick, bool stands);
   bool ArrivedStandingHere(const ArrivalObservation& tick) const;
+  // How far the destination lies along the route's last stretch from the fix.
+  double FixToEnd(const DrivenFix& fix) const;
 
   DrivenCount m_driven;
   RouteEnd m_end;

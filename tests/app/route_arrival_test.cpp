@@ -53,6 +53,7 @@ RouteEnd StraightRouteEnd() {
   end.longitude = kLon;
   end.latitude = kLat;
   end.stretch = {{0.0, -kRouteLength}, {0.0, 0.0}};
+  end.stretchLength = kRouteLength;
   end.startToDestination = kRouteLength;
   return end;
 }
