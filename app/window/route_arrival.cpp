@@ -12,10 +12,18 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_places.Clear();
   m_placedX = m_placedY = std::numeric_limits<double>::quiet_NaN();  // the first match on it is a place
   m_drivenAtRoute = DrivenMetres();
-  // Where the car asked for its route is its first place on it: a receiver
-  // that the matching follows seldom (a fix every few seconds) places it so
-  // few times.
-  if (m_end.route) m_places.Add(m_end.length, m_drivenAtRoute);
+}
+
+double RouteArrival::RouteAhead() const {
+  const double driven = DrivenMetres();
+  const double placed = m_places.Ahead(driven);
+  if (placed >= 0.0 || !m_end.route) return placed;
+  // Placed too seldom yet: a receiver that sends a fix every few seconds, which
+  // the matching follows seldom, has where the car asked for its route count
+  // as a place too.
+  RoutePlaces withStart = m_places;
+  withStart.Add(m_end.length, m_drivenAtRoute);
+  return withStart.Ahead(driven);
 }
 
 double RouteArrival::FixToEnd(const DrivenFix& fix) const {
@@ -39,8 +47,7 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
     Place(tick, stands);
     // A match that its fix's error put ahead is no progress: the route ahead
     // counts from the farthest of the car's last places on it.
-    const double placed = m_places.Ahead(DrivenMetres());
-    if (!stands && std::max(placed, tick.routeAhead) < kArrivalDistance) return true;
+    if (!stands && std::max(RouteAhead(), tick.routeAhead) < kArrivalDistance) return true;
   }
   return stands && ArrivedStandingHere(tick);
 }
@@ -61,7 +68,7 @@ bool RouteArrival::ArrivedStandingHere(const ArrivalObservation& tick) const {
   car.startToDestination = m_end.startToDestination;
   car.drivenSinceRoute = std::max(0.0, DrivenMetres() - m_drivenAtRoute);
   car.progress = tick.progress;
-  car.routeAhead = m_places.Ahead(DrivenMetres());
+  car.routeAhead = RouteAhead();
   car.fixToEnd = FixToEnd(fix);
   car.lastStretch = m_end.stretchLength;
   return ArrivedStanding(car);

@@ -59,6 +59,8 @@ class RouteArrival {
   // is its fixes' error, and a held match (through a sharp turn) no new place.
   void Place(const ArrivalObservation& tick, bool stands);
   bool ArrivedStandingHere(const ArrivalObservation& tick) const;
+  // The route ahead from the car's last places on it (RoutePlaces::Ahead).
+  double RouteAhead() const;
   // How far the destination lies along the route's last stretch from the fix.
   double FixToEnd(const DrivenFix& fix) const;
 

@@ -54,6 +54,7 @@ RouteEnd StraightRouteEnd() {
   end.latitude = kLat;
   end.stretch = {{0.0, -kRouteLength}, {0.0, 0.0}};
   end.stretchLength = kRouteLength;
+  end.length = kRouteLength;
   end.startToDestination = kRouteLength;
   return end;
 }

@@ -19,7 +19,7 @@ using gpssim::PathPoint;
 
 constexpr double kSharpTurn = 150.0;     // degrees
 constexpr double kShortestRunUp = 25.0;  // metres
-constexpr double kLongestRunUp = 80.0;
+constexpr double kLongestRunUp = 100.0;  // the matching has long found the car by then
 constexpr double kTurnOnwards = 33.0;    // the creep and the farthest stop, and a little more
 constexpr double kLongDeadEnd = 40.0;
 constexpr double kRouteSlack = 10.0;     // metres the planned route may be longer than the way
@@ -83,12 +83,36 @@ std::vector<Way> Ways(CEKrMap& map, const RoadGraph& graph) {
 
 std::pair<int32_t, int32_t> Key(const DotPoint& p) { return {p.x, p.y}; }
 
-// The run-up's last metres, then `onwards` from its end.
-std::vector<PathPoint> Joined(const Way& runUp, const std::vector<PathPoint>& onwards) {
-  std::vector<PathPoint> points =
-      gpssim::Stretch(runUp.points, std::max(0.0, runUp.length - kLongestRunUp), runUp.length);
-  points.insert(points.end(), onwards.begin() + 1, onwards.end());
-  return points;
+// The run-up: `last` and the ways before it, each the straightest into the
+// next, up to kLongestRunUp metres.
+std::vector<PathPoint> RunUp(const std::vector<Way>& ways,
+                             std::map<std::pair<int32_t, int32_t>, std::vector<size_t>>& ending, const Way& last) {
+  std::vector<PathPoint> points = last.points;
+  double length = last.length;
+  const Way* way = &last;
+  std::vector<int> taken{last.line};
+  while (length < kLongestRunUp) {
+    const Way* before = nullptr;
+    double straightest = 90.0;
+    for (size_t i : ending[Key(way->first)]) {
+      const Way& w = ways[i];
+      if (std::find(taken.begin(), taken.end(), w.line) != taken.end()) continue;
+      const double turn = TurnDegrees(w, *way);
+      if (turn < straightest) straightest = turn, before = &w;
+    }
+    if (!before) break;
+    points.insert(points.begin(), before->points.begin(), before->points.end() - 1);
+    length += before->length;
+    taken.push_back(before->line);
+    way = before;
+  }
+  return gpssim::Stretch(points, std::max(0.0, length - kLongestRunUp), length);
+}
+
+// The run-up, then `onwards` from its end.
+std::vector<PathPoint> Joined(std::vector<PathPoint> runUp, const std::vector<PathPoint>& onwards) {
+  runUp.insert(runUp.end(), onwards.begin() + 1, onwards.end());
+  return runUp;
 }
 
 // The system's route search takes the way from its start to `destination`.
@@ -130,9 +154,10 @@ std::vector<CreepPlace> CreepPlaces(const std::u16string& mapFolder, std::string
   }
   const std::vector<Way> ways = Ways(map, graph);
   map.MapClose();
-  std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> starting, touching;
+  std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> starting, ending, touching;
   for (size_t i = 0; i < ways.size(); ++i) {
     starting[Key(ways[i].first)].push_back(i);
+    ending[Key(ways[i].last)].push_back(i);
     touching[Key(ways[i].first)].push_back(i);
     touching[Key(ways[i].last)].push_back(i);
   }
@@ -144,8 +169,9 @@ std::vector<CreepPlace> CreepPlaces(const std::u16string& mapFolder, std::string
       const Way& out = ways[o];
       if (out.line == in.line || out.length < kTurnOnwards || TurnDegrees(in, out) < kSharpTurn) continue;
       CreepPlace place;
-      place.points = Joined(in, out.points);
-      place.turnAt = std::min(in.length, kLongestRunUp);
+      const std::vector<PathPoint> runUp = RunUp(ways, ending, in);
+      place.points = Joined(runUp, out.points);
+      place.turnAt = gpssim::PathLength(runUp);
       const PathPoint farthest = gpssim::PointAlong(place.points, place.turnAt + kTurnOnwards - 5.0);
       const PathPoint nearest = gpssim::PointAlong(place.points, place.turnAt + 8.0 + 5.0);
       if (!RouteTakesTheWay(mapFolder, place.points, farthest, in.points.back()) ||
@@ -172,7 +198,7 @@ std::vector<CreepPlace> CreepPlaces(const std::u16string& mapFolder, std::string
     }
     if (!runUp) continue;
     CreepPlace place;
-    place.points = Joined(*runUp, end.points);
+    place.points = Joined(RunUp(ways, ending, *runUp), end.points);
     if (!RouteTakesTheWay(mapFolder, place.points, end.points.back(), end.points.front())) continue;
     place.name = Where(("dead end of line " + std::to_string(end.line)).c_str(), end.points.back());
     places.push_back(std::move(place));

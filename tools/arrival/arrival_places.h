@@ -24,9 +24,10 @@ struct CreepPlace {
 
 // Turns of 150 degrees or more from a line of at least 25 m onto one that goes
 // on at least 33 m, and dead ends more than 40 m long run up to from a line of
-// at least 25 m: on the map folder (a device path), each such that the
-// system's route search from the run-up's start to the destination takes that
-// way. Sorted as the map numbers its lines.
+// at least 25 m: on the map folder (a device path), each run up to over up to
+// 100 m of the straightest ways into it, and such that the system's route
+// search from the run-up's start to the destination takes that way. Sorted as
+// the map numbers its lines.
 std::vector<CreepPlace> CreepPlaces(const std::u16string& mapFolder, std::string& error);
 
 // The drive at a creep: at 6 m/s up to the creep, `creepLength` metres at

@@ -21,6 +21,7 @@ constexpr double kArrivedWithin = 5.0;  // seconds after the stop
 constexpr double kStanding = 20.0;      // seconds the car stands at its stop
 constexpr double kQueueing = 60.0;      // seconds the queue stands
 constexpr double kStartUtc = 1714552200.0;  // 2024-05-01 08:30:00 UTC
+const gpssim::ReceiverNoise kExact{0.0, 0.0, 0.0, 0.0, 0.0};
 
 std::string Format(const char* format, double a, double b = 0.0) {
   char text[96];
@@ -77,7 +78,8 @@ struct TableDrive {
 
 }  // namespace
 
-bool ReceiverTable(const TableOptions& options, std::ostream& out) {
+bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures* figures) {
+  TableFigures found;
   const Receiver receivers[] = {
       {"1 Hz", 1.0, gpssim::Protocol::kNmea, 0.0},
       {"5 Hz", 5.0, gpssim::Protocol::kNmea, 0.0},
@@ -93,7 +95,6 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out) {
       {"round the corner", {7.4215, 43.7395}, {7.4254, 43.7401}},
   };
   const double stops[] = {0.0, 5.0, 45.0, 80.0};
-  int expected = 0, total = 0;
   bool ran = true;
   for (const TableDrive& d : drives) {
     gpssim::RouteRequest request;
@@ -135,8 +136,10 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out) {
         if (!outcome.error.empty()) ran = false;
         const bool arrives = stops[k] < 30.0;
         const bool asExpected = arrives ? ArrivedInTime(drive, outcome) : outcome.routed && outcome.arrivals == 0;
-        expected += asExpected;
-        ++total;
+        found.asExpected += asExpected;
+        ++found.drives;
+        found.ticks += outcome.ticks;
+        found.tickSeconds += outcome.tickSeconds;
         char cell[48];
         std::snprintf(cell, sizeof cell, " %15s%s", Said(drive, outcome).c_str(), asExpected ? " " : "!");
         out << cell;
@@ -145,8 +148,11 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out) {
       out.flush();
     }
   }
-  out << "\n" << expected << " of " << total
-      << " drives as they should be (arrived within 5 s of a stop within 30 m, else kept; ! marks the others)\n";
+  out << "\n" << found.asExpected << " of " << found.drives
+      << " drives as they should be (arrived within 5 s of a stop within 30 m, else kept; ! marks the others)\n"
+      << Format("the window's navigation tick: %.0f microseconds (mean of %.0f)\n",
+                found.ticks > 0 ? 1e6 * found.tickSeconds / found.ticks : 0.0, found.ticks);
+  if (figures) *figures = found;
   return ran;
 }
 
@@ -157,12 +163,15 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
     out << options.map << ": " << error << "\n";
     return false;
   }
+  if (!options.placesNamed.empty())
+    std::erase_if(places, [&](const CreepPlace& p) { return p.name.find(options.placesNamed) == std::string::npos; });
   if (options.firstPlaces > 0 && places.size() > static_cast<size_t>(options.firstPlaces))
     places.resize(static_cast<size_t>(options.firstPlaces));
   size_t turns = 0;
   for (const CreepPlace& p : places) turns += p.turnAt >= 0.0;
   out << "\nCreeping 8 m into " << turns << " turns of 150 degrees or more and " << places.size() - turns
-      << " dead ends of " << options.map << ", then standing: arrived within 5 s of the stop\n";
+      << " dead ends of " << options.map << (options.creepNoise ? " (the captures' receiver noise)" : "")
+      << ", then standing: arrived within 5 s of the stop\n";
   const double creeps[] = {0.3, 0.5, 0.7, 1.0, 2.0};
   const double stops[] = {5.0, 12.0, 20.0};
   char head[128];
@@ -178,7 +187,8 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
       for (const CreepPlace& place : places) {
         PathPoint destination;
         const gpssim::RoutePath path = CreepDrive(place, 8.0, creep, stop, destination);
-        group.push_back(Received(options.map, path, 1.0, gpssim::Protocol::kNmea, {}, destination));
+        group.push_back(Received(options.map, path, 1.0, gpssim::Protocol::kNmea, {}, destination,
+                                 options.creepNoise ? gpssim::ReceiverNoise{} : kExact));
       }
       const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
       int arrived = 0, drives = 0;
@@ -207,7 +217,6 @@ bool QueueTable(const TableOptions& options, std::ostream& out) {
   path.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
   path.route = path.points;
   const PathPoint destination{7.4188429, 43.7346305};
-  const gpssim::ReceiverNoise exact{0.0, 0.0, 0.0, 0.0, 0.0};
   out << "\nStanding 60 s 45 m short on Rue Grimaldi, every fix erring 10-20 m, 20 seeds: kept\n";
   bool ran = true;
   for (bool speedAtRest : {false, true}) {
@@ -218,7 +227,7 @@ bool QueueTable(const TableOptions& options, std::ostream& out) {
       habits.errFrom = 10.0;
       habits.errTo = 20.0;
       if (speedAtRest) habits.speedAtRestFrom = 0.5, habits.speedAtRestTo = 1.0;
-      group.push_back(Received("Monaco", path, 1.0, gpssim::Protocol::kNmea, habits, destination, exact, kQueueing));
+      group.push_back(Received("Monaco", path, 1.0, gpssim::Protocol::kNmea, habits, destination, kExact, kQueueing));
     }
     const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
     int kept = 0;

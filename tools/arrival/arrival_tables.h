@@ -5,7 +5,8 @@
 //    a fix just before the stop), stopping at the destination, 5 m, 45 m and
 //    80 m short: arrived within 5 s of the stop, or kept;
 //  - creep: into every sharp turn and dead end of a map, creeping 8 m at
-//    0.3, 0.5, 0.7, 1 and 2 m/s and stopping 5, 12 and 20 m short: arrived;
+//    0.3, 0.5, 0.7, 1 and 2 m/s and stopping 5, 12 and 20 m short: arrived
+//    (an exact receiver, unless asked for the captures' noise);
 //  - queue: standing 45 m short, every fix erring 10-20 m, over 20 seeds,
 //    without and with a speed reported at rest: kept.
 #pragma once
@@ -19,11 +20,24 @@ struct TableOptions {
   std::string map = "Monaco";  // of the creep sweep
   bool verbose = false;        // every drive, not only the table
   int firstPlaces = 0;         // the creep sweep's first places only; 0: all
+  std::string placesNamed;     // the creep sweep's places whose names hold this only; empty: all
+  // The creep sweep's receiver: exact (its speeds as driven, its positions on
+  // the road), or with the real captures' noise.
+  bool creepNoise = false;
+};
+
+// What the receiver table found: its drives, those that went as they should,
+// and the window's ticks in them with the real time they took.
+struct TableFigures {
+  int drives = 0;
+  int asExpected = 0;
+  int ticks = 0;
+  double tickSeconds = 0.0;
 };
 
 // Each prints its table to `out`; false when a drive could not run (the error
 // printed).
-bool ReceiverTable(const TableOptions& options, std::ostream& out);
+bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures* figures = nullptr);
 bool CreepTable(const TableOptions& options, std::ostream& out);
 bool QueueTable(const TableOptions& options, std::ostream& out);
 

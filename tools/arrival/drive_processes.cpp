@@ -14,10 +14,11 @@
 namespace quen::arrival {
 namespace {
 
-// One outcome a line: routed, arrivals, the arrival's time, the error.
+// One outcome a line: routed, arrivals, the arrival's time, the ticks and their time, the error.
 std::string Line(const DriveOutcome& o) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%d %d %.3f ", o.routed ? 1 : 0, o.arrivals, o.arrivedAt);
+  char text[96];
+  std::snprintf(text, sizeof text, "%d %d %.3f %d %.9f ", o.routed ? 1 : 0, o.arrivals, o.arrivedAt, o.ticks,
+                o.tickSeconds);
   return text + o.error + "\n";
 }
 
@@ -25,7 +26,7 @@ DriveOutcome Parse(const std::string& line) {
   DriveOutcome o;
   std::istringstream in(line);
   int routed = 0;
-  in >> routed >> o.arrivals >> o.arrivedAt;
+  in >> routed >> o.arrivals >> o.arrivedAt >> o.ticks >> o.tickSeconds;
   o.routed = routed != 0;
   std::getline(in >> std::ws, o.error);
   return o;

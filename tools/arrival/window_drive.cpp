@@ -1,6 +1,7 @@
 #include "tools/arrival/window_drive.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -85,7 +86,10 @@ DriveOutcome DriveThroughWindow(const WindowDrive& drive) {
         break;
       }
       clock->Advance(static_cast<DWORD>(kTickSeconds * 1000.0));
+      const auto before = std::chrono::steady_clock::now();
       quen::ui::PumpMessages();
+      outcome.tickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+      ++outcome.ticks;
       if (tick == kAskAtTick) {
         quen::com::Bstr description(std::u16string_view(u"Destination"));
         result = 0;

@@ -27,6 +27,9 @@ struct DriveOutcome {
   bool routed = false;     // the host's route was set
   int arrivals = 0;        // OnYouHaveArrived
   double arrivedAt = -1.0;  // seconds after the first epoch, at the first arrival
+  // The window's ticks and the real time they took (the module's work in them).
+  int ticks = 0;
+  double tickSeconds = 0.0;
   double AfterStop(const WindowDrive& d) const { return arrivedAt - d.stopsAt; }
 };
 
