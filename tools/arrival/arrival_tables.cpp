@@ -116,6 +116,7 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
                   "45 m short", "80 m short");
     out << head;
     for (const Receiver& r : receivers) {
+      if (std::string(r.name).find(options.receiversNamed) == std::string::npos) continue;
       char row[64];
       std::snprintf(row, sizeof row, "%-20s", r.name);
       out << row;
@@ -128,6 +129,7 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
         gpssim::ReceiverHabits habits;
         habits.silentBeforeStop = r.silent;
         group.push_back(Received("Monaco", path, r.rate, r.protocol, habits, d.to));
+        group.back().realTime = options.realTime;
       }
       const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
       for (size_t k = 0; k < group.size(); ++k) {

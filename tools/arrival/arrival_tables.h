@@ -24,6 +24,8 @@ struct TableOptions {
   // The creep sweep's receiver: exact (its speeds as driven, its positions on
   // the road), or with the real captures' noise.
   bool creepNoise = false;
+  std::string receiversNamed;  // the receiver table's rows whose names hold this only; empty: all
+  bool realTime = false;       // the receiver table's drives at the real pace (as long as they drive)
 };
 
 // What the receiver table found: its drives, those that went as they should,

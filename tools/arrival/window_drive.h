@@ -3,7 +3,8 @@
 // pseudo-terminal that the settings' port leads to, the route asked for by
 // coordinates two seconds into the drive, and the window's ticks in step with
 // the receiver's epochs on the drive's own clock. The module must be
-// registered on the device, whose root and settings the drive uses.
+// registered on the device, whose root and settings the drive uses. A drive
+// at the real pace takes as long as the drive.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@ struct WindowDrive {
   gpssim::Protocol protocol = gpssim::Protocol::kNmea;
   double toLongitude = 0.0, toLatitude = 0.0;  // the destination the host asks for
   double stopsAt = -1.0;  // seconds after the first epoch when the car stops for good
+  // At the real pace (the window on the real clock, the receiver writing each
+  // epoch at its time), not tick by tick on the drive's own clock.
+  bool realTime = false;
 };
 
 struct DriveOutcome {
