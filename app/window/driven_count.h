@@ -6,8 +6,9 @@
 //   fixes' speeds over the time between them.
 // - Across a longer gap (a tunnel, a slow receiver, the window looking away),
 //   the fixes on both sides tell it: the way between them (along the route
-//   where both lie on its last stretch), at most what the faster of their
-//   speeds allows in that time.
+//   where both lie on its last stretch), or what their speeds tell when they
+//   lie as far apart as driving on at those speeds takes the car, at most what
+//   the faster of their speeds allows in that time.
 // - Slower than a standing receiver's speed scatter reaches, the fixes must
 //   show the car's progress: from where it went slow, as far as its positions
 //   moved along the way its speeds point, less what its positions jump about,

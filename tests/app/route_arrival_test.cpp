@@ -185,12 +185,16 @@ TEST(RouteArrivalTest, AStandingReceiversScatterIsNoProgress) {
 
 // The metres driven, fix by fix.
 TEST(DrivenCountTest, WhatTheFixesShowWithinWhatTheSpeedsAllow) {
-  // A fix `east` metres east of the start at `seconds`, at `speed` eastward.
-  auto fix = [](double east, double speed, double seconds, double courseDegrees = 90.0) {
+  // A fix `east` (and `north`) metres from the start at `seconds`, at `speed`
+  // on a course of `courseDegrees` (east unless said).
+  auto fix = [](double east, double speed, double seconds, double courseDegrees = 90.0, double north = 0.0) {
     const double c = courseDegrees * quen::kRadiansPerDegree;
     return DrivenFix{100000.0 + 1000.0 * seconds,
-                     kLon + east * quen::kDegreesPerMetre / std::cos(kLat * quen::kRadiansPerDegree), kLat, speed,
-                     speed * std::sin(c), speed * std::cos(c)};
+                     kLon + east * quen::kDegreesPerMetre / std::cos(kLat * quen::kRadiansPerDegree),
+                     kLat + north * quen::kDegreesPerMetre,
+                     speed,
+                     speed * std::sin(c),
+                     speed * std::cos(c)};
   };
   auto series = [&](int count, double step, double speed, double every = 1.0) {
     std::vector<DrivenFix> fixes;
@@ -222,6 +226,10 @@ TEST(DrivenCountTest, WhatTheFixesShowWithinWhatTheSpeedsAllow) {
       {"10 s without a fix, the fixes 200 m apart: what the speeds allow", {fix(0.0, 10.0, 0.0), fix(200.0, 10.0, 10.0)},
        100.0, 100.0},
       {"a fix every 5 s at 8 m/s", series(5, 40.0, 8.0, 5.0), 160.0, 160.0},
+      {"5 s without a fix round a right-angled corner at 8 m/s",
+       {fix(0.0, 8.0, 0.0), fix(20.0, 8.0, 5.0, 0.0, 20.0)}, 40.0, 40.0},
+      {"5 s without a fix at 8 m/s, 4 of them standing at a light", {fix(0.0, 8.0, 0.0), fix(8.0, 8.0, 5.0)}, 8.0,
+       8.0},
       {"creeping 9 m at 0.3 m/s", creep, 8.0, 9.0},
       {"one speed no car has", absurd, 80.0, 90.0},
       {"a fix from before the last starts the count again", {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, -10.0),

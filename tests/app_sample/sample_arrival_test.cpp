@@ -352,31 +352,48 @@ void SharpTurnCases(std::vector<StopCase>& cases) {
   for (const Turn& t : turns)
     cases.push_back({std::string("a sharp turn ") + t.where + ", 8 m crept, standing 17 m short",
                      Driving({{t.approach, 6.0}, {{t.approach.back(), t.stop}, 1.0}}), t.destination, 15, true});
-  // Crept at 0.5 m/s, which the receiver sends as 0.97 knots.
-  const Turn& t = turns[0];
-  cases.push_back({std::string("a sharp turn ") + t.where + ", 8 m crept at 0.5 m/s, standing 17 m short",
-                   Driving({{t.approach, 6.0}, {{t.approach.back(), t.stop}, 0.5}}), t.destination, 15, true});
 }
 
-// To the end of a dead end (75 m, two-way): in at 6 m/s, the last 36 m at
-// 1 m/s, standing 3 m short.
-void DeadEndCase(std::vector<StopCase>& cases) {
-  const PathPoint destination{7.4245128, 43.7403700};
+// The way the system's route search takes from `from` to `destination`.
+std::vector<PathPoint> Planned(const PathPoint& from, const PathPoint& destination) {
   quen::gpssim::RouteRequest request;
   request.mapFolder = kMonaco;
-  request.fromLongitude = 7.4238531;
-  request.fromLatitude = 43.7399024;
+  request.fromLongitude = from.longitude;
+  request.fromLatitude = from.latitude;
   request.toLongitude = destination.longitude;
   request.toLatitude = destination.latitude;
   RoutePath planned;
   std::string error;
-  ASSERT_TRUE(quen::gpssim::PlanRoute(request, planned, error)) << error;
-  const double creep = quen::gpssim::MetresAlong(planned.points, 7.4242003, 43.7401011);
-  const double stop = quen::gpssim::PathLength(planned.points) - 3.0;
+  EXPECT_TRUE(quen::gpssim::PlanRoute(request, planned, error)) << error;
+  return planned.points;
+}
+
+// Along `way` at 6 m/s up to `creepFrom` metres, at `creep` m/s up to `stop`
+// metres, standing there.
+RoutePath Creeping(const std::vector<PathPoint>& way, double creepFrom, double stop, double creep) {
+  return Driving({{quen::gpssim::Stretch(way, 0.0, creepFrom), 6.0},
+                  {quen::gpssim::Stretch(way, creepFrom, stop), creep}});
+}
+
+// To the end of dead ends: one of 75 m, two-way, in at 6 m/s, the last 36 m at
+// 1 m/s, standing 3 m short; another, 8 m crept at 0.5 m/s, standing 20 m short.
+void DeadEndCases(std::vector<StopCase>& cases) {
+  const PathPoint end{7.4245128, 43.7403700};
+  const std::vector<PathPoint> toEnd = Planned({7.4238531, 43.7399024}, end);
+  const double creep = quen::gpssim::MetresAlong(toEnd, 7.4242003, 43.7401011);
   cases.push_back({"creeping to the end of a dead end, standing 3 m short",
-                   Driving({{quen::gpssim::Stretch(planned.points, 0.0, creep), 6.0},
-                            {quen::gpssim::Stretch(planned.points, creep, stop), 1.0}}),
-                   destination, 15, true});
+                   Creeping(toEnd, creep, quen::gpssim::PathLength(toEnd) - 3.0, 1.0), end, 15, true});
+  // Round the small loop at its entrance first.
+  const PathPoint other{7.3959941, 43.7224825};
+  std::vector<PathPoint> toOther = {{7.3954215, 43.7229771}, {7.3953966, 43.7230041}, {7.3953717, 43.7230131},
+                                    {7.3953344, 43.7230221}, {7.3952971, 43.7230041}, {7.3952722, 43.7229771},
+                                    {7.3952846, 43.7229412}, {7.3952971, 43.7229232}, {7.3953344, 43.7229142},
+                                    {7.3953717, 43.7229142}, {7.3954091, 43.7229322}, {7.3954215, 43.7229592}};
+  const std::vector<PathPoint> in = Planned({7.3954215, 43.7229771}, other);
+  toOther.insert(toOther.end(), in.begin(), in.end());
+  const double length = quen::gpssim::PathLength(toOther);
+  cases.push_back({"creeping 8 m at 0.5 m/s into a dead end, standing 20 m short",
+                   Creeping(toOther, length - 28.0, length - 20.0, 0.5), other, 15, true});
 }
 
 // Queueing 45 m short on the route's last item, every fix erring by 10-20 m.
@@ -462,7 +479,7 @@ TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
   OneWayCases(cases);
   DividedRoadCases(cases);
   SharpTurnCases(cases);
-  DeadEndCase(cases);
+  DeadEndCases(cases);
   ErringQueueCase(cases);
   ASSERT_FALSE(HasFatalFailure());
   quen::gpssim::DriveOptions options;
