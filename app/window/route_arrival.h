@@ -25,7 +25,7 @@ struct RouteEnd {
   // The route's last stretch (the destination's item and the one before it,
   // in travel order, up to the destination) on the plane around that point.
   std::vector<PlanePoint> stretch;
-  double stretchLength = 0.0;
+  double stretchLength = 0.0;  // its length
   double length = 0.0;  // of the whole route, from where the car asked for it
   double startToDestination = std::numeric_limits<double>::infinity();  // StartToDestination
 };

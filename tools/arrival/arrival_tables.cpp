@@ -91,7 +91,7 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
       {"10 s without a fix", 1.0, gpssim::Protocol::kNmea, 10.0},
   };
   const TableDrive drives[] = {
-      {"to Rue Grimaldi", {7.4232, 43.7353}, {7.4188458, 43.7346338}},
+      {"to Rue Grimaldi", {7.4239, 43.7373}, {7.4188458, 43.7346338}},
       {"round the corner", {7.4215, 43.7395}, {7.4254, 43.7401}},
   };
   const double stops[] = {0.0, 5.0, 45.0, 80.0};
