@@ -159,8 +159,9 @@ bool ArrivedStanding(const StandingCar& car) {
   // Asked for its route where it stands: the route's start is where the car is,
   // unless it drove on since.
   if (car.startToDestination + car.drivenSinceRoute < kArrivalDistance) return true;
-  // Driven to the last stretch: the matching left it somewhere on it, and the
-  // car went on at most as far as its own speed tells and its fix shows.
-  if (car.progress < 0 || car.progress > 1 || car.routeAhead < 0.0) return false;
+  // Driven to the last stretch: the matching left it somewhere on it, or
+  // before it, and the car went on as far as its fixes show.
+  const bool onLastStretch = (car.progress >= 0 && car.progress <= 1) || car.routeAhead < car.lastStretch;
+  if (!onLastStretch || car.routeAhead < 0.0) return false;
   return car.fixToEnd < kArrivalDistance && car.routeAhead < kArrivalDistance;
 }

@@ -110,12 +110,15 @@ struct StandingCar {
   int progress = -1;                // the route item the car was last found on; -1 none
   double routeAhead = -1.0;         // RoutePlaces::Ahead; negative: never placed on the route moving
   double fixToEnd = 0.0;            // StretchToEnd of the fix on the route's last stretch
+  double lastStretch = 0.0;         // that stretch's length, up to the destination
 };
 
 // The car has arrived, however the matching left it: it stands within the
 // arrival distance of its destination by air, and either asked for its route
 // there (the route's start within reach of the destination, and not driven
-// further since), or it drove the route to its last stretch (the destination's
-// item or the one before it) and on since by its own speed to within reach of
-// the destination, where its fix lies on that stretch.
+// further since), or it drove the route to its last stretch (found on the
+// destination's item or the one before it, or its route ahead within that
+// stretch: the matching may have held it before a corner it drove round) and
+// on since to within reach of the destination, where its fix lies on that
+// stretch.
 bool ArrivedStanding(const StandingCar& car);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/window/guidance_rules.h"
+#include "app/window/route_arrival.h"
 #include "foundation/canvas.h"
 #include "foundation/error_report.h"
 #include "foundation/ini_settings.h"
@@ -355,13 +356,8 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // The route item the car was last found on, where the next tick's lookup
   // starts; -1 until it is found on the route the window holds.
   int m_routeProgress = -1;
-  // For the arrival of a car the matching no longer moves: the tracker's
-  // driven metres when the route was set, and where the matching placed the
-  // car on the route while it drove (the last place's matched point kept here).
-  double m_drivenAtRoute = 0.0;
-  RoutePlaces m_routePlaces;
-  double m_placedX = 0.0;
-  double m_placedY = 0.0;
+  // The car's progress along the route and its arrival, from every tick's fix and match.
+  RouteArrival m_arrival;
   MatchedPosition m_matched;
   BYTE m_onRoad = 0;
   double m_fixLon = 0.0;
@@ -474,24 +470,17 @@ class NavDlg : public CDialog, public MapFilesWatch {
   void CloseMenuAfterItsTime(DWORD now);
   void WarnOfOverSpeed(DWORD now);
   int PercentToEndOfRouteLine();
-  // False when the tick ends here (no manoeuvre to guide to, or arrival).
-  bool GuideAlongRoute(DWORD now);
+  // On the route: its manoeuvre, the distance to it and the route ahead of the
+  // car measured; false when the route item has no manoeuvre to guide to.
+  bool MeasureGuidance();
+  // The spoken prompt when it is due, on the route.
+  void GuideAlongRoute(DWORD now);
   // The route is new to the car: nothing of it driven yet.
   void StartRouteProgress();
-  // The metres the car drove by its receiver's speed (the tracker's count).
-  double DrivenMetres() const;
-  // The route ahead measured at the matched position (on the route); `stands`: CarStands.
-  void PlaceOnRoute(double remaining, bool stands);
-  // The receiver gave a fix in this tick, slower than the matching follows.
-  bool CarStands() const;
-  // The car stands at its destination however the matching left it (see ArrivedStanding).
-  bool StandsAtDestination() const;
-  // The route's last stretch (the destination's item and the one before it, up
-  // to the destination) and the fix, on the plane around the destination: how
-  // far along it the destination lies from the fix (StretchToEnd).
-  double FixToEndOfRoute() const;
-  // Arrives when the car stands at its destination; true then (the tick ends).
-  bool ArriveWhenStanding();
+  // The route's end as the arrival reads it (see RouteEnd).
+  RouteEnd MeasureRouteEnd() const;
+  // What this tick observed, for the arrival; `guided`: MeasureGuidance's answer.
+  ArrivalObservation ObserveTick(bool guided) const;
   void LeaveRouteWhenGone(DWORD now);
   void ArriveAtDestination();
   void ShowArrivalScreen();

@@ -40,11 +40,8 @@ void NavDlg::ResetGuidance() {
 
 void NavDlg::StartRouteProgress() {
   m_routeProgress = -1;
-  m_routePlaces.Clear();
-  m_drivenAtRoute = DrivenMetres();
+  m_arrival.StartRoute(MeasureRouteEnd());
 }
-
-double NavDlg::DrivenMetres() const { return m_pAutoDriver ? m_pAutoDriver->m_driven : 0.0; }
 
 void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
   if (m_pMapView) m_pMapView->m_view3D.m_reload = 1;

@@ -97,36 +97,43 @@ void NavDlg::DriveTick(DWORD now) {
     m_pMapView->m_viewport.height = RectHeight(m_mapRect) + m_viewExtraHeight;
   }
 
-  if (!m_onRoad) {
-    // A car that never went faster than the matching follows is not matched.
-    if (ArriveWhenStanding()) return;
-    DrawMap(m_pWindowDC, false);
-    if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
-    return;
-  }
-  if (m_routeIndex >= 0) {
-    m_offRouteCount = 0;
-    m_lastOnRouteLon = m_pMapView->m_centreLon;
-    m_lastOnRouteLat = m_pMapView->m_centreLat;
-  } else {
-    // Every tick on a road off the route counts (the matcher keeps no mark of
-    // a held result).
-    ++m_offRouteCount;
-  }
-  if (m_pMapData) {
-    CString name;
-    m_pMapData->GetRoadNameForLink(m_matched.line, name);
-    if (name != m_roadName) {
-      m_roadName = name;
-      DrawStatusLine(m_pWindowDC);
+  if (m_onRoad) {
+    if (m_routeIndex >= 0) {
+      m_offRouteCount = 0;
+      m_lastOnRouteLon = m_pMapView->m_centreLon;
+      m_lastOnRouteLat = m_pMapView->m_centreLat;
+    } else {
+      // Every tick on a road off the route counts (the matcher keeps no mark of
+      // a held result).
+      ++m_offRouteCount;
+    }
+    if (m_pMapData) {
+      CString name;
+      m_pMapData->GetRoadNameForLink(m_matched.line, name);
+      if (name != m_roadName) {
+        m_roadName = name;
+        DrawStatusLine(m_pWindowDC);
+      }
     }
   }
 
   m_currentManeuver = -1;
-  if (c.m_pRouteItems && m_routeIndex >= 0) {
-    if (!GuideAlongRoute(now)) return;
+  const bool onRoute = c.m_pRouteItems && m_routeIndex >= 0;
+  const bool guided = onRoute && MeasureGuidance();
+  // The arrival is decided here, on or off the route, matched or not (a car
+  // that never went faster than the matching follows is not matched).
+  if (m_arrival.Observe(ObserveTick(guided))) {
+    ArriveAtDestination();
+    return;
+  }
+  if (!m_onRoad || (onRoute && !guided)) {
+    DrawMap(m_pWindowDC, false);
+    if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
+    return;
+  }
+  if (onRoute) {
+    GuideAlongRoute(now);
   } else if (c.m_pRouteItems && !m_recalculating) {
-    if (ArriveWhenStanding()) return;
     LeaveRouteWhenGone(now);
   }
   DrawMap(m_pWindowDC, true);
@@ -165,15 +172,10 @@ int NavDlg::PercentToEndOfRouteLine() {
   return percent;
 }
 
-bool NavDlg::GuideAlongRoute(DWORD now) {
+bool NavDlg::MeasureGuidance() {
   NavigationContext& c = m_navContext;
-  const RouteItem& item = c.m_pRouteItems[m_routeIndex];
-  const int maneuver = item.streetGroup;
-  if (!m_pRoadGraph || maneuver < 0 || maneuver >= m_maneuverList.count) {
-    DrawMap(m_pWindowDC, false);
-    if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
-    return false;
-  }
+  const int maneuver = c.m_pRouteItems[m_routeIndex].streetGroup;
+  if (!m_pRoadGraph || maneuver < 0 || maneuver >= m_maneuverList.count) return false;
   const int percent = PercentToEndOfRouteLine();
   m_currentManeuver = maneuver;
   if (m_panelShown && m_pManeuverListCtrl) m_pManeuverListCtrl->SetCurrentManeuver(maneuver);
@@ -182,107 +184,21 @@ bool NavDlg::GuideAlongRoute(DWORD now) {
   m_distToManeuver = ahead.toManeuver;
   m_remainingLength = ahead.length;
   m_remainingTime = ahead.time;
-  // A match that its fix's error put ahead is no progress: the route ahead
-  // counts from the farthest of the car's last places on it. The matcher moves
-  // a car the receiver says stands only after such errors: standing, the car
-  // arrives as a standing one does.
-  const bool stands = CarStands();
-  PlaceOnRoute(ahead.length, stands);
-  const double placed = m_routePlaces.Ahead(DrivenMetres());
-  const bool reached = !stands && std::max(placed, m_remainingLength) < kArrivalDistance;
-  if (reached || StandsAtDestination()) {
-    ArriveAtDestination();
-    return false;
-  }
+  return true;
+}
+
+void NavDlg::GuideAlongRoute(DWORD now) {
+  NavigationContext& c = m_navContext;
   const int distance = Truncated(m_distToManeuver);
-  if (IsVoicePromptDue(maneuver, distance, Truncated(m_speed))) {
+  if (IsVoicePromptDue(m_currentManeuver, distance, Truncated(m_speed))) {
     if (m_panelShown) DrawManeuverPanel(m_pWindowDC);
-    const int lineSpeed = GetRouteLineSpeed(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary, item.line);
+    const int lineSpeed =
+        GetRouteLineSpeed(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary, c.m_pRouteItems[m_routeIndex].line);
     m_routeLock.Lock();
-    SayManeuver(&m_maneuverList, maneuver, distance, m_wavFolder, lineSpeed, m_pMapView->m_miles == 0);
+    SayManeuver(&m_maneuverList, m_currentManeuver, distance, m_wavFolder, lineSpeed, m_pMapView->m_miles == 0);
     m_routeLock.Unlock();
   }
   m_lastOnRouteTick = static_cast<int>(now);
-  return true;
-}
-
-void NavDlg::PlaceOnRoute(double remaining, bool stands) {
-  // Only where the car drove is it placed: a match that moved while it stands
-  // is its fixes' error, and a held match (the matcher holds its result for a
-  // few fixes through a sharp turn) is no new place.
-  const bool moved = m_matched.x != m_placedX || m_matched.y != m_placedY;
-  m_placedX = m_matched.x;
-  m_placedY = m_matched.y;
-  if (moved && !stands) m_routePlaces.Add(remaining, DrivenMetres());
-}
-
-bool NavDlg::CarStands() const {
-  const CEKrAutoDriver* tracker = m_pAutoDriver;
-  if (!tracker || tracker->m_notReady || !tracker->m_pAlgor) return false;
-  // A fix read in this tick: the port open (or a track playing) and the fix valid.
-  const GPSSensor* receiver = tracker->m_pGPSSensor;
-  if (!receiver || (receiver->m_state == 1 && receiver->m_trackMode != 1) || tracker->m_fix.quality == 0) return false;
-  return m_speed < tracker->m_pAlgor->m_minSpeed;
-}
-
-// The matcher no longer moves a car slower than its lowest speed, and through
-// a sharp turn it holds its result for a few fixes: a car that creeps up to its
-// destination, or turns into the destination street, and stops there is left
-// where it was matched last, short of the destination, on the destination line
-// the wrong way round, or beside it on another road, and a car that never went
-// faster is not matched at all. Standing, what it drove by its own speed and
-// where its fix lies on the route's last stretch tell where it is (see
-// ArrivedStanding). A stop anywhere else (a loop round the block, the other
-// carriageway, a queue opposite or short of the destination) leaves the route
-// alone, however near by air or however far the fix errs.
-bool NavDlg::StandsAtDestination() const {
-  const NavigationContext& c = m_navContext;
-  if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pRoadGraph || !m_pMapData || !CarStands()) return false;
-  const LocatedPoint& end = c.m_routeDestination.Location;
-  if (!end.found || !std::isfinite(m_fixLon) || !std::isfinite(m_fixLat)) return false;
-  StandingCar car;
-  car.fixToDestination = quen::FlatDistanceMetres(m_fixLon, m_fixLat, end.lineLongitude, end.lineLatitude);
-  if (!(car.fixToDestination < kArrivalDistance)) return false;
-  car.startToDestination = StartToDestination(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary);
-  car.drivenSinceRoute = DrivenMetres() - m_drivenAtRoute;
-  car.progress = m_routeProgress;
-  car.routeAhead = m_routePlaces.Ahead(DrivenMetres());
-  car.fixToEnd = FixToEndOfRoute();
-  return ArrivedStanding(car);
-}
-
-double NavDlg::FixToEndOfRoute() const {
-  const NavigationContext& c = m_navContext;
-  const LocatedPoint& end = c.m_routeDestination.Location;
-  const double lon0 = end.lineLongitude, lat0 = end.lineLatitude;
-  const double lonMetres = std::cos(lat0 * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
-  auto plane = [&](double lon, double lat) {
-    return PlanePoint{(lon - lon0) * lonMetres, (lat - lat0) / quen::kDegreesPerMetre};
-  };
-  // Each item's line in its travel direction.
-  auto travelled = [&](const RouteItem& item) {
-    std::vector<PlanePoint> points;
-    quen::LinePolyline line(*m_pMapData, item.line);
-    if (line.Missing()) return points;
-    for (int i = 0; i < line.Count(); ++i) {
-      double lon = 0.0, lat = 0.0;
-      m_pMapData->DotToDeg(line.Points()[i].x, line.Points()[i].y, lon, lat);
-      points.push_back(plane(lon, lat));
-    }
-    if (item.direction == -1) std::reverse(points.begin(), points.end());
-    return points;
-  };
-  std::vector<PlanePoint> stretch;
-  if (c.m_routeSummary.count > 1) stretch = travelled(c.m_pRouteItems[1]);
-  const std::vector<PlanePoint> last = LineUpTo(travelled(c.m_pRouteItems[0]), PlanePoint{});
-  stretch.insert(stretch.end(), last.begin(), last.end());
-  return StretchToEnd(stretch, plane(m_fixLon, m_fixLat), kStretchTolerance);
-}
-
-bool NavDlg::ArriveWhenStanding() {
-  if (!StandsAtDestination()) return false;
-  ArriveAtDestination();
-  return true;
 }
 
 void NavDlg::LeaveRouteWhenGone(DWORD now) {

@@ -19,9 +19,6 @@ namespace {
 
 constexpr int32_t kRoadSearchRadius = 100;  // metres
 constexpr int kExtraRenderCalls = 4;
-// Slower than this a receiver's speed is the scatter of one that stands.
-constexpr double kStandingScatter = 0.5;  // m/s
-constexpr double kLongestFixGap = 2000.0;  // ms
 
 void TrackerMessage(const WCHAR* text) { MessageBoxW(nullptr, text, u"CEKrAutoDriver:", MB_ICONERROR); }
 
@@ -170,20 +167,6 @@ int32_t CEKrAutoDriver::FindRouteItem(const RouteItem* items, int32_t itemCount,
   return -1;
 }
 
-void CEKrAutoDriver::CountDriven(double fixMilliseconds, double speed) {
-  const double since = fixMilliseconds - m_drivenFixTime;
-  if (since == 0.0) return;  // the same fix, read again
-  // The first fix, or one from before the last (a new week of SiRF time, a
-  // track started again), starts the count afresh.
-  const bool counted = since > 0.0 && std::isfinite(since);
-  const double before = m_drivenFixSpeed;
-  m_drivenFixTime = fixMilliseconds;
-  m_drivenFixSpeed = std::isfinite(speed) && speed >= kStandingScatter ? speed : 0.0;
-  // The mean of the speeds at both ends: braking from a road's speed to a
-  // creep within one second is counted as what it drove.
-  if (counted) m_driven += (before + m_drivenFixSpeed) / 2.0 * std::min(since, kLongestFixGap) / 1000.0;
-}
-
 bool CEKrAutoDriver::RenderView(bool skipRender) { return skipRender ? true : m_pMapView->RenderMap(); }
 
 bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int32_t itemCount,
@@ -192,6 +175,7 @@ bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int
                                     double* north, double* fixLongitude, double* fixLatitude) {
   const bool following = !vehicleLongitude || !vehicleLatitude;
   routeItemIndex = -1;
+  m_fixMilliseconds = std::numeric_limits<double>::quiet_NaN();
   matched = MatchedPosition{-1, 0, 2, m_matched.x, m_matched.y};
   if (speed && east && north) *speed = *east = *north = 0.0;
   auto putFix = [&](double longitude, double latitude) {
@@ -233,7 +217,7 @@ bool CEKrAutoDriver::UpdatePosition(bool skipRender, const RouteItem* items, int
     protocol = 1;
   }
   const double fixMilliseconds = GPSTimeToMilliseconds(date, m_fix.time, protocol);
-  CountDriven(fixMilliseconds, m_fix.speed);
+  m_fixMilliseconds = fixMilliseconds;
   // Once matched, the road search is centred on the last matched point.
   if (m_pAlgor->m_historyCount > 0) m_pMapData->DotToDeg(m_matched.x, m_matched.y, m_longitude, m_latitude);
 

@@ -114,9 +114,9 @@ class CEKrAutoDriver {
   uint8_t m_headingUp;  // likewise
   HeadingState m_heading;
   GPSSensor* m_pGPSSensor;
-  // Metres the vehicle went by the receiver's own speed, over every usable fix
-  // (see CountDriven); only ever grows.
-  double m_driven = 0.0;
+  // The time of the last usable fix read (ms, GPSTimeToMilliseconds); NaN
+  // when the last step read none.
+  double m_fixMilliseconds = std::numeric_limits<double>::quiet_NaN();
 
  private:
   // A matcher with its road-piece buffer and an empty history, or null.
@@ -124,10 +124,4 @@ class CEKrAutoDriver {
   // Extent, projection values and the default centre of the map view's map.
   void ReadMapLimits();
   bool RenderView(bool skipRender);
-  // Adds the way gone since the last fix counted, at the fix's speed: a
-  // position's error is no way driven, the speed of a standing receiver's
-  // scatter none, and a gap between fixes counts at most a few seconds.
-  void CountDriven(double fixMilliseconds, double speed);
-  double m_drivenFixTime = std::numeric_limits<double>::quiet_NaN();  // ms of the last fix counted
-  double m_drivenFixSpeed = 0.0;                                     // its speed, 0 when standing
 };

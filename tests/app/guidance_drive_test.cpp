@@ -11,10 +11,10 @@
 #include "app/window/guidance_rules.h"
 #include "controls/maneuver_list_wnd.h"
 #include "navigation/road_graph.h"
-#include "tests/app/drive_clock.h"
-#include "tests/app/receiver_feed.h"
 #include "tests/app/route_test_support.h"
 #include "tests/app/window_test_support.h"
+#include "tools/arrival/drive_clock.h"
+#include "tools/arrival/receiver_feed.h"
 #include "tools/gpssim/pseudo_terminal.h"
 #include "tools/gpssim/route_drive.h"
 #include "tools/gpssim/route_plan.h"
@@ -124,7 +124,7 @@ TEST_F(GuidanceDriveTest, DriveWithPromptsRecalculationAndArrival) {
   gpssim::DriveOptions options;
   options.startUtc = kStartUtc;
   options.seed = 7;
-  ReceiverFeed receiver(port.master(), DrivenPath(device_), options, log_);
+  ReceiverFeed receiver(port.master(), DrivenPath(device_), options, [this] { return log_.bytes.size(); });
 
   std::vector<Sample> samples;
   auto arrivals = [&] { return std::count(log_.events.begin(), log_.events.end(), "arrived"); };

@@ -131,6 +131,8 @@ TEST(GuidanceRulesTest, ArrivalOfACarThatStands) {
       {"held before a sharp turn and driven on round it", with(crept, [](StandingCar& c) { c.progress = 1; }), true},
       {"31 m away by air", with(crept, [](StandingCar& c) { c.fixToDestination = 31.0; }), false},
       {"not yet on the route's last stretch", with(crept, [](StandingCar& c) { c.progress = 2; }), false},
+      {"held before the last stretch, its route ahead within it",
+       with(crept, [](StandingCar& c) { c.progress = 2, c.lastStretch = 40.0; }), true},
       {"its fix on another road", with(crept, [=](StandingCar& c) { c.fixToEnd = far; }), false},
       {"never placed on the route driving", with(crept, [](StandingCar& c) { c.routeAhead = -1.0; }), false},
       {"queueing 45 m short, its fix erring toward the destination",

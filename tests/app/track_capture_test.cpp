@@ -15,10 +15,10 @@
 #include "platform/fs/files.h"
 #include "platform/ui/input.h"
 #include "screens/gps/track_dlg.h"
-#include "tests/app/drive_clock.h"
 #include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
 #include "tests/navigation/gps_test_support.h"
+#include "tools/arrival/drive_clock.h"
 
 namespace quen::windowtest {
 namespace {

@@ -20,11 +20,4 @@ struct OneWay {
 // by the line of the street that starts where it ends, the straightest on.
 std::vector<OneWay> OneWaysOfStreet(const std::u16string& mapFolder, const std::u16string& street);
 
-// The point `metres` along a line of points (its ends beyond them).
-gpssim::PathPoint PointAlong(const std::vector<gpssim::PathPoint>& points, double metres);
-// The part of a line of points from `from` to `to` metres along it.
-std::vector<gpssim::PathPoint> Stretch(const std::vector<gpssim::PathPoint>& points, double from, double to);
-// Metres along a line of points to the foot of the nearest point on it.
-double MetresAlong(const std::vector<gpssim::PathPoint>& points, double longitude, double latitude);
-
 }  // namespace quen::test

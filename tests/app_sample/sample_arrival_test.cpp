@@ -3,15 +3,16 @@
 // A car that stops at its destination arrives, also where the map matching has
 // not followed it to the end (a sharp turn into the destination street, the
 // last metres crept, a dead end) or never matched it (standing since it asked
-// for its route there); a car that stops near its destination by air but far
-// from it by road (round a one-way block, on the other carriageway), or short
-// of it with fixes that err toward it, keeps its route.
+// for its route there), and through a receiver that left out the last seconds'
+// fixes or sends one every few seconds; a car that stops near its destination
+// by air but far from it by road (round a one-way block, on the other
+// carriageway), or short of it with fixes that err toward it (whatever speed
+// its receiver reports), keeps its route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,17 @@
 #include "platform/com/bstr.h"
 #include "platform/fs/files.h"
 #include "platform/ui/message_loop.h"
-#include "tests/app/drive_clock.h"
-#include "tests/app/receiver_feed.h"
+#include "tools/arrival/drive_clock.h"
+#include "tools/arrival/receiver_feed.h"
 #include "tests/app_sample/one_way_streets.h"
 #include "tests/app_sample/sample_device_once.h"
 #include "tests/support/com_values.h"
 #include "tests/support/quen_event_log.h"
 #include "tools/fixture/installation.h"
 #include "tools/gpssim/local_frame.h"
+#include "tools/gpssim/path_along.h"
 #include "tools/gpssim/pseudo_terminal.h"
+#include "tools/gpssim/receiver_habits.h"
 #include "tools/gpssim/route_drive.h"
 #include "tools/gpssim/route_plan.h"
 
@@ -44,31 +47,21 @@ using quen::windowtest::ReceiverFeed;
 
 constexpr char16_t kMonaco[] = u"\\Maps\\Monaco";
 
-// A receiver whose every fix errs by 10 to 20 m in any direction, each error
-// of its own (a seeded plan).
-class ErringFixes : public quen::gpssim::EpochSource {
- public:
-  ErringFixes(std::unique_ptr<quen::gpssim::EpochSource> fixes, uint32_t seed)
-      : fixes_(std::move(fixes)), engine_(seed) {}
-  bool Next(quen::gpssim::Epoch& e) override {
-    if (!fixes_->Next(e)) return false;
-    std::uniform_real_distribution<double> size(10.0, 20.0), angle(0.0, 2.0 * M_PI);
-    const double metres = size(engine_), direction = angle(engine_);
-    quen::gpssim::LocalFrame(e.longitude, e.latitude)
-        .ToDegrees(metres * std::sin(direction), metres * std::cos(direction), e.longitude, e.latitude);
-    return true;
-  }
-
- private:
-  std::unique_ptr<quen::gpssim::EpochSource> fixes_;
-  std::mt19937 engine_;
-};
-
 // When the host asks for the route, and what the receiver makes of the drive.
 struct Request {
   bool whenStanding = false;  // once the car stood 2 s at the path's end, else 2 s into the drive
-  uint32_t erringSeed = 0;    // fixes erring 10-20 m (ErringFixes) by this seed; 0 none
+  double rate = 1.0;          // fixes a second
+  quen::gpssim::ReceiverHabits receiver;
 };
+
+// Every fix erring by 10 to 20 m, each its own way (by `seed`).
+quen::gpssim::ReceiverHabits Erring(uint32_t seed) {
+  quen::gpssim::ReceiverHabits habits;
+  habits.errFrom = 10.0;
+  habits.errTo = 20.0;
+  habits.seed = seed;
+  return habits;
+}
 
 // 440 m from the west; the last 42 m lie round the corner at 7.425596, 43.740451.
 constexpr double kFromLon = 7.4215, kFromLat = 43.7395;
@@ -126,9 +119,11 @@ class SampleArrivalTest : public ::testing::Test {
     EXPECT_EQ(quen->SetViewState(1), S_OK);
 
     options.startUtc = 1714552200.0;  // 2024-05-01 08:30:00 UTC
-    std::unique_ptr<quen::gpssim::EpochSource> fixes = std::make_unique<quen::gpssim::RouteDrive>(path, options);
-    if (request.erringSeed != 0) fixes = std::make_unique<ErringFixes>(std::move(fixes), request.erringSeed);
-    ReceiverFeed receiver(port.master(), std::move(fixes), log);
+    options.rate = request.rate;
+    quen::gpssim::RouteDrive route(path, options);
+    ReceiverFeed receiver(port.master(),
+                          std::make_unique<quen::gpssim::ListedEpochs>(Receive(route, request.receiver).epochs),
+                          [&log] { return log.bytes.size(); });
     const PathPoint& end = path.points.back();
     double seconds = 0.0;
     bool asked = false;
@@ -152,7 +147,7 @@ class SampleArrivalTest : public ::testing::Test {
       }
       if (drive.arrivals == 0 && w.m_navContext.m_pRouteItems) drive.lastRemaining = w.m_remainingLength;
       const bool still = w.m_speed < 0.5;
-      const double near = request.erringSeed != 0 ? 23.0 : 5.0;  // the fix's error allowed
+      const double near = request.receiver.errTo > 0.0 ? 23.0 : 5.0;  // the fix's error allowed
       if (still && quen::FlatDistanceMetres(w.m_fixLon, w.m_fixLat, end.longitude, end.latitude) < near) {
         if (drive.standsAt < 0.0) drive.standsAt = seconds;
       } else if (still && tick > 5 && drive.arrivals == 0 && w.m_routeIndex < 0) {
@@ -270,8 +265,8 @@ void OneWayCases(std::vector<StopCase>& cases) {
   }
   ASSERT_GE(junction, 0.0) << "a junction between two lines of 25 m or more, 130 m from the street's start";
   ASSERT_GE(longest, 80.0);
-  auto at = [&](double metres) { return quen::test::PointAlong(way.points, metres); };
-  auto along = [&](double from, double to) { return quen::test::Stretch(way.points, from, to); };
+  auto at = [&](double metres) { return quen::gpssim::PointAlong(way.points, metres); };
+  auto along = [&](double from, double to) { return quen::gpssim::Stretch(way.points, from, to); };
   const PathPoint beforeJunction = at(junction - 12.0);
 
   cases.push_back({"standing 12 m past a junction, the destination 12 m before it",
@@ -301,6 +296,15 @@ void OneWayCases(std::vector<StopCase>& cases) {
                      at(destination), 10, true};
   creeping.matchedShort = 30.0;  // slower than the matching follows: the route's own rule never ends it
   cases.push_back(creeping);
+  // At 8 m/s to a stop 5 m short, through receivers that leave fixes out: the
+  // last 5 s before the stop without one, and one fix every 3 s.
+  const RoutePath toStop = Driving({{along(destination - 120.0, destination - 5.0), 8.0}});
+  StopCase gap{"5 s without a fix before a stop 5 m short", toStop, at(destination), 10, true};
+  gap.request.receiver.silentBeforeStop = 5.0;
+  cases.push_back(gap);
+  StopCase slow{"a fix every 3 s, a stop 5 m short", toStop, at(destination), 10, true};
+  slow.request.rate = 1.0 / 3.0;
+  cases.push_back(slow);
 
   // Asked for its route where it stands, having driven there: 3 m before, at,
   // and 3 m and 10 m past the destination on its line (past it, the route
@@ -350,25 +354,46 @@ void SharpTurnCases(std::vector<StopCase>& cases) {
                      Driving({{t.approach, 6.0}, {{t.approach.back(), t.stop}, 1.0}}), t.destination, 15, true});
 }
 
-// To the end of a dead end (75 m, two-way): in at 6 m/s, the last 36 m at
-// 1 m/s, standing 3 m short.
-void DeadEndCase(std::vector<StopCase>& cases) {
-  const PathPoint destination{7.4245128, 43.7403700};
+// The way the system's route search takes from `from` to `destination`.
+std::vector<PathPoint> Planned(const PathPoint& from, const PathPoint& destination) {
   quen::gpssim::RouteRequest request;
   request.mapFolder = kMonaco;
-  request.fromLongitude = 7.4238531;
-  request.fromLatitude = 43.7399024;
+  request.fromLongitude = from.longitude;
+  request.fromLatitude = from.latitude;
   request.toLongitude = destination.longitude;
   request.toLatitude = destination.latitude;
   RoutePath planned;
   std::string error;
-  ASSERT_TRUE(quen::gpssim::PlanRoute(request, planned, error)) << error;
-  const double creep = quen::test::MetresAlong(planned.points, 7.4242003, 43.7401011);
-  const double stop = quen::gpssim::PathLength(planned.points) - 3.0;
+  EXPECT_TRUE(quen::gpssim::PlanRoute(request, planned, error)) << error;
+  return planned.points;
+}
+
+// Along `way` at 6 m/s up to `creepFrom` metres, at `creep` m/s up to `stop`
+// metres, standing there.
+RoutePath Creeping(const std::vector<PathPoint>& way, double creepFrom, double stop, double creep) {
+  return Driving({{quen::gpssim::Stretch(way, 0.0, creepFrom), 6.0},
+                  {quen::gpssim::Stretch(way, creepFrom, stop), creep}});
+}
+
+// To the end of dead ends: one of 75 m, two-way, in at 6 m/s, the last 36 m at
+// 1 m/s, standing 3 m short; another, 8 m crept at 0.5 m/s, standing 20 m short.
+void DeadEndCases(std::vector<StopCase>& cases) {
+  const PathPoint end{7.4245128, 43.7403700};
+  const std::vector<PathPoint> toEnd = Planned({7.4238531, 43.7399024}, end);
+  const double creep = quen::gpssim::MetresAlong(toEnd, 7.4242003, 43.7401011);
   cases.push_back({"creeping to the end of a dead end, standing 3 m short",
-                   Driving({{quen::test::Stretch(planned.points, 0.0, creep), 6.0},
-                            {quen::test::Stretch(planned.points, creep, stop), 1.0}}),
-                   destination, 15, true});
+                   Creeping(toEnd, creep, quen::gpssim::PathLength(toEnd) - 3.0, 1.0), end, 15, true});
+  // Round the small loop at its entrance first.
+  const PathPoint other{7.3959941, 43.7224825};
+  std::vector<PathPoint> toOther = {{7.3954215, 43.7229771}, {7.3953966, 43.7230041}, {7.3953717, 43.7230131},
+                                    {7.3953344, 43.7230221}, {7.3952971, 43.7230041}, {7.3952722, 43.7229771},
+                                    {7.3952846, 43.7229412}, {7.3952971, 43.7229232}, {7.3953344, 43.7229142},
+                                    {7.3953717, 43.7229142}, {7.3954091, 43.7229322}, {7.3954215, 43.7229592}};
+  const std::vector<PathPoint> in = Planned({7.3954215, 43.7229771}, other);
+  toOther.insert(toOther.end(), in.begin(), in.end());
+  const double length = quen::gpssim::PathLength(toOther);
+  cases.push_back({"creeping 8 m at 0.5 m/s into a dead end, standing 20 m short",
+                   Creeping(toOther, length - 28.0, length - 20.0, 0.5), other, 15, true});
 }
 
 // Queueing 45 m short on the route's last item, every fix erring by 10-20 m.
@@ -376,8 +401,19 @@ void ErringQueueCase(std::vector<StopCase>& cases) {
   StopCase queue{"standing 45 m short, the fixes erring 10-20 m",
                  Driving({{{{7.4193373, 43.7351704}, {7.4192473, 43.7350820}, {7.4191391, 43.7349609}}, 5.0}}),
                  {7.4188429, 43.7346305}, 40, false};
-  queue.request.erringSeed = 4;
+  queue.request.receiver = Erring(4);
   cases.push_back(queue);
+  // The receiver reports 0.5-1 m/s at rest, as many do; one of its fixes a
+  // speed no car has.
+  StopCase atRest = queue;
+  atRest.name += ", reporting 0.5-1 m/s at rest";
+  atRest.request.receiver.speedAtRestFrom = 0.5;
+  atRest.request.receiver.speedAtRestTo = 1.0;
+  cases.push_back(atRest);
+  StopCase absurd = queue;
+  absurd.name += ", one fix's speed no car's";
+  absurd.request.receiver.absurdSpeedFix = 1;
+  cases.push_back(absurd);
 }
 
 // A divided road: the car on one carriageway, the destination opposite it on
@@ -394,11 +430,11 @@ void DividedRoadCases(std::vector<StopCase>& cases) {
       // On a line, not at a junction.
       const auto nearX = [&](double end) { return std::fabs(end - x) < 15.0; };
       if (std::any_of(car.lineEnds.begin(), car.lineEnds.end(), nearX)) continue;
-      const PathPoint stop = quen::test::PointAlong(car.points, x);
+      const PathPoint stop = quen::gpssim::PointAlong(car.points, x);
       for (const quen::test::OneWay& other : ways) {
         if (&other == &car) continue;
-        const PathPoint opposite = quen::test::PointAlong(
-            other.points, quen::test::MetresAlong(other.points, stop.longitude, stop.latitude));
+        const PathPoint opposite = quen::gpssim::PointAlong(
+            other.points, quen::gpssim::MetresAlong(other.points, stop.longitude, stop.latitude));
         const double gap = quen::FlatDistanceMetres(stop.longitude, stop.latitude, opposite.longitude, opposite.latitude);
         if (gap < 8.0 || gap > 12.0) continue;
         // Far from the destination by road, and the route from the run-up's
@@ -415,19 +451,19 @@ void DividedRoadCases(std::vector<StopCase>& cases) {
         };
         RoutePath fromStop, fromRunUp;
         if (!plan(stop, fromStop) || quen::gpssim::PathLength(fromStop.route) < kFarByRoad ||
-            !plan(quen::test::PointAlong(car.points, x - kRunUp), fromRunUp) ||
+            !plan(quen::gpssim::PointAlong(car.points, x - kRunUp), fromRunUp) ||
             quen::gpssim::DistanceToPath(fromRunUp.route, stop.longitude, stop.latitude) > 2.0)
           continue;
         cases.push_back({"standing on one carriageway, the destination on the other", Driving({{{stop}}}),
                          opposite, 20, false, static_cast<int>(kFarByRoad)});
         StopCase queue{"driving on the other carriageway at 8 m/s, 6 s standing opposite the destination",
-                       Driving({{quen::test::Stretch(car.points, x - kRunUp, x), 8.0, 6.0},
-                                {quen::test::Stretch(car.points, x, x + kDriveOn), 8.0}}),
+                       Driving({{quen::gpssim::Stretch(car.points, x - kRunUp, x), 8.0, 6.0},
+                                {quen::gpssim::Stretch(car.points, x, x + kDriveOn), 8.0}}),
                        opposite, 3, false, static_cast<int>(kFarByRoad)};
         queue.onRouteAtStops = true;
         cases.push_back(queue);
         StopCase asked{"driving on one carriageway and asking, standing, for the point opposite",
-                       Driving({{quen::test::Stretch(car.points, x - kRunUp, x), 8.0}}), opposite, 10, false,
+                       Driving({{quen::gpssim::Stretch(car.points, x - kRunUp, x), 8.0}}), opposite, 10, false,
                        static_cast<int>(kFarByRoad)};
         asked.request.whenStanding = true;
         cases.push_back(asked);
@@ -443,7 +479,7 @@ TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
   OneWayCases(cases);
   DividedRoadCases(cases);
   SharpTurnCases(cases);
-  DeadEndCase(cases);
+  DeadEndCases(cases);
   ErringQueueCase(cases);
   ASSERT_FALSE(HasFatalFailure());
   quen::gpssim::DriveOptions options;

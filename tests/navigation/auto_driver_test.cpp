@@ -311,36 +311,23 @@ TEST_F(AutoDriverTest, RouteItemLookupStartsAtTheProgress) {
   std::free(loop);
 }
 
-// The metres the vehicle drove come from the receiver's own speed: a
-// position's error is no way driven.
-TEST_F(AutoDriverTest, DrivenMetresComeFromTheReceiversSpeed) {
-  auto fix = [](double x, double speed, float time) { return Fix{x, 2200, speed, 0, time, x, 2200}; };
-  std::vector<Fix> steady, scattered;
-  for (int k = 0; k < 11; ++k) {
-    steady.push_back(fix(2030 + 10 * k, 10.0, 100000.0f + 1000.0f * k));
-    // Standing, each position 15 m from the last; the speed a standing receiver's scatter.
-    scattered.push_back(fix(2300 + (k % 2) * 15, 0.3, 100000.0f + 1000.0f * k));
+// The time of each usable fix is published for the window's count of the
+// metres driven; a step that reads no usable fix publishes none.
+TEST_F(AutoDriverTest, PublishesTheTimeOfEachUsableFix) {
+  auto fix = [](double x, float time) { return Fix{x, 2200, 10.0, 0, time, x, 2200}; };
+  const std::vector<Fix> fixes{fix(2030, 100000.0f), fix(2040, 101000.0f), fix(2050, 106000.0f)};
+  Play(fixes);
+  std::vector<double> times;
+  for (size_t k = 0; k < fixes.size(); ++k) {
+    Track(true);
+    times.push_back(tracker_->m_fixMilliseconds);
   }
-  const struct {
-    const char* what;
-    std::vector<Fix> fixes;
-    double driven;
-  } cases[] = {
-      {"10 s at 10 m/s", steady, 100.0},
-      {"standing, the fixes scattered", scattered, 0.0},
-      {"braking from 6 to 1 m/s within a second", {fix(2030, 6.0, 100000.0f), fix(2033, 1.0, 101000.0f)}, 3.5},
-      {"10 s without a fix count 2 s", {fix(2030, 10.0, 100000.0f), fix(2130, 10.0, 110000.0f)}, 20.0},
-      {"a fix from before the last starts the count again",
-       {fix(2030, 10.0, 100000.0f), fix(2040, 10.0, 90000.0f), fix(2050, 10.0, 91000.0f)}, 10.0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    tracker_.reset();  // one receiver at a time
-    tracker_ = std::make_unique<CEKrAutoDriver>(view_.get(), &map_, &graph_);
-    Play(c.fixes);
-    for (size_t k = 0; k < c.fixes.size(); ++k) Track(true);
-    EXPECT_NEAR(tracker_->m_driven, c.driven, 1e-6);
-  }
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_DOUBLE_EQ(times[1] - times[0], 1000.0);
+  EXPECT_DOUBLE_EQ(times[2] - times[1], 5000.0);
+  Play(fixes, 0, "GPSr0002.DAT");
+  Track(true);
+  EXPECT_TRUE(std::isnan(tracker_->m_fixMilliseconds)) << "a fix without quality";
 }
 
 TEST_F(AutoDriverTest, MapSwitchStartsAgainAtTheNewDefaultCentre) {

@@ -33,6 +33,8 @@ class RouteDrive : public EpochSource {
   bool Next(Epoch& epoch) override;
   // Metres along the path of the last epoch's true position.
   double Travelled() const { return travelled_; }
+  // The last epoch's car stands at the path's end.
+  bool AtEnd() const { return travelled_ >= length_; }
 
  private:
   RoutePath path_;

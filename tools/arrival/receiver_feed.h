@@ -1,7 +1,8 @@
-// The simulated receiver in step with a window under the test clock: before a
-// tick, the epochs of a drive that are due by then go into the pseudo-terminal
-// that stands for the GPS port, and the tick waits until the window's receiver
-// has read them (the host hears every byte it reads).
+// The simulated receiver in step with a window under the drive's clock: before
+// a tick, the epochs of a drive that are due by then go into the
+// pseudo-terminal that stands for the GPS port, and the tick waits until the
+// window's receiver has read them (the host hears every byte it reads:
+// `heard` counts them).
 #pragma once
 
 #include <unistd.h>
@@ -9,13 +10,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/message_loop.h"
-#include "tests/support/quen_event_log.h"
 #include "tools/gpssim/route_drive.h"
 #include "tools/gpssim/stream.h"
 
@@ -23,12 +24,13 @@ namespace quen::windowtest {
 
 class ReceiverFeed {
  public:
-  ReceiverFeed(int master, gpssim::RoutePath path, const gpssim::DriveOptions& options,
-               const quen::test::QuenEventLog& log)
-      : ReceiverFeed(master, std::make_unique<gpssim::RouteDrive>(std::move(path), options), log) {}
-  // Any epochs, a drive with errors of a test's own, say.
-  ReceiverFeed(int master, std::unique_ptr<gpssim::EpochSource> epochs, const quen::test::QuenEventLog& log)
-      : master_(master), chunks_(std::move(epochs), gpssim::Protocol::kNmea), log_(log) {
+  using Heard = std::function<size_t()>;
+  ReceiverFeed(int master, gpssim::RoutePath path, const gpssim::DriveOptions& options, Heard heard)
+      : ReceiverFeed(master, std::make_unique<gpssim::RouteDrive>(std::move(path), options), std::move(heard)) {}
+  // Any epochs (a drive with errors of its own, say), in either protocol.
+  ReceiverFeed(int master, std::unique_ptr<gpssim::EpochSource> epochs, Heard heard,
+               gpssim::Protocol protocol = gpssim::Protocol::kNmea)
+      : master_(master), chunks_(std::move(epochs), protocol), heard_(std::move(heard)) {
     more_ = chunks_.Next(next_);
   }
 
@@ -39,7 +41,7 @@ class ReceiverFeed {
       written_ += next_.bytes.size();
     }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (log_.bytes.size() < written_) {
+    while (heard_() < written_) {
       if (std::chrono::steady_clock::now() > limit) return false;
       quen::ui::PumpMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -69,7 +71,7 @@ class ReceiverFeed {
 
   int master_;
   gpssim::EpochChunks chunks_;
-  const quen::test::QuenEventLog& log_;
+  Heard heard_;
   gpssim::Chunk next_;
   bool more_ = false;
   size_t written_ = 0;

@@ -1,11 +1,11 @@
 // A clock for drives through the window with a live GPS receiver. Time moves
-// only when the test moves it (Advance, or a sleep on the test's own thread),
-// so timer 670 ticks when the test says. The other threads (the receiver's
-// reader, the simulated receiver, the sound thread) never move it: their
-// sleeps end when the test's time has passed their end, or after a moment of
-// real time (they poll), and their timed waits end at the deadline on this
-// clock. A timed wait of the test's thread gives the others a moment, then
-// moves time to its deadline and gives them another moment to act at it.
+// only when the drive moves it (Advance, or a sleep on the drive's own
+// thread), so timer 670 ticks when the drive says. The other threads (the
+// receiver's reader, the simulated receiver, the sound thread) never move it:
+// their sleeps end when the drive's time has passed their end, or after a
+// moment of real time (they poll), and their timed waits end at the deadline
+// on this clock. A timed wait of the drive's thread gives the others a moment,
+// then moves time to its deadline and gives them another moment to act at it.
 #pragma once
 
 #include <chrono>

@@ -1,0 +1,70 @@
+// What the arrival reads of the window: the route's end, set with each route,
+// and each tick's fix and match.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/window/navdlg.h"
+#include "map/projection.h"
+#include "navigation/algor.h"
+#include "navigation/gps_sensor.h"
+#include "navigation/line_geometry.h"
+#include "navigation/road_graph.h"
+
+RouteEnd NavDlg::MeasureRouteEnd() const {
+  const NavigationContext& c = m_navContext;
+  RouteEnd end;
+  end.route = c.m_pRouteItems && c.m_routeSummary.count >= 1 && m_pRoadGraph && m_pMapData;
+  if (!end.route) return end;
+  end.startToDestination = StartToDestination(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary);
+  end.length = std::max(0, c.m_routeSummary.length);
+  const LocatedPoint& destination = c.m_routeDestination.Location;
+  end.found = destination.found;
+  if (!end.found) return end;
+  const double lon0 = destination.lineLongitude, lat0 = destination.lineLatitude;
+  end.longitude = lon0;
+  end.latitude = lat0;
+  const double lonMetres = std::cos(lat0 * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
+  // Each item's line in its travel direction, on the plane around the destination.
+  auto travelled = [&](const RouteItem& item) {
+    std::vector<PlanePoint> points;
+    quen::LinePolyline line(*m_pMapData, item.line);
+    if (line.Missing()) return points;
+    for (int i = 0; i < line.Count(); ++i) {
+      double lon = 0.0, lat = 0.0;
+      m_pMapData->DotToDeg(line.Points()[i].x, line.Points()[i].y, lon, lat);
+      points.push_back({(lon - lon0) * lonMetres, (lat - lat0) / quen::kDegreesPerMetre});
+    }
+    if (item.direction == -1) std::reverse(points.begin(), points.end());
+    return points;
+  };
+  if (c.m_routeSummary.count > 1) end.stretch = travelled(c.m_pRouteItems[1]);
+  const std::vector<PlanePoint> last = LineUpTo(travelled(c.m_pRouteItems[0]), PlanePoint{});
+  end.stretch.insert(end.stretch.end(), last.begin(), last.end());
+  for (size_t i = 1; i < end.stretch.size(); ++i)
+    end.stretchLength += std::hypot(end.stretch[i].x - end.stretch[i - 1].x, end.stretch[i].y - end.stretch[i - 1].y);
+  return end;
+}
+
+ArrivalObservation NavDlg::ObserveTick(bool guided) const {
+  ArrivalObservation tick;
+  const CEKrAutoDriver* tracker = m_pAutoDriver;
+  if (tracker && !tracker->m_notReady && tracker->m_pAlgor) {
+    // A fix read in this tick: the port open (or a track playing) and the fix valid.
+    const GPSSensor* receiver = tracker->m_pGPSSensor;
+    tick.fixRead = receiver && !(receiver->m_state == 1 && receiver->m_trackMode != 1) && tracker->m_fix.quality != 0;
+    tick.slowestMatched = tracker->m_pAlgor->m_minSpeed;
+    tick.fix.milliseconds = tracker->m_fixMilliseconds;
+  }
+  tick.fix.longitude = m_fixLon;
+  tick.fix.latitude = m_fixLat;
+  tick.fix.speed = m_speed;
+  tick.fix.velocityEast = m_eastVelocity;
+  tick.fix.velocityNorth = m_northVelocity;
+  tick.onRoute = guided;
+  tick.routeAhead = m_remainingLength;
+  tick.matchedX = m_matched.x;
+  tick.matchedY = m_matched.y;
+  tick.progress = m_routeProgress;
+  return tick;
+}

@@ -1,0 +1,253 @@
+#include "tools/arrival/arrival_tables.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/base/textconv.h"
+#include "tools/arrival/arrival_places.h"
+#include "tools/arrival/drive_processes.h"
+#include "tools/arrival/window_drive.h"
+#include "tools/gpssim/path_along.h"
+#include "tools/gpssim/receiver_habits.h"
+#include "tools/gpssim/route_drive.h"
+
+namespace quen::arrival {
+namespace {
+
+using gpssim::PathPoint;
+
+constexpr double kArrivedWithin = 5.0;  // seconds after the stop
+constexpr double kStanding = 20.0;      // seconds the car stands at its stop
+constexpr double kQueueing = 60.0;      // seconds the queue stands
+constexpr double kStartUtc = 1714552200.0;  // 2024-05-01 08:30:00 UTC
+const gpssim::ReceiverNoise kExact{0.0, 0.0, 0.0, 0.0, 0.0};
+
+std::string Format(const char* format, double a, double b = 0.0) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+std::u16string MapFolder(const std::string& map) { return u"\\Maps\\" + quen::Utf8ToUtf16(map); }
+
+// The drive of `path` through a receiver at `rate` with `habits`, to `destination`.
+WindowDrive Received(const std::string& map, const gpssim::RoutePath& path, double rate, gpssim::Protocol protocol,
+                     const gpssim::ReceiverHabits& habits, const PathPoint& destination,
+                     const gpssim::ReceiverNoise& noise = {}, double standing = kStanding) {
+  gpssim::DriveOptions options;
+  options.rate = rate;
+  options.startUtc = kStartUtc;
+  options.seed = habits.seed;
+  options.noise = noise;
+  options.standingEpochs = static_cast<int>(std::ceil(standing * rate));
+  gpssim::RouteDrive route(path, options);
+  const gpssim::ReceivedDrive received = gpssim::Receive(route, habits);
+  WindowDrive drive;
+  drive.map = map;
+  drive.epochs = received.epochs;
+  drive.protocol = protocol;
+  drive.toLongitude = destination.longitude;
+  drive.toLatitude = destination.latitude;
+  drive.stopsAt = received.stopsAt;
+  return drive;
+}
+
+// "arrived +1.2 s" (after the stop; before it negative) or "kept".
+std::string Said(const WindowDrive& drive, const DriveOutcome& outcome) {
+  if (!outcome.error.empty()) return "error: " + outcome.error;
+  if (!outcome.routed) return "no route";
+  return outcome.arrivals > 0 ? Format("arrived %+.1f s", outcome.AfterStop(drive)) : "kept";
+}
+
+bool ArrivedInTime(const WindowDrive& drive, const DriveOutcome& outcome) {
+  return outcome.routed && outcome.arrivals > 0 && outcome.AfterStop(drive) <= kArrivedWithin;
+}
+
+struct Receiver {
+  const char* name;
+  double rate;
+  gpssim::Protocol protocol;
+  double silent;
+};
+
+struct TableDrive {
+  const char* name;
+  PathPoint from, to;
+};
+
+}  // namespace
+
+bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures* figures) {
+  TableFigures found;
+  const Receiver receivers[] = {
+      {"1 Hz", 1.0, gpssim::Protocol::kNmea, 0.0},
+      {"5 Hz", 5.0, gpssim::Protocol::kNmea, 0.0},
+      {"a fix every 3 s", 1.0 / 3.0, gpssim::Protocol::kNmea, 0.0},
+      {"a fix every 5 s", 0.2, gpssim::Protocol::kNmea, 0.0},
+      {"SiRF binary, 1 Hz", 1.0, gpssim::Protocol::kSirf, 0.0},
+      {"3 s without a fix", 1.0, gpssim::Protocol::kNmea, 3.0},
+      {"6 s without a fix", 1.0, gpssim::Protocol::kNmea, 6.0},
+      {"10 s without a fix", 1.0, gpssim::Protocol::kNmea, 10.0},
+  };
+  const TableDrive drives[] = {
+      {"to Rue Grimaldi", {7.4239, 43.7373}, {7.4188458, 43.7346338}},
+      {"round the corner", {7.4215, 43.7395}, {7.4254, 43.7401}},
+  };
+  const double stops[] = {0.0, 5.0, 45.0, 80.0};
+  bool ran = true;
+  for (const TableDrive& d : drives) {
+    gpssim::RouteRequest request;
+    request.mapFolder = MapFolder("Monaco");
+    request.fromLongitude = d.from.longitude;
+    request.fromLatitude = d.from.latitude;
+    request.toLongitude = d.to.longitude;
+    request.toLatitude = d.to.latitude;
+    gpssim::RoutePath planned;
+    std::string error;
+    if (!gpssim::PlanRoute(request, planned, error)) {
+      out << d.name << ": " << error << "\n";
+      return false;
+    }
+    const double length = gpssim::PathLength(planned.route);
+    out << "\n" << d.name << " (Monaco, " << Format("%.0f m", length) << ")\n";
+    char head[160];
+    std::snprintf(head, sizeof head, "%-20s %16s %16s %16s %16s\n", "receiver", "at the destination", "5 m short",
+                  "45 m short", "80 m short");
+    out << head;
+    for (const Receiver& r : receivers) {
+      if (std::string(r.name).find(options.receiversNamed) == std::string::npos) continue;
+      char row[64];
+      std::snprintf(row, sizeof row, "%-20s", r.name);
+      out << row;
+      out.flush();
+      std::vector<WindowDrive> group;
+      for (double stop : stops) {
+        gpssim::RoutePath path;
+        path.points = gpssim::Stretch(planned.route, 0.0, length - stop);
+        path.route = path.points;
+        gpssim::ReceiverHabits habits;
+        habits.silentBeforeStop = r.silent;
+        group.push_back(Received("Monaco", path, r.rate, r.protocol, habits, d.to));
+        group.back().realTime = options.realTime;
+      }
+      const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
+      for (size_t k = 0; k < group.size(); ++k) {
+        const WindowDrive& drive = group[k];
+        const DriveOutcome& outcome = outcomes[k];
+        if (!outcome.error.empty()) ran = false;
+        const bool arrives = stops[k] < 30.0;
+        const bool asExpected = arrives ? ArrivedInTime(drive, outcome) : outcome.routed && outcome.arrivals == 0;
+        found.asExpected += asExpected;
+        ++found.drives;
+        found.ticks += outcome.ticks;
+        found.tickSeconds += outcome.tickSeconds;
+        char cell[48];
+        std::snprintf(cell, sizeof cell, " %15s%s", Said(drive, outcome).c_str(), asExpected ? " " : "!");
+        out << cell;
+      }
+      out << "\n";
+      out.flush();
+    }
+  }
+  out << "\n" << found.asExpected << " of " << found.drives
+      << " drives as they should be (arrived within 5 s of a stop within 30 m, else kept; ! marks the others)\n"
+      << Format("the window's navigation tick: %.0f microseconds (mean of %.0f)\n",
+                found.ticks > 0 ? 1e6 * found.tickSeconds / found.ticks : 0.0, found.ticks);
+  if (figures) *figures = found;
+  return ran;
+}
+
+bool CreepTable(const TableOptions& options, std::ostream& out) {
+  std::string error;
+  std::vector<CreepPlace> places = CreepPlaces(MapFolder(options.map), error);
+  if (!error.empty()) {
+    out << options.map << ": " << error << "\n";
+    return false;
+  }
+  if (!options.placesNamed.empty())
+    std::erase_if(places, [&](const CreepPlace& p) { return p.name.find(options.placesNamed) == std::string::npos; });
+  if (options.firstPlaces > 0 && places.size() > static_cast<size_t>(options.firstPlaces))
+    places.resize(static_cast<size_t>(options.firstPlaces));
+  size_t turns = 0;
+  for (const CreepPlace& p : places) turns += p.turnAt >= 0.0;
+  out << "\nCreeping 8 m into " << turns << " turns of 150 degrees or more and " << places.size() - turns
+      << " dead ends of " << options.map << (options.creepNoise ? " (the captures' receiver noise)" : "")
+      << ", then standing: arrived within 5 s of the stop\n";
+  const double creeps[] = {0.3, 0.5, 0.7, 1.0, 2.0};
+  const double stops[] = {5.0, 12.0, 20.0};
+  char head[128];
+  std::snprintf(head, sizeof head, "%-10s %14s %14s %14s\n", "creep", "5 m short", "12 m short", "20 m short");
+  out << head;
+  bool ran = true;
+  for (double creep : creeps) {
+    char row[32];
+    std::snprintf(row, sizeof row, "%-10s", Format("%.1f m/s", creep).c_str());
+    out << row;
+    for (double stop : stops) {
+      std::vector<WindowDrive> group;
+      for (const CreepPlace& place : places) {
+        PathPoint destination;
+        const gpssim::RoutePath path = CreepDrive(place, 8.0, creep, stop, destination);
+        group.push_back(Received(options.map, path, 1.0, gpssim::Protocol::kNmea, {}, destination,
+                                 options.creepNoise ? gpssim::ReceiverNoise{} : kExact));
+      }
+      const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
+      int arrived = 0, drives = 0;
+      for (size_t k = 0; k < group.size(); ++k) {
+        const DriveOutcome& outcome = outcomes[k];
+        if (!outcome.error.empty()) ran = false;
+        if (!outcome.routed) continue;
+        ++drives;
+        arrived += ArrivedInTime(group[k], outcome);
+        if (options.verbose && !ArrivedInTime(group[k], outcome))
+          out << "\n  " << Format("%.1f m/s, ", creep) << Format("%.0f m short: ", stop) << places[k].name << ": "
+              << Said(group[k], outcome);
+      }
+      char cell[32];
+      std::snprintf(cell, sizeof cell, " %14s", (std::to_string(arrived) + " of " + std::to_string(drives)).c_str());
+      out << cell;
+      out.flush();
+    }
+    out << "\n";
+  }
+  return ran;
+}
+
+bool QueueTable(const TableOptions& options, std::ostream& out) {
+  gpssim::RoutePath path;
+  path.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
+  path.route = path.points;
+  const PathPoint destination{7.4188429, 43.7346305};
+  out << "\nStanding 60 s 45 m short on Rue Grimaldi, every fix erring 10-20 m, 20 seeds: kept\n";
+  bool ran = true;
+  for (bool speedAtRest : {false, true}) {
+    std::vector<WindowDrive> group;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+      gpssim::ReceiverHabits habits;
+      habits.seed = seed;
+      habits.errFrom = 10.0;
+      habits.errTo = 20.0;
+      if (speedAtRest) habits.speedAtRestFrom = 0.5, habits.speedAtRestTo = 1.0;
+      group.push_back(Received("Monaco", path, 1.0, gpssim::Protocol::kNmea, habits, destination, kExact, kQueueing));
+    }
+    const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
+    int kept = 0;
+    std::string arrivals;
+    for (size_t k = 0; k < group.size(); ++k) {
+      const DriveOutcome& outcome = outcomes[k];
+      if (!outcome.error.empty()) ran = false;
+      if (outcome.routed && outcome.arrivals == 0) {
+        ++kept;
+      } else {
+        arrivals.append(" ").append(std::to_string(k + 1)).append(" (").append(Said(group[k], outcome)).append(")");
+      }
+    }
+    out << (speedAtRest ? "reporting 0.5-1 m/s at rest: " : "no speed at rest:            ") << kept << " of 20";
+    if (options.verbose && !arrivals.empty()) out << "; arrived: seeds" << arrivals;
+    out << "\n";
+  }
+  return ran;
+}
+
+}  // namespace quen::arrival

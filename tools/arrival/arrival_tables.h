@@ -1,0 +1,46 @@
+// The tables that judge a change to arrival, each drive through the module's
+// window (DriveThroughWindow):
+//  - receivers: two drives on Monaco through receivers of every kind (1 Hz,
+//    5 Hz, a fix every 3 s and every 5 s, SiRF binary, 3, 6 and 10 s without
+//    a fix just before the stop), stopping at the destination, 5 m, 45 m and
+//    80 m short: arrived within 5 s of the stop, or kept;
+//  - creep: into every sharp turn and dead end of a map, creeping 8 m at
+//    0.3, 0.5, 0.7, 1 and 2 m/s and stopping 5, 12 and 20 m short: arrived
+//    (an exact receiver, unless asked for the captures' noise);
+//  - queue: standing 45 m short, every fix erring 10-20 m, over 20 seeds,
+//    without and with a speed reported at rest: kept.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace quen::arrival {
+
+struct TableOptions {
+  std::string map = "Monaco";  // of the creep sweep
+  bool verbose = false;        // every drive, not only the table
+  int firstPlaces = 0;         // the creep sweep's first places only; 0: all
+  std::string placesNamed;     // the creep sweep's places whose names hold this only; empty: all
+  // The creep sweep's receiver: exact (its speeds as driven, its positions on
+  // the road), or with the real captures' noise.
+  bool creepNoise = false;
+  std::string receiversNamed;  // the receiver table's rows whose names hold this only; empty: all
+  bool realTime = false;       // the receiver table's drives at the real pace (as long as they drive)
+};
+
+// What the receiver table found: its drives, those that went as they should,
+// and the window's ticks in them with the real time they took.
+struct TableFigures {
+  int drives = 0;
+  int asExpected = 0;
+  int ticks = 0;
+  double tickSeconds = 0.0;
+};
+
+// Each prints its table to `out`; false when a drive could not run (the error
+// printed).
+bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures* figures = nullptr);
+bool CreepTable(const TableOptions& options, std::ostream& out);
+bool QueueTable(const TableOptions& options, std::ostream& out);
+
+}  // namespace quen::arrival

@@ -1,0 +1,57 @@
+#include "tools/gpssim/receiver_habits.h"
+
+#include <cmath>
+#include <random>
+
+#include "tools/gpssim/local_frame.h"
+#include "tools/gpssim/route_drive.h"
+
+namespace quen::gpssim {
+
+ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
+  struct Taken {
+    Epoch epoch;
+    bool stands;
+  };
+  std::vector<Taken> taken;
+  ReceivedDrive received;
+  double lastTravelled = -1.0;
+  Epoch e;
+  while (drive.Next(e)) {
+    const double travelled = drive.Travelled();
+    const bool stands = travelled == lastTravelled;
+    // The car stands at the drive's end from the first epoch there.
+    if (received.stopsAt < 0.0 && drive.AtEnd()) received.stopsAt = e.utc - (taken.empty() ? e.utc : taken[0].epoch.utc);
+    lastTravelled = travelled;
+    taken.push_back({e, stands || drive.AtEnd()});
+  }
+  if (taken.empty()) return received;
+
+  std::mt19937 engine(habits.seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double first = taken[0].epoch.utc;
+  int index = 0;
+  for (Taken& t : taken) {
+    Epoch& epoch = t.epoch;
+    const double at = epoch.utc - first;
+    const int fix = index++;
+    if (habits.silentBeforeStop > 0.0 && received.stopsAt >= 0.0 && at < received.stopsAt &&
+        at >= received.stopsAt - habits.silentBeforeStop)
+      continue;
+    if (t.stands && habits.speedAtRestTo > 0.0) {
+      epoch.speed = habits.speedAtRestFrom + unit(engine) * (habits.speedAtRestTo - habits.speedAtRestFrom);
+      epoch.course = unit(engine) * 360.0;
+    }
+    if (habits.errTo > 0.0) {
+      const double metres = habits.errFrom + unit(engine) * (habits.errTo - habits.errFrom);
+      const double direction = unit(engine) * 2.0 * M_PI;
+      LocalFrame(epoch.longitude, epoch.latitude)
+          .ToDegrees(metres * std::sin(direction), metres * std::cos(direction), epoch.longitude, epoch.latitude);
+    }
+    if (fix == habits.absurdSpeedFix) epoch.speed = kAbsurdSpeed;
+    received.epochs.push_back(epoch);
+  }
+  return received;
+}
+
+}  // namespace quen::gpssim

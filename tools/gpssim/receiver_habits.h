@@ -1,0 +1,43 @@
+// What a receiver makes of a drive beyond its rate and its everyday noise:
+// seconds without a fix before the car stops (a tunnel, a garage's entrance,
+// trees), speeds reported while the car stands, positions that err far, and a
+// speed no car can have. Arrival is judged on drives through such receivers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/gpssim/epoch.h"
+#include "tools/gpssim/stream.h"
+
+namespace quen::gpssim {
+
+class RouteDrive;
+
+struct ReceiverHabits {
+  // Seconds of driving just before the car stops at the drive's end that send
+  // no fix (nothing at all: the receiver is silent).
+  double silentBeforeStop = 0.0;
+  // Standing, the receiver reports a speed between these (m/s), its course any
+  // way, as many do at rest; 0 and 0: the drive's own.
+  double speedAtRestFrom = 0.0, speedAtRestTo = 0.0;
+  // Every fix errs by between these many metres, each its own way; 0 and 0: none.
+  double errFrom = 0.0, errTo = 0.0;
+  // This fix (0 the first) reports a speed no car has; negative: none.
+  int absurdSpeedFix = -1;
+  uint32_t seed = 1;
+};
+
+// The speed of a fix that no car has (m/s): far beyond any car, still a number
+// a receiver's sentence can carry.
+constexpr double kAbsurdSpeed = 1e20;
+
+// The drive's epochs as such a receiver sends them, and when (seconds after
+// the first epoch) the car first stood at the drive's end; -1 when it never did.
+struct ReceivedDrive {
+  std::vector<Epoch> epochs;
+  double stopsAt = -1.0;
+};
+ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits);
+
+}  // namespace quen::gpssim
