@@ -2,6 +2,7 @@
 // module's window as a host drives it (tools/arrival/arrival_tables.h). The
 // module given is registered on the device first, so that two builds' modules
 // are judged on the same drives.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (tables.empty()) tables = {"receivers", "creep", "queue"};
+  // The tables judge arrival, not the prompts: without this, a machine with no
+  // audio device has each drive say so in the middle of the table.
+  setenv("QUENLO_SOUND", "silent", 0);
   quen::fs::SetDeviceRoot(std::filesystem::absolute(device, ec));
   quen::registry::Reload();
   std::string error;
