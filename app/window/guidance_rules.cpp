@@ -81,24 +81,6 @@ RouteAhead MeasureRouteAhead(const RoadGraph& graph, const RouteItem* items, con
   return ahead;
 }
 
-namespace {
-
-// The point of the piece a-b nearest to p, as the share of the way from a to b.
-double NearestShare(PlanePoint a, PlanePoint b, PlanePoint p) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double squared = dx * dx + dy * dy;
-  if (!(squared > 0.0)) return 0.0;
-  return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0);
-}
-
-PlanePoint Between(PlanePoint a, PlanePoint b, double share) {
-  return {a.x + share * (b.x - a.x), a.y + share * (b.y - a.y)};
-}
-
-double Distance(PlanePoint a, PlanePoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-}  // namespace
-
 std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint point) {
   if (line.size() < 2) return line;
   size_t best = 0;
@@ -154,8 +136,13 @@ double RoutePlaces::Ahead(double driven) const {
   return std::max(0.0, farthest - driven);
 }
 
+double RoutePlaces::LastAhead(double driven) const {
+  if (m_count == 0) return -1.0;
+  return std::max(0.0, m_sums[(m_next + kKept - 1) % kKept] - driven);
+}
+
 bool ArrivedStanding(const StandingCar& car) {
-  if (!(car.fixToDestination < kArrivalDistance)) return false;
+  if (!(car.fixToDestination + car.fixError < kArrivalDistance)) return false;
   // Asked for its route where it stands: the route's start is where the car is,
   // unless it drove on since.
   if (car.startToDestination + car.drivenSinceRoute < kArrivalDistance) return true;
@@ -163,5 +150,5 @@ bool ArrivedStanding(const StandingCar& car) {
   // before it, and the car went on as far as its fixes show.
   const bool onLastStretch = (car.progress >= 0 && car.progress <= 1) || car.routeAhead < car.lastStretch;
   if (!onLastStretch || car.routeAhead < 0.0) return false;
-  return car.fixToEnd < kArrivalDistance && car.routeAhead < kArrivalDistance;
+  return car.fixToEnd + car.fixError < kArrivalDistance && car.routeAhead < kArrivalDistance;
 }

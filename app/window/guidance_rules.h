@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/window/plane_point.h"
 #include "foundation/route_records.h"
 #include "platform/base/types.h"
 
@@ -58,12 +59,6 @@ constexpr double kArrivalDistance = 30.0;
 // street's usual GPS error is less.
 constexpr double kStretchTolerance = 15.0;
 
-// A point on the plane of the destination's surroundings, in metres east and north.
-struct PlanePoint {
-  double x = 0.0;
-  double y = 0.0;
-};
-
 // The points of `line` (in travel order) up to the point of it nearest to
 // `point`, which ends them: the route's last line cut at the destination.
 std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint point);
@@ -91,6 +86,8 @@ class RoutePlaces {
   // farthest of its last few places, so that a place its fix's error put ahead
   // is no progress; negative until it has been placed a few times.
   double Ahead(double driven) const;
+  // The same from its last place alone; negative when never placed.
+  double LastAhead(double driven) const;
 
  private:
   static constexpr int kKept = 5;
@@ -108,9 +105,12 @@ struct StandingCar {
   double startToDestination = 0.0;  // StartToDestination of the route
   double drivenSinceRoute = 0.0;    // since the route was set
   int progress = -1;                // the route item the car was last found on; -1 none
-  double routeAhead = -1.0;         // RoutePlaces::Ahead; negative: never placed on the route moving
+  // The route ahead from the car's last place on it (where it asked for it,
+  // unless placed since), carried on by what it drove since.
+  double routeAhead = -1.0;
   double fixToEnd = 0.0;            // StretchToEnd of the fix on the route's last stretch
   double lastStretch = 0.0;         // that stretch's length, up to the destination
+  double fixError = 0.0;            // how far the receiver's fixes may lie from where the car is
 };
 
 // The car has arrived, however the matching left it: it stands within the
@@ -120,5 +120,6 @@ struct StandingCar {
 // destination's item or the one before it, or its route ahead within that
 // stretch: the matching may have held it before a corner it drove round) and
 // on since to within reach of the destination, where its fix lies on that
-// stretch.
+// stretch. Where the fix lies counts with its error: a receiver whose fixes
+// lie far about shows a car within reach only nearer.
 bool ArrivedStanding(const StandingCar& car);

@@ -89,6 +89,24 @@ struct TableDrive {
   PathPoint from, to;
 };
 
+// The receiver table's drives; the first one's also queues.
+const TableDrive kDrives[] = {
+    {"to Rue Grimaldi", "Monaco", {7.4239, 43.7373}, {7.4188458, 43.7346338}},
+    {"round the corner", "Monaco", {7.4215, 43.7395}, {7.4254, 43.7401}},
+    {"into a dead end", "Monaco", {7.4205, 43.7400}, {7.4245128, 43.7403700}},
+    {"in Vaduz", "Liechtenstein", {9.5160, 47.1370}, {9.5215722, 47.1394992}},
+};
+
+bool Planned(const TableDrive& d, gpssim::RoutePath& planned, std::string& error) {
+  gpssim::RouteRequest request;
+  request.mapFolder = MapFolder(d.map);
+  request.fromLongitude = d.from.longitude;
+  request.fromLatitude = d.from.latitude;
+  request.toLongitude = d.to.longitude;
+  request.toLatitude = d.to.latitude;
+  return gpssim::PlanRoute(request, planned, error);
+}
+
 // How the car stops: braking as the simulator does by default, braking
 // harder to a standstill, or at once; the harder ones from 10, 12 or 14 m/s
 // (by the receiver's row) with the fixes arriving between the ticks.
@@ -124,12 +142,6 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
       {"10 s without a fix", 1.0, gpssim::Protocol::kNmea, 10.0},
       {"no course < 2 m/s", 1.0, gpssim::Protocol::kNmea, 0.0, 2.0},
   };
-  const TableDrive drives[] = {
-      {"to Rue Grimaldi", "Monaco", {7.4239, 43.7373}, {7.4188458, 43.7346338}},
-      {"round the corner", "Monaco", {7.4215, 43.7395}, {7.4254, 43.7401}},
-      {"into a dead end", "Monaco", {7.4205, 43.7400}, {7.4245128, 43.7403700}},
-      {"in Vaduz", "Liechtenstein", {9.5160, 47.1370}, {9.5215722, 47.1394992}},
-  };
   const StopStyle styles[] = {
       {"braking as the simulator does (1.5 m/s², the last metres rolled at 1.5 m/s)", 1.5, 1.5, false},
       {"braking at 2.5 m/s² to a standstill from 10-14 m/s, the fixes 0.1-0.3 s after the ticks", 2.5, 0.0, true},
@@ -137,17 +149,11 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
   };
   const double stops[] = {0.0, 5.0, 45.0, 80.0};
   bool ran = true;
-  for (const TableDrive& d : drives) {
+  for (const TableDrive& d : kDrives) {
     if (std::string(d.name).find(options.drivesNamed) == std::string::npos) continue;
-    gpssim::RouteRequest request;
-    request.mapFolder = MapFolder(d.map);
-    request.fromLongitude = d.from.longitude;
-    request.fromLatitude = d.from.latitude;
-    request.toLongitude = d.to.longitude;
-    request.toLatitude = d.to.latitude;
     gpssim::RoutePath planned;
     std::string error;
-    if (!gpssim::PlanRoute(request, planned, error)) {
+    if (!Planned(d, planned, error)) {
       out << "\n" << d.name << " (" << d.map << "): " << error << "\n";
       ran = false;
       continue;
@@ -269,15 +275,24 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
 }
 
 bool QueueTable(const TableOptions& options, std::ostream& out) {
+  // Into the queue from 25 m before it at 5 m/s; or the receiver table's
+  // drive to Rue Grimaldi at road speeds, up to 45 m short.
   gpssim::RoutePath path;
   path.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
   path.route = path.points;
   const PathPoint destination{7.4188429, 43.7346305};
+  gpssim::RoutePath planned;
+  std::string error;
+  if (!Planned(kDrives[0], planned, error)) {
+    out << "\n" << kDrives[0].name << ": " << error << "\n";
+    return false;
+  }
+  const gpssim::RoutePath driven = ShortOf(planned.route, 45.0, 0.0);
   // The receivers of the queue: every fix erring 10-20 m, each its own way;
   // standing, an exact receiver's speed, a speed of 0.5-1 m/s, or a real
   // receiver's (its noise, 0.1-0.2 m/s with one fix in twenty at 1-1.7 m/s,
-  // any way) with one speed a car could have but has not, or one epoch sent
-  // again late.
+  // any way) with one speed a car could have but has not, or one epoch
+  // written while the car drove sent again late, 5 s after it stopped.
   struct Row {
     const char* name;
     uint32_t seeds;
@@ -293,7 +308,7 @@ bool QueueTable(const TableOptions& options, std::ostream& out) {
       {"an epoch 10-40 s late", 16, 0.0, 0.0, true},
   };
   out << "\nStanding 60 s 45 m short on Rue Grimaldi, every fix erring 10-20 m: kept (of the seeds); the rows with a"
-         " spike or a late epoch through a real receiver's noise and speeds at rest, the late epoch 30 s in\n";
+         " spike or a late epoch driven there from 490 m away, through a real receiver's noise and speeds at rest\n";
   bool ran = true;
   for (const Row& row : rows) {
     std::vector<WindowDrive> group;
@@ -312,9 +327,11 @@ bool QueueTable(const TableOptions& options, std::ostream& out) {
         habits.speedAtRestTo = 0.2;
         habits.restOutlierEvery = 20;
         habits.restSpikeSpeed = row.spike;
-        if (row.late) habits.lateBy = 10.0 + 30.0 * (seed - 1) / (row.seeds - 1);
+        if (row.late) habits.lateBy = 10.0 + 30.0 * (seed - 1) / (row.seeds - 1), habits.lateAt = 5.0;
       }
-      group.push_back(Received("Monaco", path, 1.0, gpssim::Protocol::kNmea, habits, destination, how));
+      const bool far = row.spike > 0.0 || row.late;
+      group.push_back(Received("Monaco", far ? driven : path, 1.0, gpssim::Protocol::kNmea, habits,
+                               far ? kDrives[0].to : destination, how));
     }
     const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
     int kept = 0;
