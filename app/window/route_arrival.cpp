@@ -22,7 +22,7 @@ constexpr double kApartWeight = 0.2;
 constexpr double kFarthestApart = 20.0;  // metres
 // A fix's place may be off by this many times the mean of how far the fixes
 // lie from the route (an error is as large along the road as across it).
-constexpr double kErrorPerApart = 2.0;
+constexpr double kErrorPerApart = 1.5;
 
 }  // namespace
 
@@ -84,6 +84,8 @@ double RouteArrival::FixAlongRoute(const DrivenFix& fix, double& apart) const {
   return line.ToEnd(OnPlane(fix), from, to, kStretchTolerance, reach, &apart);
 }
 
+double RouteArrival::FixError() const { return kErrorPerApart * m_fixesApart; }
+
 bool RouteArrival::Observe(const ArrivalObservation& tick) {
   DrivenFix fix = tick.fix;
   if (tick.fixRead) {
@@ -124,8 +126,9 @@ void RouteArrival::Place(const ArrivalObservation& tick, double fixToEnd, bool s
   m_placedX = tick.matchedX;
   m_placedY = tick.matchedY;
   if (stands) return;
+  // Behind its fix by more than a fix errs, the matching holds the car back.
   const bool fixOnRoute = tick.fixRead && std::isfinite(fixToEnd);
-  const bool heldBehind = fixOnRoute && tick.routeAhead > fixToEnd + kStretchTolerance;
+  const bool heldBehind = fixOnRoute && tick.routeAhead > fixToEnd + std::max(kFixErrorAlong, FixError());
   if (moved && !heldBehind) {
     m_places.Add(tick.routeAhead, DrivenMetres());
   } else if (fixOnRoute && tick.fix.milliseconds != m_placedMilliseconds) {
@@ -148,6 +151,6 @@ bool RouteArrival::ArrivedStandingHere(const ArrivalObservation& tick) const {
   car.routeAhead = RouteAheadOfLastPlace();
   car.fixToEnd = FixToEnd(fix);
   car.lastStretch = m_end.stretchLength;
-  car.fixError = kErrorPerApart * m_fixesApart;
+  car.fixError = FixError();
   return ArrivedStanding(car);
 }

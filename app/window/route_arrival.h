@@ -83,6 +83,9 @@ class RouteArrival {
   // within what the car can have driven since the last fix found on it; NaN
   // off the route. `apart` receives how far the fix lies from the route there.
   double FixAlongRoute(const DrivenFix& fix, double& apart) const;
+  // How far a fix may lie from where the car is: what the receiver's fixes
+  // show of their error.
+  double FixError() const;
 
   DrivenCount m_driven;
   RouteEnd m_end;
@@ -100,8 +103,10 @@ class RouteArrival {
   double m_routeFixMilliseconds = 0.0;
   double m_routeFixToEnd = -1.0;
   double m_routeFixSpeed = 0.0;
-  // How far the receiver's fixes lie from the route, on a running mean: what
-  // one fix's place may be off by; the last fix counted.
-  double m_fixesApart = 0.0;
+  // How far the receiver's fixes lie from the route, on a running mean (a
+  // receiver not yet seen on a route is taken for one whose fixes lie a few
+  // metres off); the last fix counted.
+  static constexpr double kUnseenFixesApart = 5.0;  // metres
+  double m_fixesApart = kUnseenFixesApart;
   double m_fixMilliseconds = std::numeric_limits<double>::quiet_NaN();
 };

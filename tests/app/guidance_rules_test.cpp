@@ -137,6 +137,8 @@ TEST(GuidanceRulesTest, ArrivalOfACarThatStands) {
       {"never placed on the route driving", with(crept, [](StandingCar& c) { c.routeAhead = -1.0; }), false},
       {"queueing 45 m short, its fix erring toward the destination",
        with(crept, [](StandingCar& c) { c.routeAhead = 44.0, c.fixToEnd = 26.0, c.fixToDestination = 27.0; }), false},
+      {"its last place within reach, its fix 25 m short through a receiver whose fixes err 15 m",
+       with(crept, [](StandingCar& c) { c.routeAhead = 20.0, c.fixToEnd = 25.0, c.fixError = 15.0; }), false},
       {"asked 3 m before the destination", asked, true},
       {"asked 10 m past it, the route looping the block",
        with(asked, [=](StandingCar& c) { c.startToDestination = 10.0, c.fixToEnd = far; }), true},
