@@ -148,7 +148,8 @@ bool ArrivedStanding(const StandingCar& car) {
   if (car.startToDestination + car.drivenSinceRoute < kArrivalDistance) return true;
   // Driven to the last stretch: the matching left it somewhere on it, or
   // before it, and the car went on as far as its fixes show.
-  const bool onLastStretch = (car.progress >= 0 && car.progress <= 1) || car.routeAhead < car.lastStretch;
+  const bool onLastStretch = (car.progress >= 0 && car.progress <= 1) || car.routeAhead < car.lastStretch ||
+                             car.fixAlongRoute + car.fixError < kArrivalDistance;
   if (!onLastStretch || car.routeAhead < 0.0) return false;
   return car.fixToEnd + car.fixError < kArrivalDistance && car.routeAhead < kArrivalDistance;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "app/window/plane_point.h"
@@ -110,6 +111,9 @@ struct StandingCar {
   double routeAhead = -1.0;
   double fixToEnd = 0.0;            // StretchToEnd of the fix on the route's last stretch
   double lastStretch = 0.0;         // that stretch's length, up to the destination
+  // How far the destination lies along the whole route from where the fix
+  // lies on it, followed from fix to fix; infinity off the route.
+  double fixAlongRoute = std::numeric_limits<double>::infinity();
   double fixError = 0.0;            // how far the receiver's fixes may lie from where the car is
 };
 
@@ -117,8 +121,10 @@ struct StandingCar {
 // arrival distance of its destination by air, and either asked for its route
 // there (the route's start within reach of the destination, and not driven
 // further since), or it drove the route to its last stretch (found on the
-// destination's item or the one before it, or its route ahead within that
-// stretch: the matching may have held it before a corner it drove round) and
+// destination's item or the one before it, its route ahead within that
+// stretch, or its fix followed along the route within reach of the
+// destination: the matching may have held it before a corner it drove round,
+// or lost it) and
 // on since to within reach of the destination, where its fix lies on that
 // stretch. Where the fix lies counts with its error: a receiver whose fixes
 // lie far about shows a car within reach only nearer.

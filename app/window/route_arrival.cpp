@@ -34,6 +34,7 @@ void RouteArrival::StartRoute(RouteEnd end) {
   // matched, at its fix): what the car drove since counts toward it.
   m_drivenAtRoute = m_matched ? m_drivenAtMatch : DrivenMetres();
   m_routeFixToEnd = -1.0;
+  m_routeFixMilliseconds = std::numeric_limits<double>::quiet_NaN();
   m_placedMilliseconds = std::numeric_limits<double>::quiet_NaN();
   m_driven.ForgetRoutePlace();
 }
@@ -112,8 +113,9 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
   }
   m_matched = tick.matched;
   const bool stands = tick.fixRead && tick.fix.speed < tick.slowestMatched;
+  // Not matched at all (the matching lost the car), its fix on the route still places it.
+  if (tick.onRoute || !tick.matched) Place(tick, fix.routeToEnd, stands);
   if (tick.onRoute) {
-    Place(tick, fix.routeToEnd, stands);
     // A match that its fix's error put ahead is no progress: the route ahead
     // counts from the farthest of the car's last places on it.
     if (!stands && std::max(RouteAhead(), tick.routeAhead) < kArrivalDistance) return true;
@@ -122,13 +124,16 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
 }
 
 void RouteArrival::Place(const ArrivalObservation& tick, double fixToEnd, bool stands) {
-  const bool moved = tick.matchedX != m_placedX || tick.matchedY != m_placedY;
-  m_placedX = tick.matchedX;
-  m_placedY = tick.matchedY;
+  const bool moved = tick.onRoute && (tick.matchedX != m_placedX || tick.matchedY != m_placedY);
+  if (tick.onRoute) {
+    m_placedX = tick.matchedX;
+    m_placedY = tick.matchedY;
+  }
   if (stands) return;
   // Behind its fix by more than a fix errs, the matching holds the car back.
   const bool fixOnRoute = tick.fixRead && std::isfinite(fixToEnd);
-  const bool heldBehind = fixOnRoute && tick.routeAhead > fixToEnd + std::max(kFixErrorAlong, FixError());
+  const bool heldBehind =
+      tick.onRoute && fixOnRoute && tick.routeAhead > fixToEnd + std::max(kFixErrorAlong, FixError());
   if (moved && !heldBehind) {
     m_places.Add(tick.routeAhead, DrivenMetres());
   } else if (fixOnRoute && tick.fix.milliseconds != m_placedMilliseconds) {
@@ -152,5 +157,6 @@ bool RouteArrival::ArrivedStandingHere(const ArrivalObservation& tick) const {
   car.fixToEnd = FixToEnd(fix);
   car.lastStretch = m_end.stretchLength;
   car.fixError = FixError();
+  if (fix.milliseconds == m_routeFixMilliseconds) car.fixAlongRoute = m_routeFixToEnd;
   return ArrivedStanding(car);
 }

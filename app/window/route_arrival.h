@@ -68,8 +68,9 @@ class RouteArrival {
  private:
   // Where a moving car is on the route: where the matching placed it, or
   // where its new fix lies on the route when the matching holds it behind
-  // that (a receiver that sends a fix every few seconds) or did not move it.
-  // A match that moved while the car stands is its fixes' error, no place.
+  // that (a receiver that sends a fix every few seconds), did not move it or
+  // lost it. A match that moved while the car stands is its fixes' error, no
+  // place.
   void Place(const ArrivalObservation& tick, double fixToEnd, bool stands);
   bool ArrivedStandingHere(const ArrivalObservation& tick) const;
   // The route ahead from the car's last places on it (RoutePlaces::Ahead).
@@ -100,7 +101,7 @@ class RouteArrival {
   double m_drivenAtMatch = 0.0;
   bool m_matched = false;
   // The last fix found on the route: its time, metres to the end and speed.
-  double m_routeFixMilliseconds = 0.0;
+  double m_routeFixMilliseconds = std::numeric_limits<double>::quiet_NaN();
   double m_routeFixToEnd = -1.0;
   double m_routeFixSpeed = 0.0;
   // How far the receiver's fixes lie from the route, on a running mean (a

@@ -133,6 +133,8 @@ TEST(GuidanceRulesTest, ArrivalOfACarThatStands) {
       {"not yet on the route's last stretch", with(crept, [](StandingCar& c) { c.progress = 2; }), false},
       {"held before the last stretch, its route ahead within it",
        with(crept, [](StandingCar& c) { c.progress = 2, c.lastStretch = 40.0; }), true},
+      {"held before the last stretch, its fix followed along the route 18 m short",
+       with(crept, [](StandingCar& c) { c.progress = 5, c.fixAlongRoute = 18.0; }), true},
       {"its fix on another road", with(crept, [=](StandingCar& c) { c.fixToEnd = far; }), false},
       {"never placed on the route driving", with(crept, [](StandingCar& c) { c.routeAhead = -1.0; }), false},
       {"queueing 45 m short, its fix erring toward the destination",
