@@ -99,6 +99,22 @@ std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint
   return cut;
 }
 
+std::vector<PlanePoint> LineFrom(const std::vector<PlanePoint>& line, double share) {
+  double length = 0.0;
+  for (size_t i = 1; i < line.size(); ++i) length += Distance(line[i - 1], line[i]);
+  double left = std::clamp(share, 0.0, 1.0) * length;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const double piece = Distance(line[i - 1], line[i]);
+    if (left <= piece) {
+      std::vector<PlanePoint> cut{Between(line[i - 1], line[i], piece > 0.0 ? left / piece : 0.0)};
+      cut.insert(cut.end(), line.begin() + static_cast<long>(i), line.end());
+      return cut;
+    }
+    left -= piece;
+  }
+  return line.empty() ? line : std::vector<PlanePoint>{line.back()};
+}
+
 double StretchToEnd(const std::vector<PlanePoint>& stretch, PlanePoint fix, double tolerance) {
   double best = std::numeric_limits<double>::infinity();
   double after = 0.0;  // the stretch's length beyond the piece looked at

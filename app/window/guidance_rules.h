@@ -64,6 +64,10 @@ constexpr double kStretchTolerance = 15.0;
 // `point`, which ends them: the route's last line cut at the destination.
 std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint point);
 
+// The points of `line` from the point `share` (0 to 1) of its length along it
+// on: the route's first line cut where the route starts.
+std::vector<PlanePoint> LineFrom(const std::vector<PlanePoint>& line, double share);
+
 // How far the end of `stretch` (points in travel order) lies along it from the
 // fix: of the stretch's points within `tolerance` of the fix, the one nearest
 // the end counts, so that a fix where the stretch folds back on itself (a sharp

@@ -45,17 +45,16 @@ RouteEnd NavDlg::MeasureRouteEnd() const {
   end.stretch.insert(end.stretch.end(), last.begin(), last.end());
   for (size_t i = 1; i < end.stretch.size(); ++i) end.stretchLength += Distance(end.stretch[i - 1], end.stretch[i]);
 
-  // The whole route, from where the car asked for it (its start item cut
-  // there) to the destination.
-  const PlanePoint start{(c.m_routeStart.lineLongitude - lon0) * lonMetres,
-                         (c.m_routeStart.lineLatitude - lat0) / quen::kDegreesPerMetre};
+  // The whole route, from where it starts on its first line (the share of
+  // that line the route's summary gives, as the map marks it) to the destination.
   std::vector<PlanePoint> route;
   for (int i = count - 1; i >= 0; --i) {
-    std::vector<PlanePoint> points = travelled(c.m_pRouteItems[i]);
-    if (i == count - 1 && c.m_routeStart.found) {
-      std::reverse(points.begin(), points.end());
-      points = LineUpTo(points, start);
-      std::reverse(points.begin(), points.end());
+    const RouteItem& item = c.m_pRouteItems[i];
+    std::vector<PlanePoint> points = travelled(item);
+    if (i == count - 1) {
+      // The start's percent is its share of the line before the line's last point.
+      const double toLast = std::clamp(c.m_routeSummary.startPercent, 0, 100) / 100.0;
+      points = LineFrom(points, item.direction == -1 ? toLast : 1.0 - toLast);
     }
     if (i == 0) points = LineUpTo(points, PlanePoint{});
     route.insert(route.end(), points.begin(), points.end());
