@@ -128,8 +128,8 @@ struct StandingCar {
 // destination's item or the one before it, its route ahead within that
 // stretch, or its fix followed along the route within reach of the
 // destination: the matching may have held it before a corner it drove round,
-// or lost it) and
-// on since to within reach of the destination, where its fix lies on that
-// stretch. Where the fix lies counts with its error: a receiver whose fixes
-// lie far about shows a car within reach only nearer.
+// or lost it) and on from its last place to within reach of the destination,
+// where its fix lies on that stretch. Where the fix lies counts with its
+// error: a receiver whose fixes lie far about shows a car within reach only
+// nearer.
 bool ArrivedStanding(const StandingCar& car);
