@@ -224,24 +224,26 @@ struct AskedEntry {
 // the cities it names best: a zip the street asked lacks is a slip of the zip.
 void KeepNamedStreetsFirst(AddressCandidate* found, const std::vector<AskedEntry>& entries, int n,
                            const AddressCandidate* areas, int areaCount, int cityCount) {
-  std::vector<std::array<int64_t, kNamedLevels>> best(static_cast<size_t>(areaCount));
-  for (auto& b : best) b.fill(-1);
+  // The best score of each level in each area; -1: none.
+  using Best = std::array<int64_t, kNamedLevels>;
+  std::vector<Best> best(static_cast<size_t>(areaCount), Best{-1, -1, -1});
+  auto level = [](const AskedEntry& e) { return static_cast<size_t>(e.named); };
   for (int i = 0; i < n; ++i) {
-    int64_t& b = best[static_cast<size_t>(entries[i].area)][static_cast<size_t>(entries[i].named)];
+    int64_t& b = best[static_cast<size_t>(entries[i].area)][level(entries[i])];
     b = std::max<int64_t>(b, found[i].score);
   }
-  for (int z = cityCount; z < areaCount; ++z)
+  for (int z = cityCount; z < areaCount; ++z) {
+    Best& zip = best[static_cast<size_t>(z)];
     for (int c = 0; c < cityCount && areas[c].score == areas[0].score; ++c)
-      for (int l = 0; l < kNamedLevels; ++l)
-        best[static_cast<size_t>(z)][static_cast<size_t>(l)] =
-            std::max(best[static_cast<size_t>(z)][static_cast<size_t>(l)], best[static_cast<size_t>(c)][static_cast<size_t>(l)]);
+      for (size_t l = 0; l < zip.size(); ++l) zip[l] = std::max(zip[l], best[static_cast<size_t>(c)][l]);
+  }
   for (int i = 0; i < n; ++i) {
     if (!entries[i].house) continue;
-    const int level = static_cast<int>(entries[i].named);
-    for (int l = level + 1; l < kNamedLevels; ++l) {
-      const int64_t b = best[static_cast<size_t>(entries[i].area)][static_cast<size_t>(l)];
-      if (b >= 0) found[i].score = static_cast<int32_t>(std::min<int64_t>(found[i].score, b - (l - level)));
-    }
+    const Best& b = best[static_cast<size_t>(entries[i].area)];
+    for (size_t l = level(entries[i]) + 1; l < b.size(); ++l)
+      if (b[l] >= 0)
+        found[i].score = static_cast<int32_t>(
+            std::min<int64_t>(found[i].score, b[l] - static_cast<int64_t>(l - level(entries[i]))));
   }
 }
 
