@@ -18,6 +18,11 @@ IniData g_inFile;
 bool g_fileKnown = false;
 DWORD g_savedExternalIdleTimeout = 0;
 int g_failedSaves = 0;
+// The record the last save could not write (when g_unsavedKnown): a save in
+// passing does not try it again, so that a failure is reported once, by the
+// change that made it, not again by every list read or written after it.
+IniData g_unsaved;
+bool g_unsavedKnown = false;
 // Open change groups, and whether a setter's save waits for the outermost's end.
 int g_changeGroups = 0;
 bool g_saveWaits = false;
@@ -112,7 +117,9 @@ void SaveIni() {
   const bool saved = g_file != INVALID_HANDLE_VALUE && quen::fs::ReplaceOpenFile(g_file, &g_data, sizeof(IniData));
   g_fileKnown = saved;
   if (saved) g_inFile = g_data;
+  g_unsavedKnown = !saved;
   if (!saved) {
+    g_unsaved = g_data;
     ++g_failedSaves;
     ReportApplicationError(kErrorSettingsNotSaved, u"Ini data are not saved...", u"SaveIni Error:", true);
   }
@@ -165,8 +172,16 @@ void IniSettings::FlushIni() {
 void IniSettings::SaveIniIfLoaded() {
   // A process without the file (another holds it) reported error 37 at each
   // change already; a save in passing (a screen's close, the window's end)
-  // has nothing of the device's to write and reports nothing more.
-  if (HoldsSettingsFile()) SaveIni();
+  // has nothing of the device's to write and reports nothing more. Nor does
+  // one of a record whose save failed already; in a change group it waits for
+  // the group's write.
+  if (!HoldsSettingsFile()) return;
+  if (g_unsavedKnown && std::memcmp(&g_unsaved, &g_data, sizeof(IniData)) == 0) return;
+  if (g_changeGroups > 0) {
+    g_saveWaits = true;
+    return;
+  }
+  SaveIni();
 }
 
 bool IniSettings::HoldsSettingsFile() { return !g_notLoaded && g_file != INVALID_HANDLE_VALUE; }
@@ -284,6 +299,7 @@ void ReleaseSettingsFile() { CloseSettingsFile(); }
 void ResetSettingsState() {
   CloseSettingsFile();
   g_saveWaits = false;
+  g_unsavedKnown = false;
   std::memset(&g_data, 0, sizeof g_data);
   g_notLoaded = true;
   Installation() = InstallState{};

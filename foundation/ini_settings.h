@@ -90,7 +90,8 @@ class IniSettings {
   // Settings.
   static void FlushIni();
   // SaveIni when the settings were loaded from the file this process holds;
-  // nothing before the load or without the file.
+  // nothing before the load or without the file, nor for a record whose save
+  // failed already (reported then); in a change group, at the group's end.
   static void SaveIniIfLoaded();
   // Whether the loaded settings come from the file this process holds; false
   // when it could not be opened (error 36, another process on the device

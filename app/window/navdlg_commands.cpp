@@ -61,8 +61,10 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
       }
       // The screen runs on the live context with the navigation timer on.
       // Applied values take the modes' path; closed otherwise, nothing changed
-      // and the window is only redrawn.
+      // and the window is only redrawn. The screen's values and the modes
+      // that follow them are one write.
       {
+        quen::SettingsChangeGroup values;
         const bool applied = OpenSettingsScreen();
         if (Going() || m_initFailed) return 0;
         if (applied)
