@@ -29,7 +29,7 @@ bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& poin
   const auto leadsOn = [&](const LinePosition& p) {
     return start ? g.m_parts.StartLeadsOn(p) : g.m_parts.DestinationLeadsOn(p);
   };
-  const EndRoad road(g, map, point.position.line);
+  const EndRoad road(g, map, point.position.line, start);
   // A moving start's heading: its line's direction at the point, in the sense it drives.
   double hx = 0, hy = 0;
   DWORD qx = 0, qy = 0;

@@ -22,9 +22,9 @@ constexpr double kLeadingLineReach = 100.0;
 constexpr double kMotorwayStartReach = 200.0;
 
 // Places the point on the nearest line within `reach` metres on which it leads
-// on as a start (or as a destination) and that the road of its own line allows
-// (route_end_roads.h), with that line's travel direction; its longitude and
-// latitude stay. With `keepHeading`, a start driven one way along its line (a
+// on as a start (or as a destination) of the lines the road of its own line
+// allows, the preferred first (route_end_roads.h), with that line's travel
+// direction; its longitude and latitude stay. With `keepHeading`, a start driven one way along its line (a
 // moving car) keeps that heading: it goes only onto a line it can drive, and
 // lead on, in the sense closest to it, and takes that sense. False, the point
 // unchanged, when no such line lies that near; the graph's parts must be made.
