@@ -12,7 +12,8 @@
 // The points: a random place on a random road line (chosen by length), moved
 // up to 25 m in a random direction; the same points for both route types and
 // both placements. -v lists every request that finds no route, with the
-// distance from each end that leads nowhere to the nearest line that leads on.
+// distance from each end that leads nowhere to the nearest line that leads on
+// and that the end may go onto, whichever kind of road the placement prefers.
 // -m lists every end that a route found runs from another line than its
 // nearest: the road it was on and the road it moved to (line, class, the
 // extract's highway value, name), and how far from the point asked the new
@@ -100,16 +101,23 @@ std::vector<Point> RandomPoints(CEKrMapView& map, const RoadGraph& graph, size_t
 }
 
 // The distance from an end that leads nowhere to the nearest line within
-// `reach` that leads on and that it may go onto; negative when its own line leads on, infinite when
-// none lies within reach.
+// `reach` that leads on and that it may go onto; negative when its own line
+// leads on, infinite when none lies within reach.
 double ToLineThatLeadsOn(RoadGraph& graph, CEKrMap& map, const quen::osm::PlacedPoint& placed, const Point& asked,
                          bool start, double reach) {
   const bool leads = start ? graph.m_parts.StartLeadsOn(placed.position)
                            : graph.m_parts.DestinationLeadsOn(placed.position);
   if (leads) return -1;
-  LocatedPoint point{1, asked.longitude, asked.latitude, placed.longitude, placed.latitude, placed.position};
-  if (!PlaceOnLineThatLeadsOn(graph, map, point, start, reach)) return HUGE_VAL;
-  return Metres(asked.longitude, asked.latitude, point.lineLongitude, point.lineLatitude);
+  // The placement takes the preferred kind of road within reach, not the
+  // nearest line: narrowed until no nearer line remains.
+  double nearest = HUGE_VAL;
+  for (double within = reach; within > 0;) {
+    LocatedPoint point{1, asked.longitude, asked.latitude, placed.longitude, placed.latitude, placed.position};
+    if (!PlaceOnLineThatLeadsOn(graph, map, point, start, within)) break;
+    nearest = Metres(asked.longitude, asked.latitude, point.lineLongitude, point.lineLatitude);
+    within = std::min(within, nearest) - 0.5;
+  }
+  return nearest;
 }
 
 // A line as the listing of moved ends names it: number, class, the extract's
