@@ -39,8 +39,8 @@ bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& poin
                        LinkDirectionNear(map, point.position.line, qx, qy, hx, hy);
   if (heading) hx *= sense, hy *= sense;
 
+  std::vector<int64_t> against;  // lines the heading cannot take
   for (int round = 0; round < road.Rounds(); ++round) {
-    std::vector<int64_t> against;  // lines the heading cannot take
     for (int tries = 0; tries <= kHeadingTries; ++tries) {
       int32_t line = -1, percent = 0, side = 0;
       double lineLongitude = 0, lineLatitude = 0;
