@@ -10,42 +10,52 @@
 #include "navigation/road_graph.h"
 
 EndRoad::EndRoad(const RoadGraph& graph, CEKrMap& map, int32_t line, bool start) : m_graph(graph), m_map(map) {
-  const auto rounds = [&](std::initializer_list<uint8_t> kinds) {
+  const auto rounds = [&](std::initializer_list<Round> each) {
     m_rounds = 0;
-    for (const uint8_t k : kinds) m_kinds[m_rounds++] = k;
+    for (const Round& r : each) m_round[m_rounds++] = r;
   };
   constexpr uint8_t kAny = kSameRoad | kOrdinary | kMinor | kOtherMain;
-  if (MainRoad(line)) {
-    m_main = true;
-    m_map.GetRoadNameForLink(line, m_name);
-    if (start) {
-      rounds({kSameRoad});
-    } else {
-      rounds({kSameRoad, kSameRoad | kOrdinary | kOtherMain, kAny});
-    }
-  } else if (MinorRoad(line)) {
-    rounds({kOrdinary | kMinor, kAny});
-  } else {
-    rounds({kOrdinary, kOrdinary | kMinor, kAny});
+  switch (RoadKindOfLine(graph, line)) {
+    case RoadKind::kMain:
+      m_main = true;
+      m_map.GetRoadNameForLink(line, m_name);
+      if (start) {
+        rounds({{kSameRoad}});
+      } else {
+        rounds({{kSameRoad}, {kSameRoad | kOrdinary | kOtherMain}, {kAny}});
+      }
+      break;
+    case RoadKind::kMinor:
+      rounds({{kOrdinary | kMinor}, {kAny}});
+      break;
+    case RoadKind::kOrdinary:
+      rounds({{kOrdinary}, {kOrdinary | kMinor}, {kAny}});
+      break;
   }
 }
 
 EndRoad::~EndRoad() = default;
 
-bool EndRoad::MainRoad(int32_t line) const { return m_graph.m_classCount > 1 && m_graph.LineClass(line) == 0; }
-
-bool EndRoad::MinorRoad(int32_t line) const {
+RoadKind RoadKindOfLine(const RoadGraph& graph, int32_t line) {
+  if (graph.m_classCount > 1 && graph.LineClass(line) == 0) return RoadKind::kMain;
   // Not LineSpeed: it counts a time under one second as one, and so makes
   // every line of a few metres slow.
-  const int time = m_graph.LineTime(line);
-  if (time <= 0) return false;
-  const double seconds = m_graph.TimesInTenths() ? time / 10.0 : time;
-  return m_graph.LineLength(line) / seconds < kMinorRoadSpeed;
+  const int time = graph.LineTime(line);
+  if (time <= 0) return RoadKind::kOrdinary;
+  const double seconds = graph.TimesInTenths() ? time / 10.0 : time;
+  return graph.LineLength(line) / seconds < kMinorRoadSpeed ? RoadKind::kMinor : RoadKind::kOrdinary;
 }
 
 uint8_t EndRoad::KindOf(int32_t line) const {
-  if (MainRoad(line)) return m_main && SameRoad(line) ? kSameRoad : kOtherMain;
-  return MinorRoad(line) ? kMinor : kOrdinary;
+  switch (RoadKindOfLine(m_graph, line)) {
+    case RoadKind::kMain:
+      return m_main && SameRoad(line) ? kSameRoad : kOtherMain;
+    case RoadKind::kMinor:
+      return kMinor;
+    case RoadKind::kOrdinary:
+      break;
+  }
+  return kOrdinary;
 }
 
 bool EndRoad::SameRoad(int32_t line) const {
@@ -86,5 +96,5 @@ bool EndRoad::JoinedThroughOwnName(int32_t line, const CString& name) const {
 }
 
 bool EndRoad::Allows(int round, int32_t line) const {
-  return round >= 0 && round < m_rounds && (KindOf(line) & m_kinds[round]) != 0;
+  return round >= 0 && round < m_rounds && (KindOf(line) & m_round[round].kinds) != 0;
 }
