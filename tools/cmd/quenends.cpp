@@ -16,11 +16,12 @@
 // and that the end may go onto, whichever kind of road the placement prefers.
 // -m lists every end that a route found runs from another line than its
 // nearest: the road it was on and the road it moved to (line, class, the
-// extract's highway value, name), and how far from the point asked the new
-// line lies, the route's length, and how far from the point asked the nearest
-// line that leads on lies of each kind of road (main: motorways, trunk roads
-// and their ramps; minor: service roads, tracks and the like; road: the
-// others); an end moved alike by both route types is listed once.
+// extract's highway value, name), how far from the point asked the new line
+// lies, the route's length (and how far apart the two points asked lie), and
+// how far from the point asked the nearest line that leads on lies of each
+// kind of road (main: motorways, trunk roads and their ramps; minor: service
+// roads, tracks and the like; road: the others); an end moved alike by both
+// route types is listed once.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -278,13 +279,15 @@ int main(int argc, char** argv) {
             }
             const Point& asked = start ? a : b;
             char row[800];
-            std::snprintf(row, sizeof row, "  %s %s %s %.7f,%.7f: %s -> %s, %.0f m; route %d m; leading on: %s\n",
-                          e.name, criterion ? "shortest" : "quickest", start ? "start" : "destination",
-                          asked.longitude, asked.latitude,
+            std::snprintf(row, sizeof row,
+                          "  %s %s %s %.7f,%.7f: %s -> %s, %.0f m; route %d m (%.0f m apart); leading on: %s\n", e.name,
+                          criterion ? "shortest" : "quickest", start ? "start" : "destination", asked.longitude,
+                          asked.latitude,
                           RoadOfLine(graph, map, parts, linkOfLine, nearestLine).c_str(),
                           RoadOfLine(graph, map, parts, linkOfLine, placed.position.line).c_str(),
                           Metres(asked.longitude, asked.latitude, placed.longitude, placed.latitude),
                           static_cast<int>(r[1].route.summary.length),
+                          Metres(a.longitude, a.latitude, b.longitude, b.latitude),
                           NearestOfEachKind(graph, map, asked, start).c_str());
             movedRows.push_back(row);
           }
