@@ -26,10 +26,10 @@ EndRoad::EndRoad(const RoadGraph& graph, CEKrMap& map, int32_t line, bool start)
       }
       break;
     case RoadKind::kMinor:
-      rounds({{kOrdinary | kMinor}, {kAny}});
+      rounds({{kOrdinary | kMinor}, {kOrdinary | kMinor, true}, {kAny}});
       break;
     case RoadKind::kOrdinary:
-      rounds({{kOrdinary}, {kOrdinary | kMinor}, {kAny}});
+      rounds({{kOrdinary}, {kOrdinary | kMinor}, {kOrdinary, true}, {kOrdinary | kMinor, true}, {kAny}});
       break;
   }
 }

@@ -45,7 +45,7 @@ bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& poin
       int32_t line = -1, percent = 0, side = 0;
       double lineLongitude = 0, lineLatitude = 0;
       const bool found = FindNearestLinkNumberWithin(
-          map, point.longitude, point.latitude, reach,
+          map, point.longitude, point.latitude, road.Wide(round) ? std::max(reach, kLowerRoadReach) : reach,
           [&](int64_t l) {
             return l >= 0 && l < g.m_lineCount &&
                    leadsOn(LinePosition{static_cast<int32_t>(l), GetLineTravelDirection(g, static_cast<int>(l)), 0}) &&

@@ -51,7 +51,8 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
       {"and so does a destination", 'a', 10, 'q', -10, "ab", "be"},
       {"at the piece's far end the main road is nearest, 70 m away", 'p', 10, 'c', -10, "ab", "bc"},
       {"a destination on a road that leaves the network stays", 'a', 10, 'k', -40, "ab", "ck"},
-      {"a start there leads nowhere and the network is 160 m away", 'k', -40, 'a', 10, nullptr, nullptr},
+      {"a start there leads nowhere: it goes onto the network 160 m away, within a lower road's wider reach", 'k',
+       -40, 'a', 10, "bc", "ab"},
       {"a start on a piece with nothing near", 'x', 10, 'a', 10, nullptr, nullptr},
       {"two ends on one piece are joined within it", 'x', 10, 'y', -10, "xz", "zy"},
       {"a start on a motorway piece does not go onto the lower road 122 m away", 'm', 10, 'a', 10, nullptr, nullptr},
@@ -101,7 +102,8 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
 // only onto the same road (its ramps too, known by a reference or not), while a
 // destination there goes onto the nearest road that leads on where its road
 // does not; tracks come last, and motorways last of all for an end on a lower
-// road; a moving start keeps its heading on the line it goes onto.
+// road, which looks further for a road of its own kind or lower than for a
+// motorway; a moving start keeps its heading on the line it goes onto.
 TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
   UseMap(fixture::kMotorwayPiecesDrawing, fixture::MotorwayPiecesRoads());
   struct Case {
@@ -132,6 +134,8 @@ TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
        "EF", "GH", -1},
       {"a start on a road beside A1 goes onto the road 80 m away, past the track and A1", 'P', -30, 0, 'G', 100, 0,
        "BF", "GH", 1},
+      {"a start on a track beside a trunk road goes onto the road 150 m away, not onto the trunk 10 m away", 'W', 0,
+       0, 'G', 100, 0, "HT", "GH", -1},
       {"a start on a road piece goes onto the road beside it, past the track", 'K', 100, 0, 'H', 0, 20, "GH", "FH",
        1},
       {"a car driving west there leaves that road westward", 'K', 100, -1, 'H', 0, 20, "GH", "FH", -1},
