@@ -43,15 +43,7 @@ fixture::WindowDeviceOptions TownWithIsland() {
       "        |        \n"
       "        |        \n"
       "        d        \n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
+      "\n\n\n\n\n\n\n\n\n"
       "            e---f\n";
   o.roads = {{"ab"}, {"bc"}, {"bd"}, {"ef"}};
   return o;
