@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "controls/letter_popup_wnd.h"
@@ -138,6 +139,10 @@ class CNameListBox : public CWnd {
   std::unique_ptr<CLetterPopupWnd> m_pLetterPopup;
   bool m_bLetterJump = true;
   bool m_bNumberColumn = false;
+  // The characters at the end of an item's text (by the item's value) that a
+  // row too long for the list keeps, the cut falling before them (a
+  // destination's city); none without it.
+  std::function<int(int32_t value)> m_keptEnd;
   bool m_bDistanceColumn = false;
   CEKrPoi* m_pPoiDatabase = nullptr;
   int32_t m_nRefX = 0;

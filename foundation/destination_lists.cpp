@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/error_report.h"
 #include "foundation/ini_settings.h"
 #include "platform/fs/files.h"
 
@@ -146,4 +147,10 @@ bool AddToAddressBook(const DestinationRecord& record) {
   }
   book[count - 1] = copy;
   return SaveAddressBook(book, false);
+}
+
+void ReportHistoryNotSaved() { ReportFileNotSaved(u"History data are not saved...", u"SavePreviousHistory Error:"); }
+
+void ReportAddressBookNotSaved() {
+  ReportFileNotSaved(u"Address book data are not saved...", u"SaveAddressBook Error:");
 }

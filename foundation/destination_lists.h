@@ -35,3 +35,8 @@ bool SaveAddressBook(DestinationRecord** book, bool keepLast);
 // Appends a copy of the record to the address book; a full book loses its
 // oldest entry.
 bool AddToAddressBook(const DestinationRecord& record);
+
+// A history or an address book that could not be written, told to the host
+// (ReportFileNotSaved): the file keeps what it held.
+void ReportHistoryNotSaved();
+void ReportAddressBookNotSaved();

@@ -124,9 +124,9 @@ int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format) {
   return dc->DrawText(fitted.Text(), rect, format | DT_WORDBREAK | DT_NOPREFIX);
 }
 
-int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format) {
+int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format, int keptEnd) {
   if (!dc || !rect) return 0;
-  const FittedText fitted(dc, text, *rect, FitRule::kCut);
+  const FittedText fitted(dc, text, *rect, FitRule::kCut, keptEnd);
   return dc->DrawText(fitted.Text(), rect, format | DT_SINGLELINE | DT_NOPREFIX);
 }
 

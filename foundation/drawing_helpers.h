@@ -49,8 +49,9 @@ int DrawFittedText(CDC* dc, const CString& text, RECT* rect, UINT format);
 int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format);
 
 // DrawText of `text` on one line in `rect` with `format` in the DC's font,
-// cut with "..." when it is too wide: the rows of a list keep one size.
-int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format);
+// cut with "..." when it is too wide: the rows of a list keep one size. The
+// cut falls before the `keptEnd` characters at its end (a destination's city).
+int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format, int keptEnd = 0);
 
 // A box filled with `fill`, framed one pixel in `frameColor` (its last row and
 // column left as they were) with the text word-wrapped inside, 2 pixels in; a

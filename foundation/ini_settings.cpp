@@ -17,6 +17,15 @@ bool g_notLoaded = true;
 IniData g_inFile;
 bool g_fileKnown = false;
 DWORD g_savedExternalIdleTimeout = 0;
+int g_failedSaves = 0;
+// The record the last save could not write (when g_unsavedKnown): a save in
+// passing does not try it again, so that a failure is reported once, by the
+// change that made it, not again by every list read or written after it.
+IniData g_unsaved;
+bool g_unsavedKnown = false;
+// Open change groups, and whether a setter's save waits for the outermost's end.
+int g_changeGroups = 0;
+bool g_saveWaits = false;
 
 CString SettingsPath() { return quen::Installation().installFolder + u"\\Quenlo.ini"; }
 
@@ -101,16 +110,33 @@ void OpenIni() {
 }
 
 void SaveIni() {
+  g_saveWaits = false;
   // Without the file (another instance holds it) nothing is written over it.
   // The file is replaced whole, and stays held without sharing all the while.
   if (g_file != INVALID_HANDLE_VALUE && g_fileKnown && std::memcmp(&g_inFile, &g_data, sizeof(IniData)) == 0) return;
   const bool saved = g_file != INVALID_HANDLE_VALUE && quen::fs::ReplaceOpenFile(g_file, &g_data, sizeof(IniData));
   g_fileKnown = saved;
   if (saved) g_inFile = g_data;
+  g_unsavedKnown = !saved;
   if (!saved) {
+    g_unsaved = g_data;
+    ++g_failedSaves;
     ReportApplicationError(kErrorSettingsNotSaved, u"Ini data are not saved...", u"SaveIni Error:", true);
   }
 }
+
+namespace {
+
+// A setter's save: now, or at the end of the change group it belongs to.
+void SaveChange() {
+  if (g_changeGroups > 0) {
+    g_saveWaits = true;
+    return;
+  }
+  SaveIni();
+}
+
+}  // namespace
 
 void EnsureIniLoaded() {
   if (!g_notLoaded) return;
@@ -146,23 +172,33 @@ void IniSettings::FlushIni() {
 void IniSettings::SaveIniIfLoaded() {
   // A process without the file (another holds it) reported error 37 at each
   // change already; a save in passing (a screen's close, the window's end)
-  // has nothing of the device's to write and reports nothing more.
-  if (HoldsSettingsFile()) SaveIni();
+  // has nothing of the device's to write and reports nothing more. Nor does
+  // one of a record whose save failed already; in a change group it waits for
+  // the group's write.
+  if (!HoldsSettingsFile()) return;
+  if (g_unsavedKnown && std::memcmp(&g_unsaved, &g_data, sizeof(IniData)) == 0) return;
+  if (g_changeGroups > 0) {
+    g_saveWaits = true;
+    return;
+  }
+  SaveIni();
 }
 
 bool IniSettings::HoldsSettingsFile() { return !g_notLoaded && g_file != INVALID_HANDLE_VALUE; }
+
+int IniSettings::FailedSaveCount() { return g_failedSaves; }
 
 #define QUEN_INT_SETTER(Name, Field)     \
   void IniSettings::Name(int32_t value) { \
     EnsureIniLoaded();                    \
     g_data.Field = value;                 \
-    SaveIni();                            \
+    SaveChange();                         \
   }
 #define QUEN_FLAG_SETTER(Name, Field)  \
   void IniSettings::Name(BOOL value) { \
     EnsureIniLoaded();                 \
     g_data.Field = Flag(value);        \
-    SaveIni();                         \
+    SaveChange();                      \
   }
 #define QUEN_INT_GETTER(Name, Field) \
   int32_t IniSettings::Name() {      \
@@ -202,7 +238,7 @@ void IniSettings::SetLastMapCenter(double longitude, double latitude) {
   EnsureIniLoaded();
   g_data.CenterLongitude = longitude;
   g_data.CenterLatitude = latitude;
-  SaveIni();
+  SaveChange();
 }
 
 void IniSettings::GetLastMapCenter(double& longitude, double& latitude) {
@@ -214,7 +250,7 @@ void IniSettings::GetLastMapCenter(double& longitude, double& latitude) {
 void IniSettings::SetGPSPortName(const WCHAR* name) {
   EnsureIniLoaded();
   CopyText(g_data.PortName, 6, name);
-  SaveIni();
+  SaveChange();
 }
 
 void IniSettings::GetGPSPortName(CString& name) {
@@ -250,12 +286,20 @@ bool IniSettings::SetCurrentMapName(const WCHAR* name) {
 
 namespace quen {
 
+SettingsChangeGroup::SettingsChangeGroup() { ++g_changeGroups; }
+
+SettingsChangeGroup::~SettingsChangeGroup() {
+  if (--g_changeGroups == 0 && g_saveWaits) SaveIni();
+}
+
 const IniData& CurrentIniData() { return g_data; }
 
 void ReleaseSettingsFile() { CloseSettingsFile(); }
 
 void ResetSettingsState() {
   CloseSettingsFile();
+  g_saveWaits = false;
+  g_unsavedKnown = false;
   std::memset(&g_data, 0, sizeof g_data);
   g_notLoaded = true;
   Installation() = InstallState{};

@@ -90,12 +90,17 @@ class IniSettings {
   // Settings.
   static void FlushIni();
   // SaveIni when the settings were loaded from the file this process holds;
-  // nothing before the load or without the file.
+  // nothing before the load or without the file, nor for a record whose save
+  // failed already (reported then); in a change group, at the group's end.
   static void SaveIniIfLoaded();
   // Whether the loaded settings come from the file this process holds; false
   // when it could not be opened (error 36, another process on the device
   // holding it): the settings are then the defaults, and nothing is saved.
   static bool HoldsSettingsFile();
+  // How many saves of the settings failed (error 37) in this module's life:
+  // a caller that compares it before and after knows whether its changes
+  // reached the file.
+  static int FailedSaveCount();
   static void SetCarManual(int32_t value);
   static void SetKilometersMiles(int32_t value);
   // Only the low byte of the value counts: 256 stores 0, 2 stores 1.
@@ -157,6 +162,18 @@ class IniSettings {
 };
 
 namespace quen {
+
+// A group of changes (a screen's values, the host's record, the modes saved
+// at the window's end): while one lives, the setters store their fields and
+// the file is written once, when the outermost group ends or a save or flush
+// comes meanwhile. One write for the group, and one report when it fails.
+class SettingsChangeGroup {
+ public:
+  SettingsChangeGroup();
+  ~SettingsChangeGroup();
+  SettingsChangeGroup(const SettingsChangeGroup&) = delete;
+  SettingsChangeGroup& operator=(const SettingsChangeGroup&) = delete;
+};
 
 // The record as it stands in memory (tools and tests).
 const IniData& CurrentIniData();

@@ -7,6 +7,7 @@
 #include "map/address_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -200,29 +201,50 @@ StreetMatch StreetScore(const std::vector<StreetWord>& asked, StreetWordList wor
   return m;
 }
 
-// An entry of the street search: whether its street is named as asked, and
-// whether the house asked is on it.
+// How an entry's street answers the name asked. A street named exactly as
+// asked (letter for letter, case and accents aside) is that street; one a
+// slip away or written in another form is named as asked; one a whole word
+// away (another type, a name word or a compass point more) is another street.
+enum class Named : uint8_t { Alike, AsNamed, Exactly };
+constexpr int kNamedLevels = 3;
+
+// An entry of the street search: how its street answers the name, whether
+// the house asked is on it, and the area it was found in.
 struct AskedEntry {
-  bool asNamed;
+  Named named;
   bool house;
+  int area;
 };
 
-// A street that differs from the name asked by a whole word (a type, a name
-// word, a compass point) is another street: the house it holds never lifts it
-// over a street of the same area named as asked, which then answers without
-// the house, as a street without house numbers does. A slip may still be
-// settled by the house.
-void KeepNamedStreetsFirst(AddressCandidate* found, const AskedEntry* entries, int n) {
-  bool named = false;
-  int32_t best = 0;
+// The house a street holds never lifts it over a street of the same area
+// answering the name better, which then answers without the house, as a
+// street without house numbers does: a slip is settled by the house only
+// where no street is named exactly as asked, a street alike only where none
+// is named as asked. With a city given, a zip's streets answer to those of
+// the cities it names best: a zip the street asked lacks is a slip of the zip.
+void KeepNamedStreetsFirst(AddressCandidate* found, const std::vector<AskedEntry>& entries, int n,
+                           const AddressCandidate* areas, int areaCount, int cityCount) {
+  // The best score of each level in each area; -1: none.
+  using Best = std::array<int64_t, kNamedLevels>;
+  std::vector<Best> best(static_cast<size_t>(areaCount), Best{-1, -1, -1});
+  auto level = [](const AskedEntry& e) { return static_cast<size_t>(e.named); };
   for (int i = 0; i < n; ++i) {
-    if (!entries[i].asNamed) continue;
-    best = named ? std::max(best, found[i].score) : found[i].score;
-    named = true;
+    int64_t& b = best[static_cast<size_t>(entries[i].area)][level(entries[i])];
+    b = std::max<int64_t>(b, found[i].score);
   }
-  if (!named) return;
-  for (int i = 0; i < n; ++i)
-    if (!entries[i].asNamed && entries[i].house && found[i].score >= best) found[i].score = best - 1;
+  for (int z = cityCount; z < areaCount; ++z) {
+    Best& zip = best[static_cast<size_t>(z)];
+    for (int c = 0; c < cityCount && areas[c].score == areas[0].score; ++c)
+      for (size_t l = 0; l < zip.size(); ++l) zip[l] = std::max(zip[l], best[static_cast<size_t>(c)][l]);
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!entries[i].house) continue;
+    const Best& b = best[static_cast<size_t>(entries[i].area)];
+    for (size_t l = level(entries[i]) + 1; l < b.size(); ++l)
+      if (b[l] >= 0)
+        found[i].score = static_cast<int32_t>(
+            std::min<int64_t>(found[i].score, b[l] - static_cast<int64_t>(l - level(entries[i]))));
+  }
 }
 
 // The words of a street's searchable name, read the first time and kept;
@@ -493,13 +515,24 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   std::vector<quen::StreetWord> askedRest;
   if (split) askedRest = quen::ReadStreetWords(line.street, true);
   const bool restTypedOn = line.houseAfter || line.flatAfter;
+  // The name asked without the house; with the house given apart, the name
+  // with the house as its number (PIER with house 7: PIER 7), which the line
+  // holds as a whole when the house is in it.
+  const std::vector<quen::StreetWord>& named = split ? askedRest : asked;
+  std::u16string numberedText;
+  std::vector<quen::StreetWord> numbered;
+  if (house > 0 && !split) {
+    const std::string digits = std::to_string(house);
+    numberedText = line.name + u" " + std::u16string(digits.begin(), digits.end());
+    numbered = quen::ReadStreetWords(numberedText, true);
+  }
 
   uint64_t capacity = 0;
   for (int a = 0; a < n; ++a)
     capacity += 2ull * (areas[a].city ? quen::IdValue(m_streetsPerCity, static_cast<DWORD>(areas[a].city))
                                       : quen::IdValue(m_streetsPerZip, static_cast<DWORD>(areas[a].zip)));
   AddressCandidate* found = quen::NewCandidates(capacity);
-  // Which entries name their street as asked, and which hold the house.
+  // How each entry's street answers the name, and whether it holds the house.
   std::vector<quen::AskedEntry> entries;
   int kept = 0;
   quen::NameText name;
@@ -511,35 +544,55 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     const DWORD first = quen::IdValue(isCity ? m_firstCityStreet : m_firstZipStreet, id);
     const DWORD k = quen::IdValue(isCity ? m_streetsPerCity : m_streetsPerZip, id);
     if (first == 0) continue;
-    const int areaFirst = kept;
-    auto append = [&](const AddressCandidate& e, bool asNamed) {
+    // Road numbers repeat from town to town: a numbered road (D 54, PIER 6)
+    // is answered only in the cities the city text names best, never in a
+    // town alike 10 km off.
+    const bool numberedRoads = !isCity || area.score == areas[0].score;
+    auto append = [&](const AddressCandidate& e, const quen::StreetMatch& m, std::u16string_view reading) {
       if (kept >= static_cast<int64_t>(capacity)) return;
+      // Whether the street is named exactly as read matters only beside a
+      // street holding the house.
+      quen::Named level = m.asNamed ? quen::Named::AsNamed : quen::Named::Alike;
+      if (house != 0 && m.asNamed) {
+        quen::StreetSearchName(*this, static_cast<DWORD>(e.street), useNameParts, name);
+        if (quen::SameLetters({name.Chars(), static_cast<size_t>(name.Length())}, reading))
+          level = quen::Named::Exactly;
+      }
       found[kept++] = e;
-      entries.push_back({asNamed, e.house != 0});
+      entries.push_back({level, e.house != 0, a});
     };
     for (DWORD i = 0; i < k; ++i) {
       const DWORD s = quen::TableValue(list, first - 1ull + i);
       const quen::StreetWordList words = quen::KeptStreetWords(*this, s, useNameParts, name);
       if (words.empty()) continue;
+      if (!numberedRoads && quen::NumberOfName(words)) continue;
       const quen::StreetMatch q1 = quen::StreetScore(asked, words, line.flatAfter);
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
+      if (house != 0 && quen::EndsInNumberNotAsked(named, words)) {
+        // The number given is the name's, before the name, after it or
+        // apart: PIER 7, 7 PIER and PIER with house 7 are no house of PIER 6.
+        const quen::StreetMatch whole = split ? q1 : quen::StreetScore(numbered, words, false);
+        if (whole.score == 0) continue;
+        e.score = area.score + quen::Squared(whole.score);
+        append(e, whole, split ? std::u16string_view(line.name) : std::u16string_view(numberedText));
+        continue;
+      }
       quen::StreetMatch scored = q1;  // the reading the entry with the house is scored by
+      std::u16string_view reading = line.name;
       if (split) {
         // The line read without a house too: as a whole (ROUTE 7), else its
         // name alone. With the house, the street is scored as with the house
-        // given apart, so that both give the same answer; a number after the
-        // name that a street's name ends in is that name's, not a house on a
-        // street whose name ends in another (PIER 7 is no house of PIER 6).
-        quen::StreetMatch q2 = quen::StreetScore(askedRest, words, restTypedOn);
-        if (line.houseAfter && q2.score != 0 && quen::EndsInNumberNotAsked(askedRest, words)) q2 = {};
+        // given apart, so that both give the same answer.
+        const quen::StreetMatch q2 = quen::StreetScore(askedRest, words, restTypedOn);
         const quen::StreetMatch whole = q1.score != 0 ? q1 : q2;
         if (whole.score != 0) {
           e.score = area.score + quen::Squared(whole.score);
-          append(e, whole.asNamed);
+          append(e, whole, q1.score != 0 ? line.name : line.street);
         }
         if (q2.score == 0) continue;
         e.score = area.score + quen::Squared(q2.score);
         scored = q2;
+        reading = line.street;
       } else {
         if (q1.score == 0) continue;
         e.score = area.score + quen::Squared(q1.score);
@@ -568,10 +621,10 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
         e.score += quen::Squared(otherScore) + static_cast<int32_t>(quen::kHouseBonus * quen::kHouseBonus);
         e.house = house;
       }
-      append(e, scored.asNamed);
+      append(e, scored, reading);
     }
-    if (house != 0) quen::KeepNamedStreetsFirst(found + areaFirst, entries.data() + areaFirst, kept - areaFirst);
   }
+  if (house != 0) quen::KeepNamedStreetsFirst(found, entries, kept, areas, n, cityCount);
   std::free(areas);
   if (!found || kept == 0) {
     std::free(found);

@@ -61,7 +61,15 @@ int32_t HouseNumber(std::u16string_view w, bool ordinalIsName) {
   return n;
 }
 
+// Suffixes of a house number written apart from it.
+constexpr std::u16string_view kHouseSuffixes[] = {u"BIS", u"TER", u"QUATER"};
+
 }  // namespace
+
+bool IsHouseSuffix(std::u16string_view word) {
+  return (word.size() == 1 && word[0] >= u'A' && word[0] <= u'Z') ||
+         std::find(std::begin(kHouseSuffixes), std::end(kHouseSuffixes), word) != std::end(kHouseSuffixes);
+}
 
 StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
   StreetLine out;
@@ -86,18 +94,22 @@ StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
   auto word = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
   auto hasLetter = [](std::u16string_view s) { return std::any_of(s.begin(), s.end(), Letter); };
   if (kept < 2) return out;
-  // Leading: 12 MAIN STREET, 12, MAIN STREET.
+  // Leading: 12 MAIN STREET, 12, MAIN STREET, 7 BIS RUE GRIMALDI (a letter
+  // after it may begin the name: 12 B STREET).
   if (const int32_t n = HouseNumber(word(0), true); n > 0) {
-    const std::u16string_view rest = Trimmed(line.substr(words[0].end, end - words[0].end));
+    const size_t from = kept > 2 && word(1).size() > 1 && IsHouseSuffix(word(1)) ? 1 : 0;
+    const std::u16string_view rest = Trimmed(line.substr(words[from].end, end - words[from].end));
     if (hasLetter(rest)) {
       out.house = n;
       out.street = std::u16string(rest);
       return out;
     }
   }
-  // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A.
-  if (const int32_t n = HouseNumber(word(kept - 1), true); n > 0) {
-    const std::u16string_view rest = Trimmed(line.substr(0, words[kept - 1].begin));
+  // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A, RUE GRIMALDI 7 BIS, 12 B.
+  const size_t last = kept > 2 && IsHouseSuffix(word(kept - 1)) && HouseNumber(word(kept - 2), true) > 0 ? kept - 2
+                                                                                                        : kept - 1;
+  if (const int32_t n = HouseNumber(word(last), true); n > 0) {
+    const std::u16string_view rest = Trimmed(line.substr(0, words[last].begin));
     if (hasLetter(rest)) {
       out.house = n;
       out.street = std::u16string(rest);

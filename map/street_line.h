@@ -19,9 +19,14 @@ struct StreetLine {
   bool houseAfter = false;  // the house number
 };
 
+// A word that follows a house number as its suffix: a letter (12 B), BIS,
+// TER, QUATER (7 BIS).
+bool IsHouseSuffix(std::u16string_view word);
+
 // Reads a trimmed, upper-cased line. The house is the number leading it (not
 // an ordinal such as 2ND, and not alone) or, without one, the number ending
-// it after a name; `withHouse` false reads no house (the house was given apart).
+// it after a name, with its suffix (7 BIS, 12 B); `withHouse` false reads no
+// house (the house was given apart).
 StreetLine ReadStreetLine(std::u16string_view line, bool withHouse);
 
 }  // namespace quen

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "map/street_line.h"
+
 namespace quen {
 
 namespace {
@@ -68,6 +70,8 @@ size_t BegunStreetWord(const std::vector<StreetWord>& query, StreetWordList stre
   // The last word; a compound's type read from its ending follows it.
   const bool last = i + 1 == query.size() || (query[i].stem && i + 2 == query.size());
   if (!last || typedOn || (!named && typed.size() < kShortestPartWord)) return street.size();
+  // A number is whole: PIER 7 is no PIER 75 typed part-way.
+  if (std::all_of(typed.begin(), typed.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) return street.size();
   size_t found = street.size();
   for (size_t k = 0; k < street.size(); ++k) {
     const StreetWord& s = *street[k];
@@ -252,12 +256,15 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
     wordMore = wordMore || weighs;
   }
   bool askedType = false, begunType = false;
-  bool askedCompass = false, sharedCompass = false, opposite = false;
+  // Compass points: one asked that the street holds, one asked that it lacks
+  // (the opposite of one it holds: NORTH asked, SOUTH named), one of the
+  // street's not asked. A name may hold two (N MAIN ST S).
+  bool askedCompass = false, sharedCompass = false, lackingCompass = false, opposite = false;
   int typesLacking = 0;
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (asked[i] || (q.kind != Kind::Type && q.kind != Kind::Compass)) continue;
-    bool shared = false;
+    bool shared = false, opposed = false;
     for (const StreetWord* s : street) {
       if (q.begun) {
         // The type's beginning (MAIN S): the street's type, or nothing.
@@ -265,9 +272,14 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
       } else if (q.kind == Kind::Type) {
         shared = shared || (s->kind == Kind::Type && SameThing(q, *s));
       } else if (s->kind == Kind::Compass) {
-        sharedCompass = sharedCompass || SameThing(q, *s);
-        opposite = opposite || OppositeCompass(q, *s);
+        shared = shared || SameThing(q, *s);
+        opposed = opposed || OppositeCompass(q, *s);
       }
+    }
+    if (q.kind == Kind::Compass) {
+      sharedCompass = sharedCompass || shared;
+      lackingCompass = lackingCompass || !shared;
+      opposite = opposite || (!shared && opposed);
     }
     // Each type asked counts, whatever other type asked the street has
     // (PAGE RD EXTENSION is no PAGE ROAD).
@@ -288,10 +300,18 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
   // NORTH is not SOUTH, nor is EAST, and NORTH never answers SOUTH beside it.
   if (askedCompass && streetCompass && (!sharedCompass || opposite)) return {};
   if (forgiven > 1) return {};
-  if (askedCompass && !streetCompass) score -= kLackingCompassCost;
-  if (streetCompass && !askedCompass) score -= kUnaskedCompassCost;
+  bool unaskedCompass = false;
+  for (const StreetWord* s : street) {
+    if (s->kind != Kind::Compass) continue;
+    bool named = false;
+    for (size_t i = 0; i < query.size() && !named; ++i)
+      named = !asked[i] && query[i].kind == Kind::Compass && SameThing(query[i], *s);
+    unaskedCompass = unaskedCompass || !named;
+  }
+  if (lackingCompass) score -= kLackingCompassCost;
+  if (unaskedCompass) score -= kUnaskedCompassCost;
   const bool typeMore = typeMeant < 0 && !askedType && typeTyped && !begunType;
-  return {std::max(score, kLeastScore), typesLacking == 0 && !typeMore && !wordMore && askedCompass == streetCompass};
+  return {std::max(score, kLeastScore), typesLacking == 0 && !typeMore && !wordMore && !lackingCompass && !unaskedCompass};
 }
 
 StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street, bool typedOn) {
@@ -301,12 +321,27 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<
   return MatchStreet(query, words, typedOn);
 }
 
+const StreetWord* NumberOfName(StreetWordList street) {
+  auto digits = [](const StreetWord& w) {
+    return w.exact && !w.text.empty() &&
+           std::all_of(w.text.begin(), w.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  };
+  size_t at = street.size();
+  if (at > 0 && IsHouseSuffix(street[at - 1]->text)) --at;  // D 2204 A
+  if (at == 0 || !digits(*street[at - 1])) return nullptr;
+  const StreetWord& number = *street[at - 1];
+  // A year after a name word (a date: RUE DU 8 MAI 1945, 11 NOVEMBRE 1918)
+  // numbers no series: a number after it is a house.
+  if (at >= 2 && number.text.size() == 4 && number.text >= u"1000" && number.text <= u"2099") {
+    const StreetWord& before = *street[at - 2];
+    if (before.kind == Kind::Distinctive && !before.exact && !before.stem && before.text.size() >= 3) return nullptr;
+  }
+  return &number;
+}
+
 bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street) {
-  if (street.empty()) return false;
-  const StreetWord& last = *street.back();
-  if (!last.exact || !std::all_of(last.text.begin(), last.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-    return false;
-  return std::none_of(query.begin(), query.end(), [&last](const StreetWord& q) { return SameThing(q, last); });
+  const StreetWord* number = NumberOfName(street);
+  return number && std::none_of(query.begin(), query.end(), [number](const StreetWord& q) { return SameThing(q, *number); });
 }
 
 }  // namespace quen

@@ -53,10 +53,16 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
 StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street,
                         bool typedOn = false);
 
-// Whether the street's name ends in a number written in digits (PIER 6, A 9,
-// CARRETERA GENERAL 1) that the query does not hold. A number typed after such
-// a query is the name's own, not a house on that street: PIER 7 is no house 7
-// of PIER 6.
+// The number that ends a street's name, written in digits (PIER 6, A 9,
+// CARRETERA GENERAL 1, D 2204 A with a letter after it): the name is one of a
+// numbered series. Null when there is none, or when it is a year after a name
+// word (RUE DU 8 MAI 1945).
+const StreetWord* NumberOfName(StreetWordList street);
+
+// Whether the street's name ends in a series number (NumberOfName) that the
+// query does not hold. A number given with such a query, before the name,
+// after it or apart, is the name's own, not a house on that street: PIER 7 is
+// no house 7 of PIER 6.
 bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street);
 
 }  // namespace quen

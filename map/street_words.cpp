@@ -196,11 +196,6 @@ constexpr size_t kShortestTypedStem = 3;
 constexpr size_t kForgivenTableWord = 6;
 constexpr size_t kForgivenTypeWord = 4;
 
-bool Separator(char16_t c) {
-  if (c < 0x80) return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
-  return (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);  // punctuation, quotes, dashes
-}
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // 1..39 written in roman numerals (I, IV, XIII, XXXIX); 0 otherwise.
@@ -399,6 +394,21 @@ void ReadWord(std::u16string_view w, bool elided, bool dotted, bool typed, std::
 
 }  // namespace
 
+bool IsNameSeparator(char16_t c) {
+  if (c < 0x80) return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
+  return (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);  // punctuation, quotes, dashes
+}
+
+bool SameLetters(std::u16string_view a, std::u16string_view b) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && IsNameSeparator(a[i])) ++i;
+    while (j < b.size() && IsNameSeparator(b[j])) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (a[i++] != b[j++]) return false;
+  }
+}
+
 std::u16string EnglishOrdinal(int n) {
   if (n >= 13 && n <= 19) return std::u16string(kTeenWords[n - 13][1]);
   if (n < 20 || n > 99) return {};
@@ -427,9 +437,9 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
   std::vector<Token> tokens;
   size_t i = 0;
   while (i < folded.size()) {
-    while (i < folded.size() && Separator(folded[i])) ++i;
+    while (i < folded.size() && IsNameSeparator(folded[i])) ++i;
     size_t j = i;
-    while (j < folded.size() && !Separator(folded[j])) ++j;
+    while (j < folded.size() && !IsNameSeparator(folded[j])) ++j;
     if (j > i) {
       const char16_t after = j < folded.size() ? folded[j] : u'\0';
       ReadWord(folded.substr(i, j - i), after == u'\'', after == u'.', typed, tokens);

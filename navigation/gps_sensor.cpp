@@ -12,6 +12,7 @@ constexpr DWORD kEventMaskAll = 0x1FF;
 constexpr DWORD kReaderPauseMs = 1000;
 constexpr DWORD kStopWaitMs = 1500;
 constexpr DWORD kDetectWaitMs = 4000;
+constexpr DWORD kDetectLookMs = 100;  // how often a detection looks whether it is given up
 constexpr DWORD kNoDataMs = 10000;
 constexpr DWORD kReconnectMs = 50000;
 
@@ -228,7 +229,7 @@ void GPSSensor::Restart(bool closeFirst) {
   if (!StartReading()) FailedRestart();
 }
 
-int GPSSensor::DetectProtocol(bool closeFirst) {
+int GPSSensor::DetectProtocol(bool closeFirst, const std::function<bool()>& givenUp) {
   StopReading();
   if (closeFirst) {
     ClosePort();
@@ -247,9 +248,22 @@ int GPSSensor::DetectProtocol(bool closeFirst) {
     return 3;
   }
   int result = 3;
-  bool timedOut = false;
+  bool timedOut = false, gaveUp = false;
+  // The reader's end, waited for in short looks while the detection may be given up.
+  auto readerDone = [&] {
+    if (!givenUp) return WaitForSingleObject(m_hReaderDone, kDetectWaitMs) == WAIT_OBJECT_0;
+    for (DWORD waited = 0; waited < kDetectWaitMs; waited += kDetectLookMs) {
+      if ((gaveUp = givenUp())) return false;
+      if (WaitForSingleObject(m_hReaderDone, kDetectLookMs) == WAIT_OBJECT_0) return true;
+    }
+    return false;
+  };
   for (int wait = 0; wait < 2; ++wait) {
-    timedOut = WaitForSingleObject(m_hReaderDone, kDetectWaitMs) != WAIT_OBJECT_0;
+    timedOut = !readerDone();
+    if (gaveUp) {
+      StopReading();
+      return 3;
+    }
     const int nmea = m_nmeaMarks;
     const int sirf = m_sirfMarks;
     if (nmea > sirf && nmea > 2) result = 2;

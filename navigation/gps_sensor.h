@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "foundation/app_services.h"
@@ -66,7 +67,10 @@ class GPSSensor {
   void StopReading();
   void ClosePort();
   void Restart(bool closeFirst);
-  int DetectProtocol(bool closeFirst);
+  // The protocol the receiver on the port speaks: 1 SiRF, 2 NMEA, 3 none found.
+  // The detection's waits look at `givenUp` (when given) every tenth of a
+  // second: once it answers true the detection ends at once, finding none.
+  int DetectProtocol(bool closeFirst, const std::function<bool()>& givenUp = {});
   void UpdateStatus();
 
   // NMEA (setup sentences written to the receiver) and SiRF binary (receiver reset).

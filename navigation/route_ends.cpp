@@ -29,7 +29,7 @@ bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& poin
   const auto leadsOn = [&](const LinePosition& p) {
     return start ? g.m_parts.StartLeadsOn(p) : g.m_parts.DestinationLeadsOn(p);
   };
-  const EndRoad road(g, map, point.position.line);
+  const EndRoad road(g, map, point.position.line, start);
   // A moving start's heading: its line's direction at the point, in the sense it drives.
   double hx = 0, hy = 0;
   DWORD qx = 0, qy = 0;
@@ -39,13 +39,13 @@ bool PlaceOnLineThatLeadsOn(const RoadGraph& g, CEKrMap& map, LocatedPoint& poin
                        LinkDirectionNear(map, point.position.line, qx, qy, hx, hy);
   if (heading) hx *= sense, hy *= sense;
 
+  std::vector<int64_t> against;  // lines the heading cannot take
   for (int round = 0; round < road.Rounds(); ++round) {
-    std::vector<int64_t> against;  // lines the heading cannot take
     for (int tries = 0; tries <= kHeadingTries; ++tries) {
       int32_t line = -1, percent = 0, side = 0;
       double lineLongitude = 0, lineLatitude = 0;
       const bool found = FindNearestLinkNumberWithin(
-          map, point.longitude, point.latitude, reach,
+          map, point.longitude, point.latitude, road.Wide(round) ? std::max(reach, kLowerRoadReach) : reach,
           [&](int64_t l) {
             return l >= 0 && l < g.m_lineCount &&
                    leadsOn(LinePosition{static_cast<int32_t>(l), GetLineTravelDirection(g, static_cast<int>(l)), 0}) &&

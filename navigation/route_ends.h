@@ -17,14 +17,19 @@
 
 // Metres around an end within which a line that leads on is taken instead of a
 // nearest line that leads nowhere; further for a start on a motorway or trunk
-// road (the graph's first class), whose ramps and carriageways lie apart.
+// road (the graph's first class), whose ramps and carriageways lie apart, and
+// for an end on a lower road looking for a road of its own kind or lower before
+// it goes onto a motorway or trunk road: a trunk road beside a track often
+// runs one way, or leaves the place only at a junction kilometres away.
 constexpr double kLeadingLineReach = 100.0;
 constexpr double kMotorwayStartReach = 200.0;
+constexpr double kLowerRoadReach = kMotorwayStartReach;
 
 // Places the point on the nearest line within `reach` metres on which it leads
-// on as a start (or as a destination) and that the road of its own line allows
-// (route_end_roads.h), with that line's travel direction; its longitude and
-// latitude stay. With `keepHeading`, a start driven one way along its line (a
+// on as a start (or as a destination) of the lines the road of its own line
+// allows, the preferred first (route_end_roads.h; a lower road's own kind or
+// lower within kLowerRoadReach, where that is further), with that line's travel
+// direction; its longitude and latitude stay. With `keepHeading`, a start driven one way along its line (a
 // moving car) keeps that heading: it goes only onto a line it can drive, and
 // lead on, in the sense closest to it, and takes that sense. False, the point
 // unchanged, when no such line lies that near; the graph's parts must be made.

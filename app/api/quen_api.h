@@ -9,10 +9,12 @@
 // there with its empty results when the window object or its window is missing.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/interfaces/quendll.h"
+#include "foundation/error_report.h"
 #include "platform/base/cstring.h"
 
 class NavDlg;
@@ -126,7 +128,10 @@ class QuenApi {
   void CreateQuenloWindow(LONG flag, LONG& commandResult);
   bool ShowQuenloWindow();
   bool HideQuenloWindow();
-  void DestroyQuenloWindow();
+  // The window destroyed; then what its close could not do (save the
+  // settings or the route) reaches the host, with what `unwound` kept of the
+  // window's code that returned between the host's call and the destroy.
+  void DestroyQuenloWindow(std::unique_ptr<quen::ReportsWhileClosing> unwound = nullptr);
 
   // The address index and geocoding.
   void GetArrayOfCitiesID(std::vector<LONG>& ids, LONG& commandResult);
@@ -163,7 +168,9 @@ class QuenApi {
   void GetPoiListForKey(const QUENAPIPOIKEY& key, double longitude, double latitude, LONG radiusInMeters,
                         ApiPoiList& list);
   void GetAddressBookList(ApiAddressBook& book);
-  void AddItemToAddressBook(double longitude, double latitude, const CString& itemName);
+  // False when the entry was to be stored and the book could not be written
+  // (the book keeps what it held; OnQuenloError -10 follows).
+  bool AddItemToAddressBook(double longitude, double latitude, const CString& itemName);
 
   // The map image: `scale` in and out; ErrorCode 0 when the image was made.
   void GetMapImage(double longitude, double latitude, LONG width, LONG height, double& scale, LONG imageType,
@@ -180,7 +187,9 @@ class QuenApi {
   void GetViewState(LONG& view3D2D);
   void SetViewState(LONG view3D2D);
   void GetQuenloSettings(QUENAPIMAINSETTINGS& settings);
-  void SetQuenloSettings(const QUENAPIMAINSETTINGS& settings);
+  // False when the settings apply but the settings file could not keep them
+  // (reported as every failed save of the settings is).
+  bool SetQuenloSettings(const QUENAPIMAINSETTINGS& settings);
 
  private:
   // The window exists for the host: alive and not on its way out.

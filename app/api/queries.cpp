@@ -267,12 +267,12 @@ void QuenApi::GetAddressBookList(ApiAddressBook& book) {
   std::free(slots);
 }
 
-void QuenApi::AddItemToAddressBook(double longitude, double latitude, const CString& itemName) {
+bool QuenApi::AddItemToAddressBook(double longitude, double latitude, const CString& itemName) {
   LONG result = 0;
-  if (!CheckStartedWindow(result, kReadsNoMap)) return;
+  if (!CheckStartedWindow(result, kReadsNoMap)) return true;
   // The book's reader takes a position beyond the earth for a damaged file and
   // stops there: such an entry would cost every entry after it.
-  if (!(std::fabs(longitude) <= 180.0 && std::fabs(latitude) <= 90.0)) return;
+  if (!(std::fabs(longitude) <= 180.0 && std::fabs(latitude) <= 90.0)) return true;
   // An entry of coordinates only: it lies on no road until a route is made to it.
   DestinationRecord entry;
   entry.Source = u"SDK";
@@ -283,5 +283,7 @@ void QuenApi::AddItemToAddressBook(double longitude, double latitude, const CStr
   at.longitude = at.lineLongitude = longitude;
   at.latitude = at.lineLatitude = latitude;
   at.position = LinePosition{kLineNone, kDirectionEither, 50};
-  AddToAddressBook(entry);
+  if (AddToAddressBook(entry)) return true;
+  ReportAddressBookNotSaved();
+  return false;
 }

@@ -179,9 +179,9 @@ void QuenApi::GetQuenloSettings(QUENAPIMAINSETTINGS& settings) {
   settings.RecalculationPrompt = IniSettings::GetRecalculationPrompt() != 0 ? 1 : 0;
 }
 
-void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
+bool QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
   LONG result = 0;
-  if (!CheckStartedWindow(result)) return;
+  if (!CheckStartedWindow(result)) return true;
   CloseChildDialog();
   const ApiSettingsRecord record{settings.CarManual,        settings.DayNight,
                                  settings.AutoZoom,         settings.HeadingUpNorth,
@@ -189,5 +189,7 @@ void QuenApi::SetQuenloSettings(const QUENAPIMAINSETTINGS& settings) {
                                  settings.OverSpeedLimitPrompt, settings.RecalculationPrompt};
   // Hosts pass true as -1: the switches take anything but 1 as off, the car
   // mode, route type and units keep the value as given.
+  const int failedSaves = IniSettings::FailedSaveCount();
   m_pMainWnd->ExecuteCommand(kCmdSettings, &record);
+  return IniSettings::FailedSaveCount() == failedSaves;
 }

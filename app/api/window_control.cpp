@@ -1,4 +1,5 @@
 // The API layer's window control and the two helpers every operation uses.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -78,14 +79,20 @@ bool QuenApi::HideQuenloWindow() {
   return true;
 }
 
-void QuenApi::DestroyQuenloWindow() {
+void QuenApi::DestroyQuenloWindow(std::unique_ptr<quen::ReportsWhileClosing> unwound) {
   LONG result = 0;
-  if (!CheckMainWindow(result)) return;
-  CloseChildDialog();
-  m_pMainWnd->DestroyWindow();
-  // What the close could not do (save the settings) reaches the host now
-  // that the window is gone.
+  if (!m_pMainWnd) return;
+  std::vector<LONG> values = unwound ? unwound->EventValues() : std::vector<LONG>{};
+  if (CheckMainWindow(result)) {
+    CloseChildDialog();
+    m_pMainWnd->DestroyWindow();
+    for (LONG value : std::exchange(m_pMainWnd->m_closingErrors, {}))
+      if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+  }
+  // What the close could not do reaches the host now that the window is gone;
+  // the host's handlers raise boxes of their own again.
+  unwound.reset();
   CQuen* object = m_pMainWnd->m_pComObject;
-  for (LONG value : std::exchange(m_pMainWnd->m_closingErrors, {}))
+  for (LONG value : values)
     if (object) object->FireOnQuenloError(value);
 }

@@ -362,9 +362,10 @@ HRESULT CQuen::SetQuenloSettings(LONG CarManual, LONG DayNight, LONG AutoZoom, L
   if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
-  m_api.SetQuenloSettings(QUENAPIMAINSETTINGS{CarManual, DayNight, AutoZoom, HeadingUpNorth, QuickestShortest,
-                                              KilometersMiles, OverSpeedLimitPrompt, RecalculationPrompt});
-  return S_OK;
+  const bool kept = m_api.SetQuenloSettings(QUENAPIMAINSETTINGS{
+      CarManual, DayNight, AutoZoom, HeadingUpNorth, QuickestShortest, KilometersMiles, OverSpeedLimitPrompt,
+      RecalculationPrompt});
+  return kept ? S_OK : STG_E_WRITEFAULT;
 }
 
 HRESULT CQuen::CalculateRouteToAddress(BSTR City, BSTR Street, BSTR House, BSTR Zip, BSTR Description,
@@ -410,8 +411,7 @@ HRESULT CQuen::AddItemToAddressBook(DOUBLE XDeg, DOUBLE YDeg, BSTR ItemName) {
   if (!OnOwnThread()) return RPC_E_WRONG_THREAD;
   ModuleStateScope state(this);
   m_api.CloseChildDialog();
-  m_api.AddItemToAddressBook(XDeg, YDeg, TextOf(ItemName));
-  return S_OK;
+  return m_api.AddItemToAddressBook(XDeg, YDeg, TextOf(ItemName)) ? S_OK : STG_E_WRITEFAULT;
 }
 
 HRESULT CQuen::GetCoordinatesFromAddress(BSTR City, BSTR Street, BSTR House, BSTR Zip, VARIANT* XDeg, VARIANT* YDeg,

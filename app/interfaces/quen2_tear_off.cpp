@@ -108,8 +108,7 @@ HRESULT Quen2TearOff::SetQuenloSettings(QUENAPIMAINSETTINGS* pQuenloSettings) {
   if (!m_owner->OnOwnThread()) return RPC_E_WRONG_THREAD;
   if (!pQuenloSettings) return E_POINTER;
   ModuleStateScope state(m_owner);
-  m_owner->api().SetQuenloSettings(*pQuenloSettings);
-  return S_OK;
+  return m_owner->api().SetQuenloSettings(*pQuenloSettings) ? S_OK : STG_E_WRITEFAULT;
 }
 
 HRESULT Quen2TearOff::ShowDesiredPosition(DOUBLE Longitude, DOUBLE Latitude, BSTR Description, LONG* CommandResult) {
@@ -362,8 +361,9 @@ HRESULT Quen2TearOff::AddItemToAddressBook(QUENAPIPOINT* Position, BSTR ItemName
   if (!Position) return E_POINTER;
   ModuleStateScope state(m_owner);
   m_owner->api().CloseChildDialog();
-  m_owner->api().AddItemToAddressBook(Position->Longitude, Position->Latitude, TextOf(ItemName));
-  return S_OK;
+  return m_owner->api().AddItemToAddressBook(Position->Longitude, Position->Latitude, TextOf(ItemName))
+             ? S_OK
+             : STG_E_WRITEFAULT;
 }
 
 HRESULT Quen2TearOff::GetCoordinatesFromAddress(QUENAPIADDRESS* Address, QUENAPIPOINT* Position, LONG* CommandResult) {

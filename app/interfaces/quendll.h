@@ -22,9 +22,13 @@
 // strings and arrays are new ones or null, never the host's former contents, so
 // free those before reusing a record.
 //
-// Every method returns S_OK; a failure is told by its result code (CommandResult,
-// ErrorCode) or an empty result. A null out pointer or record is refused with
-// E_POINTER.
+// A method returns S_OK but for what follows; a failure is told by its result
+// code (CommandResult, ErrorCode) or an empty result. A null out pointer or record is refused with
+// E_POINTER. A call without a result code whose save fails (AddItemToAddressBook,
+// whose book keeps what it held; SetQuenloSettings, whose settings apply but
+// are not kept) answers STG_E_WRITEFAULT. Every save that fails, also one
+// that a call makes on the way (a route request's previous destinations, the
+// saved route at a map switch or the window's close), fires OnQuenloError -10.
 #pragma once
 
 #include <cstddef>
@@ -58,7 +62,9 @@ constexpr LONG kQuenOutsideMap = -6;         // the point lies outside the curre
 constexpr LONG kQuenNoWindow = -7;           // the window object exists, its window does not
 constexpr LONG kQuenBadScale = -8;           // the image scale is not positive
 constexpr LONG kQuenBadImageType = -9;       // the image type is not an IMAGE_TYPE
-constexpr LONG kQuenOtherMapChosen = -10;    // start-up failed and another map was chosen
+constexpr LONG kQuenOtherMapChosen = -10;    // start-up failed and another map was chosen; as an event
+                                             // also a save that failed (settings, destinations, route),
+                                             // the window's close among them
 constexpr LONG kQuenWindowNotStarted = -11;  // the window was not created or its start-up failed
 constexpr LONG kQuenNoRouteToShow = -12;     // IQuen2::ShowCurrentRoute without a route
 

@@ -188,7 +188,7 @@ void CQuen::EnterCall() {
 void CQuen::LeaveCall() {
   if (--m_callDepth == 0 && m_destroyPending) {
     m_destroyPending = false;
-    m_api.DestroyQuenloWindow();
+    m_api.DestroyQuenloWindow(std::move(m_pendingCloseReports));
   }
   Release();  // may be the last reference: the object is gone afterwards
 }
@@ -203,6 +203,7 @@ void CQuen::DestroyWindowWhenUnwound() {
     m_api.CloseChildDialog();
     if (m_pMainWnd && ::IsWindow(m_pMainWnd->GetSafeHwnd())) m_pMainWnd->ShowWindow(SW_HIDE);
     m_destroyPending = true;
+    if (!m_pendingCloseReports) m_pendingCloseReports = std::make_unique<quen::ReportsWhileClosing>();
     return;
   }
   m_api.DestroyQuenloWindow();

@@ -20,11 +20,14 @@
 // waits until the outermost of those has returned.
 #pragma once
 
+#include <memory>
+
 #include "app/api/quen_api.h"
 #include "app/interfaces/quendll.h"
 #include "app/module/com_port_data_buffer.h"
 #include "app/module/quen_events.h"
 #include "foundation/app_services.h"
+#include "foundation/error_report.h"
 #include "platform/com/connection_points.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/object.h"
@@ -172,6 +175,9 @@ class CQuen : public quen::com::DispatchImpl<IQuen>, public quen::AppServices {
 
   int m_callDepth = 0;
   bool m_destroyPending = false;
+  // From the host's destroy to the window's end: what the window's code
+  // returning meanwhile cannot do asks nobody (a screen's last save).
+  std::unique_ptr<quen::ReportsWhileClosing> m_pendingCloseReports;
 };
 
 // The class factory's creation function of the class Quen.

@@ -26,6 +26,8 @@ void NavDlg::ResetWindowState() {
   m_timerPeriod = kNavigationTimerPeriod;
   m_manualZoomTick = 0;
   m_chosenMapName.Empty();
+  m_openMapName.Empty();
+  m_savedRoutePath.Empty();
   m_clientRect = m_gpsBoxRect = m_statusLineRect = m_mapRect = m_listRect = RECT{};
   m_panelRect = m_pictogramBox = m_distanceBox = m_streetBox = RECT{};
   m_panStep = 0;
@@ -68,6 +70,10 @@ BOOL NavDlg::CreateMainWindow() {
   if (m_pComObject && m_pComObject->DestroyPending()) return FALSE;
   SendMessage(WM_PAINT);
   return TRUE;
+}
+
+bool NavDlg::Going() const {
+  return !::IsWindow(m_hWnd) || (m_pComObject && m_pComObject->DestroyPending());
 }
 
 int NavDlg::OnCreate(LPCREATESTRUCT create) {

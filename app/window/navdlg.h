@@ -131,6 +131,10 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // Whether this window is its automation object's main window (from
   // OnInitDialog to DestroyWindow): the error report fires only meanwhile.
   bool IsRecordedMainWindow() const { return m_recordedMainWindow; }
+  // Whether the window has gone, or goes as soon as its code running now has
+  // returned (the host destroyed it meanwhile): what that code would still do
+  // to it (save its modes, draw it) is left to the close.
+  bool Going() const;
 
   // --- Messages and keys (navdlg_window_proc.cpp, navdlg_keys.cpp) ---
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -215,9 +219,13 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // go; `items` and `summary` go into `target` (the window's context, or the
   // copy that replaces it next) and are marked and shown on the map.
   void InstallRoute(NavigationContext& target, RouteItem* items, const RouteSummary& summary);
-  // The saved route "\Path.DAT" of the current map: written at shutdown (none
-  // without a route), read back at start-up and deleted, taken only when it
-  // fits this map and road graph.
+  // The saved route "\Path.DAT" of the open map: read back when the map
+  // opens and deleted, taken only when it fits this map and road graph;
+  // written at a map switch and at shutdown (none without a route). Only the
+  // file this window read back is written or deleted: a window whose map never
+  // opened (another map made current by a failed start-up) leaves every map's
+  // file as it is. A write that fails leaves the file as it was and is
+  // reported (OnQuenloError -10).
   void SaveLastPathForMap();
   void RestoreLastPathForMap();
 
@@ -287,6 +295,7 @@ class NavDlg : public CDialog, public MapFilesWatch {
   int m_manualZoomTick = 0;  // tick of the last manual zoom in car mode; 0 none
   CString m_chosenMapName;   // chosen after a failed start-up or during a map switch
   CString m_openMapName;     // the folder of the map objects the window holds; empty: none
+  CString m_savedRoutePath;  // the saved route this window read back when its map opened; empty: none
   // OnQuenloError values of what the last close could not do (save the
   // settings), for the host once the window is gone.
   std::vector<LONG> m_closingErrors;

@@ -2,6 +2,8 @@
 // here. Every command runs the common prelude (the menu page closes, MENU is
 // released) and, unless it ends early, the common tail (layout, one tick when
 // it stopped the timer, repaint).
+#include <optional>
+
 #include "app/window/command_ids.h"
 #include "app/window/navdlg.h"
 #include "controls/maneuver_list_wnd.h"
@@ -13,8 +15,11 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
   // A window that has not started, failed, or reloads its map does nothing.
   if (m_initFailed) return -1;
   // An open screen closes before the API's settings apply; the settings
-  // screen's own values go first, so that the host's win.
+  // screen's own values go first, so that the host's win. Both are written
+  // at once.
+  std::optional<quen::SettingsChangeGroup> settingsChanges;
   if (record) {
+    settingsChanges.emplace();
     if (auto* settings = dynamic_cast<SettingsDlg*>(m_pOpenDialog)) settings->ApplyWorkingValues();
     CloseOpenScreen();
   }
@@ -56,10 +61,12 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
       }
       // The screen runs on the live context with the navigation timer on.
       // Applied values take the modes' path; closed otherwise, nothing changed
-      // and the window is only redrawn.
+      // and the window is only redrawn. The screen's values and the modes
+      // that follow them are one write.
       {
+        quen::SettingsChangeGroup values;
         const bool applied = OpenSettingsScreen();
-        if (!::IsWindow(m_hWnd) || m_initFailed) return 0;
+        if (Going() || m_initFailed) return 0;
         if (applied)
           OnModesChanged();
         else
@@ -131,7 +138,7 @@ int NavDlg::FinishCommand(bool timerKilled) {
   // The keyboard goes with the screen, also when its run outlived the window
   // (destroyed by the host) or its map.
   HideInputPanel();
-  if (!::IsWindow(m_hWnd) || m_initFailed) return 0;
+  if (Going() || m_initFailed) return 0;
   LayoutMapArea();
   if (timerKilled) {
     OnTimer(kNavigationTimer);

@@ -55,7 +55,8 @@ void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
     m_navContext.m_pOwnerWnd = owner;
     m_navContext.m_pMainWnd = mainWindow;
     m_navContext.m_routeRequested = 0;
-    if (addToHistory && m_navContext.m_pRouteItems) AddToPreviousHistory(m_navContext.m_routeDestination);
+    if (addToHistory && m_navContext.m_pRouteItems && !AddToPreviousHistory(m_navContext.m_routeDestination))
+      ReportHistoryNotSaved();
   }
   ++m_routeGeneration;
   StartRouteProgress();
@@ -163,7 +164,7 @@ void NavDlg::InstallRoute(NavigationContext& target, RouteItem* items, const Rou
 // --- The saved route ---------------------------------------------------------------
 
 void NavDlg::SaveLastPathForMap() {
-  const CString path = SavedRoutePath();
+  const CString& path = m_savedRoutePath;
   if (path.IsEmpty()) return;
   const NavigationContext& c = m_navContext;
   if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pMapView) {
@@ -181,12 +182,14 @@ void NavDlg::SaveLastPathForMap() {
   route.routeStart = c.m_routeStart;
   route.pendingDestination = c.m_pendingDestination;
   route.routeDestination = c.m_routeDestination;
-  // A route that cannot be kept whole leaves no file to be read back later.
-  if (!WriteSavedRoute(path, route)) DeleteFileW(path);
+  // The file is replaced whole or not at all: a write that fails leaves it as it was.
+  if (!WriteSavedRoute(path, route)) ReportFileNotSaved(u"Path data are not saved...", u"SaveLastPathForMap Error:");
 }
 
 void NavDlg::RestoreLastPathForMap() {
-  const CString path = SavedRoutePath();
+  // This map's file is the window's to write back from now on, found or not.
+  m_savedRoutePath = SavedRoutePath();
+  const CString& path = m_savedRoutePath;
   if (path.IsEmpty()) return;
   SavedRoute saved;
   const SavedRouteFile read = ReadSavedRoute(path, saved);

@@ -46,6 +46,7 @@ void NavDlg::OnCloseWindow() {
 }
 
 void NavDlg::SaveModes() {
+  quen::SettingsChangeGroup modes;
   if (m_pMapView && m_pMapData && m_pRoadGraph && m_pAutoDriver) {
     IniSettings::SetQuickestShortest(m_navContext.m_routeType);
     IniSettings::SetAutoZoom(m_pAutoDriver->m_autoZoom);
@@ -100,6 +101,7 @@ void NavDlg::ShutDown() {
 
   if (m_navContext.m_pRouteItems && m_pRoadGraph) m_navContext.EmptyManeuverList(m_maneuverList);
   SaveLastPathForMap();  // still sees the route items
+  m_savedRoutePath.Empty();
   m_navContext.FreeRouteItems(m_maneuverList);
   DeleteManeuverListControl();
 

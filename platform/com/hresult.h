@@ -31,6 +31,7 @@ constexpr HRESULT E_ACCESSDENIED = quen::com::Code(0x80070005);
 constexpr HRESULT E_HANDLE = quen::com::Code(0x80070006);
 constexpr HRESULT E_OUTOFMEMORY = quen::com::Code(0x8007000E);
 constexpr HRESULT E_INVALIDARG = quen::com::Code(0x80070057);
+constexpr HRESULT STG_E_WRITEFAULT = quen::com::Code(0x8003001D);
 
 constexpr HRESULT CLASS_E_NOAGGREGATION = quen::com::Code(0x80040110);
 constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = quen::com::Code(0x80040111);

@@ -51,6 +51,7 @@ std::string HResultName(HRESULT hr) {
       {DISP_E_ARRAYISLOCKED, "DISP_E_ARRAYISLOCKED"},
       {DISP_E_BADPARAMCOUNT, "DISP_E_BADPARAMCOUNT"},
       {DISP_E_PARAMNOTOPTIONAL, "DISP_E_PARAMNOTOPTIONAL"},
+      {STG_E_WRITEFAULT, "STG_E_WRITEFAULT"},
   };
   for (const Entry& e : kNames) {
     if (e.code == hr) return e.name;

@@ -102,6 +102,24 @@ bool ResolveInput(const MSG& raw, MSG* resolved) {
 
 namespace quen::ui {
 
+bool StylusWaitingOn(HWND window) {
+  if (!window) return false;
+  PollDisplay();
+  std::vector<POINT> points;
+  {
+    ThreadQueue& q = *CurrentQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    for (const MSG& m : q.posted) {
+      const bool pressOrRelease = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP;
+      if (m.hwnd == window && pressOrRelease) return true;
+      if (!m.hwnd && m.message == kRawPointer && (m.wParam == WM_LBUTTONDOWN || m.wParam == WM_LBUTTONUP))
+        points.push_back(POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)});
+    }
+  }
+  // Found as their turn would find them, outside the queue's lock.
+  return std::any_of(points.begin(), points.end(), [&](POINT p) { return PointerTarget(p) == window; });
+}
+
 void PressAt(POINT screen) {
   g_stylusDown = true;
   Pointer(WM_LBUTTONDOWN, screen);

@@ -118,6 +118,12 @@ class DropInputMeanwhile {
   bool m_keep = false;
 };
 
+// Whether a press or release of the stylus on `window` waits among the input
+// not yet handled (the display looked at first), as its turn would deliver it
+// now: a stretch that holds the thread (a device's own waits) can give way to
+// a tap on it.
+bool StylusWaitingOn(HWND window);
+
 // Messages from outside the windows' code, counted per thread: each message a
 // loop takes from the queue or another thread sends, each one sent to a window
 // by code that no window's message reached (the host's own), and each

@@ -17,6 +17,8 @@ struct MessageBoxState {
   std::vector<MessageBoxRecord> recorded;
 };
 
+thread_local HeldMessageBoxSink t_held;
+
 MessageBoxState& State() {
   static MessageBoxState* state = new MessageBoxState;  // boxes may come from threads still running at exit
   return *state;
@@ -60,6 +62,8 @@ void SetDisplayMessageBoxPresenter(MessageBoxPresenter presenter) {
   State().display = std::move(presenter);
 }
 
+void SetHeldMessageBoxSink(HeldMessageBoxSink sink) { t_held = std::move(sink); }
+
 int AnswerByPolicy(const MessageBoxRecord& box) {
   MessageBoxPolicy policy;
   {
@@ -93,6 +97,11 @@ void ClearRecordedMessageBoxes() {
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
   using namespace quen::ui;
   MessageBoxRecord box{owner, text ? text : u"", caption ? caption : u"Error", type, 0};
+  if (t_held) {
+    box.answer = CloseAnswerOf(type);
+    t_held(box);
+    return box.answer;
+  }
   MessageBoxPresenter presenter;
   {
     std::lock_guard<std::mutex> guard(State().lock);

@@ -76,6 +76,12 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 // (empty: record, print and answer by the policy).
 void SetDisplayMessageBoxPresenter(MessageBoxPresenter presenter);
 
+// Boxes held back on the calling thread (a close that waits for nobody): while
+// a sink is set, a box is neither shown nor recorded but handed to the sink,
+// and answers as closing it answers. Empty lets boxes show again.
+using HeldMessageBoxSink = std::function<void(const MessageBoxRecord&)>;
+void SetHeldMessageBoxSink(HeldMessageBoxSink sink);
+
 // The answer the current policy gives (presenters call this under test); 0
 // when the policy leaves the box to the user.
 int AnswerByPolicy(const MessageBoxRecord& box);

@@ -11,6 +11,7 @@
 
 #include "foundation/destination_lists.h"
 #include "foundation/drawing_helpers.h"
+#include "foundation/error_report.h"
 #include "foundation/interface/interface_data.h"
 #include "foundation/name_order.h"
 #include "foundation/std_messages.h"
@@ -23,23 +24,29 @@
 
 namespace {
 
+// The user reads it in a box; the host gets the event of a failed save.
 void ReportBookNotSaved(HWND window) {
   MessageBoxW(window, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG5"), GetStdMsgParms(u"IDS_COMMONMSG13"), MB_ICONERROR);
+  ReportFileNotSaved();
 }
 }  // namespace
 
-CString AddressBookEntryText(const DestinationRecord& entry) {
-  return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2");
+CString AddressBookEntryText(const DestinationRecord& entry, int* keptEnd) {
+  return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2", keptEnd);
 }
 
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey) {
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, int* keptEnd) {
+  if (keptEnd) *keptEnd = 0;
   if (!entry.Name.IsEmpty()) return entry.Name;
   CString text;
+  int streetEnd = -1;
   for (const CString* part : {&entry.House, &entry.Street, &entry.City, &entry.Zip, &entry.State, &entry.Country}) {
     if (part->IsEmpty()) continue;
     if (!text.IsEmpty()) text += u", ";
     text += *part;
+    if (part == &entry.Street) streetEnd = text.GetLength();
   }
+  if (keptEnd && streetEnd >= 0) *keptEnd = text.GetLength() - streetEnd;
   if (!text.IsEmpty()) return text;
   const double longitude = entry.Location.longitude, latitude = entry.Location.latitude;
   text.Format(u"%s: %.4f", GetStdMsgParms(positionKey), std::fabs(longitude));
@@ -47,6 +54,13 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
   text += FormatString(u"%.4f", std::fabs(latitude));
   text += latitude > 0.0 ? u" N" : u" S";
   return text;
+}
+
+int DestinationEntryKeptEnd(DestinationRecord* const* entries, int32_t slots, int32_t slot,
+                            const WCHAR* positionKey) {
+  int kept = 0;
+  if (entries && slot >= 0 && slot < slots && entries[slot]) DestinationEntryText(*entries[slot], positionKey, &kept);
+  return kept;
 }
 
 bool AddPendingToAddressBook(NavigationContext& context, HWND window) {
@@ -119,6 +133,8 @@ void AddressBookDlg::CreateControls() {
   (m_asSearchCentre ? m_btnNavigate : m_btnPoiList).ShowWindow(SW_HIDE);
   (m_asSearchCentre ? m_btnHome : m_btnCancel).ShowWindow(SW_HIDE);
   m_list.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgFirstList, kNameListStrings);
+  // A row too long for the list is cut in its street: the city stays.
+  m_list.m_keptEnd = [this](int32_t slot) { return KeptEnd(slot); };
   FillList();
   m_search.Create(this, kMsgSearchEdit, kCtlSearchEdit, true);
   LoadSymbol(m_flag, u"FLAG");
@@ -169,8 +185,12 @@ void AddressBookDlg::TakeFocus() {
   if (CWnd::GetFocus() != target) target->SetFocus();
 }
 
+int AddressBookDlg::KeptEnd(int32_t slot) const {
+  return DestinationEntryKeptEnd(m_entries, m_entryCount, slot, u"IDS_ADDRESSBOOK_CAP2");
+}
+
 void AddressBookDlg::DrawScreen(CDC* dc) {
-  DrawListScreen(dc, m_selectedText, m_selected != -1, m_hand, m_flag);
+  DrawListScreen(dc, m_selectedText, m_selected != -1, m_hand, m_flag, KeptEnd(m_selected));
 }
 
 void AddressBookDlg::RepaintTitle() {

@@ -166,8 +166,10 @@ class ScreenFrame : public CDialog {
   void LayOutListOrMap(CWnd& list, bool listMode, CStdButton& zoomIn, CStdButton& zoomOut, CStdButton& listButton,
                        CStdButton& showButton);
   // Their picture: their fill, the map, HAND at the pending destination when
-  // `showHand`, the title in the title strip, FLAG at the pending start.
-  void DrawListScreen(CDC* dc, const CString& title, bool showHand, ScreenSymbol& hand, ScreenSymbol& flag);
+  // `showHand`, the title in the title strip (a title too long for it cut
+  // before its last `keptEnd` characters, its city), FLAG at the pending start.
+  void DrawListScreen(CDC* dc, const CString& title, bool showHand, ScreenSymbol& hand, ScreenSymbol& flag,
+                      int keptEnd = 0);
   // NAVIGATE: when the context's pending destination lies on the road network,
   // sets the navigate flag and closes (true); else false, and the screen shows
   // the destination's details instead.

@@ -209,8 +209,8 @@ bool SetGpsDlg::TakePortAndRate() {
   return portChanged;
 }
 
-bool SetGpsDlg::ApplyAndDetect(bool searchMode) {
-  const int found = m_pGps->DetectProtocol(TakePortAndRate());
+bool SetGpsDlg::ApplyAndDetect(bool searchMode, const std::function<bool()>& givenUp) {
+  const int found = m_pGps->DetectProtocol(TakePortAndRate(), givenUp);
   if (found == GPS_PROTOCOL_DETECT) {
     // (While searching, "S/N" stays on the index the search started on.)
     m_pGps->m_protocol = static_cast<uint16_t>(ChosenProtocol());
@@ -289,7 +289,9 @@ void SetGpsDlg::StartSearch() {
 }
 
 // One port and rate; the next try is posted, so taps (CANCEL) and paints are
-// handled between tries. The taps made during the last try are dropped.
+// handled between tries. A tap on CANCEL during the try ends the try at once
+// and waits for its turn with the taps made before it, which CANCEL alone
+// answers; otherwise the taps made during the try are dropped.
 void SetGpsDlg::SearchStep() {
   if (!m_search.active) return;
   const int port = (m_search.firstPort + m_search.port) % m_search.ports;
@@ -297,15 +299,21 @@ void SetGpsDlg::SearchStep() {
   m_baudCombo.SetCurSel(m_search.baud);
   m_progressText.Format(u"%s %d", m_portNames[port].GetString(), kGpsBaudRates[m_search.baud]);
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  bool found = false, allTried = false;
+  bool found = false, allTried = false, cancelled = false;
   {
     quen::ui::DropInputMeanwhile tapsMeanwhile;
-    found = ApplyAndDetect(true);
+    const HWND cancel = m_btnCancel.m_hWnd;
+    found = ApplyAndDetect(true, [&] { return cancelled = quen::ui::StylusWaitingOn(cancel); });
+    if (cancelled) {
+      // The try given up is made again should the press not end the search.
+      tapsMeanwhile.Keep();
+      PostMessage(kMsgPortSearchStep);
+      return;
+    }
     if (!found && --m_search.baud < 0) {
       m_search.baud = kGpsBaudCount - 1;
       allTried = ++m_search.port >= m_search.ports;
     }
-    if (!found && !allTried) tapsMeanwhile.Keep();
   }
   if (found || allTried) {
     EndSearch(found, true);
@@ -368,6 +376,7 @@ LRESULT SetGpsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // What the receiver holds now is what its next start uses.
 void SetGpsDlg::OnScreenDestroy() {
   if (!m_pGps) return;
+  quen::SettingsChangeGroup port;
   IniSettings::SetGPSPortName(m_pGps->m_portName);
   IniSettings::SetGPSBaudRate(m_pGps->m_baudRate);
   IniSettings::SetGPSProtocol(m_pGps->m_protocol);

@@ -1,13 +1,14 @@
 // SetGpsDlg: the GPS receiver's serial port, baud rate and protocol. Every
 // choice acts on the live receiver at once: CHECK tests the chosen port and
 // rate, AUTO_SEARCH tries every port and rate by itself (one try at a time, the
-// window alive in between, CANCEL stops it), HOT_RESTART and COLD_RESTART reset
-// the receiver. SAVE keeps the combos' choice, CANCEL (and Enter) puts back
-// what the receiver had when the screen opened. Whatever the receiver holds
-// when the screen closes is written to the settings. The receiver's own waits
-// hold the window's thread (a restart's 1 + 5 s): the screen says the
-// receiver is restarting before they begin, and the taps made meanwhile are
-// dropped, not fired afterwards.
+// window alive in between; CANCEL stops it, a tap on it during a try ending
+// that try at once), HOT_RESTART and COLD_RESTART reset the receiver. SAVE
+// keeps the combos' choice, CANCEL (and Enter) puts back what the receiver had
+// when the screen opened. Whatever the receiver holds when the screen closes
+// is written to the settings. The receiver's own waits hold the window's
+// thread (a restart's 1 + 5 s): the screen says the receiver is restarting
+// before they begin, and the taps made meanwhile are dropped, not fired
+// afterwards.
 //
 // The opener sets m_pGps (the running receiver, not owned) and reads nothing back.
 #pragma once
@@ -87,7 +88,8 @@ class SetGpsDlg : public ScreenFrame {
   int ScanPorts();
   void FillPortList(const CString& name);
   bool TakePortAndRate();
-  bool ApplyAndDetect(bool searchMode);
+  // `givenUp` (when given) ends the receiver's detection early.
+  bool ApplyAndDetect(bool searchMode, const std::function<bool()>& givenUp = {});
   int ChosenBaudRate() const;
   int ChosenProtocol() const;
   CString SelectedText(const CComboBox& combo) const;

@@ -48,6 +48,8 @@ void PreviousHistoryDlg::CreateControls() {
   m_list.RemoveAll();
   m_list.m_bNumberColumn = true;
   m_list.m_bLetterJump = false;
+  // A row too long for the list is cut in its street: the city stays.
+  m_list.m_keptEnd = [this](int32_t slot) { return KeptEnd(slot); };
   FreeEntries();
   int count = 0;
   m_entries = LoadPreviousHistory(count);
@@ -85,8 +87,12 @@ void PreviousHistoryDlg::TakeFocus() {
   if (CWnd::GetFocus() != target) target->SetFocus();
 }
 
+int PreviousHistoryDlg::KeptEnd(int32_t slot) const {
+  return DestinationEntryKeptEnd(m_entries, kHistorySlots, slot, u"IDS_PREVDEST_CAP1");
+}
+
 void PreviousHistoryDlg::DrawScreen(CDC* dc) {
-  DrawListScreen(dc, m_selectedText, m_mode == 2 && m_selected != -1, m_hand, m_flag);
+  DrawListScreen(dc, m_selectedText, m_mode == 2 && m_selected != -1, m_hand, m_flag, KeptEnd(m_selected));
 }
 
 // ---- Selection ------------------------------------------------------------------------
@@ -198,5 +204,5 @@ LRESULT PreviousHistoryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 void PreviousHistoryDlg::OnScreenDestroy() {
   if (!m_entries) return;
   if (m_navigateSlot > 0 && m_navigateSlot < kHistorySlots) std::swap(m_entries[0], m_entries[m_navigateSlot]);
-  SavePreviousHistory(std::exchange(m_entries, nullptr), false);
+  if (!SavePreviousHistory(std::exchange(m_entries, nullptr), false)) ReportHistoryNotSaved();
 }

@@ -443,6 +443,7 @@ LRESULT SettingsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void SettingsDlg::ApplyWorkingValues() {
   if (m_applied || m_state != 2) return;
   m_applied = true;
+  quen::SettingsChangeGroup values;
   CEKrMapView* view = MapView();
   CEKrAutoDriver* driver = m_pContext ? m_pContext->m_pAutoDriver : nullptr;
   if (view) view->m_carMode = m_carMode;

@@ -37,15 +37,13 @@ namespace {
 fixture::WindowDeviceOptions TownWithIsland() {
   fixture::WindowDeviceOptions o = TownDevice();
   // The island lies beyond the reach in which a route end goes onto a road
-  // that leads on (113 m from d, 140 m from c).
+  // that leads on (215 m from d, 260 m from c).
   o.drawing =
       "a-------b-------c\n"
       "        |        \n"
       "        |        \n"
       "        d        \n"
-      "\n"
-      "\n"
-      "\n"
+      "\n\n\n\n\n\n\n\n\n"
       "            e---f\n";
   o.roads = {{"ab"}, {"bc"}, {"bd"}, {"ef"}};
   return o;

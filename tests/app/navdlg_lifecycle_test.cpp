@@ -1,17 +1,30 @@
 // The window's life: a start-up that fails and its codes, closing by exit
-// code, the modes saved at shutdown (a failed save told without a box), a new
-// window after DestroyWindow, and a tracker without receiver.
+// code, the modes saved at shutdown (a failed save told without a box, also by
+// a screen the host's destroy ends), a new window after DestroyWindow, and a
+// tracker without receiver.
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/api/quen_api.h"
+#include "app/window/command_ids.h"
+#include "foundation/destination_lists.h"
 #include "map/map_view.h"
 #include "platform/ui/display.h"
 #include "navigation/gps_sensor.h"
 #include "platform/fs/files.h"
+#include "platform/ui/input.h"
 #include "platform/ui/messagebox.h"
+#include "screens/book/address_book_dlg.h"
+#include "screens/settings/settings_dlg.h"
+#include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
+#include "tests/support/failing_disk.h"
+#include "tests/support/offscreen_user.h"
 
 namespace quen::windowtest {
 namespace {
@@ -121,6 +134,98 @@ TEST_F(WindowTest, ASaveThatFailsWhileTheWindowGoesAsksNobody) {
   EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty());
   EXPECT_EQ(said, "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n");
   EXPECT_EQ(log_.events, Events({"error -10"}));
+}
+
+// Answers with Escape every box that waits for a person, counting them: a box
+// that should not have come fails the test rather than waiting for ever.
+class BoxAnswerer : public CWnd {
+ public:
+  BoxAnswerer() {
+    CreateEx(0, nullptr, u"box answerer", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
+    SetTimer(1, 50);
+  }
+  ~BoxAnswerer() override { DestroyWindow(); }
+  int answered = 0;
+
+ private:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && quen::ui::ShownMessageBox()) {
+      ++answered;
+      quen::ui::PressKey(VK_ESCAPE);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A screen whose end saves (the settings screen's values, the address book
+// screen's edits) is open, someone answers the display, the disk fails, and
+// the host destroys the window from its timer: the destroy waits for the
+// window's code below it, and nothing raises a box, neither in the destroy nor
+// while that code returns. What could not be saved is said once on standard
+// error and reaches the host as OnQuenloError -10 once the window is gone.
+TEST_F(WindowTest, NoBoxComesOnceTheHostDestroysTheWindow) {
+  struct Case {
+    const char* name;
+    UINT command;
+    void (*change)(CDialog&);  // what the user changed on the screen
+    const char* said;
+  };
+  const Case cases[] = {
+      {"settings", kCmdSettings,
+       [](CDialog& screen) {
+         auto& settings = dynamic_cast<SettingsDlg&>(screen);
+         settings.m_carMode = settings.m_carMode ? 0 : 1;
+       },
+       "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n"},
+      {"address book", kCmdAddressBook,
+       [](CDialog& screen) {
+         auto& book = dynamic_cast<AddressBookDlg&>(screen);
+         delete std::exchange(book.m_entries[0], nullptr);  // as DELETE does
+       },
+       "closing the window: Quenlo Navigator The address book could not be saved; the file keeps its earlier "
+       "entries.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceRootTest::TearDown();
+    DeviceRootTest::SetUp();
+    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    ASSERT_EQ(Start(), kQuenDone);
+    for (const char16_t* name : {u"Home", u"Work"}) {
+      DestinationRecord entry;
+      entry.Name = name;
+      Window().m_navContext.LocatePoint(entry.Location, View().m_centreLon, View().m_centreLat, false, false);
+      ASSERT_TRUE(AddToAddressBook(entry));
+    }
+    NavDlg& w = Window();
+    log_.events.clear();
+    quen::ui::ClearRecordedMessageBoxes();
+    quen::test::OffscreenUser user;
+    BoxAnswerer boxes;
+    std::optional<quen::test::FailingDisk> disk;
+    quen::test::StderrCapture stderrLines;
+    ScreenSteps steps(w, {[&](CDialog& screen) {
+                        c.change(screen);
+                        disk.emplace();
+                        EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
+                      }});
+    w.SendMessage(WM_COMMAND, c.command, 0);
+    quen::ui::PumpMessages();
+    disk.reset();
+    const std::string said = stderrLines.Take();
+    EXPECT_EQ(steps.done, 1u);
+    EXPECT_FALSE(::IsWindow(w.m_hWnd));
+    EXPECT_EQ(boxes.answered, 0);
+    EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty());
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(said.substr(at, end - at));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << "a line said twice: " << said;
+    EXPECT_EQ(log_.events, Events({"error -10"}));
+    Close();
+  }
 }
 
 // The first paint shows the map whole, as the ticks then show it, without

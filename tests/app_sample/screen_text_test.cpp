@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,24 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     if (cut) EXPECT_NE(drawn.find(u"..."), std::u16string::npos) << quen::Utf16ToUtf8(drawn) << " was not cut";
   }
 
+  // Every text drawn that starts as `title` does (its title and its row in a
+  // list) ends with `ending`, its city: at least one of them was cut.
+  void CheckEveryTextKeepsItsCity(const std::u16string& title, const std::u16string& ending) {
+    const std::u16string start = title.substr(0, 12);
+    int shown = 0, cut = 0;
+    for (const quen::gdi::DrawnText& t : recorder_.Texts()) {
+      const std::u16string& drawn = t.text;
+      if (drawn.rfind(start, 0) != 0) continue;
+      ++shown;
+      cut += drawn.find(u"...") != std::u16string::npos;
+      EXPECT_TRUE(drawn.size() >= ending.size() &&
+                  drawn.compare(drawn.size() - ending.size(), ending.size(), ending) == 0)
+          << quen::Utf16ToUtf8(drawn) << " lost its city";
+    }
+    EXPECT_GE(shown, 2) << "the title and the row";
+    EXPECT_GE(cut, 1) << "nothing was too long to cut";
+  }
+
   // A text holding `name` was drawn since the last look (the layout check
   // finds an '&' of it not drawn as written).
   void ExpectDrawn(const std::u16string& name) {
@@ -578,6 +597,34 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
                        }});
   w.SendMessage(WM_COMMAND, kCmdShowRoute, 0);
   EXPECT_EQ(longName.done, 1u);
+  EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
+}
+
+// A destination on a street too long for the title box and the rows of the
+// previous destinations and of the address book: the street is cut with
+// "...", the city stays, in the title and in the row.
+TEST_P(ScreenTextTest, ThePreviousAndTheBookKeepTheCityOfALongStreet) {
+  Open("Monaco");
+  NavDlg& w = Window();
+  DestinationRecord entry;
+  entry.Source = u"Test";
+  entry.Street = u"Avenue des Anciens Combattants de l'Afrique du Nord";
+  entry.City = u"Beausoleil";
+  NavigationContext place = w.m_navContext;
+  place.LocatePoint(entry.Location, w.m_pMapView->m_centreLon, w.m_pMapView->m_centreLat, false, false);
+  ASSERT_TRUE(entry.Location.found);
+  ASSERT_TRUE(AddToAddressBook(entry));     // the newest entry, selected when the book opens
+  ASSERT_TRUE(AddToPreviousHistory(entry));  // the newest destination, selected too
+  const std::u16string title = entry.Street.str() + u", " + entry.City.str();
+  for (const auto& [name, command] : {std::pair{"address-book-long-street", kCmdAddressBook},
+                                      std::pair{"previous-long-street", kCmdPreviousHistory}}) {
+    recorder_.Clear();
+    ScreenSteps steps(w, {[&](CDialog& screen) {
+                        Look(name, screen, [&] { CheckEveryTextKeepsItsCity(title, u", Beausoleil"); });
+                      }});
+    w.SendMessage(WM_COMMAND, command, 0);
+    EXPECT_EQ(steps.done, 1u) << name;
+  }
   EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,25 +76,36 @@ TEST_F(ErrorReportTest, ClosingCodesFireWithoutBox) {
 }
 
 // A close never waits for an answer: a report made while the window closes
-// shows no box, says on standard error what failed, and keeps its event value
-// (each once) for the closer to fire when the window is gone.
+// shows no box, says on standard error what failed (each line once), and
+// keeps its event value (each once) for the closer to fire when the window is
+// gone; any other box is answered as closing it answers, its line said too.
+// Closes may end in any order.
 TEST_F(ErrorReportTest, AReportWhileClosingShowsNoBoxAndKeepsItsEvent) {
-  std::vector<LONG> values;
+  std::vector<LONG> values, hostValues;
+  int answer = 0;
   testing::internal::CaptureStderr();
   {
+    auto host = std::make_unique<quen::ReportsWhileClosing>();  // the host's destroy, waiting for the code below
+    ReportApplicationError(37, u"Ini data are not saved...", u"SaveIni Error:", true);
+    answer = MessageBoxW(nullptr, u"Delete?", u"Question", MB_YESNO | MB_ICONQUESTION);
     quen::ReportsWhileClosing closing;
     ReportApplicationError(37, u"Ini data are not saved...", u"SaveIni Error:", true);
-    ReportApplicationError(37, u"Ini data are not saved...", u"SaveIni Error:", true);
     ReportApplicationError(52, u"", u"", false);
+    ReportFileNotSaved(u"Path data are not saved...", u"SaveLastPathForMap Error:");
+    hostValues = host->EventValues();
+    host.reset();
     values = closing.EventValues();
   }
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(quen::ui::RecordedMessageBoxes().empty());
+  EXPECT_EQ(answer, IDNO);
   EXPECT_TRUE(app.calls.empty()) << "nothing fired from the middle of the close";
+  EXPECT_EQ(hostValues, (std::vector<LONG>{-10}));
   EXPECT_EQ(values, (std::vector<LONG>{-10, -11}));
   EXPECT_EQ(said,
             "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n"
-            "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n");
+            "closing the window: Question Delete?\n"
+            "closing the window: SaveLastPathForMap Error: Path data are not saved... (error 42)\n");
   ReportApplicationError(37, u"Ini data are not saved...", u"SaveIni Error:", true);
   EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), 1u) << "after the close, the box again";
 }
@@ -103,7 +115,7 @@ TEST(ErrorEventValue, Table) {
     int code;
     LONG value;
   } table[] = {{31, -10}, {32, -11}, {33, -11}, {34, -11}, {35, -11}, {36, -11}, {37, -10}, {38, -10},
-               {39, 0},   {40, 0},   {41, -11}, {51, -11}, {52, -11}, {60, -10}, {0, 0},    {-1, 0}};
+               {39, 0},   {40, 0},   {41, -11}, {42, -10}, {51, -11}, {52, -11}, {60, -10}, {0, 0},    {-1, 0}};
   for (const auto& row : table) EXPECT_EQ(ErrorEventValue(row.code), row.value) << row.code;
 }
 

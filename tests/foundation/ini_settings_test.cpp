@@ -16,6 +16,7 @@
 #include "platform/shell/system_params.h"
 #include "platform/ui/messagebox.h"
 #include "tests/foundation/cstring_printer.h"
+#include "tests/support/failing_disk.h"
 #include "tools/fixture/installation.h"
 
 using namespace quen::fixture;
@@ -235,6 +236,35 @@ TEST_F(IniSettingsTest, FailedSaveReportsAndKeepsTheOldFile) {
   EXPECT_EQ(IniSettings::GetMapScale(), 6000);  // the record in memory keeps the new value
   IniSettings::SetMapScale(7000);               // the next save goes through
   EXPECT_EQ(FileRecord().Scale, 7000);
+}
+
+// A group of changes is one write, and on a disk that takes nothing one
+// report; a save in passing (a list read or written) does not report that
+// failure again, a new change does, and a flush (the window's close) tries
+// again once the disk takes files.
+TEST_F(IniSettingsTest, AGroupIsOneWriteAndAFailureIsReportedOnce) {
+  IniSettings::SetMapScale(3000);
+  const std::string before = ReadDeviceFile(kIni);
+  const std::u16string notSaved = u"SaveIni Error: Ini data are not saved...";
+  {
+    quen::test::FailingDisk disk;
+    {
+      quen::SettingsChangeGroup group;
+      IniSettings::SetMapScale(6000);
+      IniSettings::SetCarManual(0);
+      IniSettings::SaveIniIfLoaded();
+      EXPECT_TRUE(Boxes().empty()) << "written before the group's end";
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{notSaved});
+    IniSettings::SaveIniIfLoaded();
+    EXPECT_EQ(Boxes().size(), 1u) << "reported again in passing";
+    IniSettings::SetMapScale(7000);
+    EXPECT_EQ(Boxes().size(), 2u) << "a new change is not tried";
+  }
+  EXPECT_EQ(ReadDeviceFile(kIni), before);
+  IniSettings::FlushIni();
+  EXPECT_EQ(FileRecord().Scale, 7000);
+  EXPECT_EQ(FileRecord().CarManual, 0);
 }
 
 TEST_F(IniSettingsTest, UnopenableFileRunsOnDefaultsAndReportsEachChange) {

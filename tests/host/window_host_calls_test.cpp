@@ -4,8 +4,9 @@
 // choose-map screen closed by ReturnToMainQuenloWindow where someone could
 // answer it, else failing at once; the destroy after it asking nobody), a
 // second process on the same device, the map cursor screen of ShowDesiredPosition in
-// car mode without a fix, a window destroyed from its creation event, and the
-// host's documented end while a worker still holds a proxy.
+// car mode without a fix, a window destroyed from its creation event, the
+// host's documented end while a worker still holds a proxy, and the calls that
+// write on a disk that fails.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/ui/message_loop.h"
 #include "tests/host/host_command.h"
 #include "tests/host/window_host_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/offscreen_user.h"
 #include "tests/support/pseudo_terminal.h"
 
@@ -132,6 +134,14 @@ class WindowHostCallsTest : public WindowHostTest {
     return files;
   }
 
+  LONG AddressBookCount(IQuen2* quen2) {
+    QUENAPIADDRESSBOOKDATA book{};
+    EXPECT_EQ(quen2->GetAddressBookList(&book), S_OK);
+    for (SAFEARRAY* a : {book.Longitude, book.Latitude, book.ItemName})
+      if (a) SafeArrayDestroy(a);
+    return book.Count;
+  }
+
   quen::fixture::WindowDevice device_;
 };
 
@@ -238,7 +248,9 @@ TEST_F(WindowHostCallsTest, AModalScreensLoopServesTheWorker) {
 // call; on the offscreen display that nobody drives, the call fails at once
 // (the damaged map's other map, which opens, made current as a choice would:
 // -10), and a line on standard error says why. The destroy that follows
-// returns without a box, and a process refused the settings writes nothing.
+// returns without a box and leaves every map's saved route as it was (the
+// process read none of them back), and a process refused the settings writes
+// nothing.
 TEST_F(WindowHostCallsTest, AFailedStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
   struct Case {
     const char* name;
@@ -282,7 +294,7 @@ TEST_F(WindowHostCallsTest, AFailedStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
       }
       first = false;
       device_ = quen::fixture::LayOutWindowDevice(options_);
-      quen::fixture::LayOutMapFolder(options_, u"Village");  // the choose-map screen offers it
+      const std::u16string village = quen::fixture::LayOutMapFolder(options_, u"Village").mapFolder;  // offered
       c.spoil(device_);
       HANDLE held = INVALID_HANDLE_VALUE;
       if (c.settingsHeld) {
@@ -315,13 +327,24 @@ TEST_F(WindowHostCallsTest, AFailedStartUpWaitsOnlyForSomeoneWhoCanAnswer) {
       EXPECT_EQ(log_.events.back(), someone || c.nobodyResult == kQuenWindowNotStarted ? "error -11" : "error -10");
 
       PutFile("Path.DAT", "not a route of any map");  // what the device's root holds of its own
+      // A route saved by an earlier process on each map.
+      std::vector<std::filesystem::path> savedRoutes;
+      for (const std::u16string& folder : {device_.mapFolder, village}) {
+        const auto path = quen::fs::ResolveDevicePath(folder + u"\\Path.DAT");
+        ASSERT_TRUE(path);
+        std::ofstream(*path, std::ios::binary) << "a route of " << path->parent_path().filename().string();
+        savedRoutes.push_back(*path);
+      }
       const std::map<std::string, std::string> files = DeviceFiles();
       quen::ui::ClearRecordedMessageBoxes();
       EXPECT_EQ(quen_->DestroyQuenloWindow(), S_OK);
       const std::vector<quen::ui::MessageBoxRecord> boxes = quen::ui::RecordedMessageBoxes();
       EXPECT_TRUE(boxes.empty()) << "a box in the destroy: " << quen::Utf16ToUtf8(boxes[0].caption + u" " + boxes[0].text);
+      const std::map<std::string, std::string> after = DeviceFiles();
+      for (const std::filesystem::path& route : savedRoutes)
+        EXPECT_EQ(after.count(route.string()) ? after.at(route.string()) : "(deleted)", files.at(route.string()));
       if (c.settingsHeld) {
-        EXPECT_TRUE(DeviceFiles() == files) << "the process refused the settings wrote";
+        EXPECT_TRUE(after == files) << "the process refused the settings wrote";
       }
       if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     }
@@ -451,6 +474,77 @@ TEST_F(WindowHostCallsTest, AProxyOutlivingTheOwnersThreadLeavesNothingBehind) {
   EXPECT_EQ(before, S_OK);
   EXPECT_EQ(after, RPC_E_DISCONNECTED);
   EXPECT_EQ(quen::com::LoadedModuleCount(), 0u) << "the object or its proxy kept the module";
+}
+
+// The calls that write, on a disk that takes nothing more: each says that its
+// save failed in its result (a failing HRESULT where the call has no result
+// code; the route and the close did what they were asked, and answer so) and
+// in OnQuenloError -10, and every file of the device keeps what it held. The
+// close waits for nobody and says what it could not save, each once.
+TEST_F(WindowHostCallsTest, ACallWhoseSaveFailsSaysSoAndTheFilesKeepWhatTheyHeld) {
+  device_ = quen::fixture::LayOutWindowDevice(options_);
+  ASSERT_EQ(Create(), kQuenDone);
+  IQuen2* quen2 = Quen2();
+  const GeoPoint a = Place('a'), d = Place('d');
+  QUENAPIPOINT home{d.longitude, d.latitude};
+  Text name(u"Home");
+  ASSERT_EQ(quen2->AddItemToAddressBook(&home, name.bstr), S_OK);
+  LONG result = 1;
+  ASSERT_EQ(quen2->CalculateRouteToCoordinates(d.longitude, d.latitude, name.bstr, &result), S_OK);
+  ASSERT_EQ(result, kQuenDone);
+  const std::map<std::string, std::string> stored = DeviceFiles();
+
+  struct Row {
+    const char* call;
+    std::function<HRESULT(LONG&)> make;
+    HRESULT hr;
+    LONG result;  // where the call has a result code
+    size_t boxes;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"IQuen2::AddItemToAddressBook", [&](LONG&) { return quen2->AddItemToAddressBook(&home, name.bstr); },
+       STG_E_WRITEFAULT, 1, 0, ""},
+      {"IQuen::AddItemToAddressBook",
+       [&](LONG&) { return quen_->AddItemToAddressBook(home.Longitude, home.Latitude, name.bstr); }, STG_E_WRITEFAULT,
+       1, 0, ""},
+      {"SetQuenloSettings",
+       [&](LONG&) {
+         QUENAPIMAINSETTINGS settings{0, 0, 0, 0, 1, 1, 1, 1};
+         return quen2->SetQuenloSettings(&settings);
+       },
+       STG_E_WRITEFAULT, 1, 1, ""},
+      {"CalculateRouteToCoordinates",
+       [&](LONG& r) { return quen2->CalculateRouteToCoordinates(a.longitude, a.latitude, name.bstr, &r); }, S_OK,
+       kQuenDone, 0, ""},
+      {"DestroyQuenloWindow", [&](LONG& r) { return quen2->DestroyQuenloWindow(&r); }, S_OK, kQuenDone, 0,
+       "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n"
+       "closing the window: SaveLastPathForMap Error: Path data are not saved... (error 42)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    log_.events.clear();
+    quen::ui::ClearRecordedMessageBoxes();
+    LONG code = 1;
+    HRESULT hr = S_OK;
+    std::string said;
+    {
+      quen::test::FailingDisk disk;
+      quen::test::StderrCapture stderrLines;
+      hr = row.make(code);
+      said = stderrLines.Take();
+    }
+    quen::ui::PumpMessages();
+    EXPECT_EQ(hr, row.hr);
+    EXPECT_EQ(code, row.result);
+    EXPECT_EQ(log_.events, std::vector<std::string>{"error -10"});
+    EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), row.boxes);
+    EXPECT_EQ(said, row.said);
+    EXPECT_TRUE(DeviceFiles() == stored) << "a file changed";
+  }
+  EXPECT_EQ(Create(), kQuenDone) << "the disk takes files again";
+  EXPECT_EQ(AddressBookCount(quen2), 1);
+  quen2->Release();
 }
 
 }  // namespace

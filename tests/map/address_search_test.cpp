@@ -110,6 +110,8 @@ TEST_F(TownTest, SearchesAddressesByText) {
        {0, kBergdorf, kBahnhofStrasse, kZip80331, 7}, 2},
       {"house after, a flat", u"SPRINGFIELD", u"", u"MAIN ST 12, APT 4", u"", true,
        {0, kSpringfield, kMain, kZip12345, 12}, 2},
+      {"a house's suffix in the line", u"SPRINGFIELD", u"", u"MAIN STREET 12 BIS", u"", true,
+       {0, kSpringfield, kMain, kZip12345, 12}, 2},
       {"written together", u"SPRINGFIELD", u"", u"MAINSTREET 12", u"", true, {0, kSpringfield, kMain, kZip12345, 12}, 2},
       {"a number of the name", u"SPRINGFIELD", u"", u"ROUTE 5", u"", true, {0, kSpringfield, kRoute5, 0, 0}, 1},
       {"a name ending in its number", u"BERGDORF", u"", u"B 27", u"", true, {0, kBergdorf, kB27, 0, 0}, 1},
@@ -174,15 +176,20 @@ TEST_F(TownTest, AHouseInTheLineGivesBothReadings) {
 
 // A street one whole word from the name asked (OLD MAIN STREET, BAHNHOFPLATZ
 // for BAHNHOFSTRASSE) is another street: the house it holds does not make it
-// the answer, which is the street asked, without the house. A slip may be
-// settled by the house (BAHNOFSTRASSE, a misspelt twin without houses, for
-// BAHNHOFSTRASSE 7). The house written after the name, before it and apart
-// give one answer.
+// the answer, which is the street asked, without the house; with the city
+// given, whatever zip is given. A street named exactly as asked (BAHNOFSTRASSE,
+// a twin a slip away) is that street; only a slip that no street is named
+// exactly may be settled by the house. A number that completes a numbered
+// name (PIER 6, D 2204 A, ROUTE 9 of another town) is the name's, one after a
+// year (RUE DU 8 MAI 1945) is a house. The house written after the name,
+// before it and apart give one answer.
 TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
   map.MapClose();
   const fixture::StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
   const fixture::StreetAreas bergdorf{kBergdorf, kBergdorf, kZip80331, kZip80331};
-  auto street = [](const char* name, const fixture::StreetAreas& areas, std::vector<fixture::StreetLink> links) {
+  d.address.cities.push_back({"SPRINGFIELD HEIGHTS", std::nullopt});
+  const auto heights = static_cast<uint32_t>(d.address.cities.size());
+  auto street = [](const char* name, const fixture::StreetAreas& areas, std::vector<fixture::StreetLink> links = {}) {
     fixture::StreetDescription s;
     s.name = name;
     s.areas = areas;
@@ -190,27 +197,44 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
     return s;
   };
   auto& streets = d.address.streets;
-  streets.push_back(street("OLD MAIN STREET", springfield, {fixture::StreetLinkOn(kUnnamed, fixture::HouseRange{41, 59, 1, 0})}));
-  const int32_t oldMain = static_cast<int32_t>(streets.size());
-  streets.push_back(street("BAHNHOFPLATZ", bergdorf, {fixture::StreetLinkOn(kExitRamp, fixture::HouseRange{9, 9, 4, 1})}));
-  const int32_t bahnhofplatz = static_cast<int32_t>(streets.size());
-  streets.push_back(street("BAHNOFSTRASSE", bergdorf, {}));
+  auto add = [&streets](fixture::StreetDescription s) {
+    streets.push_back(std::move(s));
+    return static_cast<int32_t>(streets.size());
+  };
+  const int32_t oldMain = add(street("OLD MAIN STREET", springfield, {fixture::StreetLinkOn(kUnnamed, fixture::HouseRange{41, 59, 1, 0})}));
+  const int32_t bahnhofplatz = add(street("BAHNHOFPLATZ", bergdorf, {fixture::StreetLinkOn(kExitRamp, fixture::HouseRange{9, 9, 4, 1})}));
+  const int32_t bahnof = add(street("BAHNOFSTRASSE", bergdorf));
+  const int32_t keystoneCourt = add(street("KEYSTONE COURT", springfield));
+  add(street("KEYSTONE DRIVE", {kSpringfield, kSpringfield, kZip12399, kZip12399},
+             {fixture::StreetLinkOn(kElm, fixture::HouseRange{7, 7, 4, 1})}));
+  const int32_t pier6 = add(street("PIER 6", springfield, {fixture::StreetLinkOn(kChurch, fixture::HouseRange{1, 9, 1, 0})}));
+  const int32_t rueDu8Mai = add(street("RUE DU 8 MAI 1945", bergdorf, {fixture::StreetLinkOn(kLoop, fixture::HouseRange{1, 19, 1, 0})}));
+  add(street("D 2204 A", bergdorf));
+  add(street("ROUTE 9", {heights, heights, 0, 0}));
   w = Open(map, d, u"\\Maps\\Alike");
   const struct {
-    const char16_t *city, *name, *house;
-    int32_t street, foundHouse;
+    const char16_t *city, *zip, *name, *house;
+    int32_t street, foundHouse;  // street 0: nothing found
   } cases[] = {
-      {u"SPRINGFIELD", u"MAIN STREET", u"45", kMain, 0},
-      {u"BERGDORF", u"BAHNHOFSTRASSE", u"9", kBahnhofStrasse, 0},
-      {u"SPRINGFIELD", u"OLD MAIN STREET", u"45", oldMain, 45},
-      {u"BERGDORF", u"BAHNHOFPLATZ", u"9", bahnhofplatz, 9},
-      {u"SPRINGFIELD", u"MAIN STREET", u"12", kMain, 12},
-      {u"BERGDORF", u"BAHNOFSTRASSE", u"7", kBahnhofStrasse, 7},
+      {u"SPRINGFIELD", u"", u"MAIN STREET", u"45", kMain, 0},
+      {u"BERGDORF", u"", u"BAHNHOFSTRASSE", u"9", kBahnhofStrasse, 0},
+      {u"SPRINGFIELD", u"", u"OLD MAIN STREET", u"45", oldMain, 45},
+      {u"BERGDORF", u"", u"BAHNHOFPLATZ", u"9", bahnhofplatz, 9},
+      {u"SPRINGFIELD", u"", u"MAIN STREET", u"12", kMain, 12},
+      {u"BERGDORF", u"", u"BAHNOFSTRASSE", u"7", bahnof, 0},
+      {u"BERGDORF", u"", u"BAHNHFSTRASSE", u"7", kBahnhofStrasse, 7},
+      {u"SPRINGFIELD", u"", u"KEYSTONE COURT", u"7", keystoneCourt, 0},
+      {u"SPRINGFIELD", u"12399", u"KEYSTONE COURT", u"7", keystoneCourt, 0},  // the zip of KEYSTONE DRIVE 7
+      {u"SPRINGFIELD", u"", u"PIER", u"7", 0, 0},
+      {u"SPRINGFIELD", u"", u"PIER 6", u"7", pier6, 7},
+      {u"BERGDORF", u"", u"RUE DU 8 MAI", u"3", rueDu8Mai, 3},
+      {u"BERGDORF", u"", u"D", u"54", 0, 0},
+      {u"SPRINGFIELD", u"", u"ROUTE", u"9", 0, 0},
   };
-  auto first = [&](const char16_t* city, const std::u16string& line, const char16_t* house) {
+  auto first = [&](const char16_t* city, const char16_t* zip, const std::u16string& line, const char16_t* house) {
     AddressCandidate* found = nullptr;
     int count = 0;
-    map.SearchAddress(city, u"", line.c_str(), house, found, count, false, true, 16);
+    map.SearchAddress(city, zip, line.c_str(), house, found, count, false, true, 16);
     const auto v = Take(found, count);
     return v.empty() ? AddressCandidate{} : v[0];
   };
@@ -218,7 +242,7 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
     const std::u16string name(c.name), house(c.house);
     for (const auto& [line, apart] : {std::pair{name + u" " + house, u""}, std::pair{house + u" " + name, u""},
                                       std::pair{name, c.house}}) {
-      const AddressCandidate a = first(c.city, line, apart);
+      const AddressCandidate a = first(c.city, c.zip, line, apart);
       EXPECT_EQ(a.street, c.street) << CString(line).ToUtf8() << " / " << CString(apart).ToUtf8();
       EXPECT_EQ(a.house, c.foundHouse) << CString(line).ToUtf8() << " / " << CString(apart).ToUtf8();
     }

@@ -34,6 +34,11 @@ TEST(StreetLineTest, TakesTheHouseAndDropsTheFlat) {
       {u"MAIN STREET APT", "MAIN STREET APT", 0, "", ""},
       {u"SPRING TOP DRIVE", "SPRING TOP DRIVE", 0, "", ""},  // a flat word before no number is a name
       {u"MILL 7", "MILL 7", 7, "MILL", "h"},  // MILL is whole, not the start of MILLBROOK
+      // The house's suffix written apart: a letter, BIS, TER.
+      {u"RUE GRIMALDI 7 BIS", "RUE GRIMALDI 7 BIS", 7, "RUE GRIMALDI", "h"},
+      {u"RUE DE LA TURBIE 12 B", "RUE DE LA TURBIE 12 B", 12, "RUE DE LA TURBIE", "h"},
+      {u"7 TER RUE GRIMALDI", "7 TER RUE GRIMALDI", 7, "RUE GRIMALDI", ""},
+      {u"12 B STREET", "12 B STREET", 12, "B STREET", ""},  // leading, a letter begins the name
       {u"", "", 0, "", ""},
   };
   for (const auto& c : cases) {

@@ -128,6 +128,9 @@ TEST(StreetMatchTest, ForgivesFormsAndSlipsRefusesOtherNames) {
       {u"North Main S", u"South Main Street", false},
       {u"N Main S", u"South Main Street", false},
       {u"N Main St S", u"South Main Street", false},
+      {u"N Main St S", u"N Main St S", true},  // a name holding both
+      {u"N Main St", u"N Main St S", true},
+      {u"N Main St S", u"N Main St", false},
       // A type word's slip weighs as a name's, its first letter only from eight letters.
       {u"Fassage Saint-Michel", u"Passage Saint-Michel", false},
       {u"Vll\u00e9e Monte Cristo", u"All\u00e9e Monte Cristo", false},
@@ -152,6 +155,8 @@ TEST(StreetMatchTest, RanksTheNearestStreetFirst) {
   const int exact = Score(u"Main Street", u"Main Street");
   EXPECT_EQ(exact, 1000);
   EXPECT_EQ(Score(u"Boulevard Albert Premier", u"Boulevard Albert 1er"), 1000);
+  EXPECT_EQ(Score(u"North Shore Drive South", u"North Shore Drive South"), 1000);
+  EXPECT_LT(Score(u"North Shore Drive", u"North Shore Drive South"), exact);
   EXPECT_LT(Score(u"Mian Street", u"Main Street"), exact);
   EXPECT_LT(Score(u"Main Street", u"North Main Street"), exact);
   EXPECT_LT(Score(u"Main Street", u"Main Avenue"), exact);
@@ -189,6 +194,8 @@ TEST(StreetMatchTest, TellsAStreetNamedAsAskedFromOneAlike) {
       {u"Landstrasse", u"Alte Landstrasse", false},
       {u"Main Street", u"North Main Street", false},
       {u"Page Rd Extension", u"Page Road", false},
+      {u"N Main St S", u"N Main St S", true},
+      {u"N Main St", u"N Main St S", false},
   };
   for (const auto& c : cases) {
     const StreetMatch m =

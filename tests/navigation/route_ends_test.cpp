@@ -51,7 +51,8 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
       {"and so does a destination", 'a', 10, 'q', -10, "ab", "be"},
       {"at the piece's far end the main road is nearest, 70 m away", 'p', 10, 'c', -10, "ab", "bc"},
       {"a destination on a road that leaves the network stays", 'a', 10, 'k', -40, "ab", "ck"},
-      {"a start there leads nowhere and the network is 160 m away", 'k', -40, 'a', 10, nullptr, nullptr},
+      {"a start there leads nowhere: it goes onto the network 160 m away, within a lower road's wider reach", 'k',
+       -40, 'a', 10, "bc", "ab"},
       {"a start on a piece with nothing near", 'x', 10, 'a', 10, nullptr, nullptr},
       {"two ends on one piece are joined within it", 'x', 10, 'y', -10, "xz", "zy"},
       {"a start on a motorway piece does not go onto the lower road 122 m away", 'm', 10, 'a', 10, nullptr, nullptr},
@@ -97,9 +98,12 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
   }
 }
 
-// A car on a motorway is on that motorway: an end on a motorway piece goes only
-// onto the same road, and an end on another road onto a track only when no
-// other road is near; a moving start keeps its heading on the line it goes onto.
+// A car on a motorway is on that motorway: a start on a motorway piece goes
+// only onto the same road (its ramps too, known by a reference or not), while a
+// destination there goes onto the nearest road that leads on where its road
+// does not; tracks come last, and motorways last of all for an end on a lower
+// road, which looks further for a road of its own kind or lower than for a
+// motorway; a moving start keeps its heading on the line it goes onto.
 TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
   UseMap(fixture::kMotorwayPiecesDrawing, fixture::MotorwayPiecesRoads());
   struct Case {
@@ -119,8 +123,19 @@ TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
       {"and so does a destination", 'G', 100, 0, 'C', 100, 0, "GH", "BA", 1},
       {"a car driving east on it cannot be on the westbound carriageway", 'C', 100, 1, 'G', 100, 0, nullptr,
        nullptr, 0},
-      {"a start on a piece of another motorway takes neither A1, the lower road nor the track", 'I', 100, 0, 'G',
+      {"a start on a piece of another motorway takes neither A1, the lower road nor the tracks", 'I', 100, 0, 'G',
        100, 0, nullptr, nullptr, 0},
+      {"a destination there goes onto the lower road 20 m away, past the track 10 m away", 'G', 100, 0, 'I', 100, 0,
+       "GH", "GH", 1},
+      {"a start on another piece of A1 goes onto its ramp known by a reference, not onto A1 158 m away", 'V', 0, 0,
+       'G', 100, 0, "ST", "GH", -1},
+      {"and so does a destination there", 'G', 100, 0, 'V', 0, 0, "GH", "ST", 1},
+      {"a start on a track beside A1 goes onto the track 40 m away, not onto A1 10 m away", 'M', 30, 0, 'G', 100, 0,
+       "EF", "GH", -1},
+      {"a start on a road beside A1 goes onto the road 80 m away, past the track and A1", 'P', -30, 0, 'G', 100, 0,
+       "BF", "GH", 1},
+      {"a start on a track beside a trunk road goes onto the road 150 m away, not onto the trunk 10 m away", 'W', 0,
+       0, 'G', 100, 0, "HT", "GH", -1},
       {"a start on a road piece goes onto the road beside it, past the track", 'K', 100, 0, 'H', 0, 20, "GH", "FH",
        1},
       {"a car driving west there leaves that road westward", 'K', 100, -1, 'H', 0, 20, "GH", "FH", -1},
@@ -145,7 +160,10 @@ TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
       EXPECT_EQ(start.position.line, nearestStart) << "the ends stay";
       continue;
     }
-    ASSERT_NE(items, nullptr);
+    if (!items) {
+      ADD_FAILURE() << "no route, code " << code;
+      continue;
+    }
     EXPECT_EQ(items[summary.count - 1].line, Line(c.startRoad));
     EXPECT_EQ(items[summary.count - 1].direction, c.startDirection);
     EXPECT_EQ(items[0].line, Line(c.destinationRoad));

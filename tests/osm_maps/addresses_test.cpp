@@ -149,6 +149,10 @@ TEST(BuiltMaps, OnlyTheAskedStreetIsFound) {
       {"Harrisburg", "Harrisburg", "Page Rd Extension", "Page Road Extension, Harrisburg"},
       {"Monaco", "Cap-d'Ail", "Tunnel vers Nationale 8", ""},
       {"Monaco", "Cap-d'Ail", "Tunnel vers Nationale 7", "Tunnel vers Nationale 7, Cap-d'Ail"},
+      {"Liechtenstein", "Triesenberg", "Im Steinort 11", "Im Steinort, Triesenberg"},  // Im Steinest holds 11
+      {"Liechtenstein", "Triesenberg", "3 Steineststrasse", "Steineststrasse, Triesenberg"},  // Steinortstrasse holds 3
+      {"Monaco", "La Turbie", "D 54", ""},  // not D 2204 A
+      {"Monaco", "Monaco", "Rue de la Turbie 12 B", "Rue de la Turbie, Monaco"},
   };
   for (const Case& c : cases) {
     BuiltMap& map = Map(c.map);

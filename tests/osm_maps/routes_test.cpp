@@ -206,13 +206,14 @@ TEST(BuiltMaps, TheStoredLinePartsAreThoseTheAnalysisFinds) {
   }
 }
 
-// An end on Monaco's A8 (La Provençale), whose eastbound carriageway the
+// A start on Monaco's A8 (La Provençale), whose eastbound carriageway the
 // extract's edge cut, is placed again only on the motorway: a start on the cut
 // carriageway beside the D 53, and one just past the Monaco exit, go onto the
-// westbound carriageway; a start and a destination further east, where no
-// line of the motorway that leads on lies within reach, find no route (before,
-// the D 53 and one-way service roads beside them).
-TEST(BuiltMaps, AnEndOnTheCutMotorwayIsPlacedAgainOnlyOnTheMotorway) {
+// westbound carriageway; a start further east, where no line of the motorway
+// that leads on lies within reach, finds no route (before, the D 53 and a
+// one-way service road beside them). A destination there goes onto the nearest
+// road that leads on, Route de Menton 72 m away, not the service road 40 m away.
+TEST(BuiltMaps, AStartOnTheCutMotorwayIsPlacedAgainOnlyOnTheMotorway) {
   BuiltMap& map = Map("Monaco");
   ASSERT_TRUE(map.opened);
   SampleSession& s = *map.session;
@@ -222,12 +223,15 @@ TEST(BuiltMaps, AnEndOnTheCutMotorwayIsPlacedAgainOnlyOnTheMotorway) {
     LonLat onA8;
     bool start;
     bool routed;  // else no route
+    const char* road;  // the cut carriageway, or the line the end went onto
+    int roadClass;
   };
   const Case cases[] = {
-      {"a start on the cut carriageway beside the D 53", {7.4038066, 43.7526566}, true, true},
-      {"a start further east, beside a one-way service road", {7.4176651, 43.7533415}, true, false},
-      {"a destination there", {7.4176651, 43.7533415}, false, false},
-      {"a start just past the Monaco exit", {7.4111331, 43.7515184}, true, true},
+      {"a start on the cut carriageway beside the D 53", {7.4038066, 43.7526566}, true, true, "La Provençale", 0},
+      {"a start further east, beside a one-way service road", {7.4176651, 43.7533415}, true, false, "La Provençale",
+       0},
+      {"a destination there", {7.4176651, 43.7533415}, false, true, "Route de Menton", 1},
+      {"a start just past the Monaco exit", {7.4111331, 43.7515184}, true, true, "La Provençale", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,15 +241,17 @@ TEST(BuiltMaps, AnEndOnTheCutMotorwayIsPlacedAgainOnlyOnTheMotorway) {
     const PlacedPoint& end = c.start ? start : destination;
     CString road;
     s.View().GetRoadNameForLink(end.position.line, road);
-    EXPECT_EQ(road.ToUtf8(), "La Provençale") << "the cut carriageway, or the line it went onto";
-    EXPECT_EQ(s.Graph().LineClass(end.position.line), 0);
+    EXPECT_EQ(road.ToUtf8(), c.road);
+    EXPECT_EQ(s.Graph().LineClass(end.position.line), c.roadClass);
     if (!c.routed) {
       EXPECT_EQ(route.code, -6);
       continue;
     }
     ASSERT_EQ(route.code, 0);
     EXPECT_EQ(route.items.back().line, start.position.line);
-    EXPECT_LE(Distance(c.onA8, LonLat{end.longitude, end.latitude}), kMotorwayStartReach);
+    EXPECT_EQ(route.items.front().line, destination.position.line);
+    EXPECT_LE(Distance(c.onA8, LonLat{end.longitude, end.latitude}),
+              c.start ? kMotorwayStartReach : kLeadingLineReach);
   }
 }
 

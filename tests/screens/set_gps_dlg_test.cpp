@@ -1,8 +1,8 @@
 // The GPS port settings screen on pseudo-terminals: a receiver replaying a real
 // NMEA capture, a silent terminal and a port that is no terminal. The port
 // scan, CHECK with the wrong protocol, CANCEL and SAVE, and the port search
-// (found at once; stopped by CANCEL), each read back from the settings; the
-// restart's sign and the taps made during it.
+// (found at once; stopped by CANCEL, also tapped during a try), each read back
+// from the settings; the restart's sign and the taps made during it.
 #include "screens/gps/set_gps_dlg.h"
 
 #include <termios.h>
@@ -206,19 +206,23 @@ TEST_F(SetGpsTest, StatusScreenOpensThePortSettings) {
   EXPECT_TRUE(opened);
 }
 
-// The receiver's long waits on the screen's thread (a restart's seconds) pass
-// at once, the other threads' and the short ones as they come; at each long
-// one `during` runs, as the user looks at the screen and taps it.
+// The receiver's long waits on the screen's thread (a restart's seconds; with
+// `longFrom`, any of that many ms or more) pass at once, the other threads' and
+// the short ones as they come; at each long one `during` runs, as the user
+// looks at the screen and taps it.
 class ReceiverWaits : public quen::Clock {
  public:
-  explicit ReceiverWaits(std::function<void()> during)
-      : m_real(quen::CurrentClock()), m_thread(std::this_thread::get_id()), m_during(std::move(during)) {
+  explicit ReceiverWaits(std::function<void()> during, DWORD longFrom = 500)
+      : m_real(quen::CurrentClock()),
+        m_thread(std::this_thread::get_id()),
+        m_during(std::move(during)),
+        m_longFrom(longFrom) {
     quen::SetClock(this);
   }
   ~ReceiverWaits() override { quen::SetClock(nullptr); }
   DWORD TickCount() override { return m_real.TickCount() + m_passed.load(); }
   void SleepFor(DWORD ms) override {
-    if (std::this_thread::get_id() != m_thread || ms < 500) {
+    if (std::this_thread::get_id() != m_thread || ms < m_longFrom) {
       m_real.SleepFor(ms);
       return;
     }
@@ -235,6 +239,7 @@ class ReceiverWaits : public quen::Clock {
   quen::Clock& m_real;
   std::thread::id m_thread;
   std::function<void()> m_during;
+  DWORD m_longFrom;
   std::atomic<DWORD> m_passed{0};
 };
 
@@ -262,6 +267,33 @@ TEST_F(SetGpsTest, ARestartSaysSoAndDropsTheTapsMadeDuringIt) {
   EXPECT_NE(std::find(shownWhileWaiting.begin(), shownWhileWaiting.end(), sign), shownWhileWaiting.end())
       << "the screen said nothing while the receiver restarted";
   EXPECT_FALSE(closed) << "the CANCEL tapped during the restart fired afterwards";
+}
+
+// A tap on CANCEL while a try of the search holds the screen's thread (here
+// on the receiver's own port, which the try would find) ends that try at once
+// and the search with it: no result flashed, and the receiver back on what it
+// had when the screen opened.
+TEST_F(SetGpsTest, ACancelTappedDuringATryEndsTheSearchThere) {
+  SetGpsDlg screen;
+  screen.m_pGps = sensor_.get();
+  bool trying = false, tapped = false;
+  quen::gdi::SetTextRecorder([&](const quen::gdi::DrawnText& t) { trying = trying || t.text == u"COM2: 57600"; });
+  ReceiverWaits waits(
+      [&] {
+        if (!trying || tapped) return;
+        tapped = true;
+        quen::ui::TapWindow(&screen.m_btnCancel);
+      },
+      100);
+  const bool closed = ScreenRunner::Run(screen, {[&] { quen::ui::TapWindow(&screen.m_btnAutoSearch); }});
+  quen::gdi::SetTextRecorder({});
+  EXPECT_TRUE(tapped) << "no try began";
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(screen.IsSearching());
+  EXPECT_TRUE(screen.m_resultText.IsEmpty()) << "the try went on: " << Utf8(screen.m_resultText);
+  EXPECT_EQ(StoredPort(), "COM2:");
+  EXPECT_EQ(IniSettings::GetGPSBaudRate(), 4800);
+  EXPECT_EQ(IniSettings::GetGPSProtocol(), GPS_PROTOCOL_SIRF);
 }
 
 // Without a receiver the buttons that need one show greyed; CANCEL stays.

@@ -12,11 +12,16 @@
 // The points: a random place on a random road line (chosen by length), moved
 // up to 25 m in a random direction; the same points for both route types and
 // both placements. -v lists every request that finds no route, with the
-// distance from each end that leads nowhere to the nearest line that leads on.
+// distance from each end that leads nowhere to the nearest line that leads on
+// and that the end may go onto, whichever kind of road the placement prefers.
 // -m lists every end that a route found runs from another line than its
 // nearest: the road it was on and the road it moved to (line, class, the
-// extract's highway value, name), and how far from the point asked the new
-// line lies; an end moved alike by both route types is listed once.
+// extract's highway value, name), how far from the point asked the new line
+// lies, the route's length (and how far apart the two points asked lie), and
+// how far from the point asked the nearest line that leads on lies of each
+// kind of road (main: motorways, trunk roads and their ramps; minor: service
+// roads, tracks and the like; road: the others); an end moved alike by both
+// route types is listed once.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,13 +30,17 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "map/map_view.h"
 #include "navigation/road_graph.h"
+#include "map/nearest_link.h"
+#include "navigation/route_end_roads.h"
 #include "navigation/route_ends.h"
 #include "tools/fixture/installation.h"
 #include "tools/osm/project_maps.h"
@@ -99,17 +108,56 @@ std::vector<Point> RandomPoints(CEKrMapView& map, const RoadGraph& graph, size_t
   return points;
 }
 
+// The metres from `asked` to the nearest line within `reach` that leads on
+// from (or, for a destination, to) the main network and that `accept` takes;
+// infinite when none lies that near.
+double ToNearestLeadingLine(RoadGraph& graph, CEKrMap& map, const Point& asked, bool start, double reach,
+                            const std::function<bool(int32_t)>& accept) {
+  int32_t line = -1, percent = 0, side = 0;
+  double lineLongitude = 0, lineLatitude = 0;
+  const bool found = FindNearestLinkNumberWithin(
+      map, asked.longitude, asked.latitude, reach,
+      [&](int64_t l) {
+        if (l < 0 || l >= graph.m_lineCount) return false;
+        const LinePosition p{static_cast<int32_t>(l), GetLineTravelDirection(graph, static_cast<int>(l)), 0};
+        return (start ? graph.m_parts.StartLeadsOn(p) : graph.m_parts.DestinationLeadsOn(p)) &&
+               accept(static_cast<int32_t>(l));
+      },
+      line, percent, side, lineLongitude, lineLatitude);
+  return found ? Metres(asked.longitude, asked.latitude, lineLongitude, lineLatitude) : HUGE_VAL;
+}
+
 // The distance from an end that leads nowhere to the nearest line within
-// `reach` that leads on and that it may go onto; negative when its own line leads on, infinite when
+// `reach` that leads on and that it may go onto, whichever kind of road the
+// placement takes first; negative when its own line leads on, infinite when
 // none lies within reach.
 double ToLineThatLeadsOn(RoadGraph& graph, CEKrMap& map, const quen::osm::PlacedPoint& placed, const Point& asked,
                          bool start, double reach) {
   const bool leads = start ? graph.m_parts.StartLeadsOn(placed.position)
                            : graph.m_parts.DestinationLeadsOn(placed.position);
   if (leads) return -1;
-  LocatedPoint point{1, asked.longitude, asked.latitude, placed.longitude, placed.latitude, placed.position};
-  if (!PlaceOnLineThatLeadsOn(graph, map, point, start, reach)) return HUGE_VAL;
-  return Metres(asked.longitude, asked.latitude, point.lineLongitude, point.lineLatitude);
+  const EndRoad road(graph, map, placed.position.line, start);
+  return ToNearestLeadingLine(graph, map, asked, start, reach,
+                              [&](int32_t line) { return road.Allows(road.Rounds() - 1, line); });
+}
+
+// For a moved end, the nearest line that leads on of each kind of road, as the
+// listing of moved ends gives it: "main 4 m, road 132 m, minor none".
+std::string NearestOfEachKind(RoadGraph& graph, CEKrMap& map, const Point& asked, bool start) {
+  std::string text;
+  for (const auto& [kind, word] : {std::pair{RoadKind::kMain, "main"}, std::pair{RoadKind::kOrdinary, "road"},
+                                   std::pair{RoadKind::kMinor, "minor"}}) {
+    const double metres = ToNearestLeadingLine(graph, map, asked, start, kListedReach,
+                                               [&](int32_t line) { return RoadKindOfLine(graph, line) == kind; });
+    char part[40];
+    if (std::isinf(metres)) {
+      std::snprintf(part, sizeof part, "%s%s none", text.empty() ? "" : ", ", word);
+    } else {
+      std::snprintf(part, sizeof part, "%s%s %.0f m", text.empty() ? "" : ", ", word, metres);
+    }
+    text += part;
+  }
+  return text;
 }
 
 // A line as the listing of moved ends names it: number, class, the extract's
@@ -230,12 +278,17 @@ int main(int argc, char** argv) {
               continue;
             }
             const Point& asked = start ? a : b;
-            char row[600];
-            std::snprintf(row, sizeof row, "  %s %s %s %.7f,%.7f: %s -> %s, %.0f m\n", e.name,
+            char row[800];
+            std::snprintf(row, sizeof row,
+                          "  %s %s %s %.7f,%.7f: %s -> %s, %.0f m; route %d m (%.0f m apart); leading on: %s\n", e.name,
                           criterion ? "shortest" : "quickest", start ? "start" : "destination", asked.longitude,
-                          asked.latitude, RoadOfLine(graph, map, parts, linkOfLine, nearestLine).c_str(),
+                          asked.latitude,
+                          RoadOfLine(graph, map, parts, linkOfLine, nearestLine).c_str(),
                           RoadOfLine(graph, map, parts, linkOfLine, placed.position.line).c_str(),
-                          Metres(asked.longitude, asked.latitude, placed.longitude, placed.latitude));
+                          Metres(asked.longitude, asked.latitude, placed.longitude, placed.latitude),
+                          static_cast<int>(r[1].route.summary.length),
+                          Metres(a.longitude, a.latitude, b.longitude, b.latitude),
+                          NearestOfEachKind(graph, map, asked, start).c_str());
             movedRows.push_back(row);
           }
           for (int mode = 0; mode < 2; ++mode) {

@@ -7,8 +7,10 @@
 // tables from another seed; -w writes the tables made to FILE, -r asks the
 // tables of FILE instead (the same cases for two builds). -a asks instead
 // every street by its exact name with a house that only a street alike in its
-// city holds (one whole word apart: KEYSTONE DRIVE for KEYSTONE COURT), which
-// must answer the street asked. Exit status 1 when an absent name is found, a
+// city holds, one whole word apart (KEYSTONE DRIVE for KEYSTONE COURT) or a
+// slip apart (IM STEINEST for IM STEINORT), which must answer the street
+// asked; and numbered names that no road of the town asked has (D 54, a
+// road's name in a town alike without it), which must find nothing. Exit status 1 when an absent name is found, a
 // street is answered with another, fewer than 95 in 100 of the streets asked
 // are found, or a house in the line is answered otherwise than the house apart.
 #include <cstdio>
@@ -46,7 +48,9 @@ constexpr Table kTables[] = {{"absent", &GeocodeTables::absent},       {"typos",
                              {"forms", &GeocodeTables::forms},         {"no.after", &GeocodeTables::numberAfter},
                              {"flats", &GeocodeTables::flats},         {"together", &GeocodeTables::together},
                              {"part", &GeocodeTables::partTyped}};
-constexpr Table kAlikeTables[] = {{"alike", &GeocodeTables::alike}};
+constexpr Table kAlikeTables[] = {{"alike", &GeocodeTables::alike},
+                                  {"slip", &GeocodeTables::slipApart},
+                                  {"numbered", &GeocodeTables::numbered}};
 
 // One case a line: map, table, the street meant (0: none), city, street, house.
 void WriteTables(std::ofstream& out, const char* map, const GeocodeTables& tables, std::span<const Table> kinds) {
@@ -147,7 +151,9 @@ int main(int argc, char** argv) {
         const auto it = read.find(name);
         if (it != read.end()) tables = it->second;
       } else if (alike) {
-        tables.alike = osm::HousesOnStreetsAlike(map);
+        tables.alike = osm::HousesOnStreetsAlike(map, osm::Alike::Word);
+        tables.slipApart = osm::HousesOnStreetsAlike(map, osm::Alike::Slip);
+        tables.numbered = osm::NumberedNamesNoRoadHas(map);
       } else {
         std::vector<std::u16string> foreign;
         for (size_t o = 0; o < words.size(); ++o)
@@ -159,6 +165,9 @@ int main(int argc, char** argv) {
         const std::vector<GeocodeCase>& table = tables.*t.cases;
         const osm::GeocodeFigures f = osm::RunGeocodeTable(map, table);
         Print(name, t.name, f, f.cases);
+        if (t.cases == &GeocodeTables::numbered)
+          std::printf("%-14s %-8s answered %zu (in another town %zu), refused %zu\n", name, t.name, f.wrong,
+                      f.otherTown, f.right);
         failed = failed || f.wrong > 0 || f.right * 100 < f.cases * 95;
         if (verbose)
           for (const std::string& line : f.failures) std::printf("    %s\n", line.c_str());
@@ -167,7 +176,9 @@ int main(int argc, char** argv) {
             std::printf("    asked: %s, %s\n", Utf16ToUtf8(c.street).c_str(), Utf16ToUtf8(c.city).c_str());
       }
       // The house after the name, before it and apart: one answer.
-      const osm::GeocodeFigures f = osm::CompareHouseForms(map, alike ? tables.alike : tables.numberAfter);
+      std::vector<GeocodeCase> lines = alike ? tables.alike : tables.numberAfter;
+      if (alike) lines.insert(lines.end(), tables.slipApart.begin(), tables.slipApart.end());
+      const osm::GeocodeFigures f = osm::CompareHouseForms(map, lines);
       Print(name, "houses", f, 3 * f.cases);
       failed = failed || f.wrong > 0;
       if (verbose)
@@ -179,7 +190,9 @@ int main(int argc, char** argv) {
     std::printf("%s. absent: right = not found (-4); houses: right = the same answer with the house after the name, "
                 "before it and apart; the others: right = the street meant%s.\n",
                 readPath ? (std::string("tables of ") + readPath).c_str() : ("seed " + std::to_string(seed)).c_str(),
-                alike ? " (alike: the street asked, not the one alike that holds the house)" : "");
+                alike ? " (alike, slip: the street asked, not the one alike that holds the house; numbered: not "
+                        "found)"
+                      : "");
     return failed ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quengeocode: %s\n", e.what());

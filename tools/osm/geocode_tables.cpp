@@ -1024,6 +1024,24 @@ std::u16string HouseOnlyOn(CEKrMap& map, int32_t city, const MapStreet& other, c
   return {};
 }
 
+// The piece that numbers a street's name: its last, or the one before a
+// letter that ends it (D 2204 A); not a year after a name word (RUE DU 8 MAI
+// 1945). pieces.size() when there is none.
+size_t NumberPiece(const MapStreet& s) {
+  auto digits = [](const std::u16string& w) {
+    return !w.empty() && w.size() <= 5 && std::all_of(w.begin(), w.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  };
+  size_t at = s.pieces.size();
+  if (at > 1 && s.pieces[at - 1].word.size() == 1 && !digits(s.pieces[at - 1].word)) --at;
+  if (at < 2 || !digits(s.pieces[at - 1].word)) return s.pieces.size();
+  const std::u16string& number = s.pieces[at - 1].word;
+  const StreetWord& before = s.pieceWords[at - 2];
+  if (number.size() == 4 && number >= u"1000" && number <= u"2099" && before.kind == Kind::Distinctive &&
+      !before.exact && s.pieces[at - 2].word.size() >= 3)
+    return s.pieces.size();
+  return at - 1;
+}
+
 std::string StreetName(CEKrMap& map, int32_t street) {
   CString name;
   map.MakeStreetName(static_cast<DWORD>(street), name);
@@ -1090,7 +1108,7 @@ GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>&
   return t;
 }
 
-std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map) {
+std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map, Alike alike) {
   const MapIndex index = IndexOf(map);
   std::vector<GeocodeCase> out;
   for (const auto& [city, streets] : index.streetsOfCity) {
@@ -1101,15 +1119,61 @@ std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map) {
       // A name held twice where the search looks: either street is the one asked.
       if (std::count_if(searched.begin(), searched.end(), [&asked](const MapStreet* o) { return o->name == asked.name; }) > 1)
         continue;
+      if (alike == Alike::Slip) {
+        // A street with house numbers of its own.
+        DWORD lowest = 0, highest = 0;
+        map.GetHouseRangeForStreet(static_cast<DWORD>(city), 0, static_cast<DWORD>(asked.id), lowest, highest);
+        if (lowest == 0) continue;
+      }
       const std::vector<StreetWord> words = ReadStreetWords(asked.name, true);
       for (size_t b : streets) {
         const MapStreet& other = index.streets[b];
         if (b == a || other.name == asked.name) continue;
         const Difference d = Differs(words, other.words);
-        if (!d.found || d.slips > 0 || d.words + d.typeMore + d.compass != 1) continue;
+        const int whole = d.words + d.typeMore + d.compass;
+        if (!d.found || (alike == Alike::Word ? d.slips > 0 || whole != 1 : d.slips != 1 || whole != 0)) continue;
         const std::u16string house = HouseOnlyOn(map, city, other, asked);
         if (!house.empty()) out.push_back({cityName, asked.name + u" " + house, asked.id});
       }
+    }
+  }
+  return out;
+}
+
+std::vector<GeocodeCase> NumberedNamesNoRoadHas(CEKrMap& map) {
+  const MapIndex index = IndexOf(map);
+  // The numbered names of the map, by their words before the number.
+  std::set<std::u16string> names;
+  for (const MapStreet& s : index.streets) names.insert(s.name);
+  std::vector<GeocodeCase> out;
+  std::set<std::pair<std::u16string, std::u16string>> asked;  // city, name
+  auto ask = [&](const std::u16string& city, const std::u16string& name) {
+    if (asked.insert({city, name}).second) out.push_back({city, name, 0});
+  };
+  for (const MapStreet& s : index.streets) {
+    const size_t at = NumberPiece(s);
+    if (at == s.pieces.size()) continue;
+    const std::u16string before = Joined({s.pieces.begin(), s.pieces.begin() + static_cast<std::ptrdiff_t>(at)});
+    const size_t number = std::stoul(Utf16ToUtf8(s.pieces[at].word));
+    // Its number changed to the next one above and below that no street of
+    // the map is named with.
+    size_t above = number + 1, below = number - 1;
+    while (names.count(before + u" " + Decimal(above))) ++above;
+    while (below > 0 && names.count(before + u" " + Decimal(below))) --below;
+    for (int32_t city : s.cities) {
+      ask(index.cities.at(city), before + u" " + Decimal(above));
+      if (below > 0) ask(index.cities.at(city), before + u" " + Decimal(below));
+    }
+    // Its own name in a town without it whose name the search takes for one
+    // of the road's towns.
+    for (const auto& [city, cityName] : index.cities) {
+      if (std::find(s.cities.begin(), s.cities.end(), city) != s.cities.end()) continue;
+      const std::vector<const MapStreet*> searched = StreetsSearched(map, index, cityName);
+      const bool reaches = std::any_of(searched.begin(), searched.end(), [&s](const MapStreet* o) { return o->id == s.id; });
+      const bool holds = std::any_of(searched.begin(), searched.end(), [&s, city](const MapStreet* o) {
+        return o->name == s.name && std::find(o->cities.begin(), o->cities.end(), city) != o->cities.end();
+      });
+      if (reaches && !holds) ask(cityName, s.name);
     }
   }
   return out;
@@ -1136,7 +1200,11 @@ GeocodeFigures RunGeocodeTable(CEKrMap& map, const std::vector<GeocodeCase>& tab
       continue;
     }
     ++f.wrong;
-    f.failures.push_back(Describe(c) + " -> " + StreetName(map, street) +
+    CString city;
+    if (a.first.city) map.GetCityName(static_cast<DWORD>(a.first.city), city);
+    const bool otherTown = FoldedName(city.str()) != FoldedName(c.city);
+    f.otherTown += otherTown;
+    f.failures.push_back(Describe(c) + " -> " + StreetName(map, street) + (otherTown ? ", " + city.ToUtf8() : "") +
                          (c.expected ? " (" + StreetName(map, c.expected) + " meant)" : ""));
   }
   return f;

@@ -29,8 +29,9 @@ struct GeocodeTables {
   // name, a flat or suite after it, the name written together with its type
   // word, the name typed part-way.
   std::vector<GeocodeCase> numberAfter, flats, together, partTyped;
-  // A street asked with a house only a street alike holds (HousesOnStreetsAlike).
-  std::vector<GeocodeCase> alike;
+  // A street asked with a house only a street alike holds (HousesOnStreetsAlike):
+  // a whole word apart, a slip apart; numbered names no road has.
+  std::vector<GeocodeCase> alike, slipApart, numbered;
 };
 
 // The words other maps' absent names are made of: the map's distinctive street
@@ -46,16 +47,26 @@ GeocodeTables MakeGeocodeTables(CEKrMap& map, const std::vector<std::u16string>&
 
 // Every street asked by its exact name with the house number after it, in
 // each of its cities, where another street of the city alike holds the house
-// and it does not: the other differs from it by one whole word and no slip (a
-// type word, a name word, a compass point: KEYSTONE DRIVE for KEYSTONE COURT,
-// IM BURKAT for BURKATSTRASSE). The street asked is meant, without the house.
-std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map);
+// and it does not. `Word`: the other differs from it by one whole word and no
+// slip (a type word, a name word, a compass point: KEYSTONE DRIVE for KEYSTONE
+// COURT, IM BURKAT for BURKATSTRASSE). `Slip`: by one slip and nothing more
+// (IM STEINEST for IM STEINORT), the street asked holding house numbers of its
+// own. The street asked is meant, without the house.
+enum class Alike { Word, Slip };
+std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map, Alike alike = Alike::Word);
+
+// Numbered names (D 54, PIER 6, D 2204 A) that no street of the town asked
+// has: each numbered street's name with the next number no street is named
+// with, in its towns; and its own name in each town without it whose name
+// the search takes for one of the road's towns. None is meant.
+std::vector<GeocodeCase> NumberedNamesNoRoadHas(CEKrMap& map);
 
 struct GeocodeFigures {
   size_t cases = 0;
   size_t right = 0;     // found the street meant (absent names: not found)
   size_t wrong = 0;     // found another street (absent names: found one)
   size_t notFound = 0;  // -4 for a street the map has
+  size_t otherTown = 0;  // of the wrong: a street of another town than asked
   std::vector<std::string> failures;  // "asked -> answer", UTF-8
   double seconds = 0;                 // spent in the searches
 };
