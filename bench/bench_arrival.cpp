@@ -1,11 +1,16 @@
-// The receiver table that judges arrival (tools/arrival), timed: its 64 drives
-// through the module's window, each as a host drives it, on the Monaco sample
-// map; and the window's navigation tick within them, the real time a tick
-// takes with its receiver, matching and arrival. The module is this build's,
-// or the one QUEN_ARRIVAL_MODULE names (another build's, for its figures
-// beside this one's on the same drives).
+// The receiver table that judges arrival (tools/arrival), timed: its drives
+// through the module's window, each as a host drives it, on the Monaco and
+// Liechtenstein sample maps; and the window's navigation tick within them,
+// the processor time the drive's own thread spends in a tick with its
+// receiver, matching and arrival. The drives run in processes of their own:
+// the time column is that of the ticks in them (the CPU column is this
+// process's, which only waits for them), `tick_us` a tick's mean, `wall_s`
+// the drives' real time. The module is this build's, or the one
+// QUEN_ARRIVAL_MODULE names (another build's, for its figures beside this
+// one's on the same drives).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -25,8 +30,9 @@ std::filesystem::path Module() {
 }
 
 void BM_ReceiverTable(benchmark::State& state) {
+  const std::filesystem::path extracts = std::filesystem::path(QUEN_DATA_DIR) / "osm";
   static auto* device = new quen::osm::TemporarySampleDevice(
-      {std::filesystem::path(QUEN_DATA_DIR) / "osm" / "monaco.osm.pbf"}, QUEN_SOURCE_DIR);
+      {extracts / "monaco.osm.pbf", extracts / "liechtenstein.osm.pbf"}, QUEN_SOURCE_DIR);
   quen::fs::SetDeviceRoot(device->Root());
   quen::registry::Reload();
   std::string error;
@@ -35,14 +41,20 @@ void BM_ReceiverTable(benchmark::State& state) {
     return;
   }
   quen::arrival::TableFigures figures;
+  double wall = 0.0;
   for (auto _ : state) {
     std::ostringstream out;
+    const auto start = std::chrono::steady_clock::now();
     if (!quen::arrival::ReceiverTable({}, out, &figures)) state.SkipWithError(out.str().c_str());
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(figures.tickSeconds);
   }
   state.counters["drives"] = figures.drives;
   state.counters["as_they_should"] = figures.asExpected;
+  state.counters["ticks"] = figures.ticks;
   state.counters["tick_us"] = figures.ticks > 0 ? 1e6 * figures.tickSeconds / figures.ticks : 0.0;
+  state.counters["wall_s"] = wall;
 }
-BENCHMARK(BM_ReceiverTable)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReceiverTable)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

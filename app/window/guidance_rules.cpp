@@ -81,24 +81,6 @@ RouteAhead MeasureRouteAhead(const RoadGraph& graph, const RouteItem* items, con
   return ahead;
 }
 
-namespace {
-
-// The point of the piece a-b nearest to p, as the share of the way from a to b.
-double NearestShare(PlanePoint a, PlanePoint b, PlanePoint p) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double squared = dx * dx + dy * dy;
-  if (!(squared > 0.0)) return 0.0;
-  return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0);
-}
-
-PlanePoint Between(PlanePoint a, PlanePoint b, double share) {
-  return {a.x + share * (b.x - a.x), a.y + share * (b.y - a.y)};
-}
-
-double Distance(PlanePoint a, PlanePoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-}  // namespace
-
 std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint point) {
   if (line.size() < 2) return line;
   size_t best = 0;
@@ -115,6 +97,22 @@ std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint
   std::vector<PlanePoint> cut(line.begin(), line.begin() + static_cast<long>(best) + 1);
   cut.push_back(Between(line[best], line[best + 1], bestShare));
   return cut;
+}
+
+std::vector<PlanePoint> LineFrom(const std::vector<PlanePoint>& line, double share) {
+  double length = 0.0;
+  for (size_t i = 1; i < line.size(); ++i) length += Distance(line[i - 1], line[i]);
+  double left = std::clamp(share, 0.0, 1.0) * length;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const double piece = Distance(line[i - 1], line[i]);
+    if (left <= piece) {
+      std::vector<PlanePoint> cut{Between(line[i - 1], line[i], piece > 0.0 ? left / piece : 0.0)};
+      cut.insert(cut.end(), line.begin() + static_cast<long>(i), line.end());
+      return cut;
+    }
+    left -= piece;
+  }
+  return line.empty() ? line : std::vector<PlanePoint>{line.back()};
 }
 
 double StretchToEnd(const std::vector<PlanePoint>& stretch, PlanePoint fix, double tolerance) {
@@ -154,14 +152,20 @@ double RoutePlaces::Ahead(double driven) const {
   return std::max(0.0, farthest - driven);
 }
 
+double RoutePlaces::LastAhead(double driven) const {
+  if (m_count == 0) return -1.0;
+  return std::max(0.0, m_sums[(m_next + kKept - 1) % kKept] - driven);
+}
+
 bool ArrivedStanding(const StandingCar& car) {
-  if (!(car.fixToDestination < kArrivalDistance)) return false;
+  if (!(car.fixToDestination + car.fixError < kArrivalDistance)) return false;
   // Asked for its route where it stands: the route's start is where the car is,
   // unless it drove on since.
   if (car.startToDestination + car.drivenSinceRoute < kArrivalDistance) return true;
   // Driven to the last stretch: the matching left it somewhere on it, or
   // before it, and the car went on as far as its fixes show.
-  const bool onLastStretch = (car.progress >= 0 && car.progress <= 1) || car.routeAhead < car.lastStretch;
+  const bool onLastStretch = (car.progress >= 0 && car.progress <= 1) || car.routeAhead < car.lastStretch ||
+                             car.fixAlongRoute + car.fixError < kArrivalDistance;
   if (!onLastStretch || car.routeAhead < 0.0) return false;
-  return car.fixToEnd < kArrivalDistance && car.routeAhead < kArrivalDistance;
+  return car.fixToEnd + car.fixError < kArrivalDistance && car.routeAhead < kArrivalDistance;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "app/window/plane_point.h"
 #include "foundation/route_records.h"
 #include "platform/base/types.h"
 
@@ -58,15 +60,13 @@ constexpr double kArrivalDistance = 30.0;
 // street's usual GPS error is less.
 constexpr double kStretchTolerance = 15.0;
 
-// A point on the plane of the destination's surroundings, in metres east and north.
-struct PlanePoint {
-  double x = 0.0;
-  double y = 0.0;
-};
-
 // The points of `line` (in travel order) up to the point of it nearest to
 // `point`, which ends them: the route's last line cut at the destination.
 std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint point);
+
+// The points of `line` from the point `share` (0 to 1) of its length along it
+// on: the route's first line cut where the route starts.
+std::vector<PlanePoint> LineFrom(const std::vector<PlanePoint>& line, double share);
 
 // How far the end of `stretch` (points in travel order) lies along it from the
 // fix: of the stretch's points within `tolerance` of the fix, the one nearest
@@ -91,6 +91,8 @@ class RoutePlaces {
   // farthest of its last few places, so that a place its fix's error put ahead
   // is no progress; negative until it has been placed a few times.
   double Ahead(double driven) const;
+  // The same from its last place alone; negative when never placed.
+  double LastAhead(double driven) const;
 
  private:
   static constexpr int kKept = 5;
@@ -108,17 +110,26 @@ struct StandingCar {
   double startToDestination = 0.0;  // StartToDestination of the route
   double drivenSinceRoute = 0.0;    // since the route was set
   int progress = -1;                // the route item the car was last found on; -1 none
-  double routeAhead = -1.0;         // RoutePlaces::Ahead; negative: never placed on the route moving
+  // The route ahead from the car's last place on it (where it asked for it,
+  // unless placed since), carried on by what it drove since.
+  double routeAhead = -1.0;
   double fixToEnd = 0.0;            // StretchToEnd of the fix on the route's last stretch
   double lastStretch = 0.0;         // that stretch's length, up to the destination
+  // How far the destination lies along the whole route from where the fix
+  // lies on it, followed from fix to fix; infinity off the route.
+  double fixAlongRoute = std::numeric_limits<double>::infinity();
+  double fixError = 0.0;            // how far the receiver's fixes may lie from where the car is
 };
 
 // The car has arrived, however the matching left it: it stands within the
 // arrival distance of its destination by air, and either asked for its route
 // there (the route's start within reach of the destination, and not driven
 // further since), or it drove the route to its last stretch (found on the
-// destination's item or the one before it, or its route ahead within that
-// stretch: the matching may have held it before a corner it drove round) and
-// on since to within reach of the destination, where its fix lies on that
-// stretch.
+// destination's item or the one before it, its route ahead within that
+// stretch, or its fix followed along the route within reach of the
+// destination: the matching may have held it before a corner it drove round,
+// or lost it) and on from its last place to within reach of the destination,
+// where its fix lies on that stretch. Where the fix lies counts with its
+// error: a receiver whose fixes lie far about shows a car within reach only
+// nearer.
 bool ArrivedStanding(const StandingCar& car);

@@ -2,6 +2,7 @@
 // and each tick's fix and match.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/window/navdlg.h"
@@ -38,11 +39,27 @@ RouteEnd NavDlg::MeasureRouteEnd() const {
     if (item.direction == -1) std::reverse(points.begin(), points.end());
     return points;
   };
-  if (c.m_routeSummary.count > 1) end.stretch = travelled(c.m_pRouteItems[1]);
+  const int count = c.m_routeSummary.count;
+  if (count > 1) end.stretch = travelled(c.m_pRouteItems[1]);
   const std::vector<PlanePoint> last = LineUpTo(travelled(c.m_pRouteItems[0]), PlanePoint{});
   end.stretch.insert(end.stretch.end(), last.begin(), last.end());
-  for (size_t i = 1; i < end.stretch.size(); ++i)
-    end.stretchLength += std::hypot(end.stretch[i].x - end.stretch[i - 1].x, end.stretch[i].y - end.stretch[i - 1].y);
+  for (size_t i = 1; i < end.stretch.size(); ++i) end.stretchLength += Distance(end.stretch[i - 1], end.stretch[i]);
+
+  // The whole route, from where it starts on its first line (the share of
+  // that line the route's summary gives, as the map marks it) to the destination.
+  std::vector<PlanePoint> route;
+  for (int i = count - 1; i >= 0; --i) {
+    const RouteItem& item = c.m_pRouteItems[i];
+    std::vector<PlanePoint> points = travelled(item);
+    if (i == count - 1) {
+      // The start's percent is its share of the line before the line's last point.
+      const double toLast = std::clamp(c.m_routeSummary.startPercent, 0, 100) / 100.0;
+      points = LineFrom(points, item.direction == -1 ? toLast : 1.0 - toLast);
+    }
+    if (i == 0) points = LineUpTo(points, PlanePoint{});
+    route.insert(route.end(), points.begin(), points.end());
+  }
+  end.line = RouteLine(std::move(route));
   return end;
 }
 
@@ -54,6 +71,7 @@ ArrivalObservation NavDlg::ObserveTick(bool guided) const {
     const GPSSensor* receiver = tracker->m_pGPSSensor;
     tick.fixRead = receiver && !(receiver->m_state == 1 && receiver->m_trackMode != 1) && tracker->m_fix.quality != 0;
     tick.slowestMatched = tracker->m_pAlgor->m_minSpeed;
+    tick.matched = m_matched.line >= 0;
     tick.fix.milliseconds = tracker->m_fixMilliseconds;
   }
   tick.fix.longitude = m_fixLon;

@@ -4,11 +4,18 @@
 //
 // A moving car matched on the route arrives within the arrival distance of its
 // destination along the route, counted from the farthest of its last places on
-// the route (a match its fix's error put ahead is no progress). A car that
-// stands arrives as ArrivedStanding says, however the matching left it. What
-// the car drove between its places, and since, is what its fixes show within
-// what its speeds allow (DrivenCount): across a gap, from a slow receiver, at
-// a creep; never a standing receiver's scatter.
+// the route (a match its fix's error put ahead is no progress). A place is
+// where the matching put the car, or where its fix lies on the route where the
+// matching holds it behind that (a receiver that sends a fix every few
+// seconds, a sharp turn). A car that stands arrives as ArrivedStanding says,
+// however the matching left it: where its fix, with the error its receiver's
+// fixes show, lies within reach of the destination on the route's last
+// stretch, and what it drove since its last place (or since where it asked for
+// its route) covers the way left. What the car drove between its places, and
+// since, is what its fixes show within what its speeds allow (DrivenCount):
+// across a gap along the route, from a slow receiver, at a creep whatever its
+// course says; never a standing receiver's scatter, one speed at rest that its
+// positions do not bear out, or a fix that comes late.
 #pragma once
 
 #include <limits>
@@ -16,6 +23,7 @@
 
 #include "app/window/driven_count.h"
 #include "app/window/guidance_rules.h"
+#include "app/window/route_line.h"
 
 // The route's end as the arrival reads it; set with each route.
 struct RouteEnd {
@@ -26,6 +34,7 @@ struct RouteEnd {
   // in travel order, up to the destination) on the plane around that point.
   std::vector<PlanePoint> stretch;
   double stretchLength = 0.0;  // its length
+  RouteLine line;  // the whole route, on the same plane
   double length = 0.0;  // of the whole route, from where the car asked for it
   double startToDestination = std::numeric_limits<double>::infinity();  // StartToDestination
 };
@@ -38,6 +47,8 @@ struct ArrivalObservation {
   DrivenFix fix;
   // Slower than this (m/s) the matching no longer moves the car: it stands.
   double slowestMatched = 0.0;
+  // Matched on a road (on the route or off it) at the matched point.
+  bool matched = false;
   // Matched on an item of the route and the route ahead measured there.
   bool onRoute = false;
   double routeAhead = 0.0;           // MeasureRouteAhead's length at the match
@@ -55,14 +66,27 @@ class RouteArrival {
   double DrivenMetres() const { return m_driven.Metres(); }
 
  private:
-  // Where the matching placed a moving car: a match that moved while it stands
-  // is its fixes' error, and a held match (through a sharp turn) no new place.
-  void Place(const ArrivalObservation& tick, bool stands);
+  // Where a moving car is on the route: where the matching placed it, or
+  // where its new fix lies on the route when the matching holds it behind
+  // that (a receiver that sends a fix every few seconds), did not move it or
+  // lost it. A match that moved while the car stands is its fixes' error, no
+  // place.
+  void Place(const ArrivalObservation& tick, double fixToEnd, bool stands);
   bool ArrivedStandingHere(const ArrivalObservation& tick) const;
   // The route ahead from the car's last places on it (RoutePlaces::Ahead).
   double RouteAhead() const;
+  // The same from its last place alone, or where it asked for its route.
+  double RouteAheadOfLastPlace() const;
+  PlanePoint OnPlane(const DrivenFix& fix) const;
   // How far the destination lies along the route's last stretch from the fix.
   double FixToEnd(const DrivenFix& fix) const;
+  // How far it lies along the route from where the fix lies on it, looked for
+  // within what the car can have driven since the last fix found on it; NaN
+  // off the route. `apart` receives how far the fix lies from the route there.
+  double FixAlongRoute(const DrivenFix& fix, double& apart) const;
+  // How far a fix may lie from where the car is: what the receiver's fixes
+  // show of their error.
+  double FixError() const;
 
   DrivenCount m_driven;
   RouteEnd m_end;
@@ -70,4 +94,20 @@ class RouteArrival {
   RoutePlaces m_places;
   double m_placedX = 0.0;
   double m_placedY = 0.0;
+  double m_placedMilliseconds = 0.0;  // the last fix that placed the car
+  // Where the matching last moved the car (a route asked for starts there)
+  // and the metres driven then; whether it was matched at the last tick.
+  double m_matchedX = 0.0, m_matchedY = 0.0;
+  double m_drivenAtMatch = 0.0;
+  bool m_matched = false;
+  // The last fix found on the route: its time, metres to the end and speed.
+  double m_routeFixMilliseconds = std::numeric_limits<double>::quiet_NaN();
+  double m_routeFixToEnd = -1.0;
+  double m_routeFixSpeed = 0.0;
+  // How far the receiver's fixes lie from the route, on a running mean (a
+  // receiver not yet seen on a route is taken for one whose fixes lie a few
+  // metres off); the last fix counted.
+  static constexpr double kUnseenFixesApart = 5.0;  // metres
+  double m_fixesApart = kUnseenFixesApart;
+  double m_fixMilliseconds = std::numeric_limits<double>::quiet_NaN();
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window/guidance_rules.h"
+#include "app/window/route_line.h"
 
 namespace {
 
@@ -133,10 +134,14 @@ TEST(GuidanceRulesTest, ArrivalOfACarThatStands) {
       {"not yet on the route's last stretch", with(crept, [](StandingCar& c) { c.progress = 2; }), false},
       {"held before the last stretch, its route ahead within it",
        with(crept, [](StandingCar& c) { c.progress = 2, c.lastStretch = 40.0; }), true},
+      {"held before the last stretch, its fix followed along the route 18 m short",
+       with(crept, [](StandingCar& c) { c.progress = 5, c.fixAlongRoute = 18.0; }), true},
       {"its fix on another road", with(crept, [=](StandingCar& c) { c.fixToEnd = far; }), false},
       {"never placed on the route driving", with(crept, [](StandingCar& c) { c.routeAhead = -1.0; }), false},
       {"queueing 45 m short, its fix erring toward the destination",
        with(crept, [](StandingCar& c) { c.routeAhead = 44.0, c.fixToEnd = 26.0, c.fixToDestination = 27.0; }), false},
+      {"its last place within reach, its fix 25 m short through a receiver whose fixes err 15 m",
+       with(crept, [](StandingCar& c) { c.routeAhead = 20.0, c.fixToEnd = 25.0, c.fixError = 15.0; }), false},
       {"asked 3 m before the destination", asked, true},
       {"asked 10 m past it, the route looping the block",
        with(asked, [=](StandingCar& c) { c.startToDestination = 10.0, c.fixToEnd = far; }), true},
@@ -179,6 +184,49 @@ TEST(GuidanceRulesTest, AFixAlongTheRoutesLastStretch) {
       EXPECT_EQ(toEnd, std::numeric_limits<double>::infinity());
     } else {
       EXPECT_NEAR(toEnd, c.toEnd, 1e-6);
+    }
+  }
+}
+
+// The same turn as the whole route, which starts 80 m before the junction on
+// a line of 100 m: where a fix lies along it, within the part looked at and,
+// where the route folds back, as far on as the car can have come.
+TEST(GuidanceRulesTest, AFixAlongTheWholeRoute) {
+  const double a = 20.0 * M_PI / 180.0;
+  auto back = [&](double metres) { return PlanePoint{-metres * std::cos(a), -metres * std::sin(a)}; };
+  std::vector<PlanePoint> points = LineFrom({{-100.0, 0.0}, {0.0, 0.0}}, 0.2);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_NEAR(points[0].x, -80.0, 1e-9);
+  const std::vector<PlanePoint> last = LineUpTo({{0.0, 0.0}, back(30.0)}, back(25.0));
+  points.insert(points.end(), last.begin() + 1, last.end());
+  const RouteLine route(points);
+  EXPECT_NEAR(route.Length(), 105.0, 1e-9);
+  // 4 m round the turn, 0.5 m from the first line and 0.8 m from the second.
+  const PlanePoint turned{back(4.0).x, -0.5};
+  const double unknown = RouteLine::kUnknown, all = route.Length();
+  const struct {
+    const char* what;
+    PlanePoint fix;
+    double from, to, reach, toEnd;  // toEnd negative: not on the route
+  } cases[] = {
+      {"60 m before the junction", {-60.0, 1.0}, 0.0, all, unknown, 85.0},
+      {"8 m round the turn", back(8.0), 0.0, all, unknown, 17.0},
+      {"4 m round the turn, nearer the first line", turned, 0.0, all, unknown, 28.76},
+      {"the same, the car as far as 20 m from the end", turned, 0.0, all, 20.0, 21.3},
+      {"the same, the car no nearer than 25 m", turned, 0.0, all, 25.0, 28.76},
+      {"60 m before the junction, looked for past it", {-60.0, 1.0}, 85.0, all, unknown, -1.0},
+      {"20 m off the route", {-60.0, 20.0}, 0.0, all, unknown, -1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double apart = 0.0;
+    const double toEnd = route.ToEnd(c.fix, c.from, c.to, kStretchTolerance, c.reach, &apart);
+    if (c.toEnd < 0.0) {
+      EXPECT_TRUE(std::isnan(toEnd));
+      EXPECT_GT(apart, kStretchTolerance);
+    } else {
+      EXPECT_NEAR(toEnd, c.toEnd, 0.05);
+      EXPECT_LE(apart, 1.0);
     }
   }
 }

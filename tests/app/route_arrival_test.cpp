@@ -54,6 +54,7 @@ RouteEnd StraightRouteEnd() {
   end.latitude = kLat;
   end.stretch = {{0.0, -kRouteLength}, {0.0, 0.0}};
   end.stretchLength = kRouteLength;
+  end.line = RouteLine(end.stretch);
   end.length = kRouteLength;
   end.startToDestination = kRouteLength;
   return end;
@@ -88,7 +89,7 @@ Outcome Drive(const RoutePath& path, double rate, const ReceiverHabits& habits, 
   tick.slowestMatched = kSlowestMatched;
   size_t next = 0;
   for (double t = 0.0; t <= end + kTickSeconds; t += kTickSeconds) {
-    for (; next < received.epochs.size() && received.epochs[next].utc - start <= t; ++next) {
+    for (; next < received.epochs.size() && received.epochs[next].utc + received.epochs[next].late - start <= t; ++next) {
       const quen::gpssim::Epoch& e = received.epochs[next];
       tick.fixRead = true;
       tick.fix = Fix(e);
@@ -186,31 +187,52 @@ TEST(RouteArrivalTest, AStandingReceiversScatterIsNoProgress) {
 // The metres driven, fix by fix.
 TEST(DrivenCountTest, WhatTheFixesShowWithinWhatTheSpeedsAllow) {
   // A fix `east` (and `north`) metres from the start at `seconds`, at `speed`
-  // on a course of `courseDegrees` (east unless said).
+  // on a course of `courseDegrees` (east unless said; NaN: none known).
   auto fix = [](double east, double speed, double seconds, double courseDegrees = 90.0, double north = 0.0) {
     const double c = courseDegrees * quen::kRadiansPerDegree;
+    const bool course = !std::isnan(courseDegrees);
     return DrivenFix{100000.0 + 1000.0 * seconds,
                      kLon + east * quen::kDegreesPerMetre / std::cos(kLat * quen::kRadiansPerDegree),
                      kLat + north * quen::kDegreesPerMetre,
                      speed,
-                     speed * std::sin(c),
-                     speed * std::cos(c)};
+                     course ? speed * std::sin(c) : 0.0,
+                     course ? speed * std::cos(c) : 0.0};
   };
-  auto series = [&](int count, double step, double speed, double every = 1.0) {
+  auto series = [&](int count, double step, double speed, double every = 1.0, double course = 90.0) {
     std::vector<DrivenFix> fixes;
-    for (int k = 0; k < count; ++k) fixes.push_back(fix(step * k, speed, every * k));
+    for (int k = 0; k < count; ++k) fixes.push_back(fix(step * k, speed, every * k, course));
     return fixes;
   };
-  std::vector<DrivenFix> scattered, speedAtRest, creep, absurd = series(11, 10.0, 10.0);
+  auto onRoute = [](DrivenFix f, double toEnd) {
+    f.routeToEnd = toEnd;
+    return f;
+  };
+  const double none = std::nan("");
+  std::vector<DrivenFix> scattered, speedAtRest, spike, scatteredSpike, absurd = series(11, 10.0, 10.0);
   for (int k = 0; k < 11; ++k) {
     // Standing, each position 15 m from the last; the speed a standing receiver's scatter.
     scattered.push_back(fix((k % 2) * 15.0, 0.3, k));
     // Standing, reporting 0.8 m/s every way.
     speedAtRest.push_back(fix(0.0, 0.8, k, 137.0 * k));
   }
-  for (int k = 0; k < 31; ++k) creep.push_back(fix(0.3 * k, 0.3, k));
+  // Standing at 0.15 m/s, drifting 0.3 m a step, one fix reporting 10 m/s;
+  // and with positions erring 15 m, 20 m/s.
+  for (int k = 0; k < 21; ++k) {
+    spike.push_back(fix(0.3 * (k % 3), k == 10 ? 10.0 : 0.15, k, 77.0 * k));
+    scatteredSpike.push_back(fix((k % 2) * 15.0, k == 10 ? 20.0 : 0.15, k, 77.0 * k));
+  }
   absurd[5].speed = 1e20;
   absurd[5].velocityEast = 1e20;
+  // Round a turn of 150 degrees 8 s without a fix: 10 m up to it at 6 m/s,
+  // 8 m on past it, standing; the fixes 5 m apart.
+  const double turn = 150.0 * quen::kRadiansPerDegree;
+  const DrivenFix beforeTurn = onRoute(fix(-10.0, 6.0, 0.0), 35.0);
+  const DrivenFix pastTurn = onRoute(fix(8.0 * std::cos(turn), 0.0, 8.0, none, 8.0 * std::sin(turn)), 17.0);
+  DrivenFix lateFix = fix(-200.0, 10.0, -21.0);
+  DrivenFix absurdPlace = fix(20.0, 10.0, 1.5);
+  absurdPlace.latitude = 1e300;
+  DrivenFix absurdTime = fix(20.0, 10.0, -1e300);
+  DrivenFix farAhead = fix(735.0, 0.0, 45.0 * 86400.0);
   const double unlimited = std::numeric_limits<double>::infinity();
   const struct {
     const char* what;
@@ -219,8 +241,9 @@ TEST(DrivenCountTest, WhatTheFixesShowWithinWhatTheSpeedsAllow) {
   } cases[] = {
       {"10 s at 10 m/s", series(11, 10.0, 10.0), 100.0, 100.0},
       {"standing, the fixes scattered", scattered, 0.0, 0.0},
-      // No more than a steady receiver's positions may drift while it creeps.
-      {"standing, reporting a speed every way", speedAtRest, 0.0, 1.5},
+      {"standing, reporting a speed every way", speedAtRest, 0.0, 0.0},
+      {"standing, one fix reporting 10 m/s", spike, 0.0, 0.6},
+      {"standing, the fixes scattered, one reporting 20 m/s", scatteredSpike, 0.0, 0.0},
       {"braking from 6 to 1 m/s within a second", {fix(0.0, 6.0, 0.0), fix(3.0, 1.0, 1.0)}, 3.5, 3.5},
       {"10 s without a fix: the way between the fixes", {fix(0.0, 10.0, 0.0), fix(100.0, 10.0, 10.0)}, 100.0, 100.0},
       {"10 s without a fix, the fixes 200 m apart: what the speeds allow", {fix(0.0, 10.0, 0.0), fix(200.0, 10.0, 10.0)},
@@ -230,10 +253,22 @@ TEST(DrivenCountTest, WhatTheFixesShowWithinWhatTheSpeedsAllow) {
        {fix(0.0, 8.0, 0.0), fix(20.0, 8.0, 5.0, 0.0, 20.0)}, 40.0, 40.0},
       {"5 s without a fix at 8 m/s, 4 of them standing at a light", {fix(0.0, 8.0, 0.0), fix(8.0, 8.0, 5.0)}, 8.0,
        8.0},
-      {"creeping 9 m at 0.3 m/s", creep, 8.0, 9.0},
+      {"8 s without a fix round a turn of 150 degrees: the way along the route", {beforeTurn, pastTurn}, 18.0, 18.0},
+      {"the same, the route's way more than the speeds allow",
+       {beforeTurn, onRoute(pastTurn, -20.0)}, 48.0, 48.0},
+      {"creeping 9 m at 0.3 m/s", series(31, 0.3, 0.3), 8.0, 9.0},
+      {"creeping 9 m at 0.3 m/s, no course known", series(31, 0.3, 0.3, 1.0, none), 8.0, 9.0},
+      {"creeping 9 m at 0.3 m/s, the course held 90 degrees off", series(31, 0.3, 0.3, 1.0, 0.0), 8.0, 9.0},
       {"one speed no car has", absurd, 80.0, 90.0},
-      {"a fix from before the last starts the count again", {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, -10.0),
-                                                              fix(20.0, 10.0, -9.0)}, 10.0, 10.0},
+      {"a fix sent again 22 s late", {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0), lateFix, fix(20.0, 10.0, 2.0)}, 20.0,
+       20.0},
+      {"a fix at an absurd place, at an absurd time, and 45 days ahead",
+       {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0), absurdPlace, absurdTime, farAhead, fix(20.0, 10.0, 2.0)}, 20.0,
+       20.0},
+      {"the fixes' time gone back for good starts the count again",
+       {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0), fix(500.0, 10.0, -100.0), fix(510.0, 10.0, -99.0),
+        fix(520.0, 10.0, -98.0), fix(530.0, 10.0, -97.0)},
+       20.0, 20.0},
       {"the same fix read again", {fix(0.0, 10.0, 0.0), fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0)}, 10.0, 10.0},
       {"a fix without a time", {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, unlimited), fix(10.0, 10.0, 1.0)}, 10.0, 10.0},
   };

@@ -474,6 +474,19 @@ void DividedRoadCases(std::vector<StopCase>& cases) {
   FAIL() << "no place where the carriageways run 8 to 12 m apart on the route";
 }
 
+// The receivers every stop case runs through: the case's own, and the same
+// drive sent every 3 s, every 5 s, and with its last 8 s before the stop
+// silent. Each arrives or keeps as the case does with its own receiver; what
+// makes a case (its route, where the matching left the car) is its own
+// receiver's.
+struct Receiver {
+  const char* name;
+  double every = 0.0;   // seconds between fixes; 0: the case's own
+  double silent = 0.0;  // seconds without a fix before the stop; 0: the case's own
+};
+const Receiver kReceivers[] = {{"its own receiver"}, {"a fix every 3 s", 3.0}, {"a fix every 5 s", 5.0},
+                               {"the last 8 s silent", 0.0, 8.0}};
+
 TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
   std::vector<StopCase> cases;
   OneWayCases(cases);
@@ -484,24 +497,33 @@ TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
   ASSERT_FALSE(HasFatalFailure());
   quen::gpssim::DriveOptions options;
   options.noise = quen::gpssim::ReceiverNoise{0.0, 0.0, 0.0, 0.0, 0.0};
-  for (const StopCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    options.standingEpochs = c.standingEpochs;
-    const Drive drive = DriveAlong(c.path, c.destination.longitude, c.destination.latitude, options, c.request);
-    EXPECT_GE(drive.routeLength, c.routeAtLeast);
-    if (c.routeLoops) {
-      EXPECT_TRUE(drive.routeLoops);
-    }
-    if (c.onRouteAtStops) {
-      EXPECT_TRUE(drive.onRouteAtEveryStop);
-    }
-    if (c.matchedShort > 0.0) {
-      EXPECT_GE(drive.lastRemaining, c.matchedShort);
-    }
-    EXPECT_EQ(drive.arrivals, c.arrives ? 1 : 0);
-    EXPECT_EQ(drive.routeLeft, !c.arrives);
-    if (c.arrives && drive.standsAt >= 0.0) {
-      EXPECT_LE(drive.endedAt - drive.standsAt, c.arrivesWithin) << "arrived soon after standing";
+  for (const Receiver& r : kReceivers) {
+    for (const StopCase& c : cases) {
+      SCOPED_TRACE(c.name + ", " + r.name);
+      Request request = c.request;
+      if (r.every > 0.0) request.rate = 1.0 / r.every;
+      if (r.silent > 0.0) request.receiver.silentBeforeStop = r.silent;
+      // As long at the end as the case stands with its own receiver, and a fix more.
+      const double standing = c.standingEpochs / c.request.rate;
+      options.standingEpochs = static_cast<int>(std::ceil(standing * request.rate - 1e-9)) + (r.every > 0.0);
+      const Drive drive = DriveAlong(c.path, c.destination.longitude, c.destination.latitude, options, request);
+      if (&r == &kReceivers[0]) {
+        EXPECT_GE(drive.routeLength, c.routeAtLeast);
+        if (c.routeLoops) {
+          EXPECT_TRUE(drive.routeLoops);
+        }
+        if (c.onRouteAtStops) {
+          EXPECT_TRUE(drive.onRouteAtEveryStop);
+        }
+        if (c.matchedShort > 0.0) {
+          EXPECT_GE(drive.lastRemaining, c.matchedShort);
+        }
+      }
+      EXPECT_EQ(drive.arrivals, c.arrives ? 1 : 0);
+      EXPECT_EQ(drive.routeLeft, !c.arrives);
+      if (c.arrives && drive.standsAt >= 0.0) {
+        EXPECT_LE(drive.endedAt - drive.standsAt, c.arrivesWithin) << "arrived soon after standing";
+      }
     }
   }
 }

@@ -31,11 +31,22 @@ std::string Format(const char* format, double a, double b = 0.0) {
 
 std::u16string MapFolder(const std::string& map) { return u"\\Maps\\" + quen::Utf8ToUtf16(map); }
 
+// How a drive goes beyond its path: the receiver's noise, how long the car
+// stands at its end, and how it brakes there.
+struct DriveStyle {
+  gpssim::ReceiverNoise noise;
+  double standing = kStanding;
+  double braking = 1.5, rolling = 1.5;  // gpssim::DriveOptions's
+};
+
 // The drive of `path` through a receiver at `rate` with `habits`, to `destination`.
 WindowDrive Received(const std::string& map, const gpssim::RoutePath& path, double rate, gpssim::Protocol protocol,
-                     const gpssim::ReceiverHabits& habits, const PathPoint& destination,
-                     const gpssim::ReceiverNoise& noise = {}, double standing = kStanding) {
+                     const gpssim::ReceiverHabits& habits, const PathPoint& destination, const DriveStyle& how = {}) {
+  const gpssim::ReceiverNoise& noise = how.noise;
+  const double standing = how.standing;
   gpssim::DriveOptions options;
+  options.braking = how.braking;
+  options.rolling = how.rolling;
   options.rate = rate;
   options.startUtc = kStartUtc;
   options.seed = habits.seed;
@@ -69,12 +80,52 @@ struct Receiver {
   double rate;
   gpssim::Protocol protocol;
   double silent;
+  double courseLeftOutBelow = 0.0;
 };
 
 struct TableDrive {
   const char* name;
+  const char* map;
   PathPoint from, to;
 };
+
+// The receiver table's drives; the first one's also queues.
+const TableDrive kDrives[] = {
+    {"to Rue Grimaldi", "Monaco", {7.4239, 43.7373}, {7.4188458, 43.7346338}},
+    {"round the corner", "Monaco", {7.4215, 43.7395}, {7.4254, 43.7401}},
+    {"into a dead end", "Monaco", {7.4205, 43.7400}, {7.4245128, 43.7403700}},
+    {"in Vaduz", "Liechtenstein", {9.5160, 47.1370}, {9.5215722, 47.1394992}},
+};
+
+bool Planned(const TableDrive& d, gpssim::RoutePath& planned, std::string& error) {
+  gpssim::RouteRequest request;
+  request.mapFolder = MapFolder(d.map);
+  request.fromLongitude = d.from.longitude;
+  request.fromLatitude = d.from.latitude;
+  request.toLongitude = d.to.longitude;
+  request.toLatitude = d.to.latitude;
+  return gpssim::PlanRoute(request, planned, error);
+}
+
+// How the car stops: braking as the simulator does by default, braking
+// harder to a standstill, or at once; the harder ones from 10, 12 or 14 m/s
+// (by the receiver's row) with the fixes arriving between the ticks.
+struct StopStyle {
+  const char* name;
+  double braking, rolling;
+  bool hard;
+};
+
+// The drive's path up to `stop` metres short of the planned route's end, at
+// the route's road speeds or all at `speed` m/s.
+gpssim::RoutePath ShortOf(const std::vector<PathPoint>& route, double stop, double speed) {
+  gpssim::RoutePath path;
+  path.points = gpssim::Stretch(route, 0.0, gpssim::PathLength(route) - stop);
+  if (speed > 0.0)
+    for (PathPoint& p : path.points) p.speed = speed;
+  path.route = path.points;
+  return path;
+}
 
 }  // namespace
 
@@ -89,71 +140,76 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
       {"3 s without a fix", 1.0, gpssim::Protocol::kNmea, 3.0},
       {"6 s without a fix", 1.0, gpssim::Protocol::kNmea, 6.0},
       {"10 s without a fix", 1.0, gpssim::Protocol::kNmea, 10.0},
+      {"no course < 2 m/s", 1.0, gpssim::Protocol::kNmea, 0.0, 2.0},
   };
-  const TableDrive drives[] = {
-      {"to Rue Grimaldi", {7.4239, 43.7373}, {7.4188458, 43.7346338}},
-      {"round the corner", {7.4215, 43.7395}, {7.4254, 43.7401}},
+  const StopStyle styles[] = {
+      {"braking as the simulator does (1.5 m/s², the last metres rolled at 1.5 m/s)", 1.5, 1.5, false},
+      {"braking at 2.5 m/s² to a standstill from 10-14 m/s, the fixes 0.1-0.3 s after the ticks", 2.5, 0.0, true},
+      {"stopping at once from 10-14 m/s, the fixes 0.1-0.3 s after the ticks", 0.0, 0.0, true},
   };
   const double stops[] = {0.0, 5.0, 45.0, 80.0};
   bool ran = true;
-  for (const TableDrive& d : drives) {
-    gpssim::RouteRequest request;
-    request.mapFolder = MapFolder("Monaco");
-    request.fromLongitude = d.from.longitude;
-    request.fromLatitude = d.from.latitude;
-    request.toLongitude = d.to.longitude;
-    request.toLatitude = d.to.latitude;
+  for (const TableDrive& d : kDrives) {
+    if (std::string(d.name).find(options.drivesNamed) == std::string::npos) continue;
     gpssim::RoutePath planned;
     std::string error;
-    if (!gpssim::PlanRoute(request, planned, error)) {
-      out << d.name << ": " << error << "\n";
-      return false;
+    if (!Planned(d, planned, error)) {
+      out << "\n" << d.name << " (" << d.map << "): " << error << "\n";
+      ran = false;
+      continue;
     }
-    const double length = gpssim::PathLength(planned.route);
-    out << "\n" << d.name << " (Monaco, " << Format("%.0f m", length) << ")\n";
-    char head[160];
-    std::snprintf(head, sizeof head, "%-20s %16s %16s %16s %16s\n", "receiver", "at the destination", "5 m short",
-                  "45 m short", "80 m short");
-    out << head;
-    for (const Receiver& r : receivers) {
-      if (std::string(r.name).find(options.receiversNamed) == std::string::npos) continue;
-      char row[64];
-      std::snprintf(row, sizeof row, "%-20s", r.name);
-      out << row;
-      out.flush();
-      std::vector<WindowDrive> group;
-      for (double stop : stops) {
-        gpssim::RoutePath path;
-        path.points = gpssim::Stretch(planned.route, 0.0, length - stop);
-        path.route = path.points;
-        gpssim::ReceiverHabits habits;
-        habits.silentBeforeStop = r.silent;
-        group.push_back(Received("Monaco", path, r.rate, r.protocol, habits, d.to));
-        group.back().realTime = options.realTime;
+    for (const StopStyle& style : styles) {
+      out << "\n" << d.name << " (" << d.map << ", " << Format("%.0f m", gpssim::PathLength(planned.route)) << "), "
+          << style.name << "\n";
+      char head[160];
+      std::snprintf(head, sizeof head, "%-20s %16s %16s %16s %16s\n", "receiver", "at the destination", "5 m short",
+                    "45 m short", "80 m short");
+      out << head;
+      int row = 0;
+      for (const Receiver& r : receivers) {
+        const double speed = style.hard ? 10.0 + 2.0 * (row++ % 3) : 0.0;
+        if (std::string(r.name).find(options.receiversNamed) == std::string::npos) continue;
+        char name[64];
+        std::snprintf(name, sizeof name, "%-20s", r.name);
+        out << name;
+        out.flush();
+        std::vector<WindowDrive> group;
+        for (double stop : stops) {
+          gpssim::ReceiverHabits habits;
+          habits.silentBeforeStop = r.silent;
+          habits.courseLeftOutBelow = r.courseLeftOutBelow;
+          DriveStyle how;
+          how.braking = style.braking;
+          how.rolling = style.rolling;
+          group.push_back(Received(d.map, ShortOf(planned.route, stop, speed), r.rate, r.protocol, habits, d.to, how));
+          group.back().realTime = options.realTime;
+          if (style.hard) group.back().phase = 0.1 * static_cast<double>(1 + group.size() % 3);
+        }
+        const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
+        for (size_t k = 0; k < group.size(); ++k) {
+          const WindowDrive& drive = group[k];
+          const DriveOutcome& outcome = outcomes[k];
+          if (!outcome.error.empty()) ran = false;
+          const bool arrives = stops[k] < 30.0;
+          const bool asExpected = arrives ? ArrivedInTime(drive, outcome) : outcome.routed && outcome.arrivals == 0;
+          found.asExpected += asExpected;
+          ++found.drives;
+          found.ticks += outcome.ticks;
+          found.tickSeconds += outcome.tickSeconds;
+          char cell[48];
+          std::snprintf(cell, sizeof cell, " %15s%s", Said(drive, outcome).c_str(), asExpected ? " " : "!");
+          out << cell;
+        }
+        out << "\n";
+        out.flush();
       }
-      const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
-      for (size_t k = 0; k < group.size(); ++k) {
-        const WindowDrive& drive = group[k];
-        const DriveOutcome& outcome = outcomes[k];
-        if (!outcome.error.empty()) ran = false;
-        const bool arrives = stops[k] < 30.0;
-        const bool asExpected = arrives ? ArrivedInTime(drive, outcome) : outcome.routed && outcome.arrivals == 0;
-        found.asExpected += asExpected;
-        ++found.drives;
-        found.ticks += outcome.ticks;
-        found.tickSeconds += outcome.tickSeconds;
-        char cell[48];
-        std::snprintf(cell, sizeof cell, " %15s%s", Said(drive, outcome).c_str(), asExpected ? " " : "!");
-        out << cell;
-      }
-      out << "\n";
-      out.flush();
     }
   }
   out << "\n" << found.asExpected << " of " << found.drives
-      << " drives as they should be (arrived within 5 s of a stop within 30 m, else kept; ! marks the others)\n"
-      << Format("the window's navigation tick: %.0f microseconds (mean of %.0f)\n",
-                found.ticks > 0 ? 1e6 * found.tickSeconds / found.ticks : 0.0, found.ticks);
+      << " drives as they should be (arrived within 5 s of a stop within 30 m, else kept; ! marks the others)\n";
+  if (!options.realTime)
+    out << Format("the window's navigation tick: %.0f microseconds of its thread's processor time (mean of %.0f)\n",
+                  found.ticks > 0 ? 1e6 * found.tickSeconds / found.ticks : 0.0, found.ticks);
   if (figures) *figures = found;
   return ran;
 }
@@ -173,6 +229,7 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
   for (const CreepPlace& p : places) turns += p.turnAt >= 0.0;
   out << "\nCreeping 8 m into " << turns << " turns of 150 degrees or more and " << places.size() - turns
       << " dead ends of " << options.map << (options.creepNoise ? " (the captures' receiver noise)" : "")
+      << (options.creepCourseLeftOut ? " (no course below 2 m/s)" : "")
       << ", then standing: arrived within 5 s of the stop\n";
   const double creeps[] = {0.3, 0.5, 0.7, 1.0, 2.0};
   const double stops[] = {5.0, 12.0, 20.0};
@@ -189,8 +246,11 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
       for (const CreepPlace& place : places) {
         PathPoint destination;
         const gpssim::RoutePath path = CreepDrive(place, 8.0, creep, stop, destination);
-        group.push_back(Received(options.map, path, 1.0, gpssim::Protocol::kNmea, {}, destination,
-                                 options.creepNoise ? gpssim::ReceiverNoise{} : kExact));
+        gpssim::ReceiverHabits habits;
+        if (options.creepCourseLeftOut) habits.courseLeftOutBelow = 2.0;
+        DriveStyle how;
+        if (!options.creepNoise) how.noise = kExact;
+        group.push_back(Received(options.map, path, 1.0, gpssim::Protocol::kNmea, habits, destination, how));
       }
       const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
       int arrived = 0, drives = 0;
@@ -215,21 +275,63 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
 }
 
 bool QueueTable(const TableOptions& options, std::ostream& out) {
+  // Into the queue from 25 m before it at 5 m/s; or the receiver table's
+  // drive to Rue Grimaldi at road speeds, up to 45 m short.
   gpssim::RoutePath path;
   path.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
   path.route = path.points;
   const PathPoint destination{7.4188429, 43.7346305};
-  out << "\nStanding 60 s 45 m short on Rue Grimaldi, every fix erring 10-20 m, 20 seeds: kept\n";
+  gpssim::RoutePath planned;
+  std::string error;
+  if (!Planned(kDrives[0], planned, error)) {
+    out << "\n" << kDrives[0].name << ": " << error << "\n";
+    return false;
+  }
+  const gpssim::RoutePath driven = ShortOf(planned.route, 45.0, 0.0);
+  // The receivers of the queue: every fix erring 10-20 m, each its own way;
+  // standing, an exact receiver's speed, a speed of 0.5-1 m/s, or a real
+  // receiver's (its noise, 0.1-0.2 m/s with one fix in twenty at 1-1.7 m/s,
+  // any way) with one speed a car could have but has not, or one epoch
+  // written while the car drove sent again late, 5 s after it stopped.
+  struct Row {
+    const char* name;
+    uint32_t seeds;
+    double speedAtRest = 0.0, spike = 0.0;
+    bool late = false;
+  };
+  const Row rows[] = {
+      {"no speed at rest", 20},
+      {"reporting 0.5-1 m/s at rest", 20, 0.75},
+      {"one fix 10 s in at 10 m/s", 16, 0.0, 10.0},
+      {"one fix 10 s in at 20 m/s", 16, 0.0, 20.0},
+      {"one fix 10 s in at 30 m/s", 16, 0.0, 30.0},
+      {"an epoch 10-40 s late", 16, 0.0, 0.0, true},
+  };
+  out << "\nStanding 60 s 45 m short on Rue Grimaldi, every fix erring 10-20 m: kept (of the seeds); the rows with a"
+         " spike or a late epoch driven there from 490 m away, through a real receiver's noise and speeds at rest\n";
   bool ran = true;
-  for (bool speedAtRest : {false, true}) {
+  for (const Row& row : rows) {
     std::vector<WindowDrive> group;
-    for (uint32_t seed = 1; seed <= 20; ++seed) {
+    for (uint32_t seed = 1; seed <= row.seeds; ++seed) {
       gpssim::ReceiverHabits habits;
       habits.seed = seed;
       habits.errFrom = 10.0;
       habits.errTo = 20.0;
-      if (speedAtRest) habits.speedAtRestFrom = 0.5, habits.speedAtRestTo = 1.0;
-      group.push_back(Received("Monaco", path, 1.0, gpssim::Protocol::kNmea, habits, destination, kExact, kQueueing));
+      DriveStyle how;
+      how.noise = kExact;
+      how.standing = kQueueing;
+      if (row.speedAtRest > 0.0) habits.speedAtRestFrom = 0.5, habits.speedAtRestTo = 1.0;
+      if (row.spike > 0.0 || row.late) {
+        how.noise = {};
+        habits.speedAtRestFrom = 0.1;
+        habits.speedAtRestTo = 0.2;
+        habits.restOutlierEvery = 20;
+        habits.restSpikeSpeed = row.spike;
+        if (row.late) habits.lateBy = 10.0 + 30.0 * (seed - 1) / (row.seeds - 1), habits.lateAt = 5.0;
+      }
+      const bool far = row.spike > 0.0 || row.late;
+      group.push_back(Received("Monaco", far ? driven : path, 1.0, gpssim::Protocol::kNmea, habits,
+                               far ? kDrives[0].to : destination, how));
     }
     const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
     int kept = 0;
@@ -243,9 +345,12 @@ bool QueueTable(const TableOptions& options, std::ostream& out) {
         arrivals.append(" ").append(std::to_string(k + 1)).append(" (").append(Said(group[k], outcome)).append(")");
       }
     }
-    out << (speedAtRest ? "reporting 0.5-1 m/s at rest: " : "no speed at rest:            ") << kept << " of 20";
+    char line[96];
+    std::snprintf(line, sizeof line, "%-30s %2d of %u", (std::string(row.name) + ":").c_str(), kept, row.seeds);
+    out << line;
     if (options.verbose && !arrivals.empty()) out << "; arrived: seeds" << arrivals;
     out << "\n";
+    out.flush();
   }
   return ran;
 }

@@ -1,14 +1,17 @@
 // The tables that judge a change to arrival, each drive through the module's
 // window (DriveThroughWindow):
-//  - receivers: two drives on Monaco through receivers of every kind (1 Hz,
-//    5 Hz, a fix every 3 s and every 5 s, SiRF binary, 3, 6 and 10 s without
-//    a fix just before the stop), stopping at the destination, 5 m, 45 m and
-//    80 m short: arrived within 5 s of the stop, or kept;
+//  - receivers: three drives on Monaco and one on Liechtenstein through
+//    receivers of every kind (1 Hz, 5 Hz, a fix every 3 s and every 5 s, SiRF
+//    binary, 3, 6 and 10 s without a fix just before the stop, no course below
+//    2 m/s), stopping at the destination, 5 m, 45 m and 80 m short, braking as
+//    the simulator does, braking hard, or at once: arrived within 5 s of the
+//    stop, or kept;
 //  - creep: into every sharp turn and dead end of a map, creeping 8 m at
 //    0.3, 0.5, 0.7, 1 and 2 m/s and stopping 5, 12 and 20 m short: arrived
 //    (an exact receiver, unless asked for the captures' noise);
 //  - queue: standing 45 m short, every fix erring 10-20 m, over 20 seeds,
-//    without and with a speed reported at rest: kept.
+//    without and with a speed reported at rest, and over 16 seeds with one
+//    speed spike at rest or one epoch sent again late: kept.
 #pragma once
 
 #include <ostream>
@@ -24,12 +27,14 @@ struct TableOptions {
   // The creep sweep's receiver: exact (its speeds as driven, its positions on
   // the road), or with the real captures' noise.
   bool creepNoise = false;
+  bool creepCourseLeftOut = false;  // the creep sweep's receiver leaves the course out below 2 m/s
   std::string receiversNamed;  // the receiver table's rows whose names hold this only; empty: all
+  std::string drivesNamed;     // the receiver table's drives whose names hold this only; empty: all
   bool realTime = false;       // the receiver table's drives at the real pace (as long as they drive)
 };
 
 // What the receiver table found: its drives, those that went as they should,
-// and the window's ticks in them with the real time they took.
+// and the window's ticks in them with the processor time they took.
 struct TableFigures {
   int drives = 0;
   int asExpected = 0;

@@ -17,15 +17,17 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: quenarrival [--module libQuenDLL.so] [--map NAME] [--places N] [--place TEXT] [--noise] [--receiver TEXT]\n"
-    "                   [--real-time] [-v] DEVICE [receivers|creep|queue]...\n"
-    "  DEVICE    a device laid out by quensample (its Monaco map at least)\n"
+    "usage: quenarrival [--module libQuenDLL.so] [--map NAME] [--places N] [--place TEXT] [--noise] [--no-slow-course]\n"
+    "                   [--receiver TEXT] [--drive TEXT] [--real-time] [-v] DEVICE [receivers|creep|queue]...\n"
+    "  DEVICE    a device laid out by quensample (its Monaco and Liechtenstein maps)\n"
     "  --module  registers this module on the device first (else the one registered there)\n"
     "  --map     the map of the creep sweep (Monaco)\n"
     "  --places  the creep sweep's first N places only\n"
     "  --place   the creep sweep's places whose names hold this text only (\"7.3506331,43.7160434\")\n"
     "  --noise   the creep sweep's receiver with the real captures' noise (else exact)\n"
+    "  --no-slow-course  the creep sweep's receiver leaves the course out below 2 m/s\n"
     "  --receiver  the receiver table's rows whose names hold this text only (\"5 s\")\n"
+    "  --drive   the receiver table's drives whose names hold this text only (\"Vaduz\")\n"
     "  --real-time the receiver table's drives at the real pace, not tick by tick (a minute each)\n"
     "  -v        the drives that did not go as they should, each\n"
     "  without tables named: all three\n";
@@ -38,17 +40,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> tables;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--module" || a == "--map" || a == "--places" || a == "--place" || a == "--receiver") && i + 1 < argc) {
+    if ((a == "--module" || a == "--map" || a == "--places" || a == "--place" || a == "--receiver" ||
+         a == "--drive") &&
+        i + 1 < argc) {
       const std::string value = argv[++i];
       if (a == "--module") module = value;
       else if (a == "--map") options.map = value;
       else if (a == "--place") options.placesNamed = value;
       else if (a == "--receiver") options.receiversNamed = value;
+      else if (a == "--drive") options.drivesNamed = value;
       else options.firstPlaces = std::atoi(value.c_str());
     } else if (a == "-v") {
       options.verbose = true;
     } else if (a == "--noise") {
       options.creepNoise = true;
+    } else if (a == "--no-slow-course") {
+      options.creepCourseLeftOut = true;
     } else if (a == "--real-time") {
       options.realTime = true;
     } else if (a == "--help" || a == "-h") {

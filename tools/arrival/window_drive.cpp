@@ -1,5 +1,7 @@
 #include "tools/arrival/window_drive.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -42,6 +44,13 @@ void AskForRoute(IQuen2* quen, const WindowDrive& drive, DriveOutcome& outcome) 
   outcome.routed = result == kQuenDone;
 }
 
+// The processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // Tick by tick on the drive's clock: the epochs due by a tick written and read
 // before it.
 void DriveStepped(IQuen2* quen, const WindowDrive& drive, int master, const size_t& heard,
@@ -51,14 +60,14 @@ void DriveStepped(IQuen2* quen, const WindowDrive& drive, int master, const size
   double seconds = 0.0;
   for (int tick = 0; outcome.arrivals == 0 && receiver.More(); ++tick) {
     seconds += kTickSeconds;
-    if (!receiver.FeedUntil(seconds)) {
+    if (!receiver.FeedUntil(seconds - drive.phase)) {
       outcome.error = "the window's receiver did not read the epochs";
       return;
     }
     clock.Advance(static_cast<DWORD>(kTickSeconds * 1000.0));
-    const auto before = std::chrono::steady_clock::now();
+    const double before = ThreadSeconds();
     quen::ui::PumpMessages();
-    outcome.tickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    outcome.tickSeconds += ThreadSeconds() - before;
     ++outcome.ticks;
     if (tick == kAskAtTick) AskForRoute(quen, drive, outcome);
     if (outcome.arrivals > 0) outcome.arrivedAt = seconds;

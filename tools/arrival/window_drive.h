@@ -2,7 +2,8 @@
 // by its ProgID, its events heard through _IQuenEvents2, the receiver a
 // pseudo-terminal that the settings' port leads to, the route asked for by
 // coordinates two seconds into the drive, and the window's ticks in step with
-// the receiver's epochs on the drive's own clock. The module must be
+// the receiver's epochs on the drive's own clock (the epochs due a chosen
+// share of a tick after the tick's own time, or with it). The module must be
 // registered on the device, whose root and settings the drive uses. A drive
 // at the real pace takes as long as the drive.
 #pragma once
@@ -24,6 +25,9 @@ struct WindowDrive {
   // At the real pace (the window on the real clock, the receiver writing each
   // epoch at its time), not tick by tick on the drive's own clock.
   bool realTime = false;
+  // Seconds the epochs come after the ticks they would come with (less than a
+  // tick's 0.4 s): a fix arriving between two ticks.
+  double phase = 0.0;
 };
 
 struct DriveOutcome {
@@ -31,10 +35,11 @@ struct DriveOutcome {
   bool routed = false;     // the host's route was set
   int arrivals = 0;        // OnYouHaveArrived
   double arrivedAt = -1.0;  // seconds after the first epoch, at the first arrival
-  // The window's ticks and the real time they took (the module's work in them).
+  // The window's ticks and the processor time the drive's thread spent in
+  // them (the module's work in them).
   int ticks = 0;
   double tickSeconds = 0.0;
-  double AfterStop(const WindowDrive& d) const { return arrivedAt - d.stopsAt; }
+  double AfterStop(const WindowDrive& d) const { return arrivedAt - d.stopsAt - d.phase; }
 };
 
 // Runs the drive on the device that quen::fs has as its root; the drive's

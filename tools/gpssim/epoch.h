@@ -21,7 +21,10 @@ struct Epoch {
   double latitude = 0.0;   // degrees, north positive
   double altitude = 0.0;   // metres above mean sea level
   double speed = 0.0;      // metres per second over ground
-  double course = 0.0;     // degrees clockwise from north
+  double course = 0.0;     // degrees clockwise from north; NaN: left out (NMEA), as at low speed
+  // Seconds after its time that the receiver sends it: 0, or an epoch sent
+  // again late (a receiver's or a radio link's buffer).
+  double late = 0.0;
   std::vector<SatelliteView> satellites;  // in view
 };
 

@@ -1,5 +1,6 @@
 #include "tools/gpssim/receiver_habits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -7,6 +8,26 @@
 #include "tools/gpssim/route_drive.h"
 
 namespace quen::gpssim {
+
+namespace {
+
+// The epoch of `lateBy` seconds before `lateAt` after the stop, sent again
+// half an interval after the epoch of then.
+void SendAgainLate(ReceivedDrive& received, double first, double interval, const ReceiverHabits& habits) {
+  std::vector<Epoch>& epochs = received.epochs;
+  const double sentAt = received.stopsAt + habits.lateAt;
+  auto after = [&](double at) {
+    return std::find_if(epochs.begin(), epochs.end(), [&](const Epoch& e) { return e.utc - first > at + 1e-6; });
+  };
+  const auto written = after(sentAt - habits.lateBy);
+  const auto sent = after(sentAt);
+  if (written == epochs.begin() || sent == epochs.begin()) return;
+  Epoch again = *(written - 1);
+  again.late = (sent - 1)->utc - again.utc + interval / 2.0;
+  epochs.insert(sent, again);
+}
+
+}  // namespace
 
 ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
   struct Taken {
@@ -30,7 +51,9 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
   std::mt19937 engine(habits.seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const double first = taken[0].epoch.utc;
-  int index = 0;
+  const double interval = taken.size() > 1 ? taken[1].epoch.utc - first : 1.0;
+  int index = 0, atRest = 0;
+  bool spiked = false;
   for (Taken& t : taken) {
     Epoch& epoch = t.epoch;
     const double at = epoch.utc - first;
@@ -42,6 +65,16 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
       epoch.speed = habits.speedAtRestFrom + unit(engine) * (habits.speedAtRestTo - habits.speedAtRestFrom);
       epoch.course = unit(engine) * 360.0;
     }
+    if (t.stands && habits.restOutlierEvery > 0 && ++atRest % habits.restOutlierEvery == 0) {
+      epoch.speed = habits.restOutlierFrom + unit(engine) * (habits.restOutlierTo - habits.restOutlierFrom);
+      epoch.course = unit(engine) * 360.0;
+    }
+    if (habits.restSpikeSpeed > 0.0 && !spiked && received.stopsAt >= 0.0 &&
+        at >= received.stopsAt + habits.restSpikeAt) {
+      spiked = true;
+      epoch.speed = habits.restSpikeSpeed;
+      epoch.course = unit(engine) * 360.0;
+    }
     if (habits.errTo > 0.0) {
       const double metres = habits.errFrom + unit(engine) * (habits.errTo - habits.errFrom);
       const double direction = unit(engine) * 2.0 * M_PI;
@@ -49,8 +82,10 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
           .ToDegrees(metres * std::sin(direction), metres * std::cos(direction), epoch.longitude, epoch.latitude);
     }
     if (fix == habits.absurdSpeedFix) epoch.speed = kAbsurdSpeed;
+    if (epoch.speed < habits.courseLeftOutBelow) epoch.course = std::nan("");
     received.epochs.push_back(epoch);
   }
+  if (habits.lateBy > 0.0 && received.stopsAt >= 0.0) SendAgainLate(received, first, interval, habits);
   return received;
 }
 

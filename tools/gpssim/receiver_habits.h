@@ -1,7 +1,9 @@
 // What a receiver makes of a drive beyond its rate and its everyday noise:
 // seconds without a fix before the car stops (a tunnel, a garage's entrance,
-// trees), speeds reported while the car stands, positions that err far, and a
-// speed no car can have. Arrival is judged on drives through such receivers.
+// trees), speeds reported while the car stands (now and then one far off),
+// positions that err far, a speed no car can have, a course left out at low
+// speed, and an epoch sent again late. Arrival is judged on drives through
+// such receivers.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +23,24 @@ struct ReceiverHabits {
   // Standing, the receiver reports a speed between these (m/s), its course any
   // way, as many do at rest; 0 and 0: the drive's own.
   double speedAtRestFrom = 0.0, speedAtRestTo = 0.0;
+  // Standing, one fix in this many reports a speed between these (m/s), any
+  // way, as real receivers' logs show; 0: none.
+  int restOutlierEvery = 0;
+  double restOutlierFrom = 1.0, restOutlierTo = 1.7;
+  // The first fix this many seconds after the car stopped reports this speed
+  // (m/s), any way; 0: none.
+  double restSpikeSpeed = 0.0;
+  double restSpikeAt = 10.0;
   // Every fix errs by between these many metres, each its own way; 0 and 0: none.
   double errFrom = 0.0, errTo = 0.0;
   // This fix (0 the first) reports a speed no car has; negative: none.
   int absurdSpeedFix = -1;
+  // Slower than this (m/s) the course is left out, as many receivers do; 0: never.
+  double courseLeftOutBelow = 0.0;
+  // The epoch of `lateBy` seconds earlier sent again `lateAt` seconds after
+  // the car stopped (between two epochs); 0: none.
+  double lateBy = 0.0;
+  double lateAt = 30.0;
   uint32_t seed = 1;
 };
 

@@ -109,7 +109,7 @@ std::string NmeaSentences(const Epoch& e) {
     out += NmeaSentence(body);
   }
   out += NmeaSentence("GPRMC," + time + "," + (e.fix ? "A," : "V,") + position + "," +
-                      (e.fix ? Format("%.2f,%.1f", e.speed * kKnotsPerMetrePerSecond, e.course) : ",") + "," +
+                      (e.fix ? Format("%.2f,", e.speed * kKnotsPerMetrePerSecond) + (std::isnan(e.course) ? "" : Format("%.1f", e.course)) : ",") + "," +
                       date + ",,," + (e.fix ? "A" : "N"));
   return out;
 }
@@ -135,8 +135,10 @@ std::vector<uint8_t> SirfFrames(const Epoch& e) {
   const double x = (n + h) * std::cos(phi) * std::cos(lambda);
   const double y = (n + h) * std::cos(phi) * std::sin(lambda);
   const double z = (n * (1.0 - e2) + h) * std::sin(phi);
+  // The binary protocol always carries a velocity: without a course, none.
   const double course = e.course * kPi / 180.0;
-  const double ve = e.speed * std::sin(course), vn = e.speed * std::cos(course);
+  const double ve = std::isnan(course) ? 0.0 : e.speed * std::sin(course);
+  const double vn = std::isnan(course) ? 0.0 : e.speed * std::cos(course);
   const double vx = -std::sin(lambda) * ve - std::sin(phi) * std::cos(lambda) * vn;
   const double vy = std::cos(lambda) * ve - std::sin(phi) * std::sin(lambda) * vn;
   const double vz = std::cos(phi) * vn;

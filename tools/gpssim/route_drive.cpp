@@ -8,11 +8,6 @@ namespace quen::gpssim {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
-// The car brakes for its destination as a driver does, and rolls the last
-// metres: it does not stop dead from its road speed between two fixes.
-constexpr double kBraking = 1.5;  // m/s²
-constexpr double kRolling = 1.5;  // m/s
-
 double Normalised(double degrees) {
   double d = std::fmod(degrees, 360.0);
   return d < 0 ? d + 360.0 : d;
@@ -40,21 +35,18 @@ RouteDrive::RouteDrive(RoutePath path, const DriveOptions& options)
   }
 }
 
-bool RouteDrive::Next(Epoch& epoch) {
+void RouteDrive::Step(double dt, double& east, double& north) {
   const std::vector<PathPoint>& p = path_.points;
-  if (p.empty() || standing_ >= options_.standingEpochs) return false;
-  const double dt = 1.0 / options_.rate;
-
   // Where the car is: on the piece holding `next_`.
-  travelled_ = next_ < length_ ? next_ : length_;
-  double east = 0.0, north = 0.0, speed = 0.0;
+  at_ = next_ < length_ ? next_ : length_;
+  double speed = 0.0;
   while (segment_ + 1 < p.size()) {
     double ax, ay, bx, by;
     frame_.ToMetres(p[segment_].longitude, p[segment_].latitude, ax, ay);
     frame_.ToMetres(p[segment_ + 1].longitude, p[segment_ + 1].latitude, bx, by);
     const double piece = std::hypot(bx - ax, by - ay);
-    if (travelled_ <= segmentStart_ + piece || segment_ + 2 == p.size()) {
-      const double f = piece > 0 ? std::min(1.0, (travelled_ - segmentStart_) / piece) : 1.0;
+    if (at_ <= segmentStart_ + piece || segment_ + 2 == p.size()) {
+      const double f = piece > 0 ? std::min(1.0, (at_ - segmentStart_) / piece) : 1.0;
       east = ax + f * (bx - ax);
       north = ay + f * (by - ay);
       if (piece > 0) course_ = Normalised(std::atan2(bx - ax, by - ay) * kDegreesPerRadian);
@@ -65,16 +57,39 @@ bool RouteDrive::Next(Epoch& epoch) {
     ++segment_;
   }
   if (p.size() == 1) frame_.ToMetres(p[0].longitude, p[0].latitude, east, north);
-  const bool arrived = travelled_ >= length_;
-  if (arrived) {
+  if (at_ >= length_) {
     speed = 0.0;
-    ++standing_;
   } else if (standLeft_ > 0.0) {
     speed = 0.0;
     standLeft_ -= dt;
-  } else {
+  } else if (options_.braking > 0.0) {
     const double brakeFor = nextStop_ < stops_.size() ? stops_[nextStop_].first : length_;
-    speed = std::min(speed, std::max(kRolling, std::sqrt(2.0 * kBraking * std::max(0.0, brakeFor - travelled_))));
+    const double braked = std::sqrt(2.0 * options_.braking * std::max(0.0, brakeFor - at_));
+    speed = std::min(speed, std::max(options_.rolling, braked));
+  }
+  speed_ = speed;
+  next_ = at_ + speed * dt;
+  if (nextStop_ < stops_.size() && next_ >= stops_[nextStop_].first) {
+    next_ = stops_[nextStop_].first;
+    standLeft_ = stops_[nextStop_].second;
+    ++nextStop_;
+  }
+}
+
+bool RouteDrive::Next(Epoch& epoch) {
+  if (path_.points.empty() || standing_ >= options_.standingEpochs) return false;
+  const double dt = 1.0 / options_.rate;
+  // The car's steps up to the next epoch: the receiver's interval in steps of
+  // at most a second. The epoch tells the car as it is at its start.
+  const int steps = std::max(1, static_cast<int>(std::ceil(dt - 1e-9)));
+  double east = 0.0, north = 0.0;
+  Step(dt / steps, east, north);
+  travelled_ = at_;
+  const double speed = speed_, course = course_;
+  if (AtEnd()) ++standing_;
+  for (int k = 1; k < steps; ++k) {
+    double e, n;
+    Step(dt / steps, e, n);
   }
 
   double errorEast = 0.0, errorNorth = 0.0;
@@ -84,15 +99,9 @@ bool RouteDrive::Next(Epoch& epoch) {
   frame_.ToDegrees(east + errorEast, north + errorNorth, epoch.longitude, epoch.latitude);
   epoch.altitude = options_.altitude;
   epoch.speed = std::max(0.0, speed + error_.SpeedError());
-  epoch.course = Normalised(course_ + error_.CourseErrorDegrees());
+  epoch.course = Normalised(course + error_.CourseErrorDegrees());
   epoch.satellites = sky_.Next();
   ++epochs_;
-  next_ = travelled_ + speed * dt;
-  if (nextStop_ < stops_.size() && next_ >= stops_[nextStop_].first) {
-    next_ = stops_[nextStop_].first;
-    standLeft_ = stops_[nextStop_].second;
-    ++nextStop_;
-  }
   return true;
 }
 

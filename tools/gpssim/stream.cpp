@@ -62,7 +62,7 @@ bool EpochChunks::Next(Chunk& chunk) {
     started_ = true;
     firstUtc_ = epoch.utc;
   }
-  chunk.at = epoch.utc - firstUtc_;
+  chunk.at = epoch.utc + epoch.late - firstUtc_;
   chunk.bytes = EncodeEpoch(epoch, protocol_);
   return true;
 }
