@@ -177,11 +177,7 @@ void IniSettings::SaveIniIfLoaded() {
   // the group's write.
   if (!HoldsSettingsFile()) return;
   if (g_unsavedKnown && std::memcmp(&g_unsaved, &g_data, sizeof(IniData)) == 0) return;
-  if (g_changeGroups > 0) {
-    g_saveWaits = true;
-    return;
-  }
-  SaveIni();
+  SaveChange();
 }
 
 bool IniSettings::HoldsSettingsFile() { return !g_notLoaded && g_file != INVALID_HANDLE_VALUE; }

@@ -545,8 +545,8 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     const DWORD k = quen::IdValue(isCity ? m_streetsPerCity : m_streetsPerZip, id);
     if (first == 0) continue;
     // Road numbers repeat from town to town: a numbered road (D 54, PIER 6)
-    // is answered only in the cities the city text names best, never in a
-    // town alike 10 km off.
+    // is answered only in the cities the city text names best, never in
+    // another town whose name is alike.
     const bool numberedRoads = !isCity || area.score == areas[0].score;
     auto append = [&](const AddressCandidate& e, const quen::StreetMatch& m, std::u16string_view reading) {
       if (kept >= static_cast<int64_t>(capacity)) return;
@@ -568,7 +568,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
       if (!numberedRoads && quen::NumberOfName(words)) continue;
       const quen::StreetMatch q1 = quen::StreetScore(asked, words, line.flatAfter);
       AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
-      if (house != 0 && quen::EndsInNumberNotAsked(named, words)) {
+      if (house > 0 && quen::EndsInNumberNotAsked(named, words)) {
         // The number given is the name's, before the name, after it or
         // apart: PIER 7, 7 PIER and PIER with house 7 are no house of PIER 6.
         const quen::StreetMatch whole = split ? q1 : quen::StreetScore(numbered, words, false);

@@ -105,7 +105,7 @@ StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
       return out;
     }
   }
-  // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A, RUE GRIMALDI 7 BIS, 12 B.
+  // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A, RUE GRIMALDI 7 BIS, MAIN STREET 12 B.
   const size_t last = kept > 2 && IsHouseSuffix(word(kept - 1)) && HouseNumber(word(kept - 2), true) > 0 ? kept - 2
                                                                                                         : kept - 1;
   if (const int32_t n = HouseNumber(word(last), true); n > 0) {

@@ -8,6 +8,10 @@ namespace quen {
 
 namespace {
 
+bool AllDigits(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
 // What the ranking takes off a full score of 1000 (500 is the least kept).
 constexpr int kEditCost = 60;
 constexpr int kPrefixCost = 40;  // a word typed part-way ranks below a whole one, above a slip
@@ -71,7 +75,7 @@ size_t BegunStreetWord(const std::vector<StreetWord>& query, StreetWordList stre
   const bool last = i + 1 == query.size() || (query[i].stem && i + 2 == query.size());
   if (!last || typedOn || (!named && typed.size() < kShortestPartWord)) return street.size();
   // A number is whole: PIER 7 is no PIER 75 typed part-way.
-  if (std::all_of(typed.begin(), typed.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) return street.size();
+  if (AllDigits(typed)) return street.size();
   size_t found = street.size();
   for (size_t k = 0; k < street.size(); ++k) {
     const StreetWord& s = *street[k];
@@ -257,8 +261,8 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
   }
   bool askedType = false, begunType = false;
   // Compass points: one asked that the street holds, one asked that it lacks
-  // (the opposite of one it holds: NORTH asked, SOUTH named), one of the
-  // street's not asked. A name may hold two (N MAIN ST S).
+  // and whether that one is the opposite of one it holds (NORTH asked, SOUTH
+  // named), one of the street's not asked. A name may hold two (N MAIN ST S).
   bool askedCompass = false, sharedCompass = false, lackingCompass = false, opposite = false;
   int typesLacking = 0;
   for (size_t i = 0; i < query.size(); ++i) {
@@ -323,8 +327,7 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<
 
 const StreetWord* NumberOfName(StreetWordList street) {
   auto digits = [](const StreetWord& w) {
-    return w.exact && !w.text.empty() &&
-           std::all_of(w.text.begin(), w.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    return w.exact && !w.text.empty() && AllDigits(w.text);
   };
   size_t at = street.size();
   if (at > 0 && IsHouseSuffix(street[at - 1]->text)) --at;  // D 2204 A

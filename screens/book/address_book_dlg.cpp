@@ -31,8 +31,8 @@ void ReportBookNotSaved(HWND window) {
 }
 }  // namespace
 
-CString AddressBookEntryText(const DestinationRecord& entry, int* keptEnd) {
-  return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2", keptEnd);
+CString AddressBookEntryText(const DestinationRecord& entry) {
+  return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2");
 }
 
 CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, int* keptEnd) {

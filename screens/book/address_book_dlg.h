@@ -31,7 +31,7 @@ constexpr UINT kCmdEdit = 1814;
 // after it), which a text too long for its row or title keeps whole, the cut
 // falling in the street; 0 for a text without a street, or nothing after it.
 CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, int* keptEnd = nullptr);
-CString AddressBookEntryText(const DestinationRecord& entry, int* keptEnd = nullptr);
+CString AddressBookEntryText(const DestinationRecord& entry);
 // The kept end (above) of the entry in `slot` of a list's `slots` slots
 // (none for an empty or missing slot).
 int DestinationEntryKeptEnd(DestinationRecord* const* entries, int32_t slots, int32_t slot,

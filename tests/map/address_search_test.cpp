@@ -247,6 +247,10 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
       EXPECT_EQ(a.house, c.foundHouse) << CString(line).ToUtf8() << " / " << CString(apart).ToUtf8();
     }
   }
+  // A house field that is no house (a negative number) numbers no name: PIER
+  // is still found as without it.
+  EXPECT_EQ(first(u"SPRINGFIELD", u"", u"PIER", u"-3").street, first(u"SPRINGFIELD", u"", u"PIER", u"").street);
+  EXPECT_EQ(first(u"SPRINGFIELD", u"", u"PIER", u"").street, pier6);
 }
 
 TEST_F(TownTest, NamePartsJoinTheSearchedName) {

@@ -1142,7 +1142,8 @@ std::vector<GeocodeCase> HousesOnStreetsAlike(CEKrMap& map, Alike alike) {
 
 std::vector<GeocodeCase> NumberedNamesNoRoadHas(CEKrMap& map) {
   const MapIndex index = IndexOf(map);
-  // The numbered names of the map, by their words before the number.
+  // The map's street names: a number one of them is named with is no
+  // number that no road has.
   std::set<std::u16string> names;
   for (const MapStreet& s : index.streets) names.insert(s.name);
   std::vector<GeocodeCase> out;
@@ -1157,7 +1158,7 @@ std::vector<GeocodeCase> NumberedNamesNoRoadHas(CEKrMap& map) {
     const size_t number = std::stoul(Utf16ToUtf8(s.pieces[at].word));
     // Its number changed to the next one above and below that no street of
     // the map is named with.
-    size_t above = number + 1, below = number - 1;
+    size_t above = number + 1, below = number > 0 ? number - 1 : 0;
     while (names.count(before + u" " + Decimal(above))) ++above;
     while (below > 0 && names.count(before + u" " + Decimal(below))) --below;
     for (int32_t city : s.cities) {
