@@ -127,6 +127,7 @@ class QuenApi {
   // Window control.
   void CreateQuenloWindow(LONG flag, LONG& commandResult);
   bool ShowQuenloWindow();
+  // Closes the open screen (as ReturnToMap), then hides the window.
   bool HideQuenloWindow();
   // The window destroyed; then what its close could not do (save the
   // settings or the route) reaches the host, with what `unwound` kept of the

@@ -75,6 +75,10 @@ bool QuenApi::ShowQuenloWindow() {
 
 bool QuenApi::HideQuenloWindow() {
   if (!WindowAlive()) return false;
+  // The open screen goes with the window, as ReturnToMainQuenloWindow closes
+  // it: its end hands back and saves what the user did there (an address-book
+  // entry deleted), rather than keeping it from the host while hidden.
+  CloseChildDialog();
   m_pMainWnd->ShowWindow(SW_HIDE);
   return true;
 }

@@ -51,6 +51,7 @@ class CManeuverListWnd;
 class CQuen;
 class CStdButton;
 class ScreenFrame;
+struct SavedRoute;
 struct ScreenRun;
 class GPSSensor;
 class RoadGraph;
@@ -208,6 +209,9 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // No route any more: the highlight, the manoeuvre list (under m_routeLock)
   // and the route items go, then SetNewRoute(nullptr, 1).
   void ClearRoute();
+  // The route ended on purpose (cancelled, arrived at): cleared, and its
+  // saved file goes too, so that no later start brings it back.
+  void EndRoute();
   // A new route from the car's position to the destination after the car left
   // the route: back into the old route where it can, else searched afresh; no
   // route found keeps the old one.
@@ -220,14 +224,18 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // copy that replaces it next) and are marked and shown on the map.
   void InstallRoute(NavigationContext& target, RouteItem* items, const RouteSummary& summary);
   // The saved route "\Path.DAT" of the open map: read back when the map
-  // opens and deleted, taken only when it fits this map and road graph;
-  // written at a map switch and at shutdown (none without a route). Only the
-  // file this window read back is written or deleted: a window whose map never
-  // opened (another map made current by a failed start-up) leaves every map's
-  // file as it is. A write that fails leaves the file as it was and is
-  // reported (OnQuenloError -10).
+  // opens, taken only when it fits this map and road graph, and left on disk;
+  // replaced whole at a map switch and at shutdown, deleted there when the
+  // window has no route. Only the file this window read back is written or
+  // deleted: a window whose map never opened (another map made current by a
+  // failed start-up) leaves every map's file as it is. A write that fails
+  // leaves the file as it was and is reported (OnQuenloError -10).
   void SaveLastPathForMap();
   void RestoreLastPathForMap();
+  // The window's route in the file's form; false without one.
+  bool RouteAsSaved(SavedRoute& route) const;
+  // A route read back (or kept through a failed switch) becomes the window's.
+  void InstallSavedRoute(const SavedRoute& saved);
 
   // --- Map switching (navdlg_map_switch.cpp) ---
   // Makes the installed map `name` (any letter case) current: 0 switched or
@@ -466,8 +474,9 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // The open screen, its children and the screens still closing under it
   // (an API call closed them for the open one) destroyed at once.
   void CloseOpenScreensNow();
-  // After a failed switch: the old map's folder, its saved route and the timer.
-  void ReturnToPreviousMap(const CString& name);
+  // After a failed switch: the old map's folder, the route it had (`kept`,
+  // none when null) and the timer.
+  void ReturnToPreviousMap(const CString& name, const SavedRoute* kept);
   // The settings name the map the window has open as the current map again
   // (a switch that was chosen and then given up must not leave another name there).
   void KeepOpenMapCurrent();

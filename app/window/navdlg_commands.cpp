@@ -78,7 +78,7 @@ int NavDlg::ExecuteCommand(UINT id, const ApiSettingsRecord* record) {
       break;
     case kCmdCancelRoute:
       stopTimer();
-      ClearRoute();
+      EndRoute();
       break;
     case kCmdPlayRecord:
       stopTimer();

@@ -4,13 +4,13 @@
 //
 // A reload keeps the old map's objects until the new map has opened: a map
 // that does not open leaves the window, the tracker and the context on the
-// old map, whose folder goes back into the settings and whose saved route is
-// read back.
+// old map, whose folder goes back into the settings, with the route it had.
 #include <algorithm>
 #include <vector>
 
 #include "app/module/quen.h"
 #include "app/window/navdlg.h"
+#include "app/window/saved_route.h"
 #include "app/window/screen_run.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/folder_search.h"
@@ -75,6 +75,8 @@ void NavDlg::OpenChooseMapScreen() {
   }
 
   KillTimer(kNavigationTimer);
+  SavedRoute kept;
+  const bool routeKept = RouteAsSaved(kept);
   ClearRouteForMapSwitch();
   m_chosenMapName = name;
   if (ReloadMap()) {
@@ -98,7 +100,7 @@ void NavDlg::OpenChooseMapScreen() {
                 kReloadNoticeColour, kApplicationFontKind);
   }
   Sleep(kReloadNoticeHold);
-  ReturnToPreviousMap(previous);
+  ReturnToPreviousMap(previous, routeKept ? &kept : nullptr);
 }
 
 int NavDlg::SwitchToMap(const WCHAR* name) {
@@ -123,13 +125,15 @@ int NavDlg::SwitchToMap(const WCHAR* name) {
   ReleaseMenuButton();
   KillTimer(kNavigationTimer);
   SaveLastPathForMap();
+  SavedRoute kept;
+  const bool routeKept = RouteAsSaved(kept);
   ClearRouteForMapSwitch();
   if (IniSettings::SetCurrentMapName(wanted) && ReloadMap()) {
     SetTimer(kNavigationTimer, m_timerPeriod);
     UpdateWindow();
     return 0;
   }
-  ReturnToPreviousMap(previous);
+  ReturnToPreviousMap(previous, routeKept ? &kept : nullptr);
   return 3;
 }
 
@@ -158,9 +162,10 @@ void NavDlg::CloseOpenScreensNow() {
     if (screen->m_hWnd) screen->DestroyWindow();
 }
 
-void NavDlg::ReturnToPreviousMap(const CString& name) {
+void NavDlg::ReturnToPreviousMap(const CString& name, const SavedRoute* kept) {
   IniSettings::SetCurrentMapName(name);
-  RestoreLastPathForMap();
+  // The route the window had, not the file's: a save that failed left an older one there.
+  if (kept) InstallSavedRoute(*kept);
   LayoutMapArea();
   m_initFailed = 0;
   SetTimer(kNavigationTimer, m_timerPeriod);

@@ -88,6 +88,11 @@ void NavDlg::ClearRoute() {
   SetNewRoute(nullptr, 1);
 }
 
+void NavDlg::EndRoute() {
+  ClearRoute();
+  if (!m_savedRoutePath.IsEmpty()) DeleteFileW(m_savedRoutePath);
+}
+
 void NavDlg::RecalculateRoute() {
   NavigationContext& c = m_navContext;
   if (!m_pMapView || !m_pRoadGraph || !c.m_pRouteItems) return;
@@ -163,18 +168,13 @@ void NavDlg::InstallRoute(NavigationContext& target, RouteItem* items, const Rou
 
 // --- The saved route ---------------------------------------------------------------
 
-void NavDlg::SaveLastPathForMap() {
-  const CString& path = m_savedRoutePath;
-  if (path.IsEmpty()) return;
+bool NavDlg::RouteAsSaved(SavedRoute& route) const {
   const NavigationContext& c = m_navContext;
-  if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pMapView) {
-    DeleteFileW(path);
-    return;
-  }
-  SavedRoute route;
+  if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pMapView) return false;
   route.centreLongitude = m_pMapView->m_centreLon;
   route.centreLatitude = m_pMapView->m_centreLat;
   route.summary = c.m_routeSummary;
+  route.lines.clear();
   route.lines.reserve(static_cast<size_t>(c.m_routeSummary.count));
   for (int i = 0; i < c.m_routeSummary.count; ++i)
     route.lines.push_back(SavedRouteLine{c.m_pRouteItems[i].line, c.m_pRouteItems[i].direction});
@@ -182,6 +182,17 @@ void NavDlg::SaveLastPathForMap() {
   route.routeStart = c.m_routeStart;
   route.pendingDestination = c.m_pendingDestination;
   route.routeDestination = c.m_routeDestination;
+  return true;
+}
+
+void NavDlg::SaveLastPathForMap() {
+  const CString& path = m_savedRoutePath;
+  if (path.IsEmpty()) return;
+  SavedRoute route;
+  if (!RouteAsSaved(route)) {
+    DeleteFileW(path);  // no route: the next start has none either
+    return;
+  }
   // The file is replaced whole or not at all: a write that fails leaves it as it was.
   if (!WriteSavedRoute(path, route)) ReportFileNotSaved(u"Path data are not saved...", u"SaveLastPathForMap Error:");
 }
@@ -192,15 +203,18 @@ void NavDlg::RestoreLastPathForMap() {
   const CString& path = m_savedRoutePath;
   if (path.IsEmpty()) return;
   SavedRoute saved;
-  const SavedRouteFile read = ReadSavedRoute(path, saved);
-  if (read == SavedRouteFile::kMissing) return;
-  // Read or not, the file is used once.
-  DeleteFileW(path);
-  if (read != SavedRouteFile::kRead || !m_pMapView || !m_pRoadGraph ||
+  // The file stays where it is until a save replaces it: a close or a switch
+  // that cannot write leaves the route for the next start.
+  if (ReadSavedRoute(path, saved) != SavedRouteFile::kRead || !m_pMapView || !m_pRoadGraph ||
       !SavedRouteFitsMap(saved, *m_pMapView, *m_pRoadGraph)) {
     // Refused silently: a box here would wait for a user inside the host's call.
     return;
   }
+  InstallSavedRoute(saved);
+}
+
+void NavDlg::InstallSavedRoute(const SavedRoute& saved) {
+  if (!m_pMapView || !m_pRoadGraph) return;
   const int n = static_cast<int>(saved.lines.size());
   auto* items = static_cast<RouteItem*>(std::calloc(static_cast<size_t>(n), sizeof(RouteItem)));
   if (!items) return;

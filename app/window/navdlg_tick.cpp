@@ -246,7 +246,7 @@ void NavDlg::ArriveAtDestination() {
     m_navContext.EmptyManeuverList(m_maneuverList);
   }
   if (m_pComObject) m_pComObject->FireOnYouHaveArrived();
-  if (arrivedRoute) ClearRoute();
+  if (arrivedRoute) EndRoute();
   LayoutMapArea();
   if (ManeuverListVisible()) {
     HideManeuverList();

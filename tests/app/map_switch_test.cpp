@@ -72,7 +72,7 @@ TEST_F(MapSwitchTest, RouteIsSavedAndRestoredAcrossSwitches) {
   EXPECT_EQ(CurrentMap(), u"Town");
   ASSERT_NE(w.m_navContext.m_pRouteItems, nullptr) << "the first map's route is back";
   EXPECT_EQ(w.m_navContext.m_routeSummary.count, routeLines);
-  EXPECT_FALSE(Exists(device_.mapFolder + kSavedRouteFileName)) << "the saved route is used once";
+  EXPECT_TRUE(Exists(device_.mapFolder + kSavedRouteFileName)) << "the file stays until a save replaces it";
   EXPECT_FALSE(Exists(village_.mapFolder + kSavedRouteFileName)) << "no route, no file";
   RenderWhole();
 }

@@ -136,11 +136,11 @@ TEST_F(WindowTest, ASaveThatFailsWhileTheWindowGoesAsksNobody) {
   EXPECT_EQ(log_.events, Events({"error -10"}));
 }
 
-// Answers with Escape every box that waits for a person, counting them: a box
-// that should not have come fails the test rather than waiting for ever.
+// Answers with Escape (or `key`) every box that waits for a person, counting
+// them: a box that should not have come fails the test rather than waiting for ever.
 class BoxAnswerer : public CWnd {
  public:
-  BoxAnswerer() {
+  explicit BoxAnswerer(UINT key = VK_ESCAPE) : m_key(key) {
     CreateEx(0, nullptr, u"box answerer", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
     SetTimer(1, 50);
   }
@@ -151,11 +151,12 @@ class BoxAnswerer : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_TIMER && quen::ui::ShownMessageBox()) {
       ++answered;
-      quen::ui::PressKey(VK_ESCAPE);
+      quen::ui::PressKey(m_key);
       return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
   }
+  UINT m_key;
 };
 
 // A screen whose end saves (the settings screen's values, the address book
@@ -224,6 +225,68 @@ TEST_F(WindowTest, NoBoxComesOnceTheHostDestroysTheWindow) {
       lines.push_back(said.substr(at, end - at));
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << "a line said twice: " << said;
     EXPECT_EQ(log_.events, Events({"error -10"}));
+    Close();
+  }
+}
+
+// The user deleted an entry of the address book and confirmed it; then the
+// host's timer makes a call that takes the window from the screen. The book
+// keeps the delete whichever the call.
+TEST_F(WindowTest, AConfirmedDeleteOutlivesTheHostsCall) {
+  struct Case {
+    const char* call;
+    void (*make)(IQuen*);
+  };
+  const Case cases[] = {
+      {"ReturnToMainQuenloWindow", [](IQuen* quen) { EXPECT_EQ(quen->ReturnToMainQuenloWindow(), S_OK); }},
+      {"SetQuenloSettings",
+       [](IQuen* quen) { EXPECT_EQ(quen->SetQuenloSettings(0, 0, 0, 0, 1, 1, 1, 1), S_OK); }},
+      {"HideQuenloWindow",
+       [](IQuen* quen) {
+         VARIANT_BOOL done = VARIANT_FALSE;
+         EXPECT_EQ(quen->HideQuenloWindow(&done), S_OK);
+         EXPECT_EQ(done, VARIANT_TRUE);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    DeviceRootTest::TearDown();
+    DeviceRootTest::SetUp();
+    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    ASSERT_EQ(Start(), kQuenDone);
+    NavDlg& w = Window();
+    for (const char16_t* name : {u"Alpha", u"Beta"}) {
+      DestinationRecord entry;
+      entry.Name = name;
+      w.m_navContext.LocatePoint(entry.Location, View().m_centreLon, View().m_centreLat, false, false);
+      ASSERT_TRUE(AddToAddressBook(entry));
+    }
+    quen::test::OffscreenUser user;
+    BoxAnswerer yes(VK_RETURN);
+    bool stillOpen = false;
+    ScreenSteps steps(w, {[&](CDialog& screen) {
+                            auto& book = dynamic_cast<AddressBookDlg&>(screen);
+                            ASSERT_TRUE(book.m_list.SelectValue(0));  // Alpha, the first slot
+                            book.SendMessage(WM_COMMAND, kCmdDelete, 0);  // DELETE, and Yes to its question
+                          },
+                          [&](CDialog& screen) {
+                            EXPECT_EQ(dynamic_cast<AddressBookDlg&>(screen).m_list.m_nCount, 1);
+                            c.make(quen_);
+                          },
+                          [&](CDialog&) { stillOpen = true; }});
+    w.SendMessage(WM_COMMAND, kCmdAddressBook, 0);
+    quen::ui::PumpMessages();
+    EXPECT_EQ(yes.answered, 1);
+    EXPECT_FALSE(stillOpen) << "the screen went with the call";
+    int count = 0;
+    DestinationRecord** book = LoadAddressBook(count);
+    std::vector<std::string> names;
+    for (int j = 0; book && j < count; ++j) {
+      if (book[j]) names.push_back(book[j]->Name.ToUtf8());
+      delete book[j];
+    }
+    std::free(book);
+    EXPECT_EQ(names, std::vector<std::string>{"Beta"});
     Close();
   }
 }

@@ -1,11 +1,13 @@
 // The saved route "\Path.DAT": written when the window goes, read back by the
-// next start-up on the same map and deleted; a damaged file, or one of another
-// map or graph, is refused as a whole and the window starts without a route.
+// next start-up on the same map and left there until a save replaces it; a
+// damaged file, or one of another map or graph, is refused as a whole and the
+// window starts without a route.
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "app/api/quen_api.h"
+#include "app/window/command_ids.h"
 #include "app/window/saved_route.h"
 #include "foundation/destination_lists.h"
 #include "tests/app/route_test_support.h"
@@ -82,7 +84,7 @@ TEST_F(SavedRouteTest, RouteComesBackAfterTheWindowWent) {
 
     ASSERT_EQ(Open(), kQuenDone);
     NavDlg& w = Window();
-    EXPECT_FALSE(PathDatExists()) << "a restore uses the file once";
+    EXPECT_TRUE(PathDatExists()) << "the file stays until a save replaces it";
     const RouteCopy after = CopyOf(w.m_navContext);
     EXPECT_EQ(after.lines, before.lines);
     EXPECT_EQ(std::memcmp(&after.summary, &before.summary, sizeof(RouteSummary)), 0);
@@ -96,8 +98,10 @@ TEST_F(SavedRouteTest, RouteComesBackAfterTheWindowWent) {
     EXPECT_EQ(HistoryCount(), history) << "a restored route is no new destination";
     EXPECT_EQ(Boxes(), 0u);
 
-    // Without a route no file stays behind.
-    w.ClearRoute();
+    // A route cancelled takes its file with it.
+    w.SendMessage(WM_COMMAND, kCmdCancelRoute, 0);
+    EXPECT_EQ(w.m_navContext.m_pRouteItems, nullptr);
+    EXPECT_FALSE(PathDatExists());
     Close();
     EXPECT_FALSE(PathDatExists());
   }
@@ -165,9 +169,9 @@ TEST_F(SavedRouteTest, DamagedFilesAreRefusedWhole) {
     EXPECT_EQ(Window().m_navContext.m_pRouteItems, nullptr);
     EXPECT_EQ(Window().m_maneuverList.count, -1);
     EXPECT_EQ(View().m_collections[0].m_count, 0);
-    EXPECT_FALSE(PathDatExists());
     EXPECT_EQ(Boxes(), 0u) << "refused silently";
     Close();
+    EXPECT_FALSE(PathDatExists()) << "a close without a route keeps none";
   }
 
   // The file itself was sound.

@@ -6,7 +6,7 @@
 // second process on the same device, the map cursor screen of ShowDesiredPosition in
 // car mode without a fix, a window destroyed from its creation event, the
 // host's documented end while a worker still holds a proxy, and the calls that
-// write on a disk that fails.
+// write on a disk that fails (the saved route through them too).
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/base/textconv.h"
 #include "platform/com/marshal.h"
@@ -132,6 +133,22 @@ class WindowHostCallsTest : public WindowHostTest {
       files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
+  }
+
+  // A new object, as the next process makes it, with the test's log advised.
+  void NewObject() {
+    CLSID clsid;
+    ASSERT_EQ(CLSIDFromProgID(QUEN_PROGID, &clsid), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQuen, reinterpret_cast<void**>(&quen_)),
+              S_OK);
+    ASSERT_TRUE(quen::test::AdviseEventLog(quen_, log_));
+  }
+
+  bool IsPath(IQuen2* quen2) {
+    QUENAPIROUTEINFO route{};
+    EXPECT_EQ(quen2->GetRouteInfo(&route), S_OK);
+    FreeRecord(route);
+    return route.IsPath != VARIANT_FALSE;
   }
 
   LONG AddressBookCount(IQuen2* quen2) {
@@ -545,6 +562,100 @@ TEST_F(WindowHostCallsTest, ACallWhoseSaveFailsSaysSoAndTheFilesKeepWhatTheyHeld
   EXPECT_EQ(Create(), kQuenDone) << "the disk takes files again";
   EXPECT_EQ(AddressBookCount(quen2), 1);
   quen2->Release();
+}
+
+// The saved route stays on disk from the start that read it until a save
+// replaces it whole: a close, a last release or a switch that cannot write
+// leaves every file as it was, a switch that fails keeps the route on the map,
+// and the next start shows the route.
+TEST_F(WindowHostCallsTest, TheSavedRouteOutlivesASaveThatFails) {
+  static constexpr char kRouteNotSaved[] =
+      "closing the window: SaveLastPathForMap Error: Path data are not saved... (error 42)\n";
+  struct Row {
+    const char* call;
+    std::function<void(IQuen2*&)> make;  // on the failing disk; may let the object go
+    std::vector<std::string> events;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"DestroyQuenloWindow",
+       [](IQuen2*& quen2) {
+         LONG result = 1;
+         EXPECT_EQ(quen2->DestroyQuenloWindow(&result), S_OK);
+         EXPECT_EQ(result, kQuenDone);
+       },
+       {"error -10"},
+       kRouteNotSaved},
+      {"the last Release",
+       [this](IQuen2*& quen2) {
+         quen2->Release();
+         quen2 = nullptr;
+         EXPECT_EQ(std::exchange(quen_, nullptr)->Release(), 0u);
+       },
+       {},  // the host let the object go: standard error alone says it
+       kRouteNotSaved},
+      {"SwapMaps",
+       [this](IQuen2*& quen2) {
+         Text village(u"Village");
+         LONG result = 1;
+         EXPECT_EQ(quen2->SwapMaps(village.bstr, &result), S_OK);
+         EXPECT_EQ(result, kQuenFailed);
+         EXPECT_TRUE(IsPath(quen2)) << "the route stays on the map";
+       },
+       {"error -10", "error -10"},  // the route and the settings, each a save that failed
+       ""},
+  };
+  bool first = true;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    device_ = quen::fixture::LayOutWindowDevice(options_);
+    quen::fixture::LayOutMapFolder(options_, u"Village");
+    const auto saved = quen::fs::ResolveDevicePath(device_.mapFolder + u"\\Path.DAT");
+    ASSERT_TRUE(saved);
+    // A route saved by an earlier start, which this one reads back.
+    ASSERT_EQ(Create(), kQuenDone);
+    IQuen2* quen2 = Quen2();
+    const GeoPoint d = Place('d');
+    Text name(u"Home");
+    LONG result = 1;
+    ASSERT_EQ(quen2->CalculateRouteToCoordinates(d.longitude, d.latitude, name.bstr, &result), S_OK);
+    ASSERT_EQ(result, kQuenDone);
+    ASSERT_EQ(quen2->DestroyQuenloWindow(&result), S_OK);
+    ASSERT_TRUE(std::filesystem::exists(*saved));
+    ASSERT_EQ(Create(), kQuenDone);
+    ASSERT_TRUE(IsPath(quen2));
+    const std::map<std::string, std::string> stored = DeviceFiles();
+    EXPECT_EQ(stored.count(saved->string()), 1u) << "the start read the file and left it";
+
+    log_.events.clear();
+    std::string said;
+    {
+      quen::test::FailingDisk disk;
+      quen::test::StderrCapture stderrLines;
+      row.make(quen2);
+      said = stderrLines.Take();
+    }
+    quen::ui::PumpMessages();
+    EXPECT_EQ(log_.events, row.events);
+    EXPECT_EQ(said, row.said);
+    EXPECT_TRUE(DeviceFiles() == stored) << "a file changed";
+
+    // The next start, by the same object or the next process's.
+    if (quen2) {
+      EXPECT_EQ(quen2->DestroyQuenloWindow(&result), S_OK);
+    } else {
+      NewObject();
+      quen2 = Quen2();
+    }
+    EXPECT_EQ(Create(), kQuenDone);
+    EXPECT_TRUE(IsPath(quen2)) << "the next start shows the route";
+    quen2->Release();
+  }
 }
 
 }  // namespace
