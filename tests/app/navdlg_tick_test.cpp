@@ -3,9 +3,11 @@
 // that never nest.
 #include "app/api/quen_api.h"
 #include "app/window/command_ids.h"
+#include "app/window/saved_route.h"
 #include "controls/std_button.h"
 #include "foundation/drawing_helpers.h"
 #include "platform/com/bstr.h"
+#include "platform/fs/files.h"
 #include "navigation/gps_sensor.h"
 #include "platform/ui/input.h"
 #include "tests/app/route_test_support.h"
@@ -37,11 +39,14 @@ TEST_F(WindowTest, MenuClosesAfterItsTimeInCarModeOnly) {
 }
 
 // The car stands on the route 10 m before its destination: the prompt, two
-// seconds' pause, the event once, and no route any more.
+// seconds' pause, the event once, and no route any more, saved or not.
 TEST_F(WindowTest, ArrivalIn3DView) {
   ASSERT_EQ(Start(), kQuenDone);
   NavDlg& w = Window();
   ASSERT_TRUE(SetRoute(w, PlaceOf(device_, 'a'), PlaceOf(device_, 'd')));
+  w.SaveLastPathForMap();  // as a switch away and back leaves it
+  const std::u16string saved = device_.mapFolder + kSavedRouteFileName;
+  ASSERT_TRUE(quen::fs::FileExists(saved));
   w.SetView3D(true, 1);
   ASSERT_TRUE(PlayTrackToNearD(w, device_));
 
@@ -58,6 +63,7 @@ TEST_F(WindowTest, ArrivalIn3DView) {
   EXPECT_GE(GetTickCount() - arrivedAt, 2000u + w.m_timerPeriod) << "the tick paused for the prompt";
   EXPECT_EQ(w.m_navContext.m_pRouteItems, nullptr);
   EXPECT_EQ(View().m_collections[0].m_count, 0);
+  EXPECT_FALSE(quen::fs::FileExists(saved)) << "no later start brings the route back";
   for (int i = 0; i < 5; ++i) Tick();
   EXPECT_EQ(log_.events.size(), 1u) << "once";
 }
