@@ -89,9 +89,9 @@ bool EndRoad::RampOfTheRoad(int32_t line, const CString& name) const {
       if (other == m_name) meetsTheRoad = true;
       if (other != name) continue;
       const int length = walked + m_graph.LineLength(next);
-      if (length > kRampJoinLength) return false;  // a road of its own runs on
       const auto known = shortest.find(next);
-      if (known != shortest.end() && known->second <= length) continue;
+      if (known != shortest.end() && known->second <= length) continue;  // the way back, or a longer way
+      if (length > kRampJoinLength) return false;  // a road of its own runs on
       shortest[next] = length;
       open.emplace_back(length, next);
     }
