@@ -26,6 +26,7 @@ FirstClassJoins::FirstClassJoins(const RoadGraph& g) {
       if (known < 0) known = peak;
     });
   }
+  m_atPeak.reserve(static_cast<size_t>(std::count_if(m_peaks.begin(), m_peaks.end(), [](int32_t p) { return p >= 0; })));
   for (size_t k = 0; k < m_peaks.size(); ++k)
     if (m_peaks[k] >= 0) m_atPeak.emplace_back(m_peaks[k], static_cast<int32_t>(k / 2));
   std::sort(m_atPeak.begin(), m_atPeak.end());
@@ -44,4 +45,20 @@ std::vector<int32_t> FirstClassJoins::Joined(int32_t line) const {
         joined.push_back(at->second);
   }
   return joined;
+}
+
+const FirstClassJoins& SharedFirstClassJoins::Get(const RoadGraph& graph) const {
+  if (const FirstClassJoins* made = m_made.load(std::memory_order_acquire)) return *made;
+  const std::lock_guard<std::mutex> lock(m_making);
+  if (!m_joins) {
+    m_joins = std::make_unique<const FirstClassJoins>(graph);
+    m_made.store(m_joins.get(), std::memory_order_release);
+  }
+  return *m_joins;
+}
+
+void SharedFirstClassJoins::Free() {
+  const std::lock_guard<std::mutex> lock(m_making);
+  m_made.store(nullptr, std::memory_order_release);
+  m_joins.reset();
 }

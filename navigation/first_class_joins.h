@@ -7,7 +7,10 @@
 // unknown (it meets no first-class line there that the table could name).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -26,4 +29,20 @@ class FirstClassJoins {
   int32_t m_end = 0;
   std::vector<std::pair<int32_t, int32_t>> m_atPeak;  // (peak, line), by peak
   std::vector<int32_t> m_peaks;                       // per line: from-peak, to-peak (-1 unknown)
+};
+
+// The table of a loaded graph, made once at its first use: a whole-map pass
+// that a country's graph takes a tenth of a second for, too much for every
+// route end placed beside a cut motorway. Any thread that routes may ask;
+// the table does not change once made.
+class SharedFirstClassJoins {
+ public:
+  const FirstClassJoins& Get(const RoadGraph& graph) const;
+  // With the graph unloaded; no thread may be asking.
+  void Free();
+
+ private:
+  mutable std::mutex m_making;
+  mutable std::unique_ptr<const FirstClassJoins> m_joins;
+  mutable std::atomic<const FirstClassJoins*> m_made{nullptr};
 };

@@ -345,6 +345,7 @@ void RoadGraph::UnloadGraph() {
   m_searchAdjacency.Free();
   m_parts.Free();
   m_destinationOnlyParts.Free();
+  m_firstClassJoins.Free();
   m_lineFlags.Free();
   std::free(m_pPeakDegrees13);
   m_pPeakDegrees13 = nullptr;

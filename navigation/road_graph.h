@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "navigation/first_class_joins.h"
 #include "navigation/graph_file_format.h"
 #include "navigation/line_parts_section.h"
 #include "navigation/road_graph_parts.h"
@@ -192,6 +193,9 @@ class RoadGraph {
   RoadGraphParts m_parts;
   // The parts the destination-only lines form, made by the first search that needs them.
   DestinationOnlyParts m_destinationOnlyParts;
+  // Where its motorways, trunk roads and ramps meet, made by the first route
+  // end placed beside a cut one (route_end_roads.h).
+  SharedFirstClassJoins m_firstClassJoins;
 
  private:
   static int ReadInt(const int32_t* a, int i) {

@@ -17,12 +17,12 @@ EndRoad::EndRoad(const RoadGraph& graph, CEKrMap& map, int32_t line, bool start)
   constexpr uint8_t kAny = kSameRoad | kOrdinary | kMinor | kOtherMain;
   switch (RoadKindOfLine(graph, line)) {
     case RoadKind::kMain:
-      m_main = true;
-      m_map.GetRoadNameForLink(line, m_name);
       if (start) {
+        m_main = true;
+        m_map.GetRoadNameForLink(line, m_name);
         rounds({{kSameRoad}});
       } else {
-        rounds({{kSameRoad}, {kSameRoad | kOrdinary | kOtherMain}, {kAny}});
+        rounds({{kSameRoad | kOrdinary | kOtherMain}, {kAny}});
       }
       break;
     case RoadKind::kMinor:
@@ -43,7 +43,8 @@ RoadKind RoadKindOfLine(const RoadGraph& graph, int32_t line) {
   const int time = graph.LineTime(line);
   if (time <= 0) return RoadKind::kOrdinary;
   const double seconds = graph.TimesInTenths() ? time / 10.0 : time;
-  return graph.LineLength(line) / seconds < kMinorRoadSpeed ? RoadKind::kMinor : RoadKind::kOrdinary;
+  const double speed = graph.LineLength(line) / seconds;
+  return speed < kMinorRoadSpeed && speed >= kLivingStreetSpeed ? RoadKind::kMinor : RoadKind::kOrdinary;
 }
 
 uint8_t EndRoad::KindOf(int32_t line) const {
@@ -64,35 +65,38 @@ bool EndRoad::SameRoad(int32_t line) const {
   if (known != m_sameRoad.end()) return known->second;
   CString name;
   m_map.GetRoadNameForLink(line, name);
-  const bool same = name.IsEmpty() || name == m_name || JoinedThroughOwnName(line, name);
+  const bool same = name.IsEmpty() || name == m_name || RampOfTheRoad(line, name);
   m_sameRoad.emplace(line, same);
   return same;
 }
 
-bool EndRoad::JoinedThroughOwnName(int32_t line, const CString& name) const {
-  if (!m_joins) m_joins = std::make_unique<FirstClassJoins>(m_graph);
-  // Outward from the line over the lines of its name, the nearest first, as
-  // far as kRampJoinLength metres beyond it.
-  std::vector<std::pair<int, int32_t>> open{{0, line}};  // metres walked to the line's far end, the line
-  std::unordered_map<int32_t, int> shortest{{line, 0}};
+bool EndRoad::RampOfTheRoad(int32_t line, const CString& name) const {
+  const FirstClassJoins& joins = m_graph.m_firstClassJoins.Get(m_graph);
+  // Outward from the line over the lines of its name, the nearest first: the
+  // metres to each one's far end, the line's own counted.
+  std::vector<std::pair<int, int32_t>> open{{m_graph.LineLength(line), line}};
+  std::unordered_map<int32_t, int> shortest{{line, open.front().first}};
+  if (open.front().first > kRampJoinLength) return false;
+  bool meetsTheRoad = false;
   CString other;
   while (!open.empty()) {
     const auto nearest = std::min_element(open.begin(), open.end());
     const auto [walked, at] = *nearest;
     open.erase(nearest);
     if (walked > shortest[at]) continue;
-    for (const int32_t next : m_joins->Joined(at)) {
+    for (const int32_t next : joins.Joined(at)) {
       m_map.GetRoadNameForLink(next, other);
-      if (other == m_name) return true;
+      if (other == m_name) meetsTheRoad = true;
+      if (other != name) continue;
       const int length = walked + m_graph.LineLength(next);
-      if (other != name || length > kRampJoinLength) continue;
       const auto known = shortest.find(next);
-      if (known != shortest.end() && known->second <= length) continue;
+      if (known != shortest.end() && known->second <= length) continue;  // the way back, or a longer way
+      if (length > kRampJoinLength) return false;  // a road of its own runs on
       shortest[next] = length;
       open.emplace_back(length, next);
     }
   }
-  return false;
+  return meetsTheRoad;
 }
 
 bool EndRoad::Allows(int round, int32_t line) const {

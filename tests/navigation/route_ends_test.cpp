@@ -30,6 +30,39 @@ class RouteEndsTest : public EngineTest {
   fixture::GeoPoint Near(char place, int dx, int dy = 0) const {
     return Degrees(Place(place).x + dx, Place(place).y + dy);
   }
+  // The route between the points as the window asks for it, the start driven
+  // along its line in the sense `heading` (0 standing): it runs between the
+  // roads named (null: no route, the ends staying on their nearest lines),
+  // leaving its start in the sense `startDirection` (0: either).
+  void ExpectRoute(const fixture::GeoPoint& from, const fixture::GeoPoint& to, int heading, const char* startRoad,
+                   const char* destinationRoad, int startDirection = 0) {
+    NavigationContext copy = context_;
+    LocatedPoint start, destination;
+    copy.LocatePoint(start, from.longitude, from.latitude, false, false);
+    copy.LocatePoint(destination, to.longitude, to.latitude, false, false);
+    ASSERT_TRUE(start.found && destination.found);
+    const int32_t nearestStart = start.position.line, nearestDestination = destination.position.line;
+    if (heading != 0) start.position.direction = heading;
+    RouteSummary summary{};
+    RouteSearchError code = 0;
+    RouteItem* items = FindPathBetweenPoints(graph_, start, destination, summary, kCriterionShortest, &code,
+                                             view_.get(), &map_, heading != 0);
+    if (!startRoad) {
+      EXPECT_EQ(items, nullptr);
+      EXPECT_EQ(code, kRouteImpossible);
+      EXPECT_EQ(start.position.line, nearestStart) << "the ends stay";
+      EXPECT_EQ(destination.position.line, nearestDestination) << "the ends stay";
+      return;
+    }
+    ASSERT_NE(items, nullptr) << "no route, code " << code;
+    EXPECT_EQ(items[summary.count - 1].line, Line(startRoad));
+    if (startDirection != 0) EXPECT_EQ(items[summary.count - 1].direction, startDirection);
+    EXPECT_EQ(items[0].line, Line(destinationRoad));
+    EXPECT_EQ(start.position.line, Line(startRoad));
+    EXPECT_EQ(destination.position.line, Line(destinationRoad));
+    for (int i = 0; i < summary.count; ++i) std::free(items[i].pJunction);
+    std::free(items);
+  }
 
   NavigationContext context_;
   ManeuverList list_;
@@ -100,8 +133,7 @@ TEST_F(RouteEndsTest, AnEndThatLeadsNowhereIsPlacedOnTheLineThatLeadsOnWithinRea
 
 // A car on a motorway is on that motorway: a start on a motorway piece goes
 // only onto the same road (its ramps too, known by a reference or not), while a
-// destination there goes onto the nearest road that leads on where its road
-// does not; tracks come last, and motorways last of all for an end on a lower
+// destination there goes onto the nearest road that leads on; tracks come last, and motorways last of all for an end on a lower
 // road, which looks further for a road of its own kind or lower than for a
 // motorway; a moving start keeps its heading on the line it goes onto.
 TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
@@ -142,35 +174,86 @@ TEST_F(RouteEndsTest, AnEndIsPlacedAgainOnlyOnARoadTheCarCanBeOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NavigationContext copy = context_;
-    const fixture::GeoPoint from = Near(c.from, c.fromDx), to = Near(c.to, c.toDx, c.toDy);
-    LocatedPoint start, destination;
-    copy.LocatePoint(start, from.longitude, from.latitude, false, false);
-    copy.LocatePoint(destination, to.longitude, to.latitude, false, false);
-    ASSERT_TRUE(start.found && destination.found);
-    const int32_t nearestStart = start.position.line;
-    if (c.heading != 0) start.position.direction = c.heading;
-    RouteSummary summary{};
-    RouteSearchError code = 0;
-    RouteItem* items = FindPathBetweenPoints(graph_, start, destination, summary, kCriterionShortest, &code,
-                                             view_.get(), &map_, c.heading != 0);
-    if (!c.startRoad) {
-      EXPECT_EQ(items, nullptr);
-      EXPECT_EQ(code, kRouteImpossible);
-      EXPECT_EQ(start.position.line, nearestStart) << "the ends stay";
-      continue;
-    }
-    if (!items) {
-      ADD_FAILURE() << "no route, code " << code;
-      continue;
-    }
-    EXPECT_EQ(items[summary.count - 1].line, Line(c.startRoad));
-    EXPECT_EQ(items[summary.count - 1].direction, c.startDirection);
-    EXPECT_EQ(items[0].line, Line(c.destinationRoad));
-    EXPECT_EQ(start.position.line, Line(c.startRoad));
-    EXPECT_EQ(destination.position.line, Line(c.destinationRoad));
-    for (int i = 0; i < summary.count; ++i) std::free(items[i].pJunction);
-    std::free(items);
+    ExpectRoute(Near(c.from, c.fromDx), Near(c.to, c.toDx, c.toDy), c.heading, c.startRoad, c.destinationRoad,
+                c.startDirection);
+  }
+}
+
+// M1 runs east along the top, P->Q->R; G->H and C->D are pieces of it joined
+// to nothing, G->H 20 m below it and 10 m above the road I-J. The motorway M2
+// comes from 2 km west of W (W->E) and joins M1 at Q (E->F->Q), 20 m above
+// C->D. K-L, a road piece joined to nothing, lies 20 m below I-J and 10 m
+// above the living street M-N (10 km/h). Lower roads join it all round.
+constexpr char kOtherMotorwayDrawing[] =
+    "P---------------Q---------------R\n"
+    "|               |               |\n"
+    "|   G-------H   |               |\n"
+    "I-------------J |               |\n"
+    "|               |               |\n"
+    "|   K-------L   |               |\n"
+    "M-------------N |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "|               |               |\n"
+    "W-----E---------F               |\n"
+    "|                               |\n"
+    "|  C-------D                    |\n"
+    "|                               |\n"
+    "S-------------------------------T";
+
+std::vector<fixture::AsciiRoad> OtherMotorwayRoads() {
+  const auto motorway = [](const char* places, const char* name, int length = -1) {
+    return fixture::AsciiRoad{.places = places, .oneWay = 1, .roadClass = 0, .length = length, .name = name};
+  };
+  const auto road = [](const char* places) { return fixture::AsciiRoad{.places = places, .roadClass = 2}; };
+  // 140 m in 50 s: 2.8 m/s, a living street's walking pace.
+  const fixture::AsciiRoad living{.places = "MN", .roadClass = 3, .time = 50};
+  return {motorway("PQ", "M1"),       motorway("QR", "M1"), motorway("GH", "M1"), motorway("CD", "M1"),
+          motorway("WE", "M2", 2000), motorway("EF", "M2"), motorway("FQ", "M2"), road("PI"),
+          road("IM"),                 road("MW"),           road("WS"),           road("ST"),
+          road("TR"),                 road("IJ"),           road("KL"),           living};
+}
+
+// Another motorway that meets the end's road is another road; a destination
+// goes onto the nearest road that leads on, whatever road it is on; a living
+// street is a street people drive to, not a track.
+TEST_F(RouteEndsTest, AnotherMotorwayIsAnotherRoadAndALivingStreetAStreet) {
+  UseMap(kOtherMotorwayDrawing, OtherMotorwayRoads());
+  struct Case {
+    const char* what;
+    char from;
+    int fromDx, fromDy;
+    char to;
+    int toDx, toDy;
+    const char* startRoad;  // the lines the route runs between; null: no route
+    const char* destinationRoad;
+  };
+  const Case cases[] = {
+      {"a start on a piece of M1 takes M1 20 m away, past the road 10 m away", 'G', 40, 0, 'S', 100, 0, "PQ", "ST"},
+      {"a destination there goes onto the road 10 m away", 'S', 100, 0, 'G', 40, 0, "ST", "IJ"},
+      {"a start on a piece of M1 does not take M2 20 m away, which meets M1 after 330 m of its own lines", 'C', 50,
+       0, 'S', 100, 0, nullptr, nullptr},
+      {"a destination there goes onto the road 15 m away, past M2 25 m away", 'S', 100, 0, 'C', 50, -5, "ST", "ST"},
+      {"a start on a road piece goes onto the living street 10 m away, past the road 20 m away", 'K', 40, 0, 'S',
+       100, 0, "MN", "ST"},
+      {"and so does a destination", 'S', 100, 0, 'K', 40, 0, "ST", "MN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRoute(Near(c.from, c.fromDx, c.fromDy), Near(c.to, c.toDx, c.toDy), 0, c.startRoad, c.destinationRoad);
   }
 }
 

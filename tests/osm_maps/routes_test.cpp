@@ -143,7 +143,9 @@ TEST(BuiltMaps, AnEndOnARoadThatLeadsNowhereTakesTheRoadThatLeadsOnBesideIt) {
     const char* map;
     const char* what;
     double fromLon, fromLat, toLon, toLat;
-    double metres;  // the other router's route; 0: none within reach
+    double metres;  // the other router's route (-1 not measured); 0: none within reach
+    double toReach = kLeadingLineReach;  // how far from the destination asked the route's lies at most
+    int criterion = 0;                   // the route type of `metres`: 0 quickest, 1 shortest
   };
   const Case cases[] = {
       {"Monaco", "a start on a cut piece of the A8, a ramp 8 m away", 7.4478118, 43.7625868, 7.4193389, 43.7381768,
@@ -156,6 +158,12 @@ TEST(BuiltMaps, AnEndOnARoadThatLeadsNowhereTakesTheRoadThatLeadsOnBesideIt) {
        9.5587828, 47.2388672, 18900},
       {"Krems", "a destination on a cut trunk link, the trunk 5 m away", 15.6214204, 48.4141483, 15.6275912,
        48.3958775, 5000},
+      {"Harrisburg", "a destination on a cut ramp goes onto Valley Road 6.5 m away, not I 83 50 m away", -76.8047675,
+       40.2630267, -76.8304661, 40.3041167, 6491, 10, 1},
+      {"Krems", "a destination beside a cut trunk line goes onto Wilheringstraße 1 m away, not the trunk 9 m away",
+       15.6200, 48.4100, 15.6251075, 48.4114149, -1, 5},
+      {"Monaco", "a destination on a cut motorway goes onto the living street 63 m away, not the D 53 99 m away",
+       7.4182461, 43.7281854, 7.4061501, 43.7519876, -1, 70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,17 +173,17 @@ TEST(BuiltMaps, AnEndOnARoadThatLeadsNowhereTakesTheRoadThatLeadsOnBesideIt) {
     const Route nearest = s.FindRoute(s.Place(c.fromLon, c.fromLat), s.Place(c.toLon, c.toLat), 0);
     EXPECT_EQ(nearest.code, -6) << "the nearest roads lead nowhere";
     PlacedPoint from, to;
-    const Route route = s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, 0, &from, &to);
+    const Route route = s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, c.criterion, &from, &to);
     if (c.metres == 0) {
       EXPECT_EQ(route.code, -6);
       EXPECT_TRUE(route.items.empty());
       continue;
     }
     ASSERT_EQ(route.code, 0);
-    EXPECT_NEAR(route.summary.length, c.metres, 0.15 * c.metres);
+    if (c.metres > 0) EXPECT_NEAR(route.summary.length, c.metres, 0.15 * c.metres);
     EXPECT_LE(Distance(LonLat{c.fromLon, c.fromLat}, LonLat{from.longitude, from.latitude}), kLeadingLineReach);
-    EXPECT_LE(Distance(LonLat{c.toLon, c.toLat}, LonLat{to.longitude, to.latitude}), kLeadingLineReach);
-    EXPECT_EQ(s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, 1).code, 0) << "the shortest route too";
+    EXPECT_LE(Distance(LonLat{c.toLon, c.toLat}, LonLat{to.longitude, to.latitude}), c.toReach);
+    EXPECT_EQ(s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, 1 - c.criterion).code, 0) << "the other type too";
   }
 }
 
