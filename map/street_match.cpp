@@ -331,7 +331,9 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<
 
 namespace {
 
-bool IsYear(std::u16string_view text) { return text.size() == 4 && AllDigits(text) && text >= u"1000" && text <= u"2099"; }
+bool IsYear(std::u16string_view text) {
+  return text.size() == 4 && AllDigits(text) && text >= u"1000" && text <= u"2099";
+}
 
 // Whether the street's word `at` is a year after a name word: a date's (RUE
 // DU 8 MAI 1945, 11 NOVEMBRE 1918), which numbers no series.
@@ -362,7 +364,8 @@ bool YearInPlaceOfName(const std::vector<StreetWord>& query, StreetWordList stre
   if (street.empty() || house < 1000 || house > 2099) return false;
   const size_t last = street.size() - 1;
   if (!DateYearAt(street, last)) return false;
-  return std::none_of(query.begin(), query.end(), [&](const StreetWord& q) { return SameThing(q, *street[last]); });
+  const StreetWord& year = *street[last];
+  return std::none_of(query.begin(), query.end(), [&year](const StreetWord& q) { return SameThing(q, year); });
 }
 
 bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street) {

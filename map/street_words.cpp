@@ -401,16 +401,6 @@ bool IsNameSeparator(char16_t c) {
   return (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);  // punctuation, quotes, dashes
 }
 
-bool SameLetters(std::u16string_view a, std::u16string_view b) {
-  size_t i = 0, j = 0;
-  for (;;) {
-    while (i < a.size() && IsNameSeparator(a[i])) ++i;
-    while (j < b.size() && IsNameSeparator(b[j])) ++j;
-    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (a[i++] != b[j++]) return false;
-  }
-}
-
 std::u16string EnglishOrdinal(int n) {
   if (n >= 13 && n <= 19) return std::u16string(kTeenWords[n - 13][1]);
   if (n < 20 || n > 99) return {};
