@@ -123,6 +123,27 @@ void BM_SearchAddress(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAddress)->Unit(benchmark::kMillisecond);
 
+// The same searches with the house written in the street line: before the
+// name, after it, and before it with a suffix letter, which is read first as
+// the name's and then, the map having no such name, as the house's.
+void BM_SearchAddressLine(benchmark::State& state) {
+  StreetIndex& index = Index();
+  size_t q = 0, found = 0;
+  static const std::u16string kForms[][2] = {{u"12 ", u""}, {u"", u" 12"}, {u"7 B ", u""}};
+  for (auto _ : state) {
+    AddressCandidate* candidates = nullptr;
+    int count = 0;
+    const size_t i = q % index.cityQueries.size();
+    const auto& form = kForms[q++ % std::size(kForms)];
+    const std::u16string line = form[0] + index.streetQueries[i] + form[1];
+    index.map.SearchAddress(index.cityQueries[i].c_str(), u"", line.c_str(), u"", candidates, count, false, true, 16);
+    found += static_cast<size_t>(count);
+    std::free(candidates);
+  }
+  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+}
+BENCHMARK(BM_SearchAddressLine)->Unit(benchmark::kMillisecond);
+
 // A search in every city of a map just opened: every street's words read once
 // and kept (what the first searches pay, and the most the words take).
 void BM_KeepEveryStreetsWords(benchmark::State& state) {

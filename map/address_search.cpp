@@ -202,9 +202,10 @@ StreetMatch StreetScore(const std::vector<StreetWord>& asked, StreetWordList wor
 }
 
 // How an entry's street answers the name asked. A street named exactly as
-// asked (letter for letter, case and accents aside) is that street; one a
-// slip away or written in another form is named as asked; one a whole word
-// away (another type, a name word or a compass point more) is another street.
+// asked (its words, or the short and equivalent forms of them) is that
+// street; one a slip away or typed part-way is named as asked; one a whole
+// word away (another type, a name word or a compass point more) is another
+// street.
 enum class Named : uint8_t { Alike, AsNamed, Exactly };
 constexpr int kNamedLevels = 3;
 
@@ -220,10 +221,8 @@ struct AskedEntry {
 // answering the name better, which then answers without the house, as a
 // street without house numbers does: a slip is settled by the house only
 // where no street is named exactly as asked, a street alike only where none
-// is named as asked. With a city given, a zip's streets answer to those of
-// the cities it names best: a zip the street asked lacks is a slip of the zip.
-void KeepNamedStreetsFirst(AddressCandidate* found, const std::vector<AskedEntry>& entries, int n,
-                           const AddressCandidate* areas, int areaCount, int cityCount) {
+// is named as asked.
+void KeepNamedStreetsFirst(AddressCandidate* found, const std::vector<AskedEntry>& entries, int n, int areaCount) {
   // The best score of each level in each area; -1: none.
   using Best = std::array<int64_t, kNamedLevels>;
   std::vector<Best> best(static_cast<size_t>(areaCount), Best{-1, -1, -1});
@@ -231,11 +230,6 @@ void KeepNamedStreetsFirst(AddressCandidate* found, const std::vector<AskedEntry
   for (int i = 0; i < n; ++i) {
     int64_t& b = best[static_cast<size_t>(entries[i].area)][level(entries[i])];
     b = std::max<int64_t>(b, found[i].score);
-  }
-  for (int z = cityCount; z < areaCount; ++z) {
-    Best& zip = best[static_cast<size_t>(z)];
-    for (int c = 0; c < cityCount && areas[c].score == areas[0].score; ++c)
-      for (size_t l = 0; l < zip.size(); ++l) zip[l] = std::max(zip[l], best[static_cast<size_t>(c)][l]);
   }
   for (int i = 0; i < n; ++i) {
     if (!entries[i].house) continue;
@@ -503,32 +497,12 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     return;
   }
 
-  // A house number from the house text, or written in the street line before
-  // or after the name; the flat after the street is no part of its name.
-  const CString HT = quen::TrimUpper(houseText);
-  const quen::StreetLine line = quen::ReadStreetLine(ST.str(), HT.IsEmpty() && houseMayLead);
-  const int32_t house = HT.IsEmpty() ? line.house : quen::LeadingNumber(HT);
-  const bool split = HT.IsEmpty() && line.house != 0;
-  // Streets are matched word by word (map/street_match.h); a word followed by
-  // a house number or a flat is whole.
-  const std::vector<quen::StreetWord> asked = quen::ReadStreetWords(line.name, true);
-  std::vector<quen::StreetWord> askedRest;
-  if (split) askedRest = quen::ReadStreetWords(line.street, true);
-  const bool restTypedOn = line.houseAfter || line.flatAfter;
-  // The name asked without the house; with the house given apart, the name
-  // with the house as its number (PIER with house 7: PIER 7), which the line
-  // holds as a whole when the house is in it.
-  const std::vector<quen::StreetWord>& named = split ? askedRest : asked;
-  std::u16string numberedText;
-  std::vector<quen::StreetWord> numbered;
-  if (house > 0 && !split) {
-    const std::string digits = std::to_string(house);
-    numberedText = line.name + u" " + std::u16string(digits.begin(), digits.end());
-    numbered = quen::ReadStreetWords(numberedText, true);
-  }
-
+  // The areas searched for streets. With a city given, the street is the
+  // city's: the zip given ranks its houses, and never brings in a road of
+  // another town, same-named or not.
+  const int searched = cityCount > 0 ? cityCount : n;
   uint64_t capacity = 0;
-  for (int a = 0; a < n; ++a)
+  for (int a = 0; a < searched; ++a)
     capacity += 2ull * (areas[a].city ? quen::IdValue(m_streetsPerCity, static_cast<DWORD>(areas[a].city))
                                       : quen::IdValue(m_streetsPerZip, static_cast<DWORD>(areas[a].zip)));
   AddressCandidate* found = quen::NewCandidates(capacity);
@@ -536,95 +510,120 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   std::vector<quen::AskedEntry> entries;
   int kept = 0;
   quen::NameText name;
-  for (int a = 0; a < n && found; ++a) {
-    const AddressCandidate& area = areas[a];
-    const bool isCity = area.city != 0;
-    const DWORD id = static_cast<DWORD>(isCity ? area.city : area.zip);
-    const PackedTable& list = isCity ? m_cityStreetList : m_zipStreetList;
-    const DWORD first = quen::IdValue(isCity ? m_firstCityStreet : m_firstZipStreet, id);
-    const DWORD k = quen::IdValue(isCity ? m_streetsPerCity : m_streetsPerZip, id);
-    if (first == 0) continue;
-    // Road numbers repeat from town to town: a numbered road (D 54, PIER 6)
-    // is answered only in the cities the city text names best, never in
-    // another town whose name is alike.
-    const bool numberedRoads = !isCity || area.score == areas[0].score;
-    auto append = [&](const AddressCandidate& e, const quen::StreetMatch& m, std::u16string_view reading) {
-      if (kept >= static_cast<int64_t>(capacity)) return;
-      // Whether the street is named exactly as read matters only beside a
-      // street holding the house.
-      quen::Named level = m.asNamed ? quen::Named::AsNamed : quen::Named::Alike;
-      if (house != 0 && m.asNamed) {
-        quen::StreetSearchName(*this, static_cast<DWORD>(e.street), useNameParts, name);
-        if (quen::SameLetters({name.Chars(), static_cast<size_t>(name.Length())}, reading))
-          level = quen::Named::Exactly;
-      }
-      found[kept++] = e;
-      entries.push_back({level, e.house != 0, a});
-    };
-    for (DWORD i = 0; i < k; ++i) {
-      const DWORD s = quen::TableValue(list, first - 1ull + i);
-      const quen::StreetWordList words = quen::KeptStreetWords(*this, s, useNameParts, name);
-      if (words.empty()) continue;
-      if (!numberedRoads && quen::NumberOfName(words)) continue;
-      const quen::StreetMatch q1 = quen::StreetScore(asked, words, line.flatAfter);
-      AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
-      if (house > 0 && quen::EndsInNumberNotAsked(named, words)) {
-        // The number given is the name's, before the name, after it or
-        // apart: PIER 7, 7 PIER and PIER with house 7 are no house of PIER 6.
-        const quen::StreetMatch whole = split ? q1 : quen::StreetScore(numbered, words, false);
-        if (whole.score == 0) continue;
-        e.score = area.score + quen::Squared(whole.score);
-        append(e, whole, split ? std::u16string_view(line.name) : std::u16string_view(numberedText));
-        continue;
-      }
-      quen::StreetMatch scored = q1;  // the reading the entry with the house is scored by
-      std::u16string_view reading = line.name;
-      if (split) {
-        // The line read without a house too: as a whole (ROUTE 7), else its
-        // name alone. With the house, the street is scored as with the house
-        // given apart, so that both give the same answer.
-        const quen::StreetMatch q2 = quen::StreetScore(askedRest, words, restTypedOn);
-        const quen::StreetMatch whole = q1.score != 0 ? q1 : q2;
-        if (whole.score != 0) {
-          e.score = area.score + quen::Squared(whole.score);
-          append(e, whole, q1.score != 0 ? line.name : line.street);
-        }
-        if (q2.score == 0) continue;
-        e.score = area.score + quen::Squared(q2.score);
-        scored = q2;
-        reading = line.street;
-      } else {
-        if (q1.score == 0) continue;
-        e.score = area.score + quen::Squared(q1.score);
-      }
-      // The house on this street gives the other area and the bonus.
-      double lon = 0, lat = 0;
-      int32_t link = 0, percent = 0, side = 0, other = 0;
-      const bool onStreet = isCity ? FindHouseOnStreet(id, 0, s, static_cast<DWORD>(house), lon, lat, link, percent,
-                                                       side, nullptr, &other)
-                                   : FindHouseOnStreet(0, id, s, static_cast<DWORD>(house), lon, lat, link, percent,
-                                                       side, nullptr, &other);
-      if (onStreet) {
-        CString otherName;
-        int otherScore = 0;
-        if (isCity) {
-          e.zip = other;
-          GetZipName(static_cast<DWORD>(other), otherName);
-          otherName = CString(FoldedName(otherName.str()));
-          otherScore = static_cast<int>(FuzzyMatchScore(otherName, ZT) / quen::kZipDivisor);
-        } else {
-          e.city = other;
-          GetCityName(static_cast<DWORD>(other), otherName);
-          otherName = CString(FoldedName(otherName.str()));
-          otherScore = static_cast<int>(FuzzyMatchScore(otherName, CT) / quen::kCityDivisor);
-        }
-        e.score += quen::Squared(otherScore) + static_cast<int32_t>(quen::kHouseBonus * quen::kHouseBonus);
-        e.house = house;
-      }
-      append(e, scored, reading);
+
+  // A house number from the house text, or written in the street line before
+  // or after the name; the flat after the street is no part of its name. The
+  // line's readings are tried in turn until one finds a street.
+  const CString HT = quen::TrimUpper(houseText);
+  const std::vector<quen::StreetLine> readings = quen::ReadStreetLines(ST.str(), HT.IsEmpty() && houseMayLead);
+  const quen::StreetLine* line = &readings.front();
+  int32_t house = 0;
+  for (const quen::StreetLine& reading : readings) {
+    line = &reading;
+    house = HT.IsEmpty() ? line->house : quen::LeadingNumber(HT);
+    const bool split = HT.IsEmpty() && line->house != 0;
+    // Streets are matched word by word (map/street_match.h); a word followed
+    // by a house number or a flat is whole.
+    const std::vector<quen::StreetWord> asked = quen::ReadStreetWords(line->name, true);
+    std::vector<quen::StreetWord> askedRest;
+    if (split) askedRest = quen::ReadStreetWords(line->street, true);
+    const bool restTypedOn = line->houseAfter || line->flatAfter;
+    // The name asked without the house; with the house given apart, the name
+    // with the house as its number (PIER with house 7: PIER 7), which the
+    // line holds as a whole when the house is in it.
+    const std::vector<quen::StreetWord>& named = split ? askedRest : asked;
+    std::vector<quen::StreetWord> numbered;
+    if (house > 0 && !split) {
+      const std::string digits = std::to_string(house);
+      numbered = quen::ReadStreetWords(line->name + u" " + std::u16string(digits.begin(), digits.end()), true);
     }
+    for (int a = 0; a < searched && found; ++a) {
+      const AddressCandidate& area = areas[a];
+      const bool isCity = area.city != 0;
+      const DWORD id = static_cast<DWORD>(isCity ? area.city : area.zip);
+      const PackedTable& list = isCity ? m_cityStreetList : m_zipStreetList;
+      const DWORD first = quen::IdValue(isCity ? m_firstCityStreet : m_firstZipStreet, id);
+      const DWORD k = quen::IdValue(isCity ? m_streetsPerCity : m_streetsPerZip, id);
+      if (first == 0) continue;
+      // Road numbers repeat from town to town: a numbered road (D 54, PIER 6)
+      // is answered only in the cities the city text names best, never in
+      // another town whose name is alike.
+      const bool numberedRoads = !isCity || area.score == areas[0].score;
+      auto append = [&](const AddressCandidate& e, const quen::StreetMatch& m) {
+        if (kept >= static_cast<int64_t>(capacity)) return;
+        const quen::Named level = m.exactly   ? quen::Named::Exactly
+                                  : m.asNamed ? quen::Named::AsNamed
+                                              : quen::Named::Alike;
+        found[kept++] = e;
+        entries.push_back({level, e.house != 0, a});
+      };
+      for (DWORD i = 0; i < k; ++i) {
+        const DWORD s = quen::TableValue(list, first - 1ull + i);
+        const quen::StreetWordList words = quen::KeptStreetWords(*this, s, useNameParts, name);
+        if (words.empty()) continue;
+        if (!numberedRoads && quen::NumberOfName(words)) continue;
+        const quen::StreetMatch q1 = quen::StreetScore(asked, words, line->flatAfter);
+        AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
+        if (house > 0 && quen::EndsInNumberNotAsked(named, words)) {
+          // The number given is the name's, before the name, after it or
+          // apart: PIER 7, 7 PIER and PIER with house 7 are no house of PIER 6.
+          const quen::StreetMatch whole = split ? q1 : quen::StreetScore(numbered, words, false);
+          if (whole.score == 0) continue;
+          e.score = area.score + quen::Squared(whole.score);
+          append(e, whole);
+          continue;
+        }
+        quen::StreetMatch scored = q1;  // the reading the entry with the house is scored by
+        if (split) {
+          // The line read without a house too: as a whole (ROUTE 7), else its
+          // name alone. With the house, the street is scored as with the
+          // house given apart, so that both give the same answer; a year
+          // after the name where the street's name ends in a date is the
+          // name's, never a house.
+          const bool year = line->houseAfter && quen::YearInPlaceOfName(askedRest, words, house);
+          const quen::StreetMatch q2 = quen::StreetScore(askedRest, words, restTypedOn);
+          const quen::StreetMatch whole = q1.score != 0 || year ? q1 : q2;
+          if (whole.score != 0) {
+            e.score = area.score + quen::Squared(whole.score);
+            append(e, whole);
+          }
+          if (q2.score == 0 || year) continue;
+          e.score = area.score + quen::Squared(q2.score);
+          scored = q2;
+        } else {
+          if (q1.score == 0) continue;
+          e.score = area.score + quen::Squared(q1.score);
+        }
+        // The house on this street gives the other area and the bonus.
+        double lon = 0, lat = 0;
+        int32_t link = 0, percent = 0, side = 0, other = 0;
+        const bool onStreet = isCity ? FindHouseOnStreet(id, 0, s, static_cast<DWORD>(house), lon, lat, link,
+                                                         percent, side, nullptr, &other)
+                                     : FindHouseOnStreet(0, id, s, static_cast<DWORD>(house), lon, lat, link,
+                                                         percent, side, nullptr, &other);
+        if (onStreet) {
+          CString otherName;
+          int otherScore = 0;
+          if (isCity) {
+            e.zip = other;
+            GetZipName(static_cast<DWORD>(other), otherName);
+            otherName = CString(FoldedName(otherName.str()));
+            otherScore = static_cast<int>(FuzzyMatchScore(otherName, ZT) / quen::kZipDivisor);
+          } else {
+            e.city = other;
+            GetCityName(static_cast<DWORD>(other), otherName);
+            otherName = CString(FoldedName(otherName.str()));
+            otherScore = static_cast<int>(FuzzyMatchScore(otherName, CT) / quen::kCityDivisor);
+          }
+          e.score += quen::Squared(otherScore) + static_cast<int32_t>(quen::kHouseBonus * quen::kHouseBonus);
+          e.house = house;
+        }
+        append(e, scored);
+      }
+    }
+    if (kept > 0) break;
   }
-  if (house != 0) quen::KeepNamedStreetsFirst(found, entries, kept, areas, n, cityCount);
+  if (house != 0) quen::KeepNamedStreetsFirst(found, entries, kept, searched);
   std::free(areas);
   if (!found || kept == 0) {
     std::free(found);
@@ -636,7 +635,7 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   int unique = 1;
   for (int i = 1; i < kept; ++i)
     if (SameAddressCandidate(found[i], found[unique - 1]) != 0) found[unique++] = found[i];
-  quen::SortByScoreKeepingOrder(*this, found, unique, useNameParts, line);
+  quen::SortByScoreKeepingOrder(*this, found, unique, useNameParts, *line);
   candidates = found;
   quen::FinishList(candidates, unique, limit, count, true);
   CompactHeapMemory();

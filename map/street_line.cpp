@@ -71,7 +71,7 @@ bool IsHouseSuffix(std::u16string_view word) {
          std::find(std::begin(kHouseSuffixes), std::end(kHouseSuffixes), word) != std::end(kHouseSuffixes);
 }
 
-StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
+std::vector<StreetLine> ReadStreetLines(std::u16string_view line, bool withHouse) {
   StreetLine out;
   // The flat: a flat word (or #) after the first word, with all after it.
   const std::vector<Word> words = Words(line);
@@ -90,33 +90,39 @@ StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) {
   const size_t end = kept < words.size() ? words[kept].begin : line.size();
   out.name = std::u16string(Trimmed(line.substr(0, end)));
   out.flatAfter = kept < words.size();
-  if (!withHouse || kept == 0) return out;
+  if (!withHouse || kept < 2) return {out};
   auto word = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
   auto hasLetter = [](std::u16string_view s) { return std::any_of(s.begin(), s.end(), Letter); };
-  if (kept < 2) return out;
-  // Leading: 12 MAIN STREET, 12, MAIN STREET, 7 BIS RUE GRIMALDI (a letter
-  // after it may begin the name: 12 B STREET).
+  std::vector<StreetLine> readings;
+  auto add = [&](int32_t house, std::u16string_view street, bool after) {
+    StreetLine r = out;
+    r.house = house;
+    r.street = std::u16string(street);
+    r.houseAfter = after;
+    readings.push_back(std::move(r));
+  };
+  // Leading: 12 MAIN STREET, 12, MAIN STREET, 7 BIS RUE GRIMALDI. A letter
+  // after it begins the name (12 B STREET) or, where the map has no such
+  // name, is the house's suffix (7 B RUE GRIMALDI).
   if (const int32_t n = HouseNumber(word(0), true); n > 0) {
-    const size_t from = kept > 2 && word(1).size() > 1 && IsHouseSuffix(word(1)) ? 1 : 0;
-    const std::u16string_view rest = Trimmed(line.substr(words[from].end, end - words[from].end));
-    if (hasLetter(rest)) {
-      out.house = n;
-      out.street = std::u16string(rest);
-      return out;
+    const bool suffix = kept > 2 && IsHouseSuffix(word(1));
+    for (const size_t from : {size_t{suffix && word(1).size() > 1 ? 1u : 0u}, size_t{suffix ? 1u : 0u}}) {
+      const std::u16string_view rest = Trimmed(line.substr(words[from].end, end - words[from].end));
+      if (hasLetter(rest) && (readings.empty() || readings.back().street != rest)) add(n, rest, false);
     }
   }
-  // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A, RUE GRIMALDI 7 BIS, MAIN STREET 12 B.
+  // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A, RUE GRIMALDI 7 BIS, MAIN STREET
+  // 12 B; after a leading number that is the name's (9 W 72).
   const size_t last = kept > 2 && IsHouseSuffix(word(kept - 1)) && HouseNumber(word(kept - 2), true) > 0 ? kept - 2
                                                                                                         : kept - 1;
   if (const int32_t n = HouseNumber(word(last), true); n > 0) {
     const std::u16string_view rest = Trimmed(line.substr(0, words[last].begin));
-    if (hasLetter(rest)) {
-      out.house = n;
-      out.street = std::u16string(rest);
-      out.houseAfter = true;
-    }
+    if (hasLetter(rest)) add(n, rest, true);
   }
-  return out;
+  if (readings.empty()) readings.push_back(out);
+  return readings;
 }
+
+StreetLine ReadStreetLine(std::u16string_view line, bool withHouse) { return ReadStreetLines(line, withHouse).front(); }
 
 }  // namespace quen

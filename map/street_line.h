@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quen {
 
@@ -28,5 +29,11 @@ bool IsHouseSuffix(std::u16string_view word);
 // it after a name, with its suffix (7 BIS, 12 B); `withHouse` false reads no
 // house (the house was given apart).
 StreetLine ReadStreetLine(std::u16string_view line, bool withHouse);
+
+// Every reading of a line, the likeliest first: a line may be read with the
+// house leading it or ending it (9 W 72), and a letter after a leading house
+// as the name's or as the house's suffix (7 B RUE GRIMALDI); the search takes
+// the first reading that the map has a street for.
+std::vector<StreetLine> ReadStreetLines(std::u16string_view line, bool withHouse);
 
 }  // namespace quen

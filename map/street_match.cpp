@@ -146,6 +146,7 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
   if (query.empty()) return {};
   WordFlags used(street.size());
   int edits = 0, names = 0, prefixes = 0;
+  bool begunAsked = false;  // a type word typed part-way (MAIN S)
   // The things of weight forgiven: a word misspelt or typed part-way (a type
   // word too), another type, a name word of the street not asked. One is
   // forgiven, not two: two slips at once make another street of an absent one.
@@ -168,6 +169,7 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
   for (size_t i = 0; i < query.size(); ++i) {
     const StreetWord& q = query[i];
     if (q.kind == Kind::Type || q.kind == Kind::Compass) {
+      begunAsked = begunAsked || q.begun;
       // A type's or compass point's short form typed last, where the street
       // has none such, may be a name word typed part-way: AVENUE WINSTON CH is
       // AVENUE WINSTON CHURCHILL, not a CHEMIN.
@@ -315,7 +317,9 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, StreetWordList str
   if (lackingCompass) score -= kLackingCompassCost;
   if (unaskedCompass) score -= kUnaskedCompassCost;
   const bool typeMore = typeMeant < 0 && !askedType && typeTyped && !begunType;
-  return {std::max(score, kLeastScore), typesLacking == 0 && !typeMore && !wordMore && !lackingCompass && !unaskedCompass};
+  const bool asNamed = typesLacking == 0 && !typeMore && !wordMore && !lackingCompass && !unaskedCompass;
+  return {std::max(score, kLeastScore), asNamed,
+          asNamed && edits == 0 && prefixes == 0 && typeMeant < 0 && !begunAsked};
 }
 
 StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<StreetWord>& street, bool typedOn) {
@@ -325,21 +329,43 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<
   return MatchStreet(query, words, typedOn);
 }
 
+namespace {
+
+bool IsYear(std::u16string_view text) {
+  return text.size() == 4 && AllDigits(text) && text >= u"1000" && text <= u"2099";
+}
+
+// Whether the street's word `at` is a year after a name word: a date's (RUE
+// DU 8 MAI 1945, 11 NOVEMBRE 1918), which numbers no series.
+bool DateYearAt(StreetWordList street, size_t at) {
+  if (at == 0 || at >= street.size() || !IsYear(street[at]->text)) return false;
+  const StreetWord& before = *street[at - 1];
+  return before.kind == Kind::Distinctive && !before.exact && !before.stem && before.text.size() >= 3;
+}
+
+}  // namespace
+
 const StreetWord* NumberOfName(StreetWordList street) {
-  auto digits = [](const StreetWord& w) {
-    return w.exact && !w.text.empty() && AllDigits(w.text);
+  // Digits, with the letter that may follow them (PIER 6A, D 2204 A).
+  auto number = [](const StreetWord& w) {
+    std::u16string_view digits = w.text;
+    if (digits.size() > 1 && digits.back() >= u'A' && digits.back() <= u'Z') digits.remove_suffix(1);
+    return w.exact && !digits.empty() && AllDigits(digits);
   };
   size_t at = street.size();
-  if (at > 0 && IsHouseSuffix(street[at - 1]->text)) --at;  // D 2204 A
-  if (at == 0 || !digits(*street[at - 1])) return nullptr;
-  const StreetWord& number = *street[at - 1];
-  // A year after a name word (a date: RUE DU 8 MAI 1945, 11 NOVEMBRE 1918)
-  // numbers no series: a number after it is a house.
-  if (at >= 2 && number.text.size() == 4 && number.text >= u"1000" && number.text <= u"2099") {
-    const StreetWord& before = *street[at - 2];
-    if (before.kind == Kind::Distinctive && !before.exact && !before.stem && before.text.size() >= 3) return nullptr;
-  }
-  return &number;
+  if (at > 0 && IsHouseSuffix(street[at - 1]->text)) --at;  // D 2204 BIS
+  if (at == 0 || !number(*street[at - 1])) return nullptr;
+  // A date's year numbers no series: a number after it is a house.
+  if (DateYearAt(street, at - 1)) return nullptr;
+  return street[at - 1];
+}
+
+bool YearInPlaceOfName(const std::vector<StreetWord>& query, StreetWordList street, int32_t house) {
+  if (street.empty() || house < 1000 || house > 2099) return false;
+  const size_t last = street.size() - 1;
+  if (!DateYearAt(street, last)) return false;
+  const StreetWord& year = *street[last];
+  return std::none_of(query.begin(), query.end(), [&year](const StreetWord& q) { return SameThing(q, year); });
 }
 
 bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street) {

@@ -45,6 +45,11 @@ struct StreetMatch {
   // A street that differs by a whole word (COURT for DRIVE, ALTE) is another
   // street, which a house number it holds must not make the answer.
   bool asNamed = false;
+  // Named as asked without a slip, a word typed part-way or a word taken for
+  // a type: the street's own words, or the short and equivalent forms the
+  // map's words are read with (STEINORTSTR. is STEINORTSTRASSE, ROUTE 9 W is
+  // ROUTE 9W).
+  bool exactly = false;
 };
 
 // `typedOn`: the user wrote on after the name (a house number, a flat), so its
@@ -54,9 +59,9 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<
                         bool typedOn = false);
 
 // The number that ends a street's name, written in digits (PIER 6, A 9,
-// CARRETERA GENERAL 1, D 2204 A with a letter after it): the name is one of a
-// numbered series. Null when there is none, or when it is a year after a name
-// word (RUE DU 8 MAI 1945).
+// CARRETERA GENERAL 1, PIER 6A and D 2204 A with their letter): the name is
+// one of a numbered series. Null when there is none, or when it is a year
+// after a name word (RUE DU 8 MAI 1945).
 const StreetWord* NumberOfName(StreetWordList street);
 
 // Whether the street's name ends in a series number (NumberOfName) that the
@@ -64,5 +69,10 @@ const StreetWord* NumberOfName(StreetWordList street);
 // after it or apart, is the name's own, not a house on that street: PIER 7 is
 // no house 7 of PIER 6.
 bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street);
+
+// Whether a house number written after the name asked (`query`, without it)
+// is another year of a date the street's name ends in: RUE DU 8 MAI 1946 is
+// no house of RUE DU 8 MAI 1945, as the number of a name is never a slip.
+bool YearInPlaceOfName(const std::vector<StreetWord>& query, StreetWordList street, int32_t house);
 
 }  // namespace quen

@@ -210,9 +210,11 @@ int RomanNumber(std::u16string_view w) {
 }
 
 // The number of "12", "1ER", "3RD", "2E", "25TH", "1."; -1 for another word.
+// A letter A or O after the digits is a numbered name's own (PIER 6A, BLOCK
+// 12 A), never the same as the number alone.
 int WrittenNumber(std::u16string_view w) {
-  static constexpr std::u16string_view kOrdinalEndings[] = {u"",   u"ST", u"ND",  u"RD",   u"TH", u"ER", u"ERE",
-                                                            u"RE", u"E",  u"EME", u"IEME", u"O",  u"A",  u"TE"};
+  static constexpr std::u16string_view kOrdinalEndings[] = {u"",   u"ST", u"ND",  u"RD",   u"TH", u"ER",
+                                                            u"ERE", u"RE", u"E",  u"EME", u"IEME", u"TE"};
   size_t digits = 0;
   while (digits < w.size() && IsDigit(w[digits])) ++digits;
   if (digits == 0 || digits > 4) return -1;
@@ -399,16 +401,6 @@ bool IsNameSeparator(char16_t c) {
   return (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);  // punctuation, quotes, dashes
 }
 
-bool SameLetters(std::u16string_view a, std::u16string_view b) {
-  size_t i = 0, j = 0;
-  for (;;) {
-    while (i < a.size() && IsNameSeparator(a[i])) ++i;
-    while (j < b.size() && IsNameSeparator(b[j])) ++j;
-    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (a[i++] != b[j++]) return false;
-  }
-}
-
 std::u16string EnglishOrdinal(int n) {
   if (n >= 13 && n <= 19) return std::u16string(kTeenWords[n - 13][1]);
   if (n < 20 || n > 99) return {};
@@ -453,6 +445,19 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
     if (!unit) continue;
     tokens[k].word.text += tokens[k + 1].word.text;
     tokens[k].titleKey = N(tokens[k].tens + unit);
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+  }
+  // A number and a letter after it are one word, written together or apart:
+  // ROUTE 9 W is ROUTE 9W, BLOCK 12A is BLOCK 12 A.
+  for (size_t k = 0; k + 1 < tokens.size(); ++k) {
+    const std::u16string& number = tokens[k].word.text;
+    const std::u16string& letter = tokens[k + 1].word.text;
+    if (number.empty() || !std::all_of(number.begin(), number.end(), IsDigit) || letter.size() != 1 ||
+        letter[0] < u'A' || letter[0] > u'Z' || tokens[k + 1].word.kind == StreetWord::Kind::Joining)
+      continue;
+    std::vector<Token> glued;
+    ReadWord(number + letter, false, false, typed, glued);
+    tokens[k] = std::move(glued.front());
     tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1);
   }
   auto plainDistinctive = [](const Token& t) {

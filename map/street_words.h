@@ -64,11 +64,6 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed);
 // What separates the words of a name: blanks, punctuation, quotes, dashes.
 bool IsNameSeparator(char16_t c);
 
-// Whether two folded names hold the same letters and digits in the same
-// order, their separators aside: the same name letter for letter
-// (RUGGELLERSTRASSE and RUGGELLER-STRASSE).
-bool SameLetters(std::u16string_view a, std::u16string_view b);
-
 // Whether two compass points name opposite directions (N and SOUTH, NE and SW).
 bool OppositeCompass(const StreetWord& a, const StreetWord& b);
 

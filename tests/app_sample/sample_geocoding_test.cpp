@@ -131,6 +131,26 @@ TEST_P(SampleGeocodingTest, AnAbsentStreetIsNotFound) {
   }
 }
 
+// A line in a short form of its street's type word, or with the house's
+// suffix as a single letter, is answered as the line written out: the same
+// point.
+TEST_P(SampleGeocodingTest, ShortFormsAndSuffixesAnswerAsWrittenOut) {
+  const bool monaco = std::string(GetParam()) == "Monaco";
+  const std::vector<std::pair<const char*, const char*>> pairs =
+      monaco ? std::vector<std::pair<const char*, const char*>>{{"7 B Rue Grimaldi", "7 bis Rue Grimaldi"}}
+             : std::vector<std::pair<const char*, const char*>>{{"Steinortstr. 28", "Steinortstrasse 28"},
+                                                                {"Steinortstr 28", "Steinortstrasse 28"},
+                                                                {"Steineststr. 3", "Steineststrasse 3"}};
+  auto locate = [&](const char* line) {
+    Bstr cityText(monaco ? "Monaco" : "Triesenberg"), streetText(line);
+    Var x, y, found;
+    quen_->GetCoordinatesFromAddress(cityText, streetText, nullptr, nullptr, &x, &y, &found);
+    EXPECT_EQ(found.lVal, kQuenDone) << line;
+    return std::pair{x.dblVal, y.dblVal};
+  };
+  for (const auto& [line, writtenOut] : pairs) EXPECT_EQ(locate(line), locate(writtenOut)) << line;
+}
+
 // The city screen on the real map: the main town, its street with the most
 // house numbers, the lowest of them, NAVIGATE: the window routes there.
 TEST_P(SampleGeocodingTest, TheCityScreenNavigatesToAHouseOfTheMainTown) {

@@ -253,6 +253,154 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
   EXPECT_EQ(first(u"SPRINGFIELD", u"", u"PIER", u"").street, pier6);
 }
 
+// The line's own forms of a name: a short form of its type word is the name
+// (STEINORTSTR. is STEINORTSTRASSE, above its slip twin holding the house); a
+// number of the name is never a slip nor a house (RUE DU 8 MAI 1946); a
+// letter after a number, glued or apart, is the name's where the map has
+// that name, else the house's suffix.
+TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
+  map.MapClose();
+  const fixture::StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
+  const fixture::StreetAreas bergdorf{kBergdorf, kBergdorf, kZip80331, kZip80331};
+  auto& streets = d.address.streets;
+  auto add = [&streets](const char* name, const fixture::StreetAreas& areas, TownRoad road, uint32_t first = 0,
+                        uint32_t last = 0) {
+    fixture::StreetDescription s;
+    s.name = name;
+    s.areas = areas;
+    s.links = {first ? fixture::StreetLinkOn(road, fixture::HouseRange{first, last, 1, 0}) : fixture::StreetLinkOn(road)};
+    streets.push_back(std::move(s));
+    return static_cast<int32_t>(streets.size());
+  };
+  const int32_t steinort = add("STEINORTSTRASSE", bergdorf, kBahnhof, 1, 9);
+  const int32_t steinest = add("STEINESTSTRASSE", bergdorf, kExitRamp, 20, 30);
+  const int32_t rueDu8Mai = add("RUE DU 8 MAI 1945", bergdorf, kLoop, 1, 19);
+  const int32_t route9 = add("ROUTE 9", springfield, kOakSouth, 1, 60);
+  const int32_t route9w = add("ROUTE 9W", springfield, kUnnamed, 40, 50);
+  const int32_t block12 = add("BLOCK 12", springfield, kMainWest);
+  const int32_t block12a = add("BLOCK 12 A", springfield, kMainEast);
+  const int32_t nineW = add("9 W", springfield, kChurch, 70, 80);
+  const int32_t bStreet = add("B STREET", springfield, kElm, 10, 14);
+  const int32_t pier6a = add("PIER 6A", bergdorf, kExitRamp, 1, 9);
+  const int32_t grimaldi = add("RUE GRIMALDI", bergdorf, kLoop, 1, 9);
+  w = Open(map, d, u"\\Maps\\Lines");
+  const struct {
+    const char16_t *city, *line;
+    int32_t street, house;  // street 0: nothing found
+  } cases[] = {
+      {u"BERGDORF", u"STEINORTSTR. 28", steinort, 0},
+      {u"BERGDORF", u"STEINORTSTR 28", steinort, 0},
+      {u"BERGDORF", u"28 STEINORTSTR.", steinort, 0},
+      {u"BERGDORF", u"STEINESTSTR. 3", steinest, 0},
+      {u"BERGDORF", u"STEINORTSTRASSE 28", steinort, 0},
+      {u"BERGDORF", u"STEINOTSTRASSE 28", steinest, 28},  // a slip: the house settles it
+      {u"BERGDORF", u"RUE DU 8 MAI 1946", 0, 0},
+      {u"BERGDORF", u"RUE DU 8 MAI 1918", 0, 0},
+      {u"BERGDORF", u"RUE DU 8 MAI 1945", rueDu8Mai, 0},
+      {u"BERGDORF", u"RUE DU 8 MAI 3", rueDu8Mai, 3},
+      {u"SPRINGFIELD", u"ROUTE 9 W", route9w, 0},
+      {u"SPRINGFIELD", u"ROUTE 9 W 44", route9w, 44},
+      {u"SPRINGFIELD", u"ROUTE 9W 44", route9w, 44},
+      {u"SPRINGFIELD", u"ROUTE 9 44", route9, 44},
+      {u"SPRINGFIELD", u"BLOCK 12A", block12a, 0},
+      {u"SPRINGFIELD", u"BLOCK 12 A", block12a, 0},
+      {u"SPRINGFIELD", u"BLOCK 12", block12, 0},
+      {u"SPRINGFIELD", u"9 W 72", nineW, 72},
+      {u"SPRINGFIELD", u"72 9 W", nineW, 72},
+      {u"SPRINGFIELD", u"12 B STREET", bStreet, 12},
+      {u"BERGDORF", u"PIER 6 A 2", pier6a, 2},
+      {u"BERGDORF", u"PIER 6A 2", pier6a, 2},
+      {u"BERGDORF", u"PIER 7A", 0, 0},
+      {u"BERGDORF", u"PIER 6B", 0, 0},
+      {u"BERGDORF", u"7 B RUE GRIMALDI", grimaldi, 7},
+      {u"BERGDORF", u"7 BIS RUE GRIMALDI", grimaldi, 7},
+      {u"BERGDORF", u"RUE GRIMALDI 7 B", grimaldi, 7},
+  };
+  for (const auto& c : cases) {
+    AddressCandidate* found = nullptr;
+    int count = 0;
+    map.SearchAddress(c.city, u"", c.line, u"", found, count, false, true, 16);
+    const auto v = Take(found, count);
+    const AddressCandidate a = v.empty() ? AddressCandidate{} : v[0];
+    EXPECT_EQ(a.street, c.street) << CString(c.line).ToUtf8();
+    EXPECT_EQ(a.house, c.house) << CString(c.line).ToUtf8();
+  }
+}
+
+// Two towns four kilometres apart with their own zips and a same-named
+// street. With the city given, the answer is a road of that city whatever the
+// zip; the zip alone searches its own streets.
+class TwoTownsTest : public MapFilesTest {
+ protected:
+  enum Road { kD2204A, kColbertV, kD54, kColbertB, kRoadCount };
+  enum Street { kVilleneuveD2204A = 1, kVilleneuveColbert, kBourgD54, kBourgColbert };
+  enum City { kVilleneuve = 1, kBourg };
+  enum Zip { kZipVilleneuve = 1, kZipBourg };
+
+  void SetUp() override {
+    MapFilesTest::SetUp();
+    MapDescription d;
+    d.roads.resize(kRoadCount);
+    d.roads[kD2204A].dots = {{1000, 1000}, {1800, 1000}};
+    d.roads[kColbertV].dots = {{1000, 1200}, {1600, 1200}};
+    d.roads[kD54].dots = {{5700, 1000}, {6500, 1000}};
+    d.roads[kColbertB].dots = {{5700, 1200}, {6300, 1200}};
+    auto& a = d.address;
+    a.cities = {{"VILLENEUVE", std::nullopt}, {"BOURG", std::nullopt}};
+    a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}};
+    const fixture::StreetAreas villeneuve{kVilleneuve, kVilleneuve, kZipVilleneuve, kZipVilleneuve};
+    const fixture::StreetAreas bourg{kBourg, kBourg, kZipBourg, kZipBourg};
+    auto street = [](const char* name, const fixture::StreetAreas& areas, Road road, uint32_t last) {
+      fixture::StreetDescription s;
+      s.name = name;
+      s.areas = areas;
+      s.links = {fixture::StreetLinkOn(road, fixture::HouseRange{1, last, 1, 0})};
+      return s;
+    };
+    a.streets = {street("D 2204 A", villeneuve, kD2204A, 9), street("RUE COLBERT", villeneuve, kColbertV, 20),
+                 street("D 54", bourg, kD54, 60), street("RUE COLBERT", bourg, kColbertB, 99)};
+    w = Open(map, d, u"\\Maps\\Towns");
+  }
+
+  fixture::WrittenMap w;
+  CEKrMap map;
+};
+
+TEST_F(TwoTownsTest, TheCityGivenWinsOverTheZip) {
+  const struct {
+    const char16_t *city, *zip, *line;
+    AddressCandidate first;  // street 0: nothing found
+  } cases[] = {
+      {u"VILLENEUVE", u"12399", u"D 54", {}},
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT 50", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT 12", {0, kVilleneuve, kVilleneuveColbert, kZipVilleneuve, 12}},
+      {u"VILLENEUVE", u"12399", u"D 2204 A", {0, kVilleneuve, kVilleneuveD2204A, 0, 0}},
+      {u"VILLENEUV", u"12399", u"RUE COLBERT 50", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
+      {u"", u"12399", u"D 54", {0, 0, kBourgD54, kZipBourg, 0}},
+      {u"", u"12399", u"RUE COLBERT 50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      {u"LYON", u"12399", u"RUE COLBERT 50", {0, kBourg, kBourgColbert, kZipBourg, 50}},  // a city the map lacks
+  };
+  for (const auto& c : cases) {
+    AddressCandidate* found = nullptr;
+    int count = 0;
+    map.SearchAddress(c.city, c.zip, c.line, u"", found, count, false, true, 16);
+    const auto v = Take(found, count);
+    const std::string what = CString(c.city).ToUtf8() + " / " + CString(c.line).ToUtf8();
+    if (c.first.street == 0) {
+      EXPECT_TRUE(v.empty()) << what;
+      continue;
+    }
+    ASSERT_FALSE(v.empty()) << what;
+    EXPECT_EQ(v[0].city, c.first.city) << what;
+    EXPECT_EQ(v[0].zip, c.first.zip) << what;
+    EXPECT_EQ(v[0].street, c.first.street) << what;
+    EXPECT_EQ(v[0].house, c.first.house) << what;
+    if (c.first.city == kVilleneuve) {
+      for (const AddressCandidate& other : v) EXPECT_NE(other.city, kBourg) << what;
+    }
+  }
+}
+
 TEST_F(TownTest, NamePartsJoinTheSearchedName) {
   AddressCandidate* found = nullptr;
   int count = 0;

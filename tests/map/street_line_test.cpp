@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/base/textconv.h"
 
 namespace quen {
@@ -52,6 +56,26 @@ TEST(StreetLineTest, TakesTheHouseAndDropsTheFlat) {
   const StreetLine apart = ReadStreetLine(u"BAHNHOFSTRASSE 7 TOP 3", false);
   EXPECT_EQ(Utf16ToUtf8(apart.name), "BAHNHOFSTRASSE 7");
   EXPECT_EQ(apart.house, 0);
+}
+
+// A line read more than one way gives every reading, the likeliest first.
+TEST(StreetLineTest, GivesEveryReading) {
+  const struct {
+    const char16_t* line;
+    std::vector<std::pair<int32_t, const char*>> readings;  // house, street
+  } cases[] = {
+      {u"9 W 72", {{9, "W 72"}, {72, "9 W"}}},
+      {u"7 B RUE GRIMALDI", {{7, "B RUE GRIMALDI"}, {7, "RUE GRIMALDI"}}},
+      {u"7 BIS RUE GRIMALDI", {{7, "RUE GRIMALDI"}}},
+      {u"ROUTE 9 W 44", {{44, "ROUTE 9 W"}}},
+      {u"MAIN STREET", {{0, ""}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<int32_t, std::string>> readings;
+    for (const StreetLine& l : ReadStreetLines(c.line, true)) readings.emplace_back(l.house, Utf16ToUtf8(l.street));
+    std::vector<std::pair<int32_t, std::string>> expected(c.readings.begin(), c.readings.end());
+    EXPECT_EQ(readings, expected) << Utf16ToUtf8(c.line);
+  }
 }
 
 }  // namespace

@@ -151,6 +151,9 @@ TEST(BuiltMaps, OnlyTheAskedStreetIsFound) {
       {"Monaco", "Cap-d'Ail", "Tunnel vers Nationale 7", "Tunnel vers Nationale 7, Cap-d'Ail"},
       {"Liechtenstein", "Triesenberg", "Im Steinort 11", "Im Steinort, Triesenberg"},  // Im Steinest holds 11
       {"Liechtenstein", "Triesenberg", "3 Steineststrasse", "Steineststrasse, Triesenberg"},  // Steinortstrasse holds 3
+      {"Liechtenstein", "Triesenberg", "Steinortstr. 28", "Steinortstrasse, Triesenberg"},  // a short form, not the twin
+      {"Liechtenstein", "Triesenberg", "Steinortstr 28", "Steinortstrasse, Triesenberg"},
+      {"Liechtenstein", "Triesenberg", "Steineststr. 3", "Steineststrasse, Triesenberg"},
       {"Monaco", "La Turbie", "D 54", ""},  // not D 2204 A
       {"Monaco", "Monaco", "Rue de la Turbie 12 B", "Rue de la Turbie, Monaco"},
   };
