@@ -46,6 +46,7 @@
 #include "screens/gps/gps_status_dlg.h"
 #include "screens/gps/set_gps_dlg.h"
 #include "screens/poi/poi_dlg.h"
+#include "screens/route/previous_history_dlg.h"
 #include "screens/route/show_route_dlg.h"
 #include "screens/settings/settings_dlg.h"
 #include "tests/app/address_screen_steps.h"
@@ -651,6 +652,17 @@ TEST_P(ScreenTextTest, RowsOfAddressesTellTheirStreetsApart) {
       {u"3", u"Boulevard du G\u00e9n\u00e9ral Leclerc", u"Beausoleil", u"06240", u"", u"France",
        u"Boulevard du G\u00e9n\u00e9ral"},
   };
+  // The lists as they were are put back at the end: these entries take no
+  // other test's place.
+  struct ListsKept {
+    int slots = 0;
+    DestinationRecord** history = LoadPreviousHistory(slots);
+    DestinationRecord** book = LoadAddressBook(slots);
+    ~ListsKept() {
+      if (history) SavePreviousHistory(history, false);
+      if (book) SaveAddressBook(book, false);
+    }
+  } kept;
   for (const Address& a : addresses) {
     DestinationRecord entry;
     entry.Source = u"Test";
@@ -691,13 +703,16 @@ TEST_P(ScreenTextTest, RowsOfAddressesTellTheirStreetsApart) {
       EXPECT_EQ(drawn.find(a.house + u", " + a.telling), 0u) << text << ": its street's telling word";
     }
   };
-  // The newest five, from the selected one on: each one's title and rows.
+  // From the selected one on, each one's title and rows: the book's newest
+  // five; every previous destination (one already listed keeps its place).
   for (const auto& [name, command, key] : {std::tuple{"address-book-rows", kCmdAddressBook, VK_UP},
                                            std::tuple{"previous-rows", kCmdPreviousHistory, VK_DOWN}}) {
     recorder_.Clear();
     ScreenSteps steps(w, {[&](CDialog& screen) {
                         std::map<std::u16string, std::set<std::u16string>> shown;  // by house
-                        for (size_t i = 0; i < addresses.size(); ++i) {
+                        const auto* previous = As<PreviousHistoryDlg>(screen);
+                        const int steps = previous ? previous->m_list.m_nCount : static_cast<int>(addresses.size());
+                        for (int i = 0; i < steps; ++i) {
                           Look(name, screen, [&] {
                             for (const quen::gdi::DrawnText& t : recorder_.Texts())
                               for (const Address& a : addresses)
