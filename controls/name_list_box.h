@@ -21,6 +21,7 @@
 
 #include "controls/letter_popup_wnd.h"
 #include "controls/list_rows.h"
+#include "foundation/address_line.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/window.h"
 
@@ -139,10 +140,10 @@ class CNameListBox : public CWnd {
   std::unique_ptr<CLetterPopupWnd> m_pLetterPopup;
   bool m_bLetterJump = true;
   bool m_bNumberColumn = false;
-  // The characters at the end of an item's text (by the item's value) that a
-  // row too long for the list keeps, the cut falling before them (a
-  // destination's city); none without it.
-  std::function<int(int32_t value)> m_keptEnd;
+  // Where the parts of an item's text (by the item's value) stand when it is
+  // an address, so that a row too long for the list gives way as an address
+  // line does; without it a row is cut at its end.
+  std::function<AddressLine(int32_t value)> m_addressLine;
   bool m_bDistanceColumn = false;
   CEKrPoi* m_pPoiDatabase = nullptr;
   int32_t m_nRefX = 0;

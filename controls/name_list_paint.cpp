@@ -97,7 +97,7 @@ void CNameListBox::OnPaint() {
     // The text ends where the client area does, not under the border and scroll bar.
     RECT r{column ? w + 1 : 1, textTop, std::min<LONG>(m_nListWidth, client.right), bottom};
     dc.SetTextColor(i == m_nCursorRow ? kWhite : kBlack);
-    DrawRowText(&dc, text, &r, DT_SINGLELINE, m_keptEnd ? m_keptEnd(m_pValues[item]) : 0);
+    DrawRowText(&dc, text, &r, DT_SINGLELINE, m_addressLine ? m_addressLine(m_pValues[item]) : AddressLine{});
   }
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);

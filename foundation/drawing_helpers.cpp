@@ -124,9 +124,9 @@ int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format) {
   return dc->DrawText(fitted.Text(), rect, format | DT_WORDBREAK | DT_NOPREFIX);
 }
 
-int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format, int keptEnd) {
+int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format, const AddressLine& line) {
   if (!dc || !rect) return 0;
-  const FittedText fitted(dc, text, *rect, FitRule::kCut, keptEnd);
+  const FittedText fitted(dc, text, *rect, FitRule::kCut, line);
   return dc->DrawText(fitted.Text(), rect, format | DT_SINGLELINE | DT_NOPREFIX);
 }
 
@@ -157,14 +157,14 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
 }
 
 void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
-                         bool useApplicationFont, int keptEnd) {
+                         bool useApplicationFont, const AddressLine& address) {
   if (!dc || !text) return;
   KindFont font(dc, useApplicationFont ? GetApplicationFont() : nullptr);
   const RECT box = Inset(rect, 0, 0, 1, 1);
   // Only the width is fitted: the line is centred on the box whatever its height.
   constexpr LONG kAnyHeight = 1 << 20;
   const RECT line = Inset(rect, 2, 0, 2, 0);
-  const FittedText fitted(dc, CString(text), RECT{line.left, 0, line.right, kAnyHeight}, FitRule::kShrink, keptEnd);
+  const FittedText fitted(dc, CString(text), RECT{line.left, 0, line.right, kAnyHeight}, FitRule::kShrink, address);
   text = fitted.Text().GetString();
   RECT measured{0, 0, 0, 0};
   dc->DrawText(text, -1, &measured, format | DT_CALCRECT | DT_NOPREFIX);

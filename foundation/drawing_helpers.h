@@ -7,6 +7,7 @@
 // one. User-interface thread only.
 #pragma once
 
+#include "foundation/address_line.h"
 #include "platform/base/types.h"
 #include "platform/gdi/cdc.h"
 
@@ -49,9 +50,9 @@ int DrawFittedText(CDC* dc, const CString& text, RECT* rect, UINT format);
 int DrawWrappedText(CDC* dc, const CString& text, RECT* rect, UINT format);
 
 // DrawText of `text` on one line in `rect` with `format` in the DC's font,
-// cut with "..." when it is too wide: the rows of a list keep one size. The
-// cut falls before the `keptEnd` characters at its end (a destination's city).
-int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format, int keptEnd = 0);
+// cut with "..." when it is too wide: the rows of a list keep one size. An
+// address (`line`) gives way as an address line does (its city kept).
+int DrawRowText(CDC* dc, const CString& text, RECT* rect, UINT format, const AddressLine& line = {});
 
 // A box filled with `fill`, framed one pixel in `frameColor` (its last row and
 // column left as they were) with the text word-wrapped inside, 2 pixels in; a
@@ -63,11 +64,11 @@ int DrawTextBox(const WCHAR* text, RECT* rect, UINT format, CDC* dc, bool measur
 
 // A box filled with `fill` and outlined with the current pen (its last row and
 // column left as they were), the text vertically centred, 2 pixels in from the
-// left and right, drawn with `format`, shrunk or cut to fit as above; a cut
-// falls before the `keptEnd` characters at its end (a title's city). With
+// left and right, drawn with `format`, shrunk or cut to fit as above; an
+// address (`address`) gives way as an address line does (its city kept). With
 // `useApplicationFont` the application font, else the DC's.
 void DrawCenteredTextBox(const WCHAR* text, const RECT& rect, CDC* dc, COLORREF fill, COLORREF textColor, UINT format,
-                         bool useApplicationFont, int keptEnd = 0);
+                         bool useApplicationFont, const AddressLine& address = {});
 
 // A message drawn straight onto the window (a centred line in a box; a text
 // too long for the line is word-wrapped in the same font, its box growing down

@@ -18,7 +18,7 @@ LONG Magnitude(LONG height) { return std::labs(height); }
 
 }  // namespace
 
-FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule, int keptEnd)
+FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule, const AddressLine& line)
     : m_dc(dc), m_text(text), m_width(RectWidth(box)), m_height(RectHeight(box)) {
   if (!m_dc || m_text.IsEmpty() || m_width <= 0 || m_height <= 0) return;
   const bool wrap = rule == FitRule::kShrinkThenWrap || rule == FitRule::kWrap;
@@ -29,7 +29,7 @@ FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule ru
     return;
   }
   if (rule == FitRule::kCut) {
-    CutToFit(false, false, keptEnd);
+    CutToFit(false, false, line);
     return;
   }
   if (rule == FitRule::kWrap && !ownLines && Fits(m_text, true)) {
@@ -61,7 +61,7 @@ FittedText::FittedText(CDC* dc, const CString& text, const RECT& box, FitRule ru
   }
   // The last resort: the smallest size, cut.
   if (!UseHeight(sign * smallest)) return;
-  CutToFit(wrap, ownLines, keptEnd);
+  CutToFit(wrap, ownLines, line);
 }
 
 FittedText::~FittedText() {
@@ -86,23 +86,24 @@ bool FittedText::Fits(const CString& text, bool wrap) const {
   return RectWidth(r) <= m_width && RectHeight(r) <= m_height;
 }
 
-void FittedText::CutToFit(bool wrap, bool ownLines, int keptEnd) {
+void FittedText::CutToFit(bool wrap, bool ownLines, const AddressLine& line) {
   // Wrapped only when the box holds more than one line.
   TEXTMETRICW tm{};
   m_dc->GetTextMetrics(&tm);
   m_wrapped = wrap && (ownLines || (tm.tmHeight > 0 && m_height >= 2 * int64_t{tm.tmHeight}));
-  // The end kept whole when it fits after "..." alone, else cut with the rest.
-  keptEnd = std::clamp(keptEnd, 0, m_text.GetLength());
-  CString end = m_text.Right(keptEnd);
-  if (!Fits(u"..." + end, m_wrapped)) end.Empty();
-  CString kept = m_text.Left(m_text.GetLength() - end.GetLength());
+  const CString address = ShortenAddressLine(m_text, line, [&](const CString& form) { return Fits(form, m_wrapped); });
+  if (!address.IsEmpty()) {
+    m_text = address;
+    return;
+  }
+  CString kept = m_text;
   kept.TrimRight();
   while (!kept.IsEmpty()) {
     kept = kept.Left(kept.GetLength() - 1);
     kept.TrimRight();
-    if (Fits(kept + u"..." + end, m_wrapped)) break;
+    if (Fits(kept + u"...", m_wrapped)) break;
   }
-  m_text = kept + u"..." + end;
+  m_text = kept + u"...";
 }
 
 CString CutWordsWiderThan(CDC* dc, const CString& text, LONG width) {

@@ -5,6 +5,7 @@
 // last resort for names longer than any box.
 #pragma once
 
+#include "foundation/address_line.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 #include "platform/gdi/cdc.h"
@@ -22,9 +23,9 @@ class FittedText {
   // for this object's life.
   FittedText(CDC* dc, const CString& text, const RECT& box, bool wrap)
       : FittedText(dc, text, box, wrap ? FitRule::kShrinkThenWrap : FitRule::kShrink) {}
-  // `keptEnd` characters at its end (a title's city) are never cut: the cut
-  // falls before them.
-  FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule, int keptEnd = 0);
+  // An address (`line` holds its street) gives way as an address line does;
+  // another text is cut at its end.
+  FittedText(CDC* dc, const CString& text, const RECT& box, FitRule rule, const AddressLine& line = {});
   ~FittedText();
   FittedText(const FittedText&) = delete;
   FittedText& operator=(const FittedText&) = delete;
@@ -39,7 +40,7 @@ class FittedText {
  private:
   bool Fits(const CString& text, bool wrap) const;
   bool UseHeight(LONG height);
-  void CutToFit(bool wrap, bool ownLines, int keptEnd);
+  void CutToFit(bool wrap, bool ownLines, const AddressLine& line);
 
   CDC* m_dc;
   CString m_text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/name_order.h"
 #include "map/street_match.h"
 
 namespace quen {
@@ -532,6 +533,24 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
     }
   }
   return words;
+}
+
+size_t TellingLength(std::u16string_view street) {
+  // The written words, as the reading splits the folded name: folding keeps
+  // the separators, so the k-th word written is the k-th word read.
+  std::vector<size_t> ends;
+  for (size_t i = 0; i < street.size();) {
+    while (i < street.size() && IsNameSeparator(street[i])) ++i;
+    size_t j = i;
+    while (j < street.size() && !IsNameSeparator(street[j])) ++j;
+    if (j > i) ends.push_back(j);
+    i = j;
+  }
+  const std::vector<StreetWord> words = ReadStreetWords(FoldedName(street), false);
+  if (words.size() != ends.size()) return street.size();
+  for (size_t k = 0; k < words.size(); ++k)
+    if (words[k].kind == StreetWord::Kind::Distinctive) return ends[k];
+  return street.size();
 }
 
 }  // namespace quen

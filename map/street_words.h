@@ -61,6 +61,12 @@ using StreetWordList = std::span<const StreetWord* const>;
 // words taken as distinctive ("COURT STREET"), else its joining words.
 std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed);
 
+// The length of `street` (a street's name as written, not folded) up to the
+// end of its first distinctive word: what tells it from the other streets of
+// its town ("Avenue Princesse" of "Avenue Princesse Grace", "Allée des Cèdres"
+// whole). The whole name when its words cannot be matched to their reading.
+size_t TellingLength(std::u16string_view street);
+
 // What separates the words of a name: blanks, punctuation, quotes, dashes.
 bool IsNameSeparator(char16_t c);
 

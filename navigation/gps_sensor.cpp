@@ -1,6 +1,7 @@
 // The GPS receiver's port, reader thread and state machine.
 #include "navigation/gps_sensor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -230,17 +231,29 @@ void GPSSensor::Restart(bool closeFirst) {
 }
 
 int GPSSensor::DetectProtocol(bool closeFirst, const std::function<bool()>& givenUp) {
+  bool gaveUp = false;
+  // A pause, looked through in short steps while the detection may be given up.
+  auto pause = [&](DWORD ms) {
+    if (!givenUp) {
+      Sleep(ms);
+      return true;
+    }
+    for (DWORD waited = 0; waited < ms; waited += kDetectLookMs) {
+      if ((gaveUp = givenUp())) return false;
+      Sleep(std::min(kDetectLookMs, ms - waited));
+    }
+    return !(gaveUp = givenUp());
+  };
   StopReading();
   if (closeFirst) {
     ClosePort();
-    Sleep(200);
+    if (!pause(200)) return 3;
   }
   for (int i = 0; i < 3; ++i) {
     if (OpenPort(closeFirst)) break;
-    Sleep(200);
+    if (!pause(200)) return 3;
   }
-  Sleep(300);
-  if (!IsOpen(m_hPort)) return 3;
+  if (!pause(300) || !IsOpen(m_hPort)) return 3;
 
   m_protocol = 3;
   if (!StartReading()) {
@@ -248,7 +261,7 @@ int GPSSensor::DetectProtocol(bool closeFirst, const std::function<bool()>& give
     return 3;
   }
   int result = 3;
-  bool timedOut = false, gaveUp = false;
+  bool timedOut = false;
   // The reader's end, waited for in short looks while the detection may be given up.
   auto readerDone = [&] {
     if (!givenUp) return WaitForSingleObject(m_hReaderDone, kDetectWaitMs) == WAIT_OBJECT_0;

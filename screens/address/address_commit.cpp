@@ -7,6 +7,7 @@
 #include "map/ekr_map.h"
 #include "map/map_view.h"
 #include "map/marked_collections.h"
+#include "map/street_words.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/cursor.h"
 #include "screens/address/address_search_dlg.h"
@@ -159,22 +160,26 @@ void AddressSearchDlg::FillDestination() {
 }
 
 // House number, street, area and the house's other area, as far as chosen.
-CString AddressSearchDlg::AddressText(int* areaLength) const {
+CString AddressSearchDlg::AddressText(AddressLine* line) const {
   CString text;
-  if (areaLength) *areaLength = 0;
+  if (line) *line = AddressLine{};
   CEKrMap* map = Map();
   const int32_t first = m_kind.areaFirst ? AreaId() : m_streetId;
   if (!map || first < 0) return text;
   const bool house = !m_houseText.IsEmpty();
   if (house) AppendPart(text, m_houseText);
+  CString street;
   if (m_streetId >= 0) {
-    CString street;
     map->MakeStreetName(static_cast<DWORD>(m_streetId), street);
     AppendPart(text, street);
   }
-  const int streetEnd = text.GetLength();
+  AddressLine parts;
+  parts.streetEnd = text.GetLength();
+  parts.streetStart = parts.streetEnd - street.GetLength();
+  parts.tellingLength = static_cast<int>(quen::TellingLength(street.str()));
   if (AreaId() >= 0) AppendPart(text, AreaName(AreaId()));
+  parts.cityEnd = text.GetLength();
   if (house) AppendPart(text, m_otherAreaText);
-  if (areaLength && m_streetId >= 0) *areaLength = text.GetLength() - streetEnd;
+  if (line && m_streetId >= 0) *line = parts;
   return text;
 }

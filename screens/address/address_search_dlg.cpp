@@ -244,10 +244,10 @@ void AddressSearchDlg::DrawScreen(CDC* dc) {
     }
     if (m_step >= 3) m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
   }
-  // A title too long for its box is cut in its street: the city stays.
-  int area = 0;
-  const CString title = AddressText(&area);
-  DrawCenteredTextBox(title, m_textRect, dc, kAddressFill, kAddressText, kAddressFormat, true, area);
+  // A title too long for its box gives way in its street: the area stays.
+  AddressLine line;
+  const CString title = AddressText(&line);
+  DrawCenteredTextBox(title, m_textRect, dc, kAddressFill, kAddressText, kAddressFormat, true, line);
   if (m_step == 3) {
     const int S = GetSizeUnit();
     const RECT box{m_clientRect.left, m_clientRect.top + 2 * S, m_clientRect.right, m_clientRect.top + 3 * S};

@@ -99,9 +99,9 @@ class AddressSearchDlg : public DestinationScreen {
   // when the step yields none.
   bool CommitStep();
   void FillDestination();
-  // The text of the address box; `areaLength`, when given, the length of
-  // what follows its street (", city" and the rest), 0 without a street.
-  CString AddressText(int* areaLength = nullptr) const;
+  // The text of the address box; `line`, when given, where its street and
+  // area stand (no street without one).
+  CString AddressText(AddressLine* line = nullptr) const;
 
  protected:
   AddressSearchDlg(CWnd* parent, const AddressScreenKind& kind);

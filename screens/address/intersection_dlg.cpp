@@ -11,6 +11,7 @@
 #include "map/address_index.h"
 #include "map/intersections.h"
 #include "map/map_view.h"
+#include "map/street_words.h"
 #include "navigation/context/navigation_context.h"
 
 namespace {
@@ -227,9 +228,9 @@ LRESULT IntersectionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 
 // ---- Painting -----------------------------------------------------------------------------
 
-CString IntersectionDlg::AddressText(int* cityLength) const {
+CString IntersectionDlg::AddressText(AddressLine* line) const {
   CString text;
-  if (cityLength) *cityLength = 0;
+  if (line) *line = AddressLine{};
   if (m_cityId < 0) return text;
   CString city;
   m_cityList.GetSelectedText(city);
@@ -242,8 +243,9 @@ CString IntersectionDlg::AddressText(int* cityLength) const {
       text += u" + ";
     }
     text += first;
+    if (line) *line = AddressLine{0, text.GetLength(), static_cast<int>(quen::TellingLength(text.str())),
+                                  text.GetLength() + 2 + city.GetLength()};
     text += u", ";
-    if (cityLength) *cityLength = city.GetLength() + 2;  // a cut keeps ", city"
   }
   text += city;
   return text;
@@ -292,11 +294,11 @@ void IntersectionDlg::DrawScreen(CDC* dc) {
       marker.symbol->Draw(dc, view, marker.longitude, marker.latitude);
     m_flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
   }
-  // A title too long for its box is cut in its streets: the city stays.
-  int city = 0;
-  const CString title = AddressText(&city);
+  // A title too long for its box gives way in its streets: the city stays.
+  AddressLine line;
+  const CString title = AddressText(&line);
   DrawCenteredTextBox(title, m_textRect, dc, kAddressFill, kAddressText, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true,
-                      city);
+                      line);
 }
 
 void IntersectionDlg::OnScreenDestroy() {

@@ -73,9 +73,9 @@ class IntersectionDlg : public ScreenFrame {
   // the destination; with two streets CROSS or UNCROSS there, or a PIN at each
   // street's point where no crossing was found.
   std::vector<IntersectionMarker> MapMarkers();
-  // The text of the address box: the streets, then ", " and the city; the
-  // length of that ending in `cityLength` (0 with the city alone).
-  CString AddressText(int* cityLength = nullptr) const;
+  // The text of the address box: the streets, then ", " and the city; `line`,
+  // when given, where they stand (no street with the city alone).
+  CString AddressText(AddressLine* line = nullptr) const;
   // Turns the current choice into the pending destination; false when refused.
   bool CommitStep();
   void FillDestination();

@@ -17,6 +17,7 @@
 #include "foundation/std_messages.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
+#include "map/street_words.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/messagebox.h"
 #include "screens/book/address_entry_dlg.h"
@@ -35,18 +36,21 @@ CString AddressBookEntryText(const DestinationRecord& entry) {
   return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2");
 }
 
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, int* keptEnd) {
-  if (keptEnd) *keptEnd = 0;
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line) {
+  if (line) *line = AddressLine{};
   if (!entry.Name.IsEmpty()) return entry.Name;
   CString text;
-  int streetEnd = -1;
+  AddressLine parts;
   for (const CString* part : {&entry.House, &entry.Street, &entry.City, &entry.Zip, &entry.State, &entry.Country}) {
     if (part->IsEmpty()) continue;
     if (!text.IsEmpty()) text += u", ";
+    if (part == &entry.Street) parts.streetStart = text.GetLength();
     text += *part;
-    if (part == &entry.Street) streetEnd = text.GetLength();
+    if (part == &entry.Street) parts.streetEnd = parts.cityEnd = text.GetLength();
+    if (part == &entry.City) parts.cityEnd = text.GetLength();
   }
-  if (keptEnd && streetEnd >= 0) *keptEnd = text.GetLength() - streetEnd;
+  parts.tellingLength = static_cast<int>(quen::TellingLength(entry.Street.str()));
+  if (line) *line = parts;
   if (!text.IsEmpty()) return text;
   const double longitude = entry.Location.longitude, latitude = entry.Location.latitude;
   text.Format(u"%s: %.4f", GetStdMsgParms(positionKey), std::fabs(longitude));
@@ -56,11 +60,11 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
   return text;
 }
 
-int DestinationEntryKeptEnd(DestinationRecord* const* entries, int32_t slots, int32_t slot,
-                            const WCHAR* positionKey) {
-  int kept = 0;
-  if (entries && slot >= 0 && slot < slots && entries[slot]) DestinationEntryText(*entries[slot], positionKey, &kept);
-  return kept;
+AddressLine DestinationEntryLine(DestinationRecord* const* entries, int32_t slots, int32_t slot,
+                                 const WCHAR* positionKey) {
+  AddressLine line;
+  if (entries && slot >= 0 && slot < slots && entries[slot]) DestinationEntryText(*entries[slot], positionKey, &line);
+  return line;
 }
 
 bool AddPendingToAddressBook(NavigationContext& context, HWND window) {
@@ -133,8 +137,8 @@ void AddressBookDlg::CreateControls() {
   (m_asSearchCentre ? m_btnNavigate : m_btnPoiList).ShowWindow(SW_HIDE);
   (m_asSearchCentre ? m_btnHome : m_btnCancel).ShowWindow(SW_HIDE);
   m_list.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgFirstList, kNameListStrings);
-  // A row too long for the list is cut in its street: the city stays.
-  m_list.m_keptEnd = [this](int32_t slot) { return KeptEnd(slot); };
+  // A row too long for the list gives way in its street: the city stays.
+  m_list.m_addressLine = [this](int32_t slot) { return LineOf(slot); };
   FillList();
   m_search.Create(this, kMsgSearchEdit, kCtlSearchEdit, true);
   LoadSymbol(m_flag, u"FLAG");
@@ -185,12 +189,12 @@ void AddressBookDlg::TakeFocus() {
   if (CWnd::GetFocus() != target) target->SetFocus();
 }
 
-int AddressBookDlg::KeptEnd(int32_t slot) const {
-  return DestinationEntryKeptEnd(m_entries, m_entryCount, slot, u"IDS_ADDRESSBOOK_CAP2");
+AddressLine AddressBookDlg::LineOf(int32_t slot) const {
+  return DestinationEntryLine(m_entries, m_entryCount, slot, u"IDS_ADDRESSBOOK_CAP2");
 }
 
 void AddressBookDlg::DrawScreen(CDC* dc) {
-  DrawListScreen(dc, m_selectedText, m_selected != -1, m_hand, m_flag, KeptEnd(m_selected));
+  DrawListScreen(dc, m_selectedText, m_selected != -1, m_hand, m_flag, LineOf(m_selected));
 }
 
 void AddressBookDlg::RepaintTitle() {

@@ -26,16 +26,15 @@ constexpr UINT kCmdList = 1813;
 constexpr UINT kCmdEdit = 1814;
 
 // An entry's row text: its Name, else its address parts joined by ", ", else
-// its coordinates after the text of `positionKey`. `keptEnd` (when given) is
-// the length of what follows the street (", " and the city, and the parts
-// after it), which a text too long for its row or title keeps whole, the cut
-// falling in the street; 0 for a text without a street, or nothing after it.
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, int* keptEnd = nullptr);
+// its coordinates after the text of `positionKey`. `line` (when given) says
+// where its street and city stand, for a text too long for its row or title;
+// no street for a text without one.
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line = nullptr);
 CString AddressBookEntryText(const DestinationRecord& entry);
-// The kept end (above) of the entry in `slot` of a list's `slots` slots
-// (none for an empty or missing slot).
-int DestinationEntryKeptEnd(DestinationRecord* const* entries, int32_t slots, int32_t slot,
-                            const WCHAR* positionKey);
+// The address line (above) of the entry in `slot` of a list's `slots` slots
+// (no street for an empty or missing slot).
+AddressLine DestinationEntryLine(DestinationRecord* const* entries, int32_t slots, int32_t slot,
+                                 const WCHAR* positionKey);
 
 // A stored entry becomes the context's pending destination, placed anew on the
 // road network from its point on the road (the view centred on it); when it
@@ -86,8 +85,8 @@ class AddressBookDlg : public ScreenFrame {
 
  private:
   bool ListEmpty() const { return m_list.m_nCount <= 0; }
-  // What the row and the title of the entry in `slot` keep when cut.
-  int KeptEnd(int32_t slot) const;
+  // How the row and the title of the entry in `slot` give way when too long.
+  AddressLine LineOf(int32_t slot) const;
   void ShowEmptyBox();
   void TakeSelectedEntry();
   bool ConfirmSelection();

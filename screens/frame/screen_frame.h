@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "controls/std_button.h"
+#include "foundation/address_line.h"
 #include "foundation/canvas.h"
 #include "platform/gdi/cdc.h"
 #include "platform/ui/dialog.h"
@@ -166,10 +167,10 @@ class ScreenFrame : public CDialog {
   void LayOutListOrMap(CWnd& list, bool listMode, CStdButton& zoomIn, CStdButton& zoomOut, CStdButton& listButton,
                        CStdButton& showButton);
   // Their picture: their fill, the map, HAND at the pending destination when
-  // `showHand`, the title in the title strip (a title too long for it cut
-  // before its last `keptEnd` characters, its city), FLAG at the pending start.
+  // `showHand`, the title in the title strip (an address too long for it
+  // giving way as its `line` says, its city kept), FLAG at the pending start.
   void DrawListScreen(CDC* dc, const CString& title, bool showHand, ScreenSymbol& hand, ScreenSymbol& flag,
-                      int keptEnd = 0);
+                      const AddressLine& line = {});
   // NAVIGATE: when the context's pending destination lies on the road network,
   // sets the navigate flag and closes (true); else false, and the screen shows
   // the destination's details instead.

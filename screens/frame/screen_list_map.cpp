@@ -28,7 +28,7 @@ void ScreenFrame::LayOutListOrMap(CWnd& list, bool listMode, CStdButton& zoomIn,
 }
 
 void ScreenFrame::DrawListScreen(CDC* dc, const CString& title, bool showHand, ScreenSymbol& hand,
-                                 ScreenSymbol& flag, int keptEnd) {
+                                 ScreenSymbol& flag, const AddressLine& line) {
   dc->FillSolidRect(&m_clientRect, kListScreenFill);
   DrawMapPreview(dc);
   CEKrMapView* view = MapView();
@@ -36,6 +36,6 @@ void ScreenFrame::DrawListScreen(CDC* dc, const CString& title, bool showHand, S
     const LocatedPoint& chosen = m_pContext->m_pendingDestination.Location;
     hand.Draw(dc, view, chosen.longitude, chosen.latitude);
   }
-  DrawCenteredTextBox(title, m_flashStrip, dc, kTitleFill, 0, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true, keptEnd);
+  DrawCenteredTextBox(title, m_flashStrip, dc, kTitleFill, 0, DT_CENTER | DT_SINGLELINE | DT_VCENTER, true, line);
   if (m_pContext) flag.Draw(dc, view, m_pContext->m_pendingStart.longitude, m_pContext->m_pendingStart.latitude);
 }

@@ -227,11 +227,18 @@ void SetGpsDlg::ShowResult(bool success) {
                kResultHold, true);
 }
 
-void SetGpsDlg::WhileReceiverRestarts(const std::function<void()>& waits) {
-  quen::ui::DropInputMeanwhile tapsMeanwhile;
+void SetGpsDlg::ShowRestartSign() {
   m_progressText = GetStdMsgParms(u"IDS_SETGPS_MSG03");
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+bool SetGpsDlg::CancelWaiting() const { return m_search.active && quen::ui::StylusWaitingOn(m_btnCancel.m_hWnd); }
+
+void SetGpsDlg::WhileReceiverRestarts(const std::function<void()>& waits) {
+  quen::ui::DropInputMeanwhile tapsMeanwhile;
+  ShowRestartSign();
   waits();
+  if (CancelWaiting()) tapsMeanwhile.Keep();
   m_progressText.Empty();
   InvalidateRect(nullptr, FALSE);
 }
@@ -250,7 +257,7 @@ void SetGpsDlg::Cancel() {
   m_pGps->m_protocol = static_cast<uint16_t>(m_savedProtocol);
   m_pGps->m_portName = m_savedPortName;
   m_pGps->m_baudRate = static_cast<uint16_t>(m_savedBaud);
-  m_pGps->Restart(portChanged);
+  WhileReceiverRestarts([&] { m_pGps->Restart(portChanged); });
   CloseScreen();
 }
 
@@ -283,15 +290,17 @@ void SetGpsDlg::StartSearch() {
   m_search.ports = m_portCombo.GetCount();
   m_search.active = true;
   FillProtocolList(true, m_search.rememberedProtocol);
-  // A tap made before the search began (CANCEL) still waits for its first gap.
+  // A tap made before the search began (CANCEL), or on CANCEL during this
+  // restart, waits for the first gap.
   WhileReceiverRestarts([&] { m_pGps->Restart(true); });
   PostMessage(kMsgPortSearchStep);
 }
 
 // One port and rate; the next try is posted, so taps (CANCEL) and paints are
-// handled between tries. A tap on CANCEL during the try ends the try at once
-// and waits for its turn with the taps made before it, which CANCEL alone
-// answers; otherwise the taps made during the try are dropped.
+// handled between tries. A tap on CANCEL during the try ends the try at once,
+// found or not, puts up the restart's sign (CANCEL restarts the receiver
+// next) and waits for its turn with the taps made before it, which CANCEL
+// alone answers; otherwise the taps made during the try are dropped.
 void SetGpsDlg::SearchStep() {
   if (!m_search.active) return;
   const int port = (m_search.firstPort + m_search.port) % m_search.ports;
@@ -302,9 +311,15 @@ void SetGpsDlg::SearchStep() {
   bool found = false, allTried = false, cancelled = false;
   {
     quen::ui::DropInputMeanwhile tapsMeanwhile;
-    const HWND cancel = m_btnCancel.m_hWnd;
-    found = ApplyAndDetect(true, [&] { return cancelled = quen::ui::StylusWaitingOn(cancel); });
-    if (cancelled) {
+    auto cancelWaiting = [&] {
+      if (!cancelled && CancelWaiting()) {
+        cancelled = true;
+        ShowRestartSign();
+      }
+      return cancelled;
+    };
+    found = ApplyAndDetect(true, cancelWaiting);
+    if (cancelWaiting()) {
       // The try given up is made again should the press not end the search.
       tapsMeanwhile.Keep();
       PostMessage(kMsgPortSearchStep);
@@ -317,6 +332,7 @@ void SetGpsDlg::SearchStep() {
   }
   if (found || allTried) {
     EndSearch(found, true);
+    m_pGps->Restart(false);
     return;
   }
   PostMessage(kMsgPortSearchStep);
@@ -333,7 +349,6 @@ void SetGpsDlg::EndSearch(bool success, bool showResult) {
     m_portCombo.SetCurSel(m_search.rememberedPort);
     m_baudCombo.SetCurSel(m_search.rememberedBaud);
   }
-  m_pGps->Restart(false);
   InvalidateRect(nullptr, FALSE);
 }
 

@@ -7,8 +7,9 @@
 // when the screen opened. Whatever the receiver holds when the screen closes
 // is written to the settings. The receiver's own waits hold the window's
 // thread (a restart's 1 + 5 s): the screen says the receiver is restarting
-// before they begin, and the taps made meanwhile are dropped, not fired
-// afterwards.
+// before they begin (and as soon as CANCEL is tapped during a try), and the
+// taps made meanwhile are dropped, not fired afterwards; a CANCEL tapped
+// during the search's waits is kept and acted on when they end.
 //
 // The opener sets m_pGps (the running receiver, not owned) and reads nothing back.
 #pragma once
@@ -103,8 +104,12 @@ class SetGpsDlg : public ScreenFrame {
   void EndSearch(bool success, bool showResult);
   void RestartReceiver(char mode);
   // Runs the receiver's waits with the restart's sign up, dropping the input
-  // made meanwhile.
+  // made meanwhile, but for a tap on CANCEL while the search runs: that one
+  // (with the taps before it) waits for its turn.
   void WhileReceiverRestarts(const std::function<void()>& waits);
+  void ShowRestartSign();
+  // Whether a tap on CANCEL waits while the search runs.
+  bool CancelWaiting() const;
   RECT ResultBox() const;
 
   Search m_search;

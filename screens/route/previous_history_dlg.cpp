@@ -48,8 +48,8 @@ void PreviousHistoryDlg::CreateControls() {
   m_list.RemoveAll();
   m_list.m_bNumberColumn = true;
   m_list.m_bLetterJump = false;
-  // A row too long for the list is cut in its street: the city stays.
-  m_list.m_keptEnd = [this](int32_t slot) { return KeptEnd(slot); };
+  // A row too long for the list gives way in its street: the city stays.
+  m_list.m_addressLine = [this](int32_t slot) { return LineOf(slot); };
   FreeEntries();
   int count = 0;
   m_entries = LoadPreviousHistory(count);
@@ -87,12 +87,12 @@ void PreviousHistoryDlg::TakeFocus() {
   if (CWnd::GetFocus() != target) target->SetFocus();
 }
 
-int PreviousHistoryDlg::KeptEnd(int32_t slot) const {
-  return DestinationEntryKeptEnd(m_entries, kHistorySlots, slot, u"IDS_PREVDEST_CAP1");
+AddressLine PreviousHistoryDlg::LineOf(int32_t slot) const {
+  return DestinationEntryLine(m_entries, kHistorySlots, slot, u"IDS_PREVDEST_CAP1");
 }
 
 void PreviousHistoryDlg::DrawScreen(CDC* dc) {
-  DrawListScreen(dc, m_selectedText, m_mode == 2 && m_selected != -1, m_hand, m_flag, KeptEnd(m_selected));
+  DrawListScreen(dc, m_selectedText, m_mode == 2 && m_selected != -1, m_hand, m_flag, LineOf(m_selected));
 }
 
 // ---- Selection ------------------------------------------------------------------------

@@ -52,8 +52,8 @@ class PreviousHistoryDlg : public ScreenFrame {
   void CopyToAddressBook();
   void OnListChange();
   void FreeEntries();
-  // What the row and the title of the entry in `slot` keep when cut.
-  int KeptEnd(int32_t slot) const;
+  // How the row and the title of the entry in `slot` give way when too long.
+  AddressLine LineOf(int32_t slot) const;
 
   ScreenSymbol m_flag;
   ScreenSymbol m_hand;

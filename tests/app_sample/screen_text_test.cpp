@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/api/quen_api.h"
@@ -44,6 +46,7 @@
 #include "screens/gps/gps_status_dlg.h"
 #include "screens/gps/set_gps_dlg.h"
 #include "screens/poi/poi_dlg.h"
+#include "screens/route/previous_history_dlg.h"
 #include "screens/route/show_route_dlg.h"
 #include "screens/settings/settings_dlg.h"
 #include "tests/app/address_screen_steps.h"
@@ -557,10 +560,11 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
                                [&](AddressSearchDlg& s) {
                                  recorder_.Clear();
                                  Look("street-title", s, [&] {
-                                   int area = 0;
-                                   const CString text = s.AddressText(&area);
-                                   ASSERT_GT(area, 0) << text.ToUtf8();
-                                   CheckTitleKeepsItsCity(text, text.Right(area).str(), true);
+                                   AddressLine line;
+                                   const CString text = s.AddressText(&line);
+                                   ASSERT_TRUE(line.HasStreet()) << text.ToUtf8();
+                                   const CString area = text.Mid(line.streetEnd, line.cityEnd - line.streetEnd);
+                                   CheckTitleKeepsItsCity(text, area.str(), true);
                                  });
                                  s.SendMessage(WM_CLOSE);
                                }});
@@ -621,6 +625,107 @@ TEST_P(ScreenTextTest, ThePreviousAndTheBookKeepTheCityOfALongStreet) {
     recorder_.Clear();
     ScreenSteps steps(w, {[&](CDialog& screen) {
                         Look(name, screen, [&] { CheckEveryTextKeepsItsCity(title, u", Beausoleil"); });
+                      }});
+    w.SendMessage(WM_COMMAND, command, 0);
+    EXPECT_EQ(steps.done, 1u) << name;
+  }
+  EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
+}
+
+// Addresses of one town whose rows and titles are too long for their boxes:
+// each keeps its city (cut to its first word only when the street's telling
+// word does not fit beside it whole), shows no zip, state or country while its
+// street is cut, and keeps, while the city is whole, the word that tells its
+// street from its neighbours, not only the street's type word.
+TEST_P(ScreenTextTest, RowsOfAddressesTellTheirStreetsApart) {
+  Open("Monaco");
+  NavDlg& w = Window();
+  struct Address {
+    std::u16string house, street, city, zip, state, country, telling;
+  };
+  const std::vector<Address> addresses{
+      {u"11", u"Avenue Princesse Grace", u"Monaco", u"98000", u"", u"Monaco", u"Avenue Princesse"},
+      {u"2", u"All\u00e9e des C\u00e8dres", u"Roquebrune-Cap-Martin", u"", u"", u"", u"All\u00e9e des C\u00e8dres"},
+      {u"4", u"All\u00e9e des Mimosas", u"Roquebrune-Cap-Martin", u"", u"", u"", u"All\u00e9e des Mimosas"},
+      {u"115", u"Avenue de la C\u00f4te d'Azur", u"Roquebrune-Cap-Martin", u"06190", u"Alpes-Maritimes", u"France",
+       u"Avenue de la C\u00f4te"},
+      {u"3", u"Boulevard du G\u00e9n\u00e9ral Leclerc", u"Beausoleil", u"06240", u"", u"France",
+       u"Boulevard du G\u00e9n\u00e9ral"},
+  };
+  // The lists as they were are put back at the end: these entries take no
+  // other test's place.
+  struct ListsKept {
+    int slots = 0;
+    DestinationRecord** history = LoadPreviousHistory(slots);
+    DestinationRecord** book = LoadAddressBook(slots);
+    ~ListsKept() {
+      if (history) SavePreviousHistory(history, false);
+      if (book) SaveAddressBook(book, false);
+    }
+  } kept;
+  for (const Address& a : addresses) {
+    DestinationRecord entry;
+    entry.Source = u"Test";
+    entry.House = CString(a.house.c_str());
+    entry.Street = CString(a.street.c_str());
+    entry.City = CString(a.city.c_str());
+    entry.Zip = CString(a.zip.c_str());
+    entry.State = CString(a.state.c_str());
+    entry.Country = CString(a.country.c_str());
+    NavigationContext place = w.m_navContext;
+    place.LocatePoint(entry.Location, w.m_pMapView->m_centreLon, w.m_pMapView->m_centreLat, false, false);
+    ASSERT_TRUE(entry.Location.found);
+    ASSERT_TRUE(AddToAddressBook(entry));
+    ASSERT_TRUE(AddToPreviousHistory(entry));
+  }
+  auto endsWith = [](const std::u16string& s, const std::u16string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  // Drawn whole up to its city at least, the parts after it dropped from the
+  // end; or cut, with nothing after the city, its telling word kept while the
+  // city (of several words) is whole.
+  auto check = [&](const Address& a, const std::u16string& drawn) {
+    const std::string text = quen::Utf16ToUtf8(drawn);
+    std::u16string whole = a.house + u", " + a.street + u", " + a.city;
+    const size_t upToCity = whole.size();
+    for (const std::u16string& after : {a.zip, a.state, a.country})
+      if (!after.empty()) whole += u", " + after;
+    if (drawn.find(u"...") == std::u16string::npos) {
+      EXPECT_TRUE(whole.rfind(drawn, 0) == 0 && drawn.size() >= upToCity &&
+                  (drawn.size() == whole.size() || whole[drawn.size()] == u','))
+          << text << ": not a part of " << quen::Utf16ToUtf8(whole) << " up to its city";
+      return;
+    }
+    const std::u16string firstWord = a.city.substr(0, a.city.find_first_of(u" -"));
+    const bool cityWhole = endsWith(drawn, u", " + a.city);
+    EXPECT_TRUE(cityWhole || endsWith(drawn, u", " + firstWord + u"...")) << text << ": its city, nothing after it";
+    if (cityWhole && firstWord != a.city) {
+      EXPECT_EQ(drawn.find(a.house + u", " + a.telling), 0u) << text << ": its street's telling word";
+    }
+  };
+  // From the selected one on, each one's title and rows: the book's newest
+  // five; every previous destination (one already listed keeps its place).
+  for (const auto& [name, command, key] : {std::tuple{"address-book-rows", kCmdAddressBook, VK_UP},
+                                           std::tuple{"previous-rows", kCmdPreviousHistory, VK_DOWN}}) {
+    recorder_.Clear();
+    ScreenSteps steps(w, {[&](CDialog& screen) {
+                        std::map<std::u16string, std::set<std::u16string>> shown;  // by house
+                        const auto* previous = As<PreviousHistoryDlg>(screen);
+                        const int steps = previous ? previous->m_list.m_nCount : static_cast<int>(addresses.size());
+                        for (int i = 0; i < steps; ++i) {
+                          Look(name, screen, [&] {
+                            for (const quen::gdi::DrawnText& t : recorder_.Texts())
+                              for (const Address& a : addresses)
+                                if (t.text.rfind(a.house + u", " + a.street.substr(0, 1), 0) == 0)
+                                  shown[a.house].insert(t.text);
+                          });
+                          quen::ui::PressKey(key);
+                          quen::ui::PumpMessages();
+                        }
+                        for (const Address& a : addresses) {
+                          EXPECT_FALSE(shown[a.house].empty()) << quen::Utf16ToUtf8(a.street) << " not shown";
+                          for (const std::u16string& drawn : shown[a.house]) check(a, drawn);
+                        }
                       }});
     w.SendMessage(WM_COMMAND, command, 0);
     EXPECT_EQ(steps.done, 1u) << name;

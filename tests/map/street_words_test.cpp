@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/base/textconv.h"
 
@@ -81,6 +82,23 @@ TEST(StreetWordsTest, EquivalentFormsShareAKey) {
   EXPECT_TRUE(ReadStreetWords(u"AVINGGUNDA", true)[0].maybeType);
   EXPECT_TRUE(ReadStreetWords(u"ELM RAOD", true)[1].maybeType);
   EXPECT_FALSE(ReadStreetWords(u"AVINGGUNDA", false)[0].maybeType);
+}
+
+// The part of a street's name as written that tells it from its neighbours:
+// up to its first distinctive word, past the type word and the joining words.
+TEST(StreetWordsTest, TellingLengthEndsAfterTheFirstDistinctiveWord) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"Avenue Princesse Grace", u"Avenue Princesse"},
+      {u"All\u00e9e des C\u00e8dres", u"All\u00e9e des C\u00e8dres"},
+      {u"Boulevard du G\u00e9n\u00e9ral Leclerc", u"Boulevard du G\u00e9n\u00e9ral"},
+      {u"Avenue de la C\u00f4te d'Azur", u"Avenue de la C\u00f4te"},
+      {u"Main Street", u"Main"},
+      {u"F\u00fcrst-Franz-Josef-Strasse", u"F\u00fcrst"},
+      {u"Zollstrasse", u"Zollstrasse"},
+      {u"", u""},
+  };
+  for (const auto& [street, telling] : cases)
+    EXPECT_EQ(Utf16ToUtf8(street.substr(0, TellingLength(street))), Utf16ToUtf8(telling)) << Utf16ToUtf8(street);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The GPS port settings screen on pseudo-terminals: a receiver replaying a real
 // NMEA capture, a silent terminal and a port that is no terminal. The port
 // scan, CHECK with the wrong protocol, CANCEL and SAVE, and the port search
-// (found at once; stopped by CANCEL, also tapped during a try), each read back
-// from the settings; the restart's sign and the taps made during it.
+// (found at once; stopped by CANCEL tapped before it, during its opening
+// restart or during a try), each read back from the settings; the restart's
+// sign and the taps made during it.
 #include "screens/gps/set_gps_dlg.h"
 
 #include <termios.h>
@@ -173,22 +174,6 @@ TEST_F(SetGpsTest, SearchFindsTheReceiverAndStores) {
   EXPECT_EQ(IniSettings::GetGPSProtocol(), GPS_PROTOCOL_NMEA);
 }
 
-TEST_F(SetGpsTest, CancelTappedDuringTheSearchStopsIt) {
-  SetGpsDlg screen;
-  screen.m_pGps = sensor_.get();
-  EXPECT_TRUE(ScreenRunner::Run(screen, {[&] {
-    screen.m_portCombo.SetCurSel(1);  // the silent one first
-    // The search starts, and the tap waits in the queue for the gap before its first try.
-    PostCommand(screen, kCmdAutoSearch);
-    quen::ui::TapWindow(&screen.m_btnCancel);
-  }}));
-  EXPECT_FALSE(screen.IsSearching());
-  EXPECT_TRUE(screen.m_resultText.IsEmpty()) << "no result for a search given up";
-  EXPECT_EQ(StoredPort(), "COM2:");
-  EXPECT_EQ(IniSettings::GetGPSBaudRate(), 4800);
-  EXPECT_EQ(IniSettings::GetGPSProtocol(), GPS_PROTOCOL_SIRF);
-}
-
 TEST_F(SetGpsTest, StatusScreenOpensThePortSettings) {
   RyGpsDlg status;
   status.m_pGps = sensor_.get();
@@ -269,31 +254,70 @@ TEST_F(SetGpsTest, ARestartSaysSoAndDropsTheTapsMadeDuringIt) {
   EXPECT_FALSE(closed) << "the CANCEL tapped during the restart fired afterwards";
 }
 
-// A tap on CANCEL while a try of the search holds the screen's thread (here
-// on the receiver's own port, which the try would find) ends that try at once
-// and the search with it: no result flashed, and the receiver back on what it
-// had when the screen opened.
-TEST_F(SetGpsTest, ACancelTappedDuringATryEndsTheSearchThere) {
-  SetGpsDlg screen;
-  screen.m_pGps = sensor_.get();
-  bool trying = false, tapped = false;
-  quen::gdi::SetTextRecorder([&](const quen::gdi::DrawnText& t) { trying = trying || t.text == u"COM2: 57600"; });
-  ReceiverWaits waits(
-      [&] {
-        if (!trying || tapped) return;
-        tapped = true;
-        quen::ui::TapWindow(&screen.m_btnCancel);
-      },
-      100);
-  const bool closed = ScreenRunner::Run(screen, {[&] { quen::ui::TapWindow(&screen.m_btnAutoSearch); }});
-  quen::gdi::SetTextRecorder({});
-  EXPECT_TRUE(tapped) << "no try began";
-  EXPECT_TRUE(closed);
-  EXPECT_FALSE(screen.IsSearching());
-  EXPECT_TRUE(screen.m_resultText.IsEmpty()) << "the try went on: " << Utf8(screen.m_resultText);
-  EXPECT_EQ(StoredPort(), "COM2:");
-  EXPECT_EQ(IniSettings::GetGPSBaudRate(), 4800);
-  EXPECT_EQ(IniSettings::GetGPSProtocol(), GPS_PROTOCOL_SIRF);
+// CANCEL tapped at any point of the search ends it: queued before the search
+// begins, during its opening restart (its sign up) or during a try (on the
+// receiver's own port, which the try would find). No result is flashed, the
+// receiver is back on what it had when the screen opened, and a tap made while
+// the receiver holds the screen's thread has the restart's sign up before the
+// next of its waits.
+TEST_F(SetGpsTest, CancelEndsTheSearchWhenEverItIsTapped) {
+  enum class When { BeforeTheSearch, DuringTheOpeningRestart, DuringATry };
+  const std::u16string sign = GetStdMsgParms(u"IDS_SETGPS_MSG03");
+  for (const auto& [name, when] : {std::pair{"before the search", When::BeforeTheSearch},
+                                   std::pair{"during the opening restart", When::DuringTheOpeningRestart},
+                                   std::pair{"during a try", When::DuringATry}}) {
+    SCOPED_TRACE(name);
+    IniSettings::SetGPSPortName(u"COM2:");
+    IniSettings::SetGPSBaudRate(4800);
+    IniSettings::SetGPSProtocol(GPS_PROTOCOL_SIRF);
+    sensor_->m_portName = u"COM2:";
+    sensor_->m_baudRate = 4800;
+    sensor_->m_protocol = GPS_PROTOCOL_SIRF;
+    SetGpsDlg screen;
+    screen.m_pGps = sensor_.get();
+    bool searching = false, trying = false, tapped = false, signSinceTap = false;
+    int waitsAfterTap = 0, signedWaits = 0;
+    quen::gdi::SetTextRecorder([&](const quen::gdi::DrawnText& t) {
+      trying = trying || t.text == u"COM2: 57600";
+      searching = searching || t.text == sign;
+      signSinceTap = signSinceTap || (tapped && t.text == sign);
+    });
+    ReceiverWaits waits(
+        [&] {
+          if (tapped) {
+            ++waitsAfterTap;
+            signedWaits += signSinceTap;
+            return;
+          }
+          const bool now = when == When::DuringATry ? trying : when == When::DuringTheOpeningRestart && searching;
+          if (!now) return;
+          tapped = true;
+          // The sign already up stays up.
+          signSinceTap = when == When::DuringTheOpeningRestart;
+          quen::ui::TapWindow(&screen.m_btnCancel);
+        },
+        100);
+    const bool closed = ScreenRunner::Run(screen, {[&] {
+      if (when != When::BeforeTheSearch) {
+        quen::ui::TapWindow(&screen.m_btnAutoSearch);
+        return;
+      }
+      // The search starts, and the tap waits in the queue for the gap before its first try.
+      PostCommand(screen, kCmdAutoSearch);
+      quen::ui::TapWindow(&screen.m_btnCancel);
+    }});
+    quen::gdi::SetTextRecorder({});
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(screen.IsSearching());
+    EXPECT_TRUE(screen.m_resultText.IsEmpty()) << "the search went on: " << Utf8(screen.m_resultText);
+    EXPECT_EQ(StoredPort(), "COM2:");
+    EXPECT_EQ(IniSettings::GetGPSBaudRate(), 4800);
+    EXPECT_EQ(IniSettings::GetGPSProtocol(), GPS_PROTOCOL_SIRF);
+    if (when == When::BeforeTheSearch) continue;
+    EXPECT_TRUE(tapped) << "the moment never came";
+    EXPECT_TRUE(signSinceTap) << "no restart's sign after the tap";
+    EXPECT_EQ(signedWaits, waitsAfterTap) << "waits after the tap without the restart's sign";
+  }
 }
 
 // Without a receiver the buttons that need one show greyed; CANCEL stays.
