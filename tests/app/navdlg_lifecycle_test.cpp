@@ -23,6 +23,7 @@
 #include "screens/settings/settings_dlg.h"
 #include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
+#include "tests/support/address_book_names.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/offscreen_user.h"
 
@@ -278,15 +279,7 @@ TEST_F(WindowTest, AConfirmedDeleteOutlivesTheHostsCall) {
     quen::ui::PumpMessages();
     EXPECT_EQ(yes.answered, 1);
     EXPECT_FALSE(stillOpen) << "the screen went with the call";
-    int count = 0;
-    DestinationRecord** book = LoadAddressBook(count);
-    std::vector<std::string> names;
-    for (int j = 0; book && j < count; ++j) {
-      if (book[j]) names.push_back(book[j]->Name.ToUtf8());
-      delete book[j];
-    }
-    std::free(book);
-    EXPECT_EQ(names, std::vector<std::string>{"Beta"});
+    EXPECT_EQ(AddressBookNames(), std::vector<std::string>{"Beta"});
     Close();
   }
 }

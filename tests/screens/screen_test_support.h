@@ -25,6 +25,7 @@
 #include "platform/ui/display.h"
 #include "screens/frame/screen_frame.h"
 #include "tests/controls/controls_fixture.h"
+#include "tests/support/address_book_names.h"
 #include "tools/fixture/ascii_map.h"
 #include "tools/fixture/graph_writer.h"
 #include "tools/fixture/map_writer.h"
@@ -71,18 +72,6 @@ inline fixture::AsciiMap TownMap() {
   return m;
 }
 
-// The names in the address book file, oldest first.
-inline std::vector<std::string> AddressBookNames() {
-  int count = 0;
-  DestinationRecord** book = LoadAddressBook(count);
-  std::vector<std::string> names;
-  for (int j = 0; book && j < count; ++j) {
-    if (book[j]) names.push_back(book[j]->Name.ToUtf8());
-    delete book[j];
-  }
-  std::free(book);
-  return names;
-}
 
 class ScreenTest : public controls::test::ControlsTest {
  protected:
