@@ -50,6 +50,7 @@ double PlausibleSpeed(double speed) { return std::isfinite(speed) && speed > 0.0
 void RouteArrival::StartRoute(RouteEnd end) {
   m_end = std::move(end);
   m_place = 0.0;
+  m_located = false;
   m_unplacedSeconds = m_unplacedWay = m_owed = 0.0;
   m_lastAlong = m_standCentre = std::numeric_limits<double>::quiet_NaN();
   m_stand.clear();
@@ -75,8 +76,10 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, double& along) const {
                        (tick.fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
   // Within what the fastest car can have driven since the car was last placed.
   double apart = 0.0;
+  // A fix beyond the destination by more than the receiver errs is a car past
+  // it (a route asked for where the matching last held the car, behind it).
   return m_end.line.EarliestPass(fix, m_place - kFixError, m_place + kFastestCar * m_unplacedSeconds + kFixError,
-                                 kFixError, along, apart);
+                                 kFixError, std::max(kUnseenError, 2.0 * FixError()), along, apart);
 }
 
 void RouteArrival::TakeFix(const ArrivalObservation& tick) {
@@ -97,6 +100,7 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick) {
   double along = 0.0;
   if (!m_end.route || (fast && !moving) || !Locate(tick, along)) return;
 
+  m_located = true;
   const double way = m_unplacedWay;
   if (std::isfinite(m_lastAlong)) Keep(m_steps, std::fabs(along - m_lastAlong - way), kSteps);
   m_lastAlong = along;
@@ -142,5 +146,5 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
       TakeFix(tick);
     }
   }
-  return m_end.route && (Remaining() < kArrivalDistance || StandsWhereAsked());
+  return m_end.route && m_located && (Remaining() < kArrivalDistance || StandsWhereAsked());
 }

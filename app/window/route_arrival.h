@@ -86,7 +86,11 @@ class RouteArrival {
   bool StandsWhereAsked() const;
 
   RouteEnd m_end;
+  // Where the car is along the route, once a fix has found it there (the
+  // route's start is where the matching last held the car, not always where
+  // it is).
   double m_place = 0.0;
+  bool m_located = false;
   // The last new fix: its stamp, the window's clock then, its speed, and
   // whether it and the one before it were fast.
   bool m_fixSeen = false;

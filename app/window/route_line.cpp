@@ -5,6 +5,16 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// How far the fix lies beyond b, seen from a.
+double Beyond(PlanePoint a, PlanePoint b, PlanePoint fix) {
+  const double length = Distance(a, b);
+  return length > 0.0 ? ((fix.x - b.x) * (b.x - a.x) + (fix.y - b.y) * (b.y - a.y)) / length : 0.0;
+}
+
+}  // namespace
+
 RouteLine::RouteLine(std::vector<PlanePoint> points) : m_points(std::move(points)) {
   m_along.reserve(m_points.size());
   double along = 0.0;
@@ -14,8 +24,8 @@ RouteLine::RouteLine(std::vector<PlanePoint> points) : m_points(std::move(points
   }
 }
 
-bool RouteLine::EarliestPass(PlanePoint fix, double from, double to, double tolerance, double& along,
-                             double& apart) const {
+bool RouteLine::EarliestPass(PlanePoint fix, double from, double to, double tolerance, double pastEnd,
+                             double& along, double& apart) const {
   apart = std::numeric_limits<double>::infinity();
   if (Empty() || !(from <= to)) return false;
   // The first piece that reaches `from`, on to the one that reaches `to`.
@@ -31,7 +41,9 @@ bool RouteLine::EarliestPass(PlanePoint fix, double from, double to, double tole
       hi = std::clamp((to - m_along[i]) / length, 0.0, 1.0);
     }
     const double share = std::clamp(NearestShare(m_points[i], m_points[i + 1], fix), lo, hi);
-    const double d = Distance(Between(m_points[i], m_points[i + 1], share), fix);
+    const bool beyond = i + 2 == m_points.size() && share == 1.0 && Beyond(m_points[i], m_points[i + 1], fix) > pastEnd;
+    const double d = beyond ? std::numeric_limits<double>::infinity()
+                             : Distance(Between(m_points[i], m_points[i + 1], share), fix);
     if (d > tolerance) {
       if (inPass) break;  // the pass is over
       continue;

@@ -20,9 +20,10 @@ class RouteLine {
   // within `tolerance` of the fix (the line coming near and leaving again),
   // and of that pass the point nearest to the fix. Where the line passes the
   // fix more than once (a loop, out and back, a near pass) the earliest pass
-  // counts. False when no point of that part lies within `tolerance`.
+  // counts. A fix more than `pastEnd` beyond the line's end lies on no pass
+  // of it. False when no point of that part lies within `tolerance`.
   // `apart` receives how far the fix lies from the point found.
-  bool EarliestPass(PlanePoint fix, double from, double to, double tolerance, double& along,
+  bool EarliestPass(PlanePoint fix, double from, double to, double tolerance, double pastEnd, double& along,
                     double& apart) const;
 
  private:

@@ -141,11 +141,14 @@ TEST(GuidanceRulesTest, AFixOnTheEarliestPassOfTheRoute) {
       {"out and back: going out", outAndBack, {120.0, 2.0}, 0.0, 600.0, 120.0},
       {"out and back: coming back, looked for past the turn", outAndBack, {120.0, 2.0}, 400.0, 600.0, 480.0},
       {"30 m off the route", folded, {50.0, -30.0}, 0.0, 210.0, -1.0},
+      {"12 m past the route's end", folded, {-12.0, 10.0}, 0.0, 210.0, -1.0},
+      {"12 m beside the route's end", folded, {0.0, 22.0}, 0.0, 210.0, 210.0},
+      {"4 m past the route's end", folded, {-4.0, 10.0}, 0.0, 210.0, 210.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     double along = -1.0, apart = 0.0;
-    const bool found = c.line.EarliestPass(c.fix, c.from, c.to, 25.0, along, apart);
+    const bool found = c.line.EarliestPass(c.fix, c.from, c.to, 25.0, 5.0, along, apart);
     EXPECT_EQ(found, c.along >= 0.0);
     if (found) {
       EXPECT_NEAR(along, c.along, 0.01);
