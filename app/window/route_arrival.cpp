@@ -19,6 +19,9 @@ constexpr double kFixError = 25.0;  // metres
 constexpr double kUnseenError = 5.0;  // metres
 // Faster than this (m/s) a speed is no car's.
 constexpr double kFastestCar = 100.0;
+// The farthest on a fix is looked for: what the fastest car drives in the
+// 20 s the window keeps a route the car has left.
+constexpr double kLongestSearch = kFastestCar * 20.0;  // metres
 // A standing receiver reports speeds up to about 1 m/s: slower than this the
 // car stands or creeps, and its fixes, not its speeds, show where it is.
 constexpr double kStandingSpeed = 1.5;  // m/s
@@ -66,20 +69,33 @@ double RouteArrival::FixError() const {
 }
 
 bool RouteArrival::Locate(const ArrivalObservation& tick, double& along) const {
+  const bool matched = tick.onRoute && std::isfinite(tick.routeAhead);
   if (m_end.line.Empty()) {
-    if (!tick.onRoute || !std::isfinite(tick.routeAhead)) return false;
+    if (!matched) return false;
     along = m_end.length - tick.routeAhead;
     return true;
   }
   const double lonMetres = std::cos(m_end.latitude * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
   const PlanePoint fix{(tick.fix.longitude - m_end.longitude) * lonMetres,
                        (tick.fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
-  // Within what the fastest car can have driven since the car was last placed.
-  double apart = 0.0;
   // A fix beyond the destination by more than the receiver errs is a car past
   // it (a route asked for where the matching last held the car, behind it).
-  return m_end.line.EarliestPass(fix, m_place - kFixError, m_place + kFastestCar * m_unplacedSeconds + kFixError,
-                                 kFixError, std::max(kUnseenError, 2.0 * FixError()), along, apart);
+  const double pastEnd = std::max(kUnseenError, 2.0 * FixError());
+  double apart = 0.0;
+  // Within what the fastest car can have driven since the car was last placed
+  // (as far as the window keeps a route the car has left).
+  const double reach = std::min(kFastestCar * m_unplacedSeconds, kLongestSearch);
+  // Beyond that, where the matching has the car on the route (a car that
+  // drove beside the route for long and joined it again).
+  const double at = m_end.line.Length() - tick.routeAhead;
+  const bool found =
+      m_end.line.EarliestPass(fix, m_place - kFixError, m_place + reach + kFixError, kFixError, pastEnd, along, apart) ||
+      (matched && at > m_place + reach &&
+       m_end.line.EarliestPass(fix, at - kFixError, at + kFixError, kFixError, pastEnd, along, apart));
+  // No place along the route lies nearer its start than the fix does by air,
+  // less the fix's error (a route asked for where the matching held the car
+  // behind it).
+  return found && along >= Distance(m_end.line.Start(), fix) - pastEnd;
 }
 
 void RouteArrival::TakeFix(const ArrivalObservation& tick) {
@@ -139,12 +155,14 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
     const bool same = std::isnan(fix.milliseconds)
                           ? std::isnan(m_stamp) && fix.longitude == m_stampLon && fix.latitude == m_stampLat
                           : fix.milliseconds == m_stamp;
-    if (!same) {
+    // A new route takes the fix read last as well: where the car is now.
+    if (!same || (m_end.route && !m_located)) {
       m_stamp = fix.milliseconds;
       m_stampLon = fix.longitude;
       m_stampLat = fix.latitude;
       TakeFix(tick);
     }
   }
+
   return m_end.route && m_located && (Remaining() < kArrivalDistance || StandsWhereAsked());
 }

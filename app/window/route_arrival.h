@@ -56,8 +56,8 @@ struct ArrivalObservation {
   // A fix read in this tick (the port open or a track playing, the fix valid).
   bool fixRead = false;
   ArrivalFix fix;
-  // The matching's place on the route, as the route ahead of it; read only
-  // where the route has no line.
+  // The matching's place on the route, as the route ahead of it: where the
+  // route has no line, or the fix lies beyond the part of it looked at.
   bool onRoute = false;
   double routeAhead = 0.0;
 };

@@ -14,6 +14,7 @@ class RouteLine {
 
   bool Empty() const { return m_points.size() < 2; }
   double Length() const { return m_along.empty() ? 0.0 : m_along.back(); }
+  PlanePoint Start() const { return m_points.empty() ? PlanePoint{} : m_points.front(); }
 
   // Where a fix lies along the line (metres from its start), looked for on the
   // part from `from` to `to` metres along it: the first pass of that part

@@ -126,6 +126,7 @@ TEST(GuidanceRulesTest, AFixOnTheEarliestPassOfTheRoute) {
   EXPECT_NEAR(folded.Length(), 210.0, 1e-9);
   // A straight 300 m out and 300 m back over the same road.
   const RouteLine outAndBack({{0.0, 0.0}, {300.0, 0.0}, {0.0, 0.0}});
+  const RouteLine straight({{0.0, 0.0}, {100.0, 0.0}});
   const struct {
     const char* what;
     const RouteLine& line;
@@ -141,9 +142,9 @@ TEST(GuidanceRulesTest, AFixOnTheEarliestPassOfTheRoute) {
       {"out and back: going out", outAndBack, {120.0, 2.0}, 0.0, 600.0, 120.0},
       {"out and back: coming back, looked for past the turn", outAndBack, {120.0, 2.0}, 400.0, 600.0, 480.0},
       {"30 m off the route", folded, {50.0, -30.0}, 0.0, 210.0, -1.0},
-      {"12 m past the route's end", folded, {-12.0, 10.0}, 0.0, 210.0, -1.0},
-      {"12 m beside the route's end", folded, {0.0, 22.0}, 0.0, 210.0, 210.0},
-      {"4 m past the route's end", folded, {-4.0, 10.0}, 0.0, 210.0, 210.0},
+      {"12 m past the route's end", straight, {112.0, 0.0}, 0.0, 100.0, -1.0},
+      {"4 m past the route's end", straight, {104.0, 0.0}, 0.0, 100.0, 100.0},
+      {"12 m beside the route's end", straight, {100.0, 12.0}, 0.0, 100.0, 100.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

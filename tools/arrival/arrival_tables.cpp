@@ -356,8 +356,8 @@ bool QueueTable(const TableOptions& options, std::ostream& out) {
 }
 
 bool HabitsTable(const TableOptions& options, std::ostream& out) {
-  // Real receivers' habits on the receiver table's drive to Rue Grimaldi and
-  // in Vaduz at 10 m/s: positions that freeze while the car drives on, a
+  // Real receivers' habits, with the captures' noise, on the receiver table's
+  // drive to Rue Grimaldi and in Vaduz at 10 m/s: positions that freeze while the car drives on, a
   // clock set anew for good, fixes a steady way beside the road, outliers at
   // the destination while the car stops short of it.
   struct Row {
@@ -417,8 +417,7 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
       gpssim::ReceiverHabits habits = row.habits;
       habits.outlierLongitude = drives[k]->to.longitude;
       habits.outlierLatitude = drives[k]->to.latitude;
-      DriveStyle how;
-      how.noise = kExact;
+      const DriveStyle how;  // the captures' noise
       group.push_back(Received(drives[k]->map, ShortOf(planned[k].route, row.stop, 10.0), row.rate,
                                gpssim::Protocol::kNmea, habits, drives[k]->to, how));
     }
