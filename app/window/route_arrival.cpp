@@ -25,6 +25,9 @@ constexpr double kLongestSearch = kFastestCar * 20.0;  // metres
 // A standing receiver reports speeds up to about 1 m/s: slower than this the
 // car stands or creeps, and its fixes, not its speeds, show where it is.
 constexpr double kStandingSpeed = 1.5;  // m/s
+// A receiver sends a fix at least this often (s): a longer step of its time
+// stamps is its clock set anew.
+constexpr double kLongestInterval = 10.0;
 // How far a receiver's speed errs: a tenth.
 constexpr double kSpeedError = 0.1;
 // A receiver's error shows in its last few steps; a stand's centre is that of
@@ -98,10 +101,14 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, double& along) const {
   return found && along >= Distance(m_end.line.Start(), fix) - pastEnd;
 }
 
-void RouteArrival::TakeFix(const ArrivalObservation& tick) {
+void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp) {
   const double speed = PlausibleSpeed(tick.fix.speed);
   if (m_fixSeen) {
-    const double seconds = TicksSince(static_cast<int>(m_fixTick), tick.now) / 1000.0;
+    // The window's time since the last fix; a track played faster than it was
+    // driven has its fixes' stamps step further, by a receiver's interval.
+    double seconds = TicksSince(static_cast<int>(m_fixTick), tick.now) / 1000.0;
+    const double stamps = (tick.fix.milliseconds - previousStamp) / 1000.0;
+    if (stamps > seconds && stamps <= kLongestInterval) seconds = stamps;
     m_unplacedSeconds += seconds;
     m_unplacedWay += (m_speed + speed) / 2.0 * seconds;
   }
@@ -116,6 +123,8 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick) {
   double along = 0.0;
   if (!m_end.route || (fast && !moving) || !Locate(tick, along)) return;
 
+  // The first fix found on a new route places the car, as far as it errs.
+  if (!m_located) m_place = std::max(m_place, along - FixError());
   m_located = true;
   const double way = m_unplacedWay;
   if (std::isfinite(m_lastAlong)) Keep(m_steps, std::fabs(along - m_lastAlong - way), kSteps);
@@ -157,10 +166,11 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
                           : fix.milliseconds == m_stamp;
     // A new route takes the fix read last as well: where the car is now.
     if (!same || (m_end.route && !m_located)) {
+      const double previous = m_stamp;
       m_stamp = fix.milliseconds;
       m_stampLon = fix.longitude;
       m_stampLat = fix.latitude;
-      TakeFix(tick);
+      TakeFix(tick, previous);
     }
   }
 

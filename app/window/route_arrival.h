@@ -77,7 +77,8 @@ class RouteArrival {
  private:
   // Where a new fix lies along the route (false: nowhere near it).
   bool Locate(const ArrivalObservation& tick, double& along) const;
-  void TakeFix(const ArrivalObservation& tick);
+  // `previousStamp`: the last new fix's.
+  void TakeFix(const ArrivalObservation& tick, double previousStamp);
   // How far a fix lies along the route from where the car is: what the
   // receiver's last steps show beyond what their speeds tell.
   double FixError() const;

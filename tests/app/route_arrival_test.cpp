@@ -371,6 +371,15 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   rows.push_back({"asked there, standing 30 m on", RouteEndOf(block, 10.0), Along(block, 0.0, 30.0, 6.0, 20.0), 0.0,
                   -1.0});
 
+  // A route asked for where the matching held the car 40 m behind it (16 m
+  // before the destination), the car standing 24 m past the destination, or
+  // 20 m beside the route's end: no place on it.
+  const std::vector<PlanePoint> behind{{0.0, -16.0}, {0.0, 0.0}};
+  rows.push_back({"asked behind the car, standing 24 m past the destination", RouteEndOf(behind),
+                  Along({{0.0, 24.0}, {0.0, 30.0}}, 0.0, 0.0, 1.0, 10.0), 0.0, -1.0});
+  rows.push_back({"asked behind the car, standing 20 m beside the route's end", RouteEndOf(behind),
+                  Along({{20.0, -2.0}, {20.0, 30.0}}, 0.0, 0.0, 1.0, 10.0), 0.0, -1.0});
+
   for (const Sequence& row : rows) {
     SCOPED_TRACE(row.what);
     const double at = ArrivesAt(row.end, row.fixes);
