@@ -305,6 +305,15 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     25.0, 31.0});
   }
 
+  // Set back an hour 20 s before the stop, then lagging (a tenth of a second
+  // a fix): the way the car drives since is what its speeds tell over the
+  // window's time.
+  rows.push_back({"the receiver's clock set back an hour 20 s before the stop, then lagging", straightEnd,
+                  With(Along(straight, 0.0, 400.0, 14.0, 30.0), [](Sent& f, size_t) {
+                    if (f.at >= 400.0 / 14.0 - 20.0) f.stamp = 0.1 * f.at - 3600.0;
+                  }),
+                  25.0, 31.0});
+
   // The route passes 2 m from its destination 152 m before reaching it; the
   // car stands there, one fix 26 s ahead.
   const std::vector<PlanePoint> pastEnd{{0.0, -300.0}, {0.0, -2.0}, {50.0, -2.0}, {50.0, 24.0}, {0.0, 24.0}, {0.0, 0.0}};
@@ -354,6 +363,13 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     }),
                     0.0, -1.0});
   }
+  // One speed of 30 m/s at rest 45 m short, its fix 18 m toward the
+  // destination: one fast fix among slow ones tells nothing.
+  rows.push_back({"a speed of 30 m/s at rest 45 m short, its fix erring toward the destination", RouteEndOf(short150),
+                  With(Along(short150, 0.0, 105.0, 8.0, 40.0), [](Sent& f, size_t i) {
+                    if (i == 30) f.speed = 30.0, f.p.y += 18.0;
+                  }),
+                  0.0, -1.0});
   // An epoch sent again 22 s late, at rest 45 m short: where the car was.
   rows.push_back({"an epoch sent again 22 s late at rest 45 m short", RouteEndOf(short150),
                   With(Along(short150, 0.0, 105.0, 8.0, 40.0), [&](Sent& f, size_t i) {
