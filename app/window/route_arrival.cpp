@@ -34,8 +34,14 @@ constexpr double kSpeedError = 0.1;
 // its last few fixes (a creep moves it on).
 constexpr size_t kSteps = 9;
 constexpr size_t kStandFixes = 7;
+// A later pass of the route is taken when fixes of a stand in a row show it,
+// not one.
+constexpr size_t kLaterFixes = 2;
 // The spread of a normal error from its median absolute deviation.
 constexpr double kDeviationToSpread = 1.4826;
+// The place keeps the farthest centre a stand showed: a centre is trusted to
+// within two and a half of its spreads.
+constexpr double kCentreExcursion = 2.5;
 
 double Median(std::vector<double> values) {
   const auto middle = values.begin() + static_cast<long>(values.size() / 2);
@@ -60,6 +66,7 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_unplacedSeconds = m_unplacedWay = m_owed = 0.0;
   m_lastAlong = m_standCentre = std::numeric_limits<double>::quiet_NaN();
   m_stand.clear();
+  m_standLater.clear();
 }
 
 double RouteArrival::Remaining() const {
@@ -71,7 +78,8 @@ double RouteArrival::FixError() const {
   return m_steps.empty() ? kUnseenError : Median(m_steps) / std::sqrt(2.0);
 }
 
-bool RouteArrival::Locate(const ArrivalObservation& tick, double& along) const {
+bool RouteArrival::Locate(const ArrivalObservation& tick, double& along, double& later) const {
+  later = std::numeric_limits<double>::quiet_NaN();
   const bool matched = tick.onRoute && std::isfinite(tick.routeAhead);
   if (m_end.line.Empty()) {
     if (!matched) return false;
@@ -98,7 +106,15 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, double& along) const {
   // No place along the route lies nearer its start than the fix does by air,
   // less the fix's error (a route asked for where the matching held the car
   // behind it).
-  return found && along >= Distance(m_end.line.Start(), fix) - pastEnd;
+  if (!found || along < Distance(m_end.line.Start(), fix) - pastEnd) return false;
+  // A later pass of the route that lies clearly nearer the fix (a turn the
+  // route takes only later): the stand takes it when all its fixes show it.
+  double laterAlong = 0.0, laterApart = 0.0;
+  if (m_end.line.EarliestPass(fix, along + 2.0 * kFixError, m_place + kLongestSearch, apart - 2.0 * FixError(), pastEnd,
+                              laterAlong, laterApart) &&
+      laterApart < apart)
+    later = laterAlong;
+  return true;
 }
 
 void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp) {
@@ -121,7 +137,8 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   m_speed = speed;
   m_fast = fast;
   double along = 0.0;
-  if (!m_end.route || (fast && !moving) || !Locate(tick, along)) return;
+  double later = 0.0;
+  if (!m_end.route || (fast && !moving) || !Locate(tick, along, later)) return;
 
   // The first fix found on a new route places the car, as far as it errs.
   if (!m_located) m_place = std::max(m_place, along - FixError());
@@ -134,18 +151,24 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   if (moving) {
     // As far on as the fix, no farther than the speeds allow.
     m_stand.clear();
+    m_standLater.clear();
     m_standCentre = std::numeric_limits<double>::quiet_NaN();
     m_place = std::max(m_place, std::min(along, m_place + way * (1.0 + kSpeedError)));
   } else {
     // Standing (or creeping): the centre of its last fixes, less its error, a
     // fix's error farther on than the speeds allow at most.
     Keep(m_stand, along, kStandFixes);
-    m_standCentre = Median(m_stand);
+    Keep(m_standLater, later, kStandFixes);
+    const bool allLater = m_standLater.size() >= kLaterFixes &&
+                          std::all_of(m_standLater.begin(), m_standLater.end(), [](double a) { return std::isfinite(a); });
+    const std::vector<double>& stand = allLater ? m_standLater : m_stand;
+    m_standCentre = Median(stand);
     std::vector<double> deviations;
-    for (double a : m_stand) deviations.push_back(std::fabs(a - m_standCentre));
-    m_standError = std::max(FixError(), kDeviationToSpread * Median(deviations)) /
+    for (double a : stand) deviations.push_back(std::fabs(a - m_standCentre));
+    m_standError = kCentreExcursion * std::max(FixError(), kDeviationToSpread * Median(deviations)) /
                    std::sqrt(static_cast<double>(m_stand.size()));
-    m_place = std::max(m_place, std::min(m_standCentre - m_standError, m_place + m_owed + way + kFixError));
+    const double centre = m_standCentre - m_standError;
+    m_place = std::max(m_place, allLater ? centre : std::min(centre, m_place + m_owed + way + kFixError));
   }
   // What the speeds tell that the fixes have not shown yet (frozen positions,
   // fixes that lag) is owed to the place until they do.

@@ -76,7 +76,8 @@ class RouteArrival {
 
  private:
   // Where a new fix lies along the route (false: nowhere near it).
-  bool Locate(const ArrivalObservation& tick, double& along) const;
+  // `later`: a later pass clearly nearer the fix (NaN none).
+  bool Locate(const ArrivalObservation& tick, double& along, double& later) const;
   // `previousStamp`: the last new fix's.
   void TakeFix(const ArrivalObservation& tick, double previousStamp);
   // How far a fix lies along the route from where the car is: what the
@@ -111,6 +112,7 @@ class RouteArrival {
   // speeds tell (the last few), and where the car's fixes lay while it stood.
   std::vector<double> m_steps;
   std::vector<double> m_stand;
+  std::vector<double> m_standLater;  // the later passes those fixes lie clearly nearer
   double m_standCentre = std::numeric_limits<double>::quiet_NaN();
   double m_standError = 0.0;
 };
