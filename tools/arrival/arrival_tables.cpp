@@ -412,6 +412,8 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
   bool ran = true;
   int asExpected = 0, count = 0;
   for (const Row& row : rows) {
+    // Each map's drive in a process of its own (the module keeps its map).
+    std::vector<std::vector<WindowDrive>> groups(2);
     std::vector<WindowDrive> group;
     for (int k = 0; k < 2; ++k) {
       gpssim::ReceiverHabits habits = row.habits;
@@ -421,7 +423,9 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
       group.push_back(Received(drives[k]->map, ShortOf(planned[k].route, row.stop, 10.0), row.rate,
                                gpssim::Protocol::kNmea, habits, drives[k]->to, how));
     }
-    const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
+    for (int k = 0; k < 2; ++k) groups[static_cast<size_t>(k)] = {group[static_cast<size_t>(k)]};
+    const std::vector<std::vector<DriveOutcome>> each = DriveGroups(groups);
+    const std::vector<DriveOutcome> outcomes{each[0][0], each[1][0]};
     char name[64];
     std::snprintf(name, sizeof name, "%-46s", row.name.c_str());
     out << name;
