@@ -355,4 +355,95 @@ bool QueueTable(const TableOptions& options, std::ostream& out) {
   return ran;
 }
 
+bool HabitsTable(const TableOptions& options, std::ostream& out) {
+  // Real receivers' habits, with the captures' noise, on the receiver table's
+  // drive to Rue Grimaldi and in Vaduz at 10 m/s: positions that freeze while the car drives on, a
+  // clock set anew for good, fixes a steady way beside the road, outliers at
+  // the destination while the car stops short of it.
+  struct Row {
+    std::string name;
+    double stop;  // metres short of the destination
+    double rate = 1.0;
+    gpssim::ReceiverHabits habits;
+  };
+  std::vector<Row> rows;
+  for (double frozen : {5.0, 10.0, 20.0}) {
+    Row row{Format("positions frozen the last %.0f s", frozen), 0.0};
+    row.habits.frozenBeforeStop = frozen;
+    rows.push_back(row);
+  }
+  for (double at : {-3.0, -40.0, 5.0}) {
+    for (double jump : {700.0, -90.0, 86400.0, -36000.0}) {
+      Row row{Format("clock %+.0f s from %+.0f s", jump, at), 0.0};
+      row.habits.clockJump = jump;
+      row.habits.clockJumpAt = at;
+      rows.push_back(row);
+    }
+  }
+  for (double every : {1.0, 3.0, 5.0}) {
+    for (double beside : {6.0, 12.0, 20.0}) {
+      for (double stop : {22.0, 45.0}) {
+        Row row{Format("%.0f m beside, a fix every %.0f s", beside, every) + Format(", %.0f m short", stop), stop,
+                1.0 / every};
+        row.habits.beside = beside;
+        rows.push_back(row);
+      }
+    }
+  }
+  for (int outliers : {1, 2, 3}) {
+    Row row{Format("%.0f outliers at the destination, 61 m short", outliers), 61.0};
+    row.habits.outliers = outliers;
+    row.habits.outliersAt = -2.0;
+    rows.push_back(row);
+  }
+  const TableDrive* drives[] = {&kDrives[0], &kDrives[3]};
+  gpssim::RoutePath planned[2];
+  for (int k = 0; k < 2; ++k) {
+    std::string error;
+    if (!Planned(*drives[k], planned[k], error)) {
+      out << "\n" << drives[k]->name << ": " << error << "\n";
+      return false;
+    }
+  }
+  out << "\nReceivers' habits at 10 m/s: arrived within 5 s of a stop within 30 m, else kept (! marks the others)\n";
+  char head[160];
+  std::snprintf(head, sizeof head, "%-46s %16s %16s\n", "receiver", drives[0]->name, drives[1]->name);
+  out << head;
+  bool ran = true;
+  int asExpected = 0, count = 0;
+  for (const Row& row : rows) {
+    // Each map's drive in a process of its own (the module keeps its map).
+    std::vector<std::vector<WindowDrive>> groups(2);
+    std::vector<WindowDrive> group;
+    for (int k = 0; k < 2; ++k) {
+      gpssim::ReceiverHabits habits = row.habits;
+      habits.outlierLongitude = drives[k]->to.longitude;
+      habits.outlierLatitude = drives[k]->to.latitude;
+      const DriveStyle how;  // the captures' noise
+      group.push_back(Received(drives[k]->map, ShortOf(planned[k].route, row.stop, 10.0), row.rate,
+                               gpssim::Protocol::kNmea, habits, drives[k]->to, how));
+    }
+    for (int k = 0; k < 2; ++k) groups[static_cast<size_t>(k)] = {group[static_cast<size_t>(k)]};
+    const std::vector<std::vector<DriveOutcome>> each = DriveGroups(groups);
+    const std::vector<DriveOutcome> outcomes{each[0][0], each[1][0]};
+    char name[64];
+    std::snprintf(name, sizeof name, "%-46s", row.name.c_str());
+    out << name;
+    for (size_t k = 0; k < group.size(); ++k) {
+      const DriveOutcome& outcome = outcomes[k];
+      if (!outcome.error.empty()) ran = false;
+      const bool ok = row.stop < 30.0 ? ArrivedInTime(group[k], outcome) : outcome.routed && outcome.arrivals == 0;
+      asExpected += ok;
+      ++count;
+      char cell[48];
+      std::snprintf(cell, sizeof cell, " %15s%s", Said(group[k], outcome).c_str(), ok ? " " : "!");
+      out << cell;
+    }
+    out << "\n";
+    out.flush();
+  }
+  out << asExpected << " of " << count << " drives as they should be\n";
+  return ran;
+}
+
 }  // namespace quen::arrival

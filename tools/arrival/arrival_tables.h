@@ -11,7 +11,10 @@
 //    (an exact receiver, unless asked for the captures' noise);
 //  - queue: standing 45 m short, every fix erring 10-20 m, over 20 seeds,
 //    without and with a speed reported at rest, and over 16 seeds with one
-//    speed spike at rest or one epoch sent again late: kept.
+//    speed spike at rest or one epoch sent again late: kept;
+//  - habits: two drives at 10 m/s through receivers whose positions freeze,
+//    whose clock is set anew, whose fixes lie a steady way beside the road, or
+//    that send outliers at the destination while the car stops short of it.
 #pragma once
 
 #include <ostream>
@@ -47,5 +50,6 @@ struct TableFigures {
 bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures* figures = nullptr);
 bool CreepTable(const TableOptions& options, std::ostream& out);
 bool QueueTable(const TableOptions& options, std::ostream& out);
+bool HabitsTable(const TableOptions& options, std::ostream& out);
 
 }  // namespace quen::arrival

@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: quenarrival [--module libQuenDLL.so] [--map NAME] [--places N] [--place TEXT] [--noise] [--no-slow-course]\n"
-    "                   [--receiver TEXT] [--drive TEXT] [--real-time] [-v] DEVICE [receivers|creep|queue]...\n"
+    "                   [--receiver TEXT] [--drive TEXT] [--real-time] [-v] DEVICE [receivers|creep|queue|habits]...\n"
     "  DEVICE    a device laid out by quensample (its Monaco and Liechtenstein maps)\n"
     "  --module  registers this module on the device first (else the one registered there)\n"
     "  --map     the map of the creep sweep (Monaco)\n"
@@ -30,7 +30,7 @@ constexpr char kUsage[] =
     "  --drive   the receiver table's drives whose names hold this text only (\"Vaduz\")\n"
     "  --real-time the receiver table's drives at the real pace, not tick by tick (a minute each)\n"
     "  -v        the drives that did not go as they should, each\n"
-    "  without tables named: all three\n";
+    "  without tables named: all four\n";
 
 }  // namespace
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
       return 2;
     } else if (device.empty()) {
       device = a;
-    } else if (a == "receivers" || a == "creep" || a == "queue") {
+    } else if (a == "receivers" || a == "creep" || a == "queue" || a == "habits") {
       tables.push_back(a);
     } else {
       std::cerr << kUsage;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  if (tables.empty()) tables = {"receivers", "creep", "queue"};
+  if (tables.empty()) tables = {"receivers", "creep", "queue", "habits"};
   // The tables judge arrival, not the prompts: without this, a machine with no
   // audio device has each drive say so in the middle of the table.
   setenv("QUENLO_SOUND", "silent", 0);
@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     if (table == "receivers") ran = quen::arrival::ReceiverTable(options, std::cout) && ran;
     if (table == "creep") ran = quen::arrival::CreepTable(options, std::cout) && ran;
     if (table == "queue") ran = quen::arrival::QueueTable(options, std::cout) && ran;
+    if (table == "habits") ran = quen::arrival::HabitsTable(options, std::cout) && ran;
   }
   return ran ? 0 : 1;
 }

@@ -27,6 +27,27 @@ void SendAgainLate(ReceivedDrive& received, double first, double interval, const
   epochs.insert(sent, again);
 }
 
+// The outliers, each in place of the epoch of its time or between two.
+void SendOutliers(ReceivedDrive& received, double first, const ReceiverHabits& habits) {
+  std::vector<Epoch>& epochs = received.epochs;
+  for (int k = 0; k < habits.outliers; ++k) {
+    const double at = received.stopsAt + habits.outliersAt + 0.5 * k;
+    const auto next = std::find_if(epochs.begin(), epochs.end(),
+                                   [&](const Epoch& e) { return e.utc + e.late - first > at + 1e-6; });
+    if (next == epochs.begin()) continue;
+    Epoch outlier = *(next - 1);
+    const double sent = outlier.utc + outlier.late - first;
+    outlier.utc += at - sent;
+    outlier.longitude = habits.outlierLongitude;
+    outlier.latitude = habits.outlierLatitude;
+    if (std::fabs(at - sent) < 1e-6) {
+      *(next - 1) = outlier;
+    } else {
+      epochs.insert(next, outlier);
+    }
+  }
+}
+
 }  // namespace
 
 ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
@@ -54,6 +75,8 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
   const double interval = taken.size() > 1 ? taken[1].epoch.utc - first : 1.0;
   int index = 0, atRest = 0;
   bool spiked = false;
+  double frozenLon = 0.0, frozenLat = 0.0, course = 0.0;
+  bool frozen = false;
   for (Taken& t : taken) {
     Epoch& epoch = t.epoch;
     const double at = epoch.utc - first;
@@ -81,10 +104,30 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
       LocalFrame(epoch.longitude, epoch.latitude)
           .ToDegrees(metres * std::sin(direction), metres * std::cos(direction), epoch.longitude, epoch.latitude);
     }
+    if (habits.beside != 0.0) {
+      // To the right of the way the car last went.
+      if (epoch.speed > 0.5 && std::isfinite(epoch.course)) course = epoch.course * M_PI / 180.0;
+      LocalFrame(epoch.longitude, epoch.latitude)
+          .ToDegrees(habits.beside * std::cos(course), -habits.beside * std::sin(course), epoch.longitude,
+                     epoch.latitude);
+    }
+    if (habits.frozenBeforeStop > 0.0 && received.stopsAt >= 0.0 && at < received.stopsAt &&
+        at >= received.stopsAt - habits.frozenBeforeStop) {
+      if (!frozen) frozenLon = epoch.longitude, frozenLat = epoch.latitude;
+      frozen = true;
+      epoch.longitude = frozenLon;
+      epoch.latitude = frozenLat;
+    }
+    if (habits.clockJump != 0.0 && received.stopsAt >= 0.0 && at >= received.stopsAt + habits.clockJumpAt) {
+      // Sent when it was, stamped anew.
+      epoch.utc += habits.clockJump;
+      epoch.late -= habits.clockJump;
+    }
     if (fix == habits.absurdSpeedFix) epoch.speed = kAbsurdSpeed;
     if (epoch.speed < habits.courseLeftOutBelow) epoch.course = std::nan("");
     received.epochs.push_back(epoch);
   }
+  if (habits.outliers > 0 && received.stopsAt >= 0.0) SendOutliers(received, first, habits);
   if (habits.lateBy > 0.0 && received.stopsAt >= 0.0) SendAgainLate(received, first, interval, habits);
   return received;
 }

@@ -41,6 +41,22 @@ struct ReceiverHabits {
   // the car stopped (between two epochs); 0: none.
   double lateBy = 0.0;
   double lateAt = 30.0;
+  // Positions held from this many seconds before the stop until it, while the
+  // time and speed run on (a receiver whose position freezes); 0: none.
+  double frozenBeforeStop = 0.0;
+  // The receiver's clock set anew by this many seconds, for good, from
+  // `clockJumpAt` seconds after the stop (before it negative); 0: never.
+  double clockJump = 0.0;
+  double clockJumpAt = -3.0;
+  // Every fix this many metres to the right of the way the car goes (a steady
+  // offset, a wide road drawn as one line); 0: none.
+  double beside = 0.0;
+  // This many fixes, one every half second from `outliersAt` seconds after
+  // the stop (before it negative), at `outlierLongitude`, `outlierLatitude`
+  // (a receiver's outliers at the destination); 0: none.
+  int outliers = 0;
+  double outliersAt = -3.0;
+  double outlierLongitude = 0.0, outlierLatitude = 0.0;
   uint32_t seed = 1;
 };
 
