@@ -2,161 +2,200 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
+#include "app/window/guidance_rules.h"
 #include "map/projection.h"
 
 namespace {
 
-// How far behind the last fix found on the route the next one may lie on it:
-// the fixes' errors along the road.
-constexpr double kRouteBack = 30.0;  // metres
-// Through a fold of the route, a fix lies no farther on than its speeds tell
-// from the last one, give or take this share of that way and a fix's error.
-constexpr double kSpeedsWayError = 0.2;
-constexpr double kFixErrorAlong = 5.0;  // metres
-// The running mean of how far the fixes lie from the route: the weight of the
-// newest fix, and the farthest a fix counts (one far off is a car elsewhere).
-constexpr double kApartWeight = 0.2;
-constexpr double kFarthestApart = 20.0;  // metres
-// A fix's place may be off by this many times the mean of how far the fixes
-// lie from the route (an error is as large along the road as across it).
-constexpr double kErrorPerApart = 1.5;
+// The farthest a fix lies from where the car is: a receiver's error and the
+// width of the road its line stands for. Farther from the route, a fix is a
+// car elsewhere; a place ahead of where the car stood comes no nearer than
+// this in one fix.
+constexpr double kFixError = 25.0;  // metres
+// A receiver that has shown nothing of its error yet is taken for one whose
+// fixes err a few metres.
+constexpr double kUnseenError = 5.0;  // metres
+// Faster than this (m/s) a speed is no car's.
+constexpr double kFastestCar = 100.0;
+// The farthest on a fix is looked for: what the fastest car drives in the
+// 20 s the window keeps a route the car has left.
+constexpr double kLongestSearch = kFastestCar * 20.0;  // metres
+// A standing receiver reports speeds up to about 1 m/s: slower than this the
+// car stands or creeps, and its fixes, not its speeds, show where it is.
+constexpr double kStandingSpeed = 1.5;  // m/s
+// A receiver sends a fix at least this often (s): a longer step of its time
+// stamps is its clock set anew.
+constexpr double kLongestInterval = 10.0;
+// How far a receiver's speed errs: a tenth.
+constexpr double kSpeedError = 0.1;
+// A receiver's error shows in its last few steps; a stand's centre is that of
+// its last few fixes (a creep moves it on).
+constexpr size_t kSteps = 9;
+constexpr size_t kStandFixes = 7;
+// A later pass of the route is taken when fixes of a stand in a row show it,
+// not one.
+constexpr size_t kLaterFixes = 2;
+// The spread of a normal error from its median absolute deviation.
+constexpr double kDeviationToSpread = 1.4826;
+// The place keeps the farthest centre a stand showed: a centre is trusted to
+// within two and a half of its spreads.
+constexpr double kCentreExcursion = 2.5;
+
+double Median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2) return *middle;
+  return (*middle + *std::max_element(values.begin(), middle)) / 2.0;
+}
+
+void Keep(std::vector<double>& values, double value, size_t most) {
+  if (values.size() == most) values.erase(values.begin());
+  values.push_back(value);
+}
+
+double PlausibleSpeed(double speed) { return std::isfinite(speed) && speed > 0.0 && speed <= kFastestCar ? speed : 0.0; }
 
 }  // namespace
 
 void RouteArrival::StartRoute(RouteEnd end) {
   m_end = std::move(end);
-  m_places.Clear();
-  m_placedX = m_placedY = std::numeric_limits<double>::quiet_NaN();  // the first match on it is a place
-  // The route starts where the matching last moved the car (or, never
-  // matched, at its fix): what the car drove since counts toward it.
-  m_drivenAtRoute = m_matched ? m_drivenAtMatch : DrivenMetres();
-  m_routeFixToEnd = -1.0;
-  m_routeFixMilliseconds = std::numeric_limits<double>::quiet_NaN();
-  m_placedMilliseconds = std::numeric_limits<double>::quiet_NaN();
-  m_driven.ForgetRoutePlace();
+  m_place = 0.0;
+  m_located = false;
+  m_unplacedSeconds = m_unplacedWay = m_owed = 0.0;
+  m_lastAlong = m_standCentre = std::numeric_limits<double>::quiet_NaN();
+  m_stand.clear();
+  m_standLater.clear();
 }
 
-double RouteArrival::RouteAhead() const {
-  const double driven = DrivenMetres();
-  const double placed = m_places.Ahead(driven);
-  if (placed >= 0.0 || !m_end.route) return placed;
-  // Placed too seldom yet: a receiver that sends a fix every few seconds, which
-  // the matching follows seldom, has where the car asked for its route count
-  // as a place too.
-  RoutePlaces withStart = m_places;
-  withStart.Add(m_end.length, m_drivenAtRoute);
-  return withStart.Ahead(driven);
+double RouteArrival::Remaining() const {
+  return (m_end.line.Empty() ? m_end.length : m_end.line.Length()) - m_place;
 }
 
-PlanePoint RouteArrival::OnPlane(const DrivenFix& fix) const {
-  const double lonMetres = std::cos(m_end.latitude * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
-  return {(fix.longitude - m_end.longitude) * lonMetres, (fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
+double RouteArrival::FixError() const {
+  // A step's excess is the difference of two fixes' errors.
+  return m_steps.empty() ? kUnseenError : Median(m_steps) / std::sqrt(2.0);
 }
 
-double RouteArrival::FixToEnd(const DrivenFix& fix) const {
-  return StretchToEnd(m_end.stretch, OnPlane(fix), kStretchTolerance);
-}
-
-double RouteArrival::RouteAheadOfLastPlace() const {
-  const double driven = DrivenMetres();
-  const double placed = m_places.LastAhead(driven);
-  if (placed >= 0.0 || !m_end.route) return placed;
-  return std::max(0.0, m_end.length + m_drivenAtRoute - driven);
-}
-
-double RouteArrival::FixAlongRoute(const DrivenFix& fix, double& apart) const {
-  const RouteLine& line = m_end.line;
-  apart = std::numeric_limits<double>::infinity();
-  if (!m_end.found || line.Empty()) return std::numeric_limits<double>::quiet_NaN();
-  double from = 0.0, to = line.Length(), reach = RouteLine::kUnknown;
-  const double seconds = (fix.milliseconds - m_routeFixMilliseconds) / 1000.0;
-  if (m_routeFixToEnd >= 0.0 && seconds >= 0.0) {
-    // Within what the fastest car can have driven since the last fix found on
-    // the route; through a fold, no farther than the fixes' speeds tell.
-    const double along = line.Length() - m_routeFixToEnd;
-    from = along - kRouteBack;
-    to = along + DrivenCount::kFastestCar * seconds + kRouteBack;
-    const double way = DrivenCount::SpeedsWay(m_routeFixSpeed, fix.speed, seconds);
-    reach = m_routeFixToEnd - way * (1.0 + kSpeedsWayError) - kFixErrorAlong;
+bool RouteArrival::Locate(const ArrivalObservation& tick, double& along, double& later) const {
+  later = std::numeric_limits<double>::quiet_NaN();
+  const bool matched = tick.onRoute && std::isfinite(tick.routeAhead);
+  if (m_end.line.Empty()) {
+    if (!matched) return false;
+    along = m_end.length - tick.routeAhead;
+    return true;
   }
-  return line.ToEnd(OnPlane(fix), from, to, kStretchTolerance, reach, &apart);
+  const double lonMetres = std::cos(m_end.latitude * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
+  const PlanePoint fix{(tick.fix.longitude - m_end.longitude) * lonMetres,
+                       (tick.fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
+  // A fix beyond the destination by more than the receiver errs is a car past
+  // it (a route asked for where the matching last held the car, behind it).
+  const double pastEnd = std::max(kUnseenError, 2.0 * FixError());
+  double apart = 0.0;
+  // Within what the fastest car can have driven since the car was last placed
+  // (as far as the window keeps a route the car has left).
+  const double reach = std::min(kFastestCar * m_unplacedSeconds, kLongestSearch);
+  // Beyond that, where the matching has the car on the route (a car that
+  // drove beside the route for long and joined it again).
+  const double at = m_end.line.Length() - tick.routeAhead;
+  const bool found =
+      m_end.line.EarliestPass(fix, m_place - kFixError, m_place + reach + kFixError, kFixError, pastEnd, along, apart) ||
+      (matched && at > m_place + reach &&
+       m_end.line.EarliestPass(fix, at - kFixError, at + kFixError, kFixError, pastEnd, along, apart));
+  // No place along the route lies nearer its start than the fix does by air,
+  // less the fix's error (a route asked for where the matching held the car
+  // behind it).
+  if (!found || along < Distance(m_end.line.Start(), fix) - pastEnd) return false;
+  // A later pass of the route that lies clearly nearer the fix (a turn the
+  // route takes only later): the stand takes it when all its fixes show it.
+  double laterAlong = 0.0, laterApart = 0.0;
+  if (m_end.line.EarliestPass(fix, along + 2.0 * kFixError, m_place + kLongestSearch, apart - 2.0 * FixError(), pastEnd,
+                              laterAlong, laterApart) &&
+      laterApart < apart)
+    later = laterAlong;
+  return true;
 }
 
-double RouteArrival::FixError() const { return kErrorPerApart * m_fixesApart; }
+void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp) {
+  const double speed = PlausibleSpeed(tick.fix.speed);
+  if (m_fixSeen) {
+    // The window's time since the last fix; a track played faster than it was
+    // driven has its fixes' stamps step further, by a receiver's interval.
+    double seconds = TicksSince(static_cast<int>(m_fixTick), tick.now) / 1000.0;
+    const double stamps = (tick.fix.milliseconds - previousStamp) / 1000.0;
+    if (stamps > seconds && stamps <= kLongestInterval) seconds = stamps;
+    m_unplacedSeconds += seconds;
+    m_unplacedWay += (m_speed + speed) / 2.0 * seconds;
+  }
+  const bool fast = speed >= kStandingSpeed;
+  // Two fast fixes in a row: the car moves. One among slow ones tells nothing
+  // until the next.
+  const bool moving = fast && m_fast;
+  m_fixSeen = true;
+  m_fixTick = tick.now;
+  m_speed = speed;
+  m_fast = fast;
+  double along = 0.0;
+  double later = 0.0;
+  if (!m_end.route || (fast && !moving) || !Locate(tick, along, later)) return;
+
+  // The first fix found on a new route places the car, as far as it errs.
+  if (!m_located) m_place = std::max(m_place, along - FixError());
+  m_located = true;
+  const double way = m_unplacedWay;
+  if (std::isfinite(m_lastAlong)) Keep(m_steps, std::fabs(along - m_lastAlong - way), kSteps);
+  m_lastAlong = along;
+  m_unplacedSeconds = m_unplacedWay = 0.0;
+  const double before = m_place;
+  if (moving) {
+    // As far on as the fix, no farther than the speeds allow.
+    m_stand.clear();
+    m_standLater.clear();
+    m_standCentre = std::numeric_limits<double>::quiet_NaN();
+    m_place = std::max(m_place, std::min(along, m_place + way * (1.0 + kSpeedError)));
+  } else {
+    // Standing (or creeping): the centre of its last fixes, less its error, a
+    // fix's error farther on than the speeds allow at most.
+    Keep(m_stand, along, kStandFixes);
+    Keep(m_standLater, later, kStandFixes);
+    const bool allLater = m_standLater.size() >= kLaterFixes &&
+                          std::all_of(m_standLater.begin(), m_standLater.end(), [](double a) { return std::isfinite(a); });
+    const std::vector<double>& stand = allLater ? m_standLater : m_stand;
+    m_standCentre = Median(stand);
+    std::vector<double> deviations;
+    for (double a : stand) deviations.push_back(std::fabs(a - m_standCentre));
+    m_standError = kCentreExcursion * std::max(FixError(), kDeviationToSpread * Median(deviations)) /
+                   std::sqrt(static_cast<double>(m_stand.size()));
+    const double centre = m_standCentre - m_standError;
+    m_place = std::max(m_place, allLater ? centre : std::min(centre, m_place + m_owed + way + kFixError));
+  }
+  // What the speeds tell that the fixes have not shown yet (frozen positions,
+  // fixes that lag) is owed to the place until they do.
+  m_owed = along > before ? 0.0 : std::max(0.0, before + m_owed + way - m_place);
+}
+
+bool RouteArrival::StandsWhereAsked() const {
+  return !m_fast && std::isfinite(m_standCentre) &&
+         m_end.startToDestination + std::max(0.0, m_standCentre + m_standError) < kArrivalDistance;
+}
 
 bool RouteArrival::Observe(const ArrivalObservation& tick) {
-  DrivenFix fix = tick.fix;
-  if (tick.fixRead) {
-    const bool readAgain = fix.milliseconds == m_fixMilliseconds;
-    double apart = std::numeric_limits<double>::infinity();
-    if (std::isfinite(fix.longitude) && std::isfinite(fix.latitude) && std::isfinite(fix.milliseconds))
-      fix.routeToEnd = FixAlongRoute(fix, apart);
-    // A fix that is no progress (late, absurd) decides nothing, nor does the
-    // match made from it.
-    if (!m_driven.Add(fix)) return false;
-    m_fixMilliseconds = fix.milliseconds;
-    if (std::isfinite(apart) && !readAgain)
-      m_fixesApart += kApartWeight * (std::min(apart, kFarthestApart) - m_fixesApart);
-    if (std::isfinite(fix.routeToEnd)) {
-      m_routeFixToEnd = fix.routeToEnd;
-      m_routeFixMilliseconds = fix.milliseconds;
-      m_routeFixSpeed = fix.speed;
+  const ArrivalFix& fix = tick.fix;
+  if (tick.fixRead && std::fabs(fix.longitude) <= 180.0 && std::fabs(fix.latitude) <= 90.0) {
+    // A new fix has a new stamp; without stamps, a new position.
+    const bool same = std::isnan(fix.milliseconds)
+                          ? std::isnan(m_stamp) && fix.longitude == m_stampLon && fix.latitude == m_stampLat
+                          : fix.milliseconds == m_stamp;
+    // A new route takes the fix read last as well: where the car is now.
+    if (!same || (m_end.route && !m_located)) {
+      const double previous = m_stamp;
+      m_stamp = fix.milliseconds;
+      m_stampLon = fix.longitude;
+      m_stampLat = fix.latitude;
+      TakeFix(tick, previous);
     }
   }
-  if (tick.matched && (tick.matchedX != m_matchedX || tick.matchedY != m_matchedY)) {
-    m_matchedX = tick.matchedX;
-    m_matchedY = tick.matchedY;
-    m_drivenAtMatch = DrivenMetres();
-  }
-  m_matched = tick.matched;
-  const bool stands = tick.fixRead && tick.fix.speed < tick.slowestMatched;
-  // Not matched at all (the matching lost the car), its fix on the route still places it.
-  if (tick.onRoute || !tick.matched) Place(tick, fix.routeToEnd, stands);
-  if (tick.onRoute) {
-    // A match that its fix's error put ahead is no progress: the route ahead
-    // counts from the farthest of the car's last places on it.
-    if (!stands && std::max(RouteAhead(), tick.routeAhead) < kArrivalDistance) return true;
-  }
-  return stands && ArrivedStandingHere(tick);
-}
 
-void RouteArrival::Place(const ArrivalObservation& tick, double fixToEnd, bool stands) {
-  const bool moved = tick.onRoute && (tick.matchedX != m_placedX || tick.matchedY != m_placedY);
-  if (tick.onRoute) {
-    m_placedX = tick.matchedX;
-    m_placedY = tick.matchedY;
-  }
-  if (stands) return;
-  // Behind its fix by more than a fix errs, the matching holds the car back.
-  const bool fixOnRoute = tick.fixRead && std::isfinite(fixToEnd);
-  const bool heldBehind =
-      tick.onRoute && fixOnRoute && tick.routeAhead > fixToEnd + std::max(kFixErrorAlong, FixError());
-  if (moved && !heldBehind) {
-    m_places.Add(tick.routeAhead, DrivenMetres());
-  } else if (fixOnRoute && tick.fix.milliseconds != m_placedMilliseconds) {
-    m_places.Add(fixToEnd, DrivenMetres());
-  } else {
-    return;
-  }
-  m_placedMilliseconds = tick.fix.milliseconds;
-}
-
-bool RouteArrival::ArrivedStandingHere(const ArrivalObservation& tick) const {
-  const DrivenFix& fix = tick.fix;
-  if (!m_end.route || !m_end.found || !std::isfinite(fix.longitude) || !std::isfinite(fix.latitude)) return false;
-  StandingCar car;
-  car.fixToDestination = quen::FlatDistanceMetres(fix.longitude, fix.latitude, m_end.longitude, m_end.latitude);
-  if (!(car.fixToDestination < kArrivalDistance)) return false;  // most ticks, at once
-  car.startToDestination = m_end.startToDestination;
-  car.drivenSinceRoute = std::max(0.0, DrivenMetres() - m_drivenAtRoute);
-  car.progress = tick.progress;
-  car.routeAhead = RouteAheadOfLastPlace();
-  car.fixToEnd = FixToEnd(fix);
-  car.lastStretch = m_end.stretchLength;
-  car.fixError = FixError();
-  if (fix.milliseconds == m_routeFixMilliseconds) car.fixAlongRoute = m_routeFixToEnd;
-  return ArrivedStanding(car);
+  return m_end.route && m_located && (Remaining() < kArrivalDistance || StandsWhereAsked());
 }
