@@ -39,9 +39,6 @@ constexpr size_t kStandFixes = 7;
 constexpr size_t kLaterFixes = 2;
 // The spread of a normal error from its median absolute deviation.
 constexpr double kDeviationToSpread = 1.4826;
-// The place keeps the farthest centre a stand showed: a centre is trusted to
-// within two and a half of its spreads.
-constexpr double kCentreExcursion = 2.5;
 
 double Median(std::vector<double> values) {
   const auto middle = values.begin() + static_cast<long>(values.size() / 2);
@@ -165,7 +162,7 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     m_standCentre = Median(stand);
     std::vector<double> deviations;
     for (double a : stand) deviations.push_back(std::fabs(a - m_standCentre));
-    m_standError = kCentreExcursion * std::max(FixError(), kDeviationToSpread * Median(deviations)) /
+    m_standError = std::max(FixError(), kDeviationToSpread * Median(deviations)) /
                    std::sqrt(static_cast<double>(m_stand.size()));
     const double centre = m_standCentre - m_standError;
     m_place = std::max(m_place, allLater ? centre : std::min(centre, m_place + m_owed + way + kFixError));
