@@ -30,10 +30,14 @@ constexpr double kStandingSpeed = 1.5;  // m/s
 constexpr double kLongestInterval = 10.0;
 // How far a receiver's speed errs: a tenth.
 constexpr double kSpeedError = 0.1;
-// A receiver's error shows in its last few steps; a stand's centre is that of
-// its last few fixes (a creep moves it on).
+// A receiver's error shows in its last few steps.
 constexpr size_t kSteps = 9;
-constexpr size_t kStandFixes = 7;
+// A stand's place is read from its last half minute of fixes at a receiver's
+// usual rate: enough for a creep's pace to show beyond their scatter.
+constexpr size_t kStandFixes = 30;
+// A stand's place is trusted to two of its errors: a place its fixes show to
+// one in forty.
+constexpr double kErrors = 2.0;
 // A later pass of the route is taken when fixes of a stand in a row show it,
 // not one.
 constexpr size_t kLaterFixes = 2;
@@ -47,9 +51,46 @@ double Median(std::vector<double> values) {
   return (*middle + *std::max_element(values.begin(), middle)) / 2.0;
 }
 
-void Keep(std::vector<double>& values, double value, size_t most) {
+template <typename T>
+void Keep(std::vector<T>& values, T value, size_t most) {
   if (values.size() == most) values.erase(values.begin());
   values.push_back(value);
+}
+
+// Where a stand's fixes put the car at the last of them: the robust line
+// through their places over time (a creep moves them on at its pace, no
+// faster than a car that stands or creeps goes), and that place's standard
+// error, from their scatter about the line or the receiver's own error.
+struct StandFit {
+  double along = 0.0, error = 0.0;
+};
+StandFit FitStand(const std::vector<StandFix>& fixes, bool later, double fixError) {
+  auto place = [later](const StandFix& f) { return later ? f.later : f.along; };
+  std::vector<double> paces;
+  for (size_t i = 0; i < fixes.size(); ++i)
+    for (size_t j = i + 1; j < fixes.size(); ++j)
+      if (fixes[j].seconds > fixes[i].seconds)
+        paces.push_back((place(fixes[j]) - place(fixes[i])) / (fixes[j].seconds - fixes[i].seconds));
+  const double pace = paces.empty() ? 0.0 : std::clamp(Median(paces), 0.0, kStandingSpeed);
+  const double last = fixes.back().seconds;
+  std::vector<double> carried;
+  double meanSeconds = 0.0;
+  for (const StandFix& f : fixes) {
+    carried.push_back(place(f) + pace * (last - f.seconds));
+    meanSeconds += f.seconds / static_cast<double>(fixes.size());
+  }
+  StandFit fit;
+  fit.along = Median(carried);
+  std::vector<double> deviations;
+  double spreadOfSeconds = 0.0;
+  for (size_t i = 0; i < fixes.size(); ++i) {
+    deviations.push_back(std::fabs(carried[i] - fit.along));
+    spreadOfSeconds += (fixes[i].seconds - meanSeconds) * (fixes[i].seconds - meanSeconds);
+  }
+  const double n = static_cast<double>(fixes.size());
+  const double leverage = spreadOfSeconds > 0.0 ? (last - meanSeconds) * (last - meanSeconds) / spreadOfSeconds : 0.0;
+  fit.error = std::max(fixError, kDeviationToSpread * Median(deviations)) * std::sqrt(1.0 / n + leverage);
+  return fit;
 }
 
 double PlausibleSpeed(double speed) { return std::isfinite(speed) && speed > 0.0 && speed <= kFastestCar ? speed : 0.0; }
@@ -60,10 +101,9 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_end = std::move(end);
   m_place = 0.0;
   m_located = false;
-  m_unplacedSeconds = m_unplacedWay = m_owed = 0.0;
+  m_unmovedSeconds = m_unplacedWay = m_owed = 0.0;
   m_lastAlong = m_standCentre = std::numeric_limits<double>::quiet_NaN();
   m_stand.clear();
-  m_standLater.clear();
 }
 
 double RouteArrival::Remaining() const {
@@ -90,9 +130,9 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, double& along, double&
   // it (a route asked for where the matching last held the car, behind it).
   const double pastEnd = std::max(kUnseenError, 2.0 * FixError());
   double apart = 0.0;
-  // Within what the fastest car can have driven since the car was last placed
+  // Within what the fastest car can have driven since the place last moved
   // (as far as the window keeps a route the car has left).
-  const double reach = std::min(kFastestCar * m_unplacedSeconds, kLongestSearch);
+  const double reach = std::min(kFastestCar * m_unmovedSeconds, kLongestSearch);
   // Beyond that, where the matching has the car on the route (a car that
   // drove beside the route for long and joined it again).
   const double at = m_end.line.Length() - tick.routeAhead;
@@ -103,7 +143,7 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, double& along, double&
   // No place along the route lies nearer its start than the fix does by air,
   // less the fix's error (a route asked for where the matching held the car
   // behind it).
-  if (!found || along < Distance(m_end.line.Start(), fix) - pastEnd) return false;
+  if (!found || (!m_located && along < Distance(m_end.line.Start(), fix) - pastEnd)) return false;
   // A later pass of the route that lies clearly nearer the fix (a turn the
   // route takes only later): the stand takes it when all its fixes show it.
   double laterAlong = 0.0, laterApart = 0.0;
@@ -122,7 +162,8 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     double seconds = TicksSince(static_cast<int>(m_fixTick), tick.now) / 1000.0;
     const double stamps = (tick.fix.milliseconds - previousStamp) / 1000.0;
     if (stamps > seconds && stamps <= kLongestInterval) seconds = stamps;
-    m_unplacedSeconds += seconds;
+    m_clock += seconds;
+    m_unmovedSeconds += seconds;
     m_unplacedWay += (m_speed + speed) / 2.0 * seconds;
   }
   const bool fast = speed >= kStandingSpeed;
@@ -143,33 +184,34 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   const double way = m_unplacedWay;
   if (std::isfinite(m_lastAlong)) Keep(m_steps, std::fabs(along - m_lastAlong - way), kSteps);
   m_lastAlong = along;
-  m_unplacedSeconds = m_unplacedWay = 0.0;
+  m_unplacedWay = 0.0;
   const double before = m_place;
   if (moving) {
     // As far on as the fix, no farther than the speeds allow.
     m_stand.clear();
-    m_standLater.clear();
     m_standCentre = std::numeric_limits<double>::quiet_NaN();
     m_place = std::max(m_place, std::min(along, m_place + way * (1.0 + kSpeedError)));
   } else {
-    // Standing (or creeping): the centre of its last fixes, less its error, a
-    // fix's error farther on than the speeds allow at most.
-    Keep(m_stand, along, kStandFixes);
-    Keep(m_standLater, later, kStandFixes);
-    const bool allLater = m_standLater.size() >= kLaterFixes &&
-                          std::all_of(m_standLater.begin(), m_standLater.end(), [](double a) { return std::isfinite(a); });
-    const std::vector<double>& stand = allLater ? m_standLater : m_stand;
-    m_standCentre = Median(stand);
-    std::vector<double> deviations;
-    for (double a : stand) deviations.push_back(std::fabs(a - m_standCentre));
-    m_standError = std::max(FixError(), kDeviationToSpread * Median(deviations)) /
-                   std::sqrt(static_cast<double>(m_stand.size()));
+    // Standing (or creeping): where its fixes show it together, less twice
+    // that place's error, a fix's error farther on than the speeds allow at
+    // most.
+    Keep(m_stand, StandFix{m_clock, along, later}, kStandFixes);
+    // A later pass nearer every one of the stand's last fixes: they show the
+    // car there.
+    const auto laterRun = std::find_if(m_stand.rbegin(), m_stand.rend(), [](const StandFix& f) { return std::isnan(f.later); });
+    const bool allLater = laterRun - m_stand.rbegin() >= static_cast<long>(kLaterFixes);
+    const StandFit fit =
+        allLater ? FitStand(std::vector<StandFix>(laterRun.base(), m_stand.end()), true, FixError()) : FitStand(m_stand, false, FixError());
+    m_standCentre = fit.along;
+    m_standError = kErrors * fit.error;
     const double centre = m_standCentre - m_standError;
     m_place = std::max(m_place, allLater ? centre : std::min(centre, m_place + m_owed + way + kFixError));
   }
-  // What the speeds tell that the fixes have not shown yet (frozen positions,
-  // fixes that lag) is owed to the place until they do.
-  m_owed = along > before ? 0.0 : std::max(0.0, before + m_owed + way - m_place);
+  // What the speeds tell while the fixes of a moving car stay put (positions
+  // that freeze) is owed to the place until it moves on as far.
+  if (moving && along <= before) m_owed += way;
+  m_owed = std::max(0.0, m_owed - (m_place - before));
+  if (m_place > before) m_unmovedSeconds = 0.0;
 }
 
 bool RouteArrival::StandsWhereAsked() const {

@@ -62,6 +62,14 @@ struct ArrivalObservation {
   double routeAhead = 0.0;
 };
 
+// One fix of a stand: the window's seconds, where it lies along the route and
+// where on a later pass clearly nearer it (NaN none).
+struct StandFix {
+  double seconds = 0.0;
+  double along = 0.0;
+  double later = std::numeric_limits<double>::quiet_NaN();
+};
+
 class RouteArrival {
  public:
   // A new route (or none: `end.route` false): the car at its start.
@@ -101,9 +109,11 @@ class RouteArrival {
   DWORD m_fixTick = 0;
   double m_speed = 0.0;
   bool m_fast = false;
-  // Since the last fix that was found on the route: the window's seconds and
-  // the way its speeds tell; where that fix lay along the route.
-  double m_unplacedSeconds = 0.0;
+  // The window's seconds over the route's fixes; since the place last moved.
+  double m_clock = 0.0;
+  double m_unmovedSeconds = 0.0;
+  // Since the last fix that was found on the route: the way its speeds tell;
+  // where that fix lay along the route.
   double m_unplacedWay = 0.0;
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
   // The way the speeds told while the fixes stayed behind the place.
@@ -111,8 +121,7 @@ class RouteArrival {
   // Of the fixes found on the route, how far each stepped beyond what the
   // speeds tell (the last few), and where the car's fixes lay while it stood.
   std::vector<double> m_steps;
-  std::vector<double> m_stand;
-  std::vector<double> m_standLater;  // the later passes those fixes lie clearly nearer
+  std::vector<StandFix> m_stand;
   double m_standCentre = std::numeric_limits<double>::quiet_NaN();
   double m_standError = 0.0;
 };
