@@ -35,9 +35,6 @@ constexpr size_t kSteps = 9;
 // A stand's place is read from its last half minute of fixes at a receiver's
 // usual rate: enough for a creep's pace to show beyond their scatter.
 constexpr size_t kStandFixes = 30;
-// A stand's place is trusted to two of its errors: a place its fixes show to
-// one in forty.
-constexpr double kErrors = 2.0;
 // A later pass of the route is taken when fixes of a stand in a row show it,
 // not one.
 constexpr size_t kLaterFixes = 2;
@@ -59,8 +56,8 @@ void Keep(std::vector<T>& values, T value, size_t most) {
 
 // Where a stand's fixes put the car at the last of them: the robust line
 // through their places over time (a creep moves them on at its pace, no
-// faster than a car that stands or creeps goes), and that place's standard
-// error, from their scatter about the line or the receiver's own error.
+// faster than their speeds tell), and that place's standard error, from their
+// scatter about the line or the receiver's own error.
 struct StandFit {
   double along = 0.0, error = 0.0;
 };
@@ -71,7 +68,9 @@ StandFit FitStand(const std::vector<StandFix>& fixes, bool later, double fixErro
     for (size_t j = i + 1; j < fixes.size(); ++j)
       if (fixes[j].seconds > fixes[i].seconds)
         paces.push_back((place(fixes[j]) - place(fixes[i])) / (fixes[j].seconds - fixes[i].seconds));
-  const double pace = paces.empty() ? 0.0 : std::clamp(Median(paces), 0.0, kStandingSpeed);
+  double speeds = 0.0;
+  for (const StandFix& f : fixes) speeds += f.speed / static_cast<double>(fixes.size());
+  const double pace = paces.empty() ? 0.0 : std::clamp(Median(paces), 0.0, std::min(speeds * (1.0 + kSpeedError), kStandingSpeed));
   const double last = fixes.back().seconds;
   std::vector<double> carried;
   double meanSeconds = 0.0;
@@ -192,20 +191,22 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     m_standCentre = std::numeric_limits<double>::quiet_NaN();
     m_place = std::max(m_place, std::min(along, m_place + way * (1.0 + kSpeedError)));
   } else {
-    // Standing (or creeping): where its fixes show it together, less twice
-    // that place's error, a fix's error farther on than the speeds allow at
-    // most.
-    Keep(m_stand, StandFix{m_clock, along, later}, kStandFixes);
-    // A later pass nearer every one of the stand's last fixes: they show the
-    // car there.
+    // Standing (or creeping): where its fixes show it together, less that
+    // place's error, a fix's error farther on than the speeds allow at most.
+    Keep(m_stand, StandFix{m_clock, along, later, speed}, kStandFixes);
+    // No farther on than the speeds allow and a fix's error.
+    const double reach = m_place + m_owed + way + kFixError;
+    StandFit fit = FitStand(m_stand, false, FixError());
+    // A later pass nearer each of the stand's last fixes (a turn the route
+    // takes only later) shows the car there, where it can have got to.
     const auto laterRun = std::find_if(m_stand.rbegin(), m_stand.rend(), [](const StandFix& f) { return std::isnan(f.later); });
-    const bool allLater = laterRun - m_stand.rbegin() >= static_cast<long>(kLaterFixes);
-    const StandFit fit =
-        allLater ? FitStand(std::vector<StandFix>(laterRun.base(), m_stand.end()), true, FixError()) : FitStand(m_stand, false, FixError());
+    if (laterRun - m_stand.rbegin() >= static_cast<long>(kLaterFixes)) {
+      const StandFit onLater = FitStand(std::vector<StandFix>(laterRun.base(), m_stand.end()), true, FixError());
+      if (onLater.along - onLater.error <= reach) fit = onLater;
+    }
     m_standCentre = fit.along;
-    m_standError = kErrors * fit.error;
-    const double centre = m_standCentre - m_standError;
-    m_place = std::max(m_place, allLater ? centre : std::min(centre, m_place + m_owed + way + kFixError));
+    m_standError = fit.error;
+    m_place = std::max(m_place, std::min(m_standCentre - m_standError, reach));
   }
   // What the speeds tell while the fixes of a moving car stay put (positions
   // that freeze) is owed to the place until it moves on as far.

@@ -62,12 +62,13 @@ struct ArrivalObservation {
   double routeAhead = 0.0;
 };
 
-// One fix of a stand: the window's seconds, where it lies along the route and
-// where on a later pass clearly nearer it (NaN none).
+// One fix of a stand: the window's seconds, where it lies along the route,
+// where on a later pass clearly nearer it (NaN none), and its speed.
 struct StandFix {
   double seconds = 0.0;
   double along = 0.0;
   double later = std::numeric_limits<double>::quiet_NaN();
+  double speed = 0.0;
 };
 
 class RouteArrival {
