@@ -500,7 +500,6 @@ TEST_F(SampleArrivalTest, ArrivalOnlyAtTheEndOfTheRoute) {
   for (const Receiver& r : kReceivers) {
     for (const StopCase& c : cases) {
       SCOPED_TRACE(c.name + ", " + r.name);
-      if (getenv("ONLY") && (c.name + ", " + r.name).find(getenv("ONLY")) == std::string::npos) continue;
       Request request = c.request;
       if (r.every > 0.0) request.rate = 1.0 / r.every;
       if (r.silent > 0.0) request.receiver.silentBeforeStop = r.silent;
