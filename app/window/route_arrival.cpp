@@ -35,9 +35,10 @@ constexpr size_t kSteps = 9;
 // A stand's place is read from its last half minute of fixes at a receiver's
 // usual rate: enough for a creep's pace to show beyond their scatter.
 constexpr size_t kStandFixes = 30;
-// A later pass of the route is taken when fixes of a stand in a row show it,
-// not one.
-constexpr size_t kLaterFixes = 2;
+// A later pass of the route is taken when the fixes show it over a stretch of
+// time, not one fix: a receiver's error does not keep the car clearly nearer
+// another part of the route for this long.
+constexpr double kLaterSeconds = 5.0;
 // The spread of a normal error from its median absolute deviation.
 constexpr double kDeviationToSpread = 1.4826;
 
@@ -101,8 +102,9 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_place = 0.0;
   m_located = false;
   m_unmovedSeconds = m_unplacedWay = m_owed = 0.0;
-  m_lastAlong = m_standCentre = std::numeric_limits<double>::quiet_NaN();
+  m_lastAlong = m_lastLater = m_standCentre = std::numeric_limits<double>::quiet_NaN();
   m_stand.clear();
+  m_laterFixes = 0;
 }
 
 double RouteArrival::Remaining() const {
@@ -180,9 +182,18 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   // The first fix found on a new route places the car, as far as it errs.
   if (!m_located) m_place = std::max(m_place, along - FixError());
   m_located = true;
+  if (std::isnan(later)) m_laterFixes = 0;
+  else if (m_laterFixes++ == 0) m_laterSince = m_clock;
   const double way = m_unplacedWay;
-  if (std::isfinite(m_lastAlong)) Keep(m_steps, std::fabs(along - m_lastAlong - way), kSteps);
+  // A step is measured on the pass it fits: a car on a later pass steps
+  // backward along the earlier one.
+  if (std::isfinite(m_lastAlong)) {
+    double excess = std::fabs(along - m_lastAlong - way);
+    if (std::isfinite(later) && std::isfinite(m_lastLater)) excess = std::min(excess, std::fabs(later - m_lastLater - way));
+    Keep(m_steps, excess, kSteps);
+  }
   m_lastAlong = along;
+  m_lastLater = later;
   m_unplacedWay = 0.0;
   const double before = m_place;
   if (moving) {
@@ -194,19 +205,17 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     // Standing (or creeping): where its fixes show it together, less that
     // place's error, a fix's error farther on than the speeds allow at most.
     Keep(m_stand, StandFix{m_clock, along, later, speed}, kStandFixes);
-    // No farther on than the speeds allow and a fix's error.
-    const double reach = m_place + m_owed + way + kFixError;
-    StandFit fit = FitStand(m_stand, false, FixError());
-    // A later pass nearer each of the stand's last fixes (a turn the route
-    // takes only later) shows the car there, where it can have got to.
+    // A later pass nearer each fix over a stretch (a turn the route takes
+    // only later) shows the car there: its fixes on that pass.
     const auto laterRun = std::find_if(m_stand.rbegin(), m_stand.rend(), [](const StandFix& f) { return std::isnan(f.later); });
-    if (laterRun - m_stand.rbegin() >= static_cast<long>(kLaterFixes)) {
-      const StandFit onLater = FitStand(std::vector<StandFix>(laterRun.base(), m_stand.end()), true, FixError());
-      if (onLater.along - onLater.error <= reach) fit = onLater;
-    }
+    const bool onLater = m_laterFixes > 0 && m_clock - m_laterSince >= kLaterSeconds;
+    const StandFit fit = onLater ? FitStand(std::vector<StandFix>(laterRun.base(), m_stand.end()), true, FixError())
+                                 : FitStand(m_stand, false, FixError());
     m_standCentre = fit.along;
     m_standError = fit.error;
-    m_place = std::max(m_place, std::min(m_standCentre - m_standError, reach));
+    // No farther on than the speeds allow and a fix's error.
+    const double centre = m_standCentre - m_standError;
+    m_place = std::max(m_place, onLater ? centre : std::min(centre, m_place + m_owed + way + kFixError));
   }
   // What the speeds tell while the fixes of a moving car stay put (positions
   // that freeze) is owed to the place until it moves on as far.

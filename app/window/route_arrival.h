@@ -114,15 +114,19 @@ class RouteArrival {
   double m_clock = 0.0;
   double m_unmovedSeconds = 0.0;
   // Since the last fix that was found on the route: the way its speeds tell;
-  // where that fix lay along the route.
+  // where that fix lay along the route, and on a later pass.
   double m_unplacedWay = 0.0;
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
+  double m_lastLater = std::numeric_limits<double>::quiet_NaN();
   // The way the speeds told while the fixes stayed behind the place.
   double m_owed = 0.0;
   // Of the fixes found on the route, how far each stepped beyond what the
   // speeds tell (the last few), and where the car's fixes lay while it stood.
   std::vector<double> m_steps;
   std::vector<StandFix> m_stand;
+  // The fixes in a row that lie clearly nearer a later pass, since when.
+  size_t m_laterFixes = 0;
+  double m_laterSince = 0.0;
   double m_standCentre = std::numeric_limits<double>::quiet_NaN();
   double m_standError = 0.0;
 };
