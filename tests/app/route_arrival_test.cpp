@@ -179,11 +179,13 @@ TEST(RouteArrivalTest, AStandingReceiversScatterIsNoProgress) {
 // --- Fix sequences ------------------------------------------------------------
 
 // One fix as the receiver sends it: when the window first reads it (s), its
-// time stamp (s), where it lies on the plane and the speed it reports.
+// time stamp (s), where it lies on the plane and the speed it reports; and
+// the route ahead of where the matching put it (NaN: not on the route).
 struct Sent {
   double at, stamp;
   PlanePoint p;
   double speed;
+  double ahead = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A drive along `line`: a fix every `every` s from `at`, from `from` metres
@@ -239,6 +241,8 @@ double ArrivesAt(const RouteEnd& end, const std::vector<Sent>& fixes) {
       tick.fixRead = true;
       tick.fix = {1714552200000.0 + f.stamp * 1000.0, kLon + f.p.x / kLonMetres, kLat + f.p.y * quen::kDegreesPerMetre,
                   f.speed};
+      tick.onRoute = std::isfinite(f.ahead);
+      tick.routeAhead = f.ahead;
     }
     tick.now = static_cast<DWORD>(std::lround(t * 1000.0)) + 5000000u;
     if (arrival.Observe(tick)) return t;
@@ -258,14 +262,19 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   const RouteEnd straightEnd = RouteEndOf(straight);
   std::vector<Sequence> rows;
 
-  // Driving at 10 m/s, the receiver's position frozen the last seconds before
-  // the stop at the destination while its time and speed run on.
-  for (double frozen : {5.0, 10.0, 20.0}) {
-    const std::vector<Sent> drive = With(Along(straight, 0.0, 400.0, 10.0, 40.0), [&](Sent& f, size_t) {
-      if (f.at >= 40.0 - frozen && f.at < 40.0) f.p = {0.0, -10.0 * frozen};
-    });
-    rows.push_back({"positions frozen " + std::to_string(int(frozen)) + " s before the stop", straightEnd, drive, 39.0,
-                    44.0});
+  // Driving at 10 or 15 m/s, the receiver's position frozen the last seconds
+  // before the stop at the destination and the first two at rest, while its
+  // time and speed run on.
+  for (double speed : {10.0, 15.0}) {
+    for (double frozen : {5.0, 10.0, 20.0}) {
+      const double stop = 400.0 / speed;
+      const std::vector<Sent> drive = With(Along(straight, 0.0, 400.0, speed, 40.0), [&](Sent& f, size_t) {
+        if (f.at >= stop - frozen && f.at < stop + 2.0) f.p = {0.0, -speed * frozen};
+      });
+      rows.push_back({"positions frozen " + std::to_string(int(frozen)) + " s before the stop at " +
+                          std::to_string(int(speed)) + " m/s",
+                      straightEnd, drive, stop - 1.0, stop + 5.0});
+    }
   }
 
   // The route passes 20 m by air from its destination 102 m before it by
@@ -395,6 +404,63 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                   Along({{0.0, 24.0}, {0.0, 30.0}}, 0.0, 0.0, 1.0, 10.0), 0.0, -1.0});
   rows.push_back({"asked behind the car, standing 20 m beside the route's end", RouteEndOf(behind),
                   Along({{20.0, -2.0}, {20.0, 30.0}}, 0.0, 0.0, 1.0, 10.0), 0.0, -1.0});
+
+  const std::vector<PlanePoint> short40{{0.0, -40.0}, {0.0, 0.0}};
+  // Standing 2 m past where the route starts, 38 m short, every fix at rest
+  // erring 10-20 m: fixes behind the route's start are places at it too, not
+  // fixes to leave out (the rest would put the car ahead).
+  for (uint32_t seed : {1u, 2u, 3u})
+    rows.push_back({"standing 2 m past the route's start, the fixes erring 10-20 m, seed " + std::to_string(seed),
+                    RouteEndOf(short40),
+                    Then(Along(short40, 0.0, 2.0, 2.0, 0.0), Erring(Along(short40, 2.0, 2.0, 1.0, 60.0, 2.0), 10.0, 20.0, seed)),
+                    0.0, -1.0});
+
+  // Stopped 45 m short, the receiver reporting 0.1 m/s while its fixes drift
+  // on at 1.5 m/s for 12 s, then back: a creep is no faster than the speeds
+  // tell.
+  rows.push_back({"stopped 45 m short, the fixes drifting on faster than the speeds tell", RouteEndOf(short150),
+                  With(Along(short150, 0.0, 105.0, 7.5, 30.0), [](Sent& f, size_t) {
+                    if (f.speed > 0.0) return;
+                    f.speed = 0.1;
+                    if (f.at > 14.0 && f.at <= 26.0) f.p.y += 1.5 * (f.at - 14.0);
+                  }),
+                  0.0, -1.0});
+
+  // The route goes on and comes back down the other carriageway 10 m beside
+  // it; the car turns back across at once and stops 40 m on, its fixes within
+  // reach of the route's first pass: the later pass the fixes show over a
+  // stretch, their steps measured on it (on the first pass they go back).
+  const std::vector<PlanePoint> thereAndBack{{0.0, -300.0}, {0.0, 0.0}, {10.0, 0.0}, {10.0, -140.0}};
+  const std::vector<PlanePoint> turningBack{{0.0, -300.0}, {0.0, -100.0}, {10.0, -100.0}, {10.0, -140.0}};
+  rows.push_back({"turning back onto the other carriageway, which the route reaches only later",
+                  RouteEndOf(thereAndBack), Along(turningBack, 0.0, 250.0, 6.0, 20.0), 41.0, 45.0});
+
+  // A route asked for standing 40 m short, its first fix 12 m toward the
+  // destination: the place as far as that fix errs.
+  rows.push_back({"asked for standing 40 m short, the first fix 12 m toward the destination", RouteEndOf(short40),
+                  With(Along(short40, 0.0, 0.0, 1.0, 20.0), [](Sent& f, size_t i) {
+                    if (i == 0) f.p.y += 12.0;
+                  }),
+                  0.0, -1.0});
+
+  // Braking to a stop 61 m short, its first fix at rest at the destination: no
+  // farther than the speeds allow and a fix's error.
+  rows.push_back({"stopping 61 m short, the first fix at rest at the destination", RouteEndOf(short150),
+                  With(Along(short150, 0.0, 89.0, 8.0, 30.0), [](Sent& f, size_t i) {
+                    if (i == 12) f.p = {0.0, 0.0};
+                  }),
+                  0.0, -1.0});
+
+  // The car leaves the route for 2.6 km on a road 40 m beside it and joins it
+  // again 100 m before the destination, where the matching puts it: no fix is
+  // near the route for longer than the search reaches.
+  const std::vector<PlanePoint> long3k{{0.0, -3000.0}, {0.0, 0.0}};
+  std::vector<Sent> beside = With(Along(long3k, 0.0, 3000.0, 20.0, 20.0), [](Sent& f, size_t) {
+    if (f.p.y > -2900.0 && f.p.y < -100.0) f.p.x = 40.0;
+    if (f.p.y >= -100.0) f.ahead = -f.p.y;
+  });
+  rows.push_back({"joining the route again where the matching puts the car, 2.6 km on", RouteEndOf(long3k), beside,
+                  148.0, 151.0});
 
   for (const Sequence& row : rows) {
     SCOPED_TRACE(row.what);
