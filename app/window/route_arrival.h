@@ -10,7 +10,8 @@
 // gets there). The place only moves forward, and no farther than the car can
 // have driven since the last fix that placed it: moving, as far as the fixes'
 // speeds tell, give or take their error; standing, to the robust centre of
-// its fixes over the stand, less that centre's error. Time between fixes is
+// its fixes over the stand, carried on at the pace they creep, less that
+// centre's error. Time between fixes is
 // the window's own clock; the receiver's time stamps only tell a new fix from
 // the same one read again, so a receiver clock that jumps or repeats costs
 // nothing. Frozen positions, a missing speed, a slow rate or a gap leave the
