@@ -203,7 +203,11 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     m_place = std::max(m_place, std::min(along, m_place + way * (1.0 + kSpeedError)));
   } else {
     // Standing (or creeping): where its fixes show it together, less that
-    // place's error, a fix's error farther on than the speeds allow at most.
+    // place's error.
+    // As far as the car can have got since it went slow: where it was then,
+    // what it owed, what the speeds tell since, and a fix's error; not from
+    // where the stand has put it already, so that no run of outliers adds up.
+    m_standReach = (m_stand.empty() ? m_place + m_owed + kFixError : m_standReach) + way;
     Keep(m_stand, StandFix{m_clock, along, later, speed}, kStandFixes);
     // A later pass nearer each fix over a stretch (a turn the route takes
     // only later) shows the car there: its fixes on that pass.
@@ -213,14 +217,14 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
                                  : FitStand(m_stand, false, FixError());
     m_standCentre = fit.along;
     m_standError = fit.error;
-    // No farther on than the speeds allow and a fix's error.
     const double centre = m_standCentre - m_standError;
-    m_place = std::max(m_place, onLater ? centre : std::min(centre, m_place + m_owed + way + kFixError));
+    m_place = std::max(m_place, onLater ? centre : std::min(centre, m_standReach));
   }
   // What the speeds tell while the fixes of a moving car stay put (positions
-  // that freeze) is owed to the place until it moves on as far.
+  // that freeze) is owed to the place until it moves on as far beyond what
+  // they tell.
   if (moving && along <= before) m_owed += way;
-  m_owed = std::max(0.0, m_owed - (m_place - before));
+  m_owed = std::max(0.0, m_owed - std::max(0.0, m_place - before - way));
   if (m_place > before) m_unmovedSeconds = 0.0;
 }
 

@@ -125,6 +125,7 @@ class RouteArrival {
   // speeds tell (the last few), and where the car's fixes lay while it stood.
   std::vector<double> m_steps;
   std::vector<StandFix> m_stand;
+  double m_standReach = 0.0;  // the farthest on the stand may put the car
   // The fixes in a row that lie clearly nearer a later pass, since when.
   size_t m_laterFixes = 0;
   double m_laterSince = 0.0;

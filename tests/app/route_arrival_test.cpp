@@ -277,6 +277,14 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
     }
   }
 
+  // Frozen for 10 s while driving on at 10 m/s, 10 s before the stop: the
+  // place lags what the fixes show then, and makes it up at the stop.
+  rows.push_back({"positions frozen 10 s while driving, 10 s before the stop", straightEnd,
+                  With(Along(straight, 0.0, 400.0, 10.0, 40.0), [](Sent& f, size_t) {
+                    if (f.at >= 20.0 && f.at < 30.0) f.p = {0.0, -200.0};
+                  }),
+                  39.0, 43.0});
+
   // The route passes 20 m by air from its destination 102 m before it by
   // road, where the car stands 40 s at a red light, its fixes erring 10-20 m
   // and one in twenty reporting 1.0-1.7 m/s.
@@ -443,11 +451,12 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                   }),
                   0.0, -1.0});
 
-  // Braking to a stop 61 m short, its first fix at rest at the destination: no
-  // farther than the speeds allow and a fix's error.
-  rows.push_back({"stopping 61 m short, the first fix at rest at the destination", RouteEndOf(short150),
+  // Braking to a stop 61 m short, its first two fixes at rest at the
+  // destination: no farther than the speeds allow and a fix's error from
+  // where the car went slow, however many fixes say so.
+  rows.push_back({"stopping 61 m short, the first two fixes at rest at the destination", RouteEndOf(short150),
                   With(Along(short150, 0.0, 89.0, 8.0, 30.0), [](Sent& f, size_t i) {
-                    if (i == 12) f.p = {0.0, 0.0};
+                    if (i == 12 || i == 13) f.p = {0.0, 0.0};
                   }),
                   0.0, -1.0});
 
