@@ -43,6 +43,9 @@ void BM_Observe(benchmark::State& state) {
   const std::vector<PlanePoint> line = Zigzag(static_cast<int>(state.range(0)));
   const double fixSeconds = static_cast<double>(state.range(1));
   const double beside = static_cast<double>(state.range(2));
+  // Standing: 10 km along, the fixes scattered up to 8 m about it, 0.5 m/s.
+  const bool standing = state.range(3) != 0;
+  const double speed = standing ? 0.5 : kSpeed;
   RouteEnd end;
   end.route = true;
   end.longitude = kLon;
@@ -57,27 +60,30 @@ void BM_Observe(benchmark::State& state) {
   for (auto _ : state) {
     seconds += kTickSeconds;
     const double fixAt = std::floor(seconds / fixSeconds) * fixSeconds;
-    const double metres = std::fmod(kSpeed * fixAt, 19000.0);
+    const double metres = standing ? 10000.0 : std::fmod(kSpeed * fixAt, 19000.0);
     if (metres < driven) arrival.StartRoute(end);  // round again
     driven = metres;
-    const PlanePoint at = PointAlong(line, metres);
+    PlanePoint at = PointAlong(line, metres);
+    if (standing) at = {at.x + 8.0 * std::sin(1.7 * fixAt), at.y + 8.0 * std::cos(2.3 * fixAt)};
     tick.now = static_cast<DWORD>(seconds * 1000.0);
     tick.fixRead = true;
     tick.fix = {1e9 + 1000.0 * fixAt, kLon + (at.x + beside) / lonMetres, kLat + (at.y - beside) * quen::kDegreesPerMetre,
-                kSpeed};
+                speed};
     benchmark::DoNotOptimize(arrival.Observe(tick));
   }
 }
 BENCHMARK(BM_Observe)
-    ->ArgNames({"points", "every", "beside"})
-    ->Args({2001, 1, 0})
-    ->Args({20001, 1, 0})
-    ->Args({2001, 5, 0})
-    ->Args({20001, 5, 0})
-    ->Args({200001, 1, 0})
-    ->Args({2001, 1, 40})
-    ->Args({20001, 1, 40})
-    ->Args({200001, 1, 40});
+    ->ArgNames({"points", "every", "beside", "standing"})
+    ->Args({2001, 1, 0, 0})
+    ->Args({20001, 1, 0, 0})
+    ->Args({2001, 5, 0, 0})
+    ->Args({20001, 5, 0, 0})
+    ->Args({200001, 1, 0, 0})
+    ->Args({2001, 1, 40, 0})
+    ->Args({20001, 1, 40, 0})
+    ->Args({200001, 1, 40, 0})
+    ->Args({2001, 1, 0, 1})
+    ->Args({200001, 1, 0, 1});
 
 // A new route's line, as every route set or recalculated makes it.
 void BM_RouteLineOf2000Points(benchmark::State& state) {
