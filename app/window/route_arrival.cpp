@@ -28,6 +28,8 @@ constexpr double kStandingSpeed = 1.5;  // m/s
 // A receiver sends a fix at least this often (s): a longer step of its time
 // stamps is its clock set anew.
 constexpr double kLongestInterval = 10.0;
+// A car brakes at most this hard (m/s²): its tyres' grip on a dry road.
+constexpr double kHardestBraking = 8.0;
 // How far a receiver's speed errs: a tenth.
 constexpr double kSpeedError = 0.1;
 // A receiver's error shows in its last few steps.
@@ -101,7 +103,7 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_end = std::move(end);
   m_place = 0.0;
   m_located = false;
-  m_unmovedSeconds = m_unplacedWay = m_owed = 0.0;
+  m_unmovedSeconds = m_unplacedWay = m_unplacedReach = m_owed = 0.0;
   m_lastAlong = m_lastLater = m_standCentre = std::numeric_limits<double>::quiet_NaN();
   m_stand.clear();
   m_laterFixes = 0;
@@ -166,6 +168,11 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     m_clock += seconds;
     m_unmovedSeconds += seconds;
     m_unplacedWay += (m_speed + speed) / 2.0 * seconds;
+    // At most: the faster speed kept as long as the hardest braking to the
+    // slower one allows.
+    const double change = m_speed - speed;
+    m_unplacedReach += std::max((m_speed + speed) / 2.0 * seconds,
+                                std::max(m_speed, speed) * seconds - change * change / (2.0 * kHardestBraking));
   }
   const bool fast = speed >= kStandingSpeed;
   // Two fast fixes in a row: the car moves. One among slow ones tells nothing
@@ -194,7 +201,8 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   }
   m_lastAlong = along;
   m_lastLater = later;
-  m_unplacedWay = 0.0;
+  const double reach = m_unplacedReach;
+  m_unplacedWay = m_unplacedReach = 0.0;
   const double before = m_place;
   if (moving) {
     // As far on as the fix, no farther than the speeds allow.
@@ -205,9 +213,10 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     // Standing (or creeping): where its fixes show it together, less that
     // place's error.
     // As far as the car can have got since it went slow: where it was then,
-    // what it owed, what the speeds tell since, and a fix's error; not from
-    // where the stand has put it already, so that no run of outliers adds up.
-    m_standReach = (m_stand.empty() ? m_place + m_owed + kFixError : m_standReach) + way;
+    // what it owed, as far as each step's speeds allow since (a car that
+    // braked late in a gap), and a fix's error; not from where the stand has
+    // put it already, so that no run of outliers adds up.
+    m_standReach = (m_stand.empty() ? m_place + m_owed + kFixError : m_standReach) + reach;
     Keep(m_stand, StandFix{m_clock, along, later, speed}, kStandFixes);
     // A later pass nearer each fix over a stretch (a turn the route takes
     // only later) shows the car there: its fixes on that pass.

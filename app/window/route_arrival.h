@@ -114,9 +114,11 @@ class RouteArrival {
   // The window's seconds over the route's fixes; since the place last moved.
   double m_clock = 0.0;
   double m_unmovedSeconds = 0.0;
-  // Since the last fix that was found on the route: the way its speeds tell;
-  // where that fix lay along the route, and on a later pass.
+  // Since the last fix that was found on the route: the way its speeds tell,
+  // and the most they allow; where that fix lay along the route, and on a
+  // later pass.
   double m_unplacedWay = 0.0;
+  double m_unplacedReach = 0.0;
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
   double m_lastLater = std::numeric_limits<double>::quiet_NaN();
   // The way the speeds told while the fixes stayed behind the place.

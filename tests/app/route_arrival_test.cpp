@@ -277,6 +277,17 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
     }
   }
 
+  // 12 s without a fix at 14 m/s, stopping at once at the destination at its
+  // end: the gap's way is what the speeds allow, not their mean.
+  rows.push_back({"12 s without a fix at 14 m/s, stopping at once at its end", straightEnd,
+                  [&] {
+                    std::vector<Sent> fixes;
+                    for (const Sent& f : Along(straight, 0.0, 400.0, 14.0, 20.0))
+                      if (f.at <= 400.0 / 14.0 - 12.0 || f.at >= 400.0 / 14.0) fixes.push_back(f);
+                    return fixes;
+                  }(),
+                  28.0, 31.0});
+
   // Frozen for 10 s while driving on at 10 m/s, 10 s before the stop: the
   // place lags what the fixes show then, and makes it up at the stop.
   rows.push_back({"positions frozen 10 s while driving, 10 s before the stop", straightEnd,
