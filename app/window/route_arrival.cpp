@@ -37,10 +37,10 @@ constexpr size_t kSteps = 9;
 // A stand's place is read from its last half minute of fixes at a receiver's
 // usual rate: enough for a creep's pace to show beyond their scatter.
 constexpr size_t kStandFixes = 30;
-// A later pass of the route is taken when the fixes show it over a stretch of
-// time, not one fix: a receiver's error does not keep the car clearly nearer
-// another part of the route for this long.
-constexpr double kLaterSeconds = 5.0;
+// What one fix cannot show, the fixes of a stretch of time do (a later pass of
+// the route, a car farther on than the place): a receiver's error does not
+// keep to one side, or go on in step with its speeds, for this long.
+constexpr double kStretchSeconds = 5.0;
 // The spread of a normal error from its median absolute deviation.
 constexpr double kDeviationToSpread = 1.4826;
 
@@ -192,23 +192,30 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   if (std::isnan(later)) m_laterFixes = 0;
   else if (m_laterFixes++ == 0) m_laterSince = m_clock;
   const double way = m_unplacedWay;
-  // A step is measured on the pass it fits: a car on a later pass steps
-  // backward along the earlier one.
+  // A step is measured on the pass it fits (a car on a later pass steps
+  // backward along the earlier one); fixes that go on from one another as
+  // their speeds tell, within the receiver's error, are in step.
+  bool inStep = false;
   if (std::isfinite(m_lastAlong)) {
     double excess = std::fabs(along - m_lastAlong - way);
     if (std::isfinite(later) && std::isfinite(m_lastLater)) excess = std::min(excess, std::fabs(later - m_lastLater - way));
+    inStep = excess <= std::max(kUnseenError, 2.0 * FixError());
     Keep(m_steps, excess, kSteps);
   }
+  if (!inStep) m_inStepSince = m_clock;
   m_lastAlong = along;
   m_lastLater = later;
   const double reach = m_unplacedReach;
   m_unplacedWay = m_unplacedReach = 0.0;
   const double before = m_place;
   if (moving) {
-    // As far on as the fix, no farther than the speeds allow.
+    // As far on as the fix, no farther than the speeds allow; where fixes in
+    // step over a stretch show the car farther on (a place that started
+    // behind it), as far as the fix, less its error.
     m_stand.clear();
     m_standCentre = std::numeric_limits<double>::quiet_NaN();
-    m_place = std::max(m_place, std::min(along, m_place + way * (1.0 + kSpeedError)));
+    const double shown = m_clock - m_inStepSince >= kStretchSeconds ? along - FixError() : 0.0;
+    m_place = std::max({m_place, std::min(along, m_place + way * (1.0 + kSpeedError)), shown});
   } else {
     // Standing (or creeping): where its fixes show it together, less that
     // place's error.
@@ -221,7 +228,7 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     // A later pass nearer each fix over a stretch (a turn the route takes
     // only later) shows the car there: its fixes on that pass.
     const auto laterRun = std::find_if(m_stand.rbegin(), m_stand.rend(), [](const StandFix& f) { return std::isnan(f.later); });
-    const bool onLater = m_laterFixes > 0 && m_clock - m_laterSince >= kLaterSeconds;
+    const bool onLater = m_laterFixes > 0 && m_clock - m_laterSince >= kStretchSeconds;
     const StandFit fit = onLater ? FitStand(std::vector<StandFix>(laterRun.base(), m_stand.end()), true, FixError())
                                  : FitStand(m_stand, false, FixError());
     m_standCentre = fit.along;
@@ -230,10 +237,9 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     m_place = std::max(m_place, onLater ? centre : std::min(centre, m_standReach));
   }
   // What the speeds tell while the fixes of a moving car stay put (positions
-  // that freeze) is owed to the place until it moves on as far beyond what
-  // they tell.
+  // that freeze) is owed to the place until it moves on as far.
   if (moving && along <= before) m_owed += way;
-  m_owed = std::max(0.0, m_owed - std::max(0.0, m_place - before - way));
+  m_owed = std::max(0.0, m_owed - (m_place - before));
   if (m_place > before) m_unmovedSeconds = 0.0;
 }
 

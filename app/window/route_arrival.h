@@ -121,6 +121,7 @@ class RouteArrival {
   double m_unplacedReach = 0.0;
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
   double m_lastLater = std::numeric_limits<double>::quiet_NaN();
+  double m_inStepSince = 0.0;  // the fixes in step with their speeds since
   // The way the speeds told while the fixes stayed behind the place.
   double m_owed = 0.0;
   // Of the fixes found on the route, how far each stepped beyond what the

@@ -294,7 +294,16 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                   With(Along(straight, 0.0, 400.0, 10.0, 40.0), [](Sent& f, size_t) {
                     if (f.at >= 20.0 && f.at < 30.0) f.p = {0.0, -200.0};
                   }),
-                  39.0, 43.0});
+                  36.5, 43.0});
+
+  // The route loops from its start and comes back 5 m beside it, where the
+  // car is when it asks for it: its first fixes lie on the route's first
+  // stretch, and the fixes in step with their speeds over a stretch of time
+  // move the place on to where they lie once they leave it.
+  const std::vector<PlanePoint> loopFirst{{0.0, -400.0}, {0.0, -300.0}, {40.0, -300.0}, {40.0, -380.0}, {5.0, -380.0},
+                                          {5.0, 0.0}};
+  rows.push_back({"the route looping from its start back beside the car", RouteEndOf(loopFirst),
+                  Along({{5.0, -370.0}, {5.0, 0.0}}, 0.0, 370.0, 10.0, 20.0), 33.5, 38.0});
 
   // The route passes 20 m by air from its destination 102 m before it by
   // road, where the car stands 40 s at a red light, its fixes erring 10-20 m
