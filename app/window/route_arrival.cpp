@@ -234,7 +234,9 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
     m_standCentre = fit.along;
     m_standError = fit.error;
     const double centre = m_standCentre - m_standError;
-    m_place = std::max(m_place, onLater ? centre : std::min(centre, m_standReach));
+    // Fixes in step over a stretch, or on a later pass, are no outliers.
+    const bool shown = onLater || m_clock - m_inStepSince >= kStretchSeconds;
+    m_place = std::max(m_place, shown ? centre : std::min(centre, m_standReach));
   }
   // What the speeds tell while the fixes of a moving car stay put (positions
   // that freeze) is owed to the place until it moves on as far.
