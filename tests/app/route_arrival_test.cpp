@@ -303,7 +303,20 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   const std::vector<PlanePoint> loopFirst{{0.0, -400.0}, {0.0, -300.0}, {40.0, -300.0}, {40.0, -380.0}, {5.0, -380.0},
                                           {5.0, 0.0}};
   rows.push_back({"the route looping from its start back beside the car", RouteEndOf(loopFirst),
-                  Along({{5.0, -370.0}, {5.0, 0.0}}, 0.0, 370.0, 10.0, 20.0), 33.5, 38.0});
+                  Along({{5.0, -370.0}, {5.0, 0.0}}, 0.0, 370.0, 10.0, 20.0), 33.5, 35.5});
+  // And where the route comes back beside the car only 60 m before the
+  // destination, a fix every 5 s, the car creeping the last 8 m at 0.5 m/s:
+  // the stand's fixes in step with the last one that moved.
+  const std::vector<PlanePoint> longLoop{{0.0, -400.0}, {0.0, -60.0}, {40.0, -60.0}, {40.0, -380.0}, {5.0, -380.0},
+                                         {5.0, 0.0}};
+  rows.push_back({"the route looping back beside the car 60 m before the destination, a fix every 5 s",
+                  RouteEndOf(longLoop),
+                  [&] {
+                    const std::vector<PlanePoint> in{{5.0, -370.0}, {5.0, 0.0}};
+                    const std::vector<Sent> fixes = Along(in, 0.0, 362.0, 10.0, 0.0, 0.0, 5.0);
+                    return Then(fixes, Along(in, 362.0, 370.0, 0.5, 20.0, fixes.back().at + 5.0, 5.0));
+                  }(),
+                  45.0, 58.0});
 
   // The route passes 20 m by air from its destination 102 m before it by
   // road, where the car stands 40 s at a red light, its fixes erring 10-20 m
