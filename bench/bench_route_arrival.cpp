@@ -2,8 +2,9 @@
 // from the window: a car at 14 m/s along a route of 20 km or 200 km (2,001 to
 // 200,001 points, one every 10 m, turning every 100 m), a tick every 0.4 s, a
 // fix every second or every 5 s; on the route, and 40 m beside it (a road the
-// map does not have), where the whole route line is looked through each tick.
-// The route's line is made once, as each new route's.
+// map does not have), where the whole route line is looked through each tick;
+// and standing 10 km along, its fixes scattered. The route's line is made
+// once, as each new route's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,6 +43,9 @@ void BM_Observe(benchmark::State& state) {
   const std::vector<PlanePoint> line = Zigzag(static_cast<int>(state.range(0)));
   const double fixSeconds = static_cast<double>(state.range(1));
   const double beside = static_cast<double>(state.range(2));
+  // Standing: 10 km along, the fixes scattered up to 8 m about it, 0.5 m/s.
+  const bool standing = state.range(3) != 0;
+  const double speed = standing ? 0.5 : kSpeed;
   RouteEnd end;
   end.route = end.found = true;
   end.longitude = kLon;
@@ -62,13 +66,14 @@ void BM_Observe(benchmark::State& state) {
   for (auto _ : state) {
     seconds += kTickSeconds;
     const double fixAt = std::floor(seconds / fixSeconds) * fixSeconds;
-    const double metres = std::fmod(kSpeed * fixAt, 19000.0);
+    const double metres = standing ? 10000.0 : std::fmod(kSpeed * fixAt, 19000.0);
     if (metres < driven) arrival.StartRoute(end);
     driven = metres;
-    const PlanePoint at = PointAlong(line, metres);
+    PlanePoint at = PointAlong(line, metres);
+    if (standing) at = {at.x + 8.0 * std::sin(1.7 * fixAt), at.y + 8.0 * std::cos(2.3 * fixAt)};
     tick.fixRead = true;
     tick.fix = DrivenFix{1e9 + 1000.0 * fixAt, kLon + (at.x + beside) / lonMetres,
-                         kLat + (at.y - beside) * quen::kDegreesPerMetre, kSpeed, kSpeed, 0.0};
+                         kLat + (at.y - beside) * quen::kDegreesPerMetre, speed, speed, 0.0};
     tick.routeAhead = end.length - metres;
     tick.matchedX = at.x + beside;
     tick.matchedY = at.y;
@@ -76,15 +81,17 @@ void BM_Observe(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Observe)
-    ->ArgNames({"points", "every", "beside"})
-    ->Args({2001, 1, 0})
-    ->Args({20001, 1, 0})
-    ->Args({2001, 5, 0})
-    ->Args({20001, 5, 0})
-    ->Args({200001, 1, 0})
-    ->Args({2001, 1, 40})
-    ->Args({20001, 1, 40})
-    ->Args({200001, 1, 40});
+    ->ArgNames({"points", "every", "beside", "standing"})
+    ->Args({2001, 1, 0, 0})
+    ->Args({20001, 1, 0, 0})
+    ->Args({2001, 5, 0, 0})
+    ->Args({20001, 5, 0, 0})
+    ->Args({200001, 1, 0, 0})
+    ->Args({2001, 1, 40, 0})
+    ->Args({20001, 1, 40, 0})
+    ->Args({200001, 1, 40, 0})
+    ->Args({2001, 1, 0, 1})
+    ->Args({200001, 1, 0, 1});
 
 // A new route's line, as every route set or recalculated makes it.
 void BM_RouteLineOf2000Points(benchmark::State& state) {
