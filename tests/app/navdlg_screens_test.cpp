@@ -26,6 +26,7 @@
 #include "tests/app/api_test_support.h"
 #include "tests/app/route_test_support.h"
 #include "tests/app/screen_steps.h"
+#include "tests/support/address_book_names.h"
 #include "tests/support/com_values.h"
 #include "tests/support/text_layout_check.h"
 
@@ -51,17 +52,7 @@ class ScreensTest : public ApiTest {
     quen::ui::Tap(p);
   }
   // The names in the previous destinations.
-  static std::vector<std::string> HistoryNames() {
-    int count = 0;
-    DestinationRecord** history = LoadPreviousHistory(count);
-    std::vector<std::string> names;
-    for (int i = 0; history && i < count; ++i) {
-      if (history[i]) names.push_back(history[i]->Name.ToUtf8());
-      delete history[i];
-    }
-    std::free(history);
-    return names;
-  }
+  static std::vector<std::string> HistoryNames() { return DestinationNames(LoadPreviousHistory); }
 };
 
 TEST_F(ScreensTest, EachCommandOpensItsScreenWithTheWindowsInputsAndClosesBackToTheMap) {

@@ -1,4 +1,5 @@
-// The names in the address book file as the device holds it, oldest first.
+// The names in the address book and the previous destinations as the device
+// holds them, oldest first.
 #pragma once
 
 #include <cstdlib>
@@ -7,14 +8,17 @@
 
 #include "foundation/destination_lists.h"
 
-inline std::vector<std::string> AddressBookNames() {
+// The names in a destination list the device holds (its loader), oldest first.
+inline std::vector<std::string> DestinationNames(DestinationRecord** (*load)(int& count)) {
   int count = 0;
-  DestinationRecord** book = LoadAddressBook(count);
+  DestinationRecord** list = load(count);
   std::vector<std::string> names;
-  for (int j = 0; book && j < count; ++j) {
-    if (book[j]) names.push_back(book[j]->Name.ToUtf8());
-    delete book[j];
+  for (int j = 0; list && j < count; ++j) {
+    if (list[j]) names.push_back(list[j]->Name.ToUtf8());
+    delete list[j];
   }
-  std::free(book);
+  std::free(list);
   return names;
 }
+
+inline std::vector<std::string> AddressBookNames() { return DestinationNames(LoadAddressBook); }
