@@ -1,10 +1,9 @@
 // The arrival's own work in a navigation tick (RouteArrival::Observe), apart
-// from the window: a car at 14 m/s along a route of 20 km or 200 km (2,001 to
-// 200,001 points, one every 10 m, turning every 100 m), a tick every 0.4 s, a
-// fix every second or every 5 s; on the route, and 40 m beside it (a road the
-// map does not have), where the whole route line is looked through each tick;
-// and standing 10 km along, its fixes scattered. The route's line is made
-// once, as each new route's.
+// from the window: a car at 14 m/s along a route of 20 km or 200 km with a
+// point every 10 m that turns every 100 m, a tick every 0.4 s, a fix every
+// second or every 5 s; on the route, and 40 m beside it (a road the map does
+// not have), where no fix places the car. The work must not grow with the
+// route's length. The route's line is made once, as each new route's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,6 +38,7 @@ PlanePoint PointAlong(const std::vector<PlanePoint>& line, double metres) {
   return Between(line[i], line[i + 1], std::clamp(metres / 10.0 - static_cast<double>(i), 0.0, 1.0));
 }
 
+// Arguments: the route's points, seconds between fixes, metres beside the route.
 void BM_Observe(benchmark::State& state) {
   const std::vector<PlanePoint> line = Zigzag(static_cast<int>(state.range(0)));
   const double fixSeconds = static_cast<double>(state.range(1));
@@ -47,36 +47,28 @@ void BM_Observe(benchmark::State& state) {
   const bool standing = state.range(3) != 0;
   const double speed = standing ? 0.5 : kSpeed;
   RouteEnd end;
-  end.route = end.found = true;
+  end.route = true;
   end.longitude = kLon;
   end.latitude = kLat;
-  end.stretch = {line[line.size() - 11], line.back()};
-  end.stretchLength = 100.0;
   end.line = RouteLine(line);
   end.length = end.line.Length();
   const double lonMetres = std::cos(kLat * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
   RouteArrival arrival;
   arrival.StartRoute(end);
   ArrivalObservation tick;
-  tick.slowestMatched = 1.5;
-  tick.matched = true;
-  tick.onRoute = beside == 0.0;
-  tick.progress = 5;
   double seconds = 0.0, driven = 0.0;
   for (auto _ : state) {
     seconds += kTickSeconds;
     const double fixAt = std::floor(seconds / fixSeconds) * fixSeconds;
     const double metres = standing ? 10000.0 : std::fmod(kSpeed * fixAt, 19000.0);
-    if (metres < driven) arrival.StartRoute(end);
+    if (metres < driven) arrival.StartRoute(end);  // round again
     driven = metres;
     PlanePoint at = PointAlong(line, metres);
     if (standing) at = {at.x + 8.0 * std::sin(1.7 * fixAt), at.y + 8.0 * std::cos(2.3 * fixAt)};
+    tick.now = static_cast<DWORD>(seconds * 1000.0);
     tick.fixRead = true;
-    tick.fix = DrivenFix{1e9 + 1000.0 * fixAt, kLon + (at.x + beside) / lonMetres,
-                         kLat + (at.y - beside) * quen::kDegreesPerMetre, speed, speed, 0.0};
-    tick.routeAhead = end.length - metres;
-    tick.matchedX = at.x + beside;
-    tick.matchedY = at.y;
+    tick.fix = {1e9 + 1000.0 * fixAt, kLon + (at.x + beside) / lonMetres, kLat + (at.y - beside) * quen::kDegreesPerMetre,
+                speed};
     benchmark::DoNotOptimize(arrival.Observe(tick));
   }
 }

@@ -115,20 +115,6 @@ std::vector<PlanePoint> LineFrom(const std::vector<PlanePoint>& line, double sha
   return line.empty() ? line : std::vector<PlanePoint>{line.back()};
 }
 
-double StretchToEnd(const std::vector<PlanePoint>& stretch, PlanePoint fix, double tolerance) {
-  double best = std::numeric_limits<double>::infinity();
-  double after = 0.0;  // the stretch's length beyond the piece looked at
-  for (size_t i = stretch.size(); i-- > 1;) {
-    const PlanePoint a = stretch[i - 1], b = stretch[i];
-    const double share = NearestShare(a, b, fix);
-    const double length = Distance(a, b);
-    if (Distance(Between(a, b, share), fix) <= tolerance) best = std::min(best, after + (1.0 - share) * length);
-    after += length;
-  }
-  if (stretch.size() == 1 && Distance(stretch[0], fix) <= tolerance) best = 0.0;
-  return best;
-}
-
 double StartToDestination(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary) {
   if (!items || summary.count < 1) return std::numeric_limits<double>::infinity();
   double metres = std::max(0, summary.length);
@@ -138,34 +124,4 @@ double StartToDestination(const RoadGraph& graph, const RouteItem* items, const 
     metres = std::min(metres, graph.LineLength(line) * std::abs(apart) / 100.0);
   }
   return metres;
-}
-
-void RoutePlaces::Add(double remaining, double driven) {
-  m_sums[m_next] = remaining + driven;
-  m_next = (m_next + 1) % kKept;
-  m_count = std::min(m_count + 1, kKept);
-}
-
-double RoutePlaces::Ahead(double driven) const {
-  if (m_count < kFewest) return -1.0;
-  const double farthest = *std::max_element(m_sums, m_sums + m_count);
-  return std::max(0.0, farthest - driven);
-}
-
-double RoutePlaces::LastAhead(double driven) const {
-  if (m_count == 0) return -1.0;
-  return std::max(0.0, m_sums[(m_next + kKept - 1) % kKept] - driven);
-}
-
-bool ArrivedStanding(const StandingCar& car) {
-  if (!(car.fixToDestination + car.fixError < kArrivalDistance)) return false;
-  // Asked for its route where it stands: the route's start is where the car is,
-  // unless it drove on since.
-  if (car.startToDestination + car.drivenSinceRoute < kArrivalDistance) return true;
-  // Driven to the last stretch: the matching left it somewhere on it, or
-  // before it, and the car went on as far as its fixes show.
-  const bool onLastStretch = (car.progress >= 0 && car.progress <= 1) || car.routeAhead < car.lastStretch ||
-                             car.fixAlongRoute + car.fixError < kArrivalDistance;
-  if (!onLastStretch || car.routeAhead < 0.0) return false;
-  return car.fixToEnd + car.fixError < kArrivalDistance && car.routeAhead < kArrivalDistance;
 }

@@ -1,6 +1,6 @@
 // The arithmetic of the navigation tick, apart from the window: the speed
 // warning, the off-route tolerance, the measures of the route ahead of the car,
-// the arrival of a car that stands, and time on the 32-bit tick counter.
+// the route's line for the arrival, and time on the 32-bit tick counter.
 #pragma once
 
 #include <cstdint>
@@ -52,13 +52,7 @@ struct RouteAhead {
 RouteAhead MeasureRouteAhead(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary,
                              int routeIndex, int maneuver, int percentToEnd, int direction);
 
-// --- Arrival of a car that stands ------------------------------------------------
-
-// Within this distance of the destination along the route the car has arrived.
-constexpr double kArrivalDistance = 30.0;
-// A fix farther than this from the route's last stretch is a car elsewhere: a
-// street's usual GPS error is less.
-constexpr double kStretchTolerance = 15.0;
+// --- The route's line, for the arrival -------------------------------------------
 
 // The points of `line` (in travel order) up to the point of it nearest to
 // `point`, which ends them: the route's last line cut at the destination.
@@ -68,68 +62,7 @@ std::vector<PlanePoint> LineUpTo(const std::vector<PlanePoint>& line, PlanePoint
 // on: the route's first line cut where the route starts.
 std::vector<PlanePoint> LineFrom(const std::vector<PlanePoint>& line, double share);
 
-// How far the end of `stretch` (points in travel order) lies along it from the
-// fix: of the stretch's points within `tolerance` of the fix, the one nearest
-// the end counts, so that a fix where the stretch folds back on itself (a sharp
-// turn) is not taken for a point before the turn. Infinity when no point of the
-// stretch is that near.
-double StretchToEnd(const std::vector<PlanePoint>& stretch, PlanePoint fix, double tolerance);
-
 // How far the route's start lies from its destination: the route's length, or
 // along their line when both lie on one (a route that loops the block from a
 // start just past the destination). Infinity without a route.
 double StartToDestination(const RoadGraph& graph, const RouteItem* items, const RouteSummary& summary);
-
-// Where the matching placed a moving car on the route, its last few places:
-// each as the route ahead of the car there plus the metres it had driven by
-// then (the same sum for every place of a car that follows the route).
-class RoutePlaces {
- public:
-  void Clear() { m_count = m_next = 0; }
-  void Add(double remaining, double driven);
-  // The route ahead of the car now, `driven` its driven metres: from the
-  // farthest of its last few places, so that a place its fix's error put ahead
-  // is no progress; negative until it has been placed a few times.
-  double Ahead(double driven) const;
-  // The same from its last place alone; negative when never placed.
-  double LastAhead(double driven) const;
-
- private:
-  static constexpr int kKept = 5;
-  static constexpr int kFewest = 3;
-  double m_sums[kKept] = {};
-  int m_count = 0;
-  int m_next = 0;
-};
-
-// What the tick knows of a car that stands (slower than the matching follows,
-// with a fix read in this tick). Lengths in metres; "driven" lengths are those
-// the receiver's own speed tells, which a position's error does not grow.
-struct StandingCar {
-  double fixToDestination = 0.0;    // by air, to the destination's point on its line
-  double startToDestination = 0.0;  // StartToDestination of the route
-  double drivenSinceRoute = 0.0;    // since the route was set
-  int progress = -1;                // the route item the car was last found on; -1 none
-  // The route ahead from the car's last place on it (where it asked for it,
-  // unless placed since), carried on by what it drove since.
-  double routeAhead = -1.0;
-  double fixToEnd = 0.0;            // StretchToEnd of the fix on the route's last stretch
-  double lastStretch = 0.0;         // that stretch's length, up to the destination
-  // How far the destination lies along the whole route from where the fix
-  // lies on it, followed from fix to fix; infinity off the route.
-  double fixAlongRoute = std::numeric_limits<double>::infinity();
-  double fixError = 0.0;            // how far the receiver's fixes may lie from where the car is
-};
-
-// The car has arrived, however the matching left it: it stands within the
-// arrival distance of its destination by air, and either asked for its route
-// there (the route's start within reach of the destination, and not driven
-// further since), or it drove the route to its last stretch (found on the
-// destination's item or the one before it, its route ahead within that
-// stretch, or its fix followed along the route within reach of the
-// destination: the matching may have held it before a corner it drove round,
-// or lost it) and on from its last place to within reach of the destination,
-// where its fix lies on that stretch. Where the fix lies counts with its
-// error: a receiver whose fixes lie far about shows a car within reach only
-// nearer.
-bool ArrivedStanding(const StandingCar& car);

@@ -498,7 +498,7 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // The route's end as the arrival reads it (see RouteEnd).
   RouteEnd MeasureRouteEnd() const;
   // What this tick observed, for the arrival; `guided`: MeasureGuidance's answer.
-  ArrivalObservation ObserveTick(bool guided) const;
+  ArrivalObservation ObserveTick(bool guided, DWORD now) const;
   void LeaveRouteWhenGone(DWORD now);
   void ArriveAtDestination();
   void ShowArrivalScreen();

@@ -20,8 +20,7 @@ RouteEnd NavDlg::MeasureRouteEnd() const {
   end.startToDestination = StartToDestination(*m_pRoadGraph, c.m_pRouteItems, c.m_routeSummary);
   end.length = std::max(0, c.m_routeSummary.length);
   const LocatedPoint& destination = c.m_routeDestination.Location;
-  end.found = destination.found;
-  if (!end.found) return end;
+  if (!destination.found) return end;
   const double lon0 = destination.lineLongitude, lat0 = destination.lineLatitude;
   end.longitude = lon0;
   end.latitude = lat0;
@@ -40,11 +39,6 @@ RouteEnd NavDlg::MeasureRouteEnd() const {
     return points;
   };
   const int count = c.m_routeSummary.count;
-  if (count > 1) end.stretch = travelled(c.m_pRouteItems[1]);
-  const std::vector<PlanePoint> last = LineUpTo(travelled(c.m_pRouteItems[0]), PlanePoint{});
-  end.stretch.insert(end.stretch.end(), last.begin(), last.end());
-  for (size_t i = 1; i < end.stretch.size(); ++i) end.stretchLength += Distance(end.stretch[i - 1], end.stretch[i]);
-
   // The whole route, from where it starts on its first line (the share of
   // that line the route's summary gives, as the map marks it) to the destination.
   std::vector<PlanePoint> route;
@@ -63,26 +57,20 @@ RouteEnd NavDlg::MeasureRouteEnd() const {
   return end;
 }
 
-ArrivalObservation NavDlg::ObserveTick(bool guided) const {
+ArrivalObservation NavDlg::ObserveTick(bool guided, DWORD now) const {
   ArrivalObservation tick;
+  tick.now = now;
   const CEKrAutoDriver* tracker = m_pAutoDriver;
   if (tracker && !tracker->m_notReady && tracker->m_pAlgor) {
     // A fix read in this tick: the port open (or a track playing) and the fix valid.
     const GPSSensor* receiver = tracker->m_pGPSSensor;
     tick.fixRead = receiver && !(receiver->m_state == 1 && receiver->m_trackMode != 1) && tracker->m_fix.quality != 0;
-    tick.slowestMatched = tracker->m_pAlgor->m_minSpeed;
-    tick.matched = m_matched.line >= 0;
     tick.fix.milliseconds = tracker->m_fixMilliseconds;
   }
   tick.fix.longitude = m_fixLon;
   tick.fix.latitude = m_fixLat;
   tick.fix.speed = m_speed;
-  tick.fix.velocityEast = m_eastVelocity;
-  tick.fix.velocityNorth = m_northVelocity;
   tick.onRoute = guided;
   tick.routeAhead = m_remainingLength;
-  tick.matchedX = m_matched.x;
-  tick.matchedY = m_matched.y;
-  tick.progress = m_routeProgress;
   return tick;
 }

@@ -122,7 +122,7 @@ void NavDlg::DriveTick(DWORD now) {
   const bool guided = onRoute && MeasureGuidance();
   // The arrival is decided here, on or off the route, matched or not (a car
   // that never went faster than the matching follows is not matched).
-  if (m_arrival.Observe(ObserveTick(guided))) {
+  if (m_arrival.Observe(ObserveTick(guided, now))) {
     ArriveAtDestination();
     return;
   }

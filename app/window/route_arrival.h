@@ -1,113 +1,137 @@
-// The car's progress along its route and its arrival: each navigation tick
-// hands over what it observed (the receiver's fix with its time and speed, the
-// match on the route), and the answer is arrive or keep.
+// The car's arrival: each navigation tick hands over what it observed (the
+// receiver's fix with its time stamp and speed, the window's clock), and the
+// answer is arrive or keep.
 //
-// A moving car matched on the route arrives within the arrival distance of its
-// destination along the route, counted from the farthest of its last places on
-// the route (a match its fix's error put ahead is no progress). A place is
-// where the matching put the car, or where its fix lies on the route where the
-// matching holds it behind that (a receiver that sends a fix every few
-// seconds, a sharp turn). A car that stands arrives as ArrivedStanding says,
-// however the matching left it: where its fix, with the error its receiver's
-// fixes show, lies within reach of the destination on the route's last
-// stretch, and what it drove since its last place (or since where it asked for
-// its route) covers the way left. What the car drove between its places, and
-// since, is what its fixes show within what its speeds allow (DrivenCount):
-// across a gap along the route, from a slow receiver, at a creep whatever its
-// course says; never a standing receiver's scatter, one speed at rest that its
-// positions do not bear out, or a fix that comes late.
+// The arrival keeps one place of the car along its route, and the car has
+// arrived when the route left from there is shorter than the arrival
+// distance. Each new fix is an observation of that place: the points of the
+// route within a receiver's error of the fix, of them the route's earliest
+// pass (a loop, out and back or a near pass is taken on only when the car
+// gets there). The place only moves forward, and no farther than the car can
+// have driven since the last fix that placed it: moving, as far as the fixes'
+// speeds tell, give or take their error; standing, to the robust centre of
+// its fixes over the stand, carried on at the pace they creep, less that
+// centre's error. Time between fixes is
+// the window's own clock; the receiver's time stamps only tell a new fix from
+// the same one read again, so a receiver clock that jumps or repeats costs
+// nothing. Frozen positions, a missing speed, a slow rate or a gap leave the
+// place where the fixes leave it, and it moves on when they go on.
 #pragma once
 
 #include <limits>
 #include <vector>
 
-#include "app/window/driven_count.h"
-#include "app/window/guidance_rules.h"
+#include "app/window/plane_point.h"
 #include "app/window/route_line.h"
+#include "platform/base/types.h"
+
+// Within this distance of the destination along the route the car has arrived.
+constexpr double kArrivalDistance = 30.0;
 
 // The route's end as the arrival reads it; set with each route.
 struct RouteEnd {
   bool route = false;  // the window holds a route
-  bool found = false;  // its destination found on a line (a standing car needs it)
-  double longitude = 0.0, latitude = 0.0;  // the destination's point on its line
-  // The route's last stretch (the destination's item and the one before it,
-  // in travel order, up to the destination) on the plane around that point.
-  std::vector<PlanePoint> stretch;
-  double stretchLength = 0.0;  // its length
-  RouteLine line;  // the whole route, on the same plane
-  double length = 0.0;  // of the whole route, from where the car asked for it
-  double startToDestination = std::numeric_limits<double>::infinity();  // StartToDestination
+  // The whole route, from where the car asked for it to its destination, on
+  // the plane around the destination's point on its line (empty when the
+  // destination was not found on a line: then the matching places the car).
+  RouteLine line;
+  double longitude = 0.0, latitude = 0.0;  // the plane's origin
+  double length = 0.0;  // of the whole route, as its summary gives it
+  // How far the route's start lies from its destination: a route asked for
+  // just past the destination loops the block, though the car is there.
+  double startToDestination = std::numeric_limits<double>::infinity();
+};
+
+// One fix: its receiver's time stamp (ms, NaN none), position (degrees) and
+// speed (m/s).
+struct ArrivalFix {
+  double milliseconds = std::numeric_limits<double>::quiet_NaN();
+  double longitude = 0.0;
+  double latitude = 0.0;
+  double speed = 0.0;
 };
 
 // What one tick observed.
 struct ArrivalObservation {
-  // A fix read in this tick (the port open or a track playing, the fix valid),
-  // with its time and the receiver's speed and velocity.
+  DWORD now = 0;  // the window's clock (ms)
+  // A fix read in this tick (the port open or a track playing, the fix valid).
   bool fixRead = false;
-  DrivenFix fix;
-  // Slower than this (m/s) the matching no longer moves the car: it stands.
-  double slowestMatched = 0.0;
-  // Matched on a road (on the route or off it) at the matched point.
-  bool matched = false;
-  // Matched on an item of the route and the route ahead measured there.
+  ArrivalFix fix;
+  // The matching's place on the route, as the route ahead of it: where the
+  // route has no line, or the fix lies beyond the part of it looked at.
   bool onRoute = false;
-  double routeAhead = 0.0;           // MeasureRouteAhead's length at the match
-  double matchedX = 0.0, matchedY = 0.0;  // the matched point
-  int progress = -1;                 // the route item the car was last found on; -1 none
+  double routeAhead = 0.0;
+};
+
+// One fix of a stand: the window's seconds, where it lies along the route,
+// where on a later pass clearly nearer it (NaN none), and its speed.
+struct StandFix {
+  double seconds = 0.0;
+  double along = 0.0;
+  double later = std::numeric_limits<double>::quiet_NaN();
+  double speed = 0.0;
 };
 
 class RouteArrival {
  public:
-  // A new route (or none: `end.route` false): nothing of it driven yet.
+  // A new route (or none: `end.route` false): the car at its start.
   void StartRoute(RouteEnd end);
-  // Counts the tick's fix and answers whether the car has arrived.
+  // Takes the tick's fix and answers whether the car has arrived.
   bool Observe(const ArrivalObservation& tick);
 
-  double DrivenMetres() const { return m_driven.Metres(); }
+  // Metres along the route from its start to where the car is.
+  double Place() const { return m_place; }
+  // The route left from there.
+  double Remaining() const;
 
  private:
-  // Where a moving car is on the route: where the matching placed it, or
-  // where its new fix lies on the route when the matching holds it behind
-  // that (a receiver that sends a fix every few seconds), did not move it or
-  // lost it. A match that moved while the car stands is its fixes' error, no
-  // place.
-  void Place(const ArrivalObservation& tick, double fixToEnd, bool stands);
-  bool ArrivedStandingHere(const ArrivalObservation& tick) const;
-  // The route ahead from the car's last places on it (RoutePlaces::Ahead).
-  double RouteAhead() const;
-  // The same from its last place alone, or where it asked for its route.
-  double RouteAheadOfLastPlace() const;
-  PlanePoint OnPlane(const DrivenFix& fix) const;
-  // How far the destination lies along the route's last stretch from the fix.
-  double FixToEnd(const DrivenFix& fix) const;
-  // How far it lies along the route from where the fix lies on it, looked for
-  // within what the car can have driven since the last fix found on it; NaN
-  // off the route. `apart` receives how far the fix lies from the route there.
-  double FixAlongRoute(const DrivenFix& fix, double& apart) const;
-  // How far a fix may lie from where the car is: what the receiver's fixes
-  // show of their error.
+  // Where a new fix lies along the route (false: nowhere near it).
+  // `later`: a later pass clearly nearer the fix (NaN none).
+  bool Locate(const ArrivalObservation& tick, double& along, double& later) const;
+  // `previousStamp`: the last new fix's.
+  void TakeFix(const ArrivalObservation& tick, double previousStamp);
+  // How far a fix lies along the route from where the car is: what the
+  // receiver's last steps show beyond what their speeds tell.
   double FixError() const;
+  // The car stands where it asked for its route, within reach of the
+  // destination behind it.
+  bool StandsWhereAsked() const;
 
-  DrivenCount m_driven;
   RouteEnd m_end;
-  double m_drivenAtRoute = 0.0;
-  RoutePlaces m_places;
-  double m_placedX = 0.0;
-  double m_placedY = 0.0;
-  double m_placedMilliseconds = 0.0;  // the last fix that placed the car
-  // Where the matching last moved the car (a route asked for starts there)
-  // and the metres driven then; whether it was matched at the last tick.
-  double m_matchedX = 0.0, m_matchedY = 0.0;
-  double m_drivenAtMatch = 0.0;
-  bool m_matched = false;
-  // The last fix found on the route: its time, metres to the end and speed.
-  double m_routeFixMilliseconds = std::numeric_limits<double>::quiet_NaN();
-  double m_routeFixToEnd = -1.0;
-  double m_routeFixSpeed = 0.0;
-  // How far the receiver's fixes lie from the route, on a running mean (a
-  // receiver not yet seen on a route is taken for one whose fixes lie a few
-  // metres off); the last fix counted.
-  static constexpr double kUnseenFixesApart = 5.0;  // metres
-  double m_fixesApart = kUnseenFixesApart;
-  double m_fixMilliseconds = std::numeric_limits<double>::quiet_NaN();
+  // Where the car is along the route, once a fix has found it there (the
+  // route's start is where the matching last held the car, not always where
+  // it is).
+  double m_place = 0.0;
+  bool m_located = false;
+  // The last new fix: its stamp, the window's clock then, its speed, and
+  // whether it and the one before it were fast.
+  bool m_fixSeen = false;
+  double m_stamp = std::numeric_limits<double>::quiet_NaN();
+  double m_stampLon = 0.0, m_stampLat = 0.0;
+  DWORD m_fixTick = 0;
+  double m_speed = 0.0;
+  bool m_fast = false;
+  // The window's seconds over the route's fixes; since the place last moved.
+  double m_clock = 0.0;
+  double m_unmovedSeconds = 0.0;
+  // Since the last fix that was found on the route: the way its speeds tell,
+  // and the most they allow; where that fix lay along the route, and on a
+  // later pass.
+  double m_unplacedWay = 0.0;
+  double m_unplacedReach = 0.0;
+  double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
+  double m_lastLater = std::numeric_limits<double>::quiet_NaN();
+  double m_inStepSince = 0.0;  // the fixes in step with their speeds since
+  // The way the speeds told while the fixes stayed behind the place.
+  double m_owed = 0.0;
+  // Of the fixes found on the route, how far each stepped beyond what the
+  // speeds tell (the last few), and where the car's fixes lay while it stood.
+  std::vector<double> m_steps;
+  std::vector<StandFix> m_stand;
+  double m_standReach = 0.0;  // the farthest on the stand may put the car
+  // The fixes in a row that lie clearly nearer a later pass, since when.
+  size_t m_laterFixes = 0;
+  double m_laterSince = 0.0;
+  double m_standCentre = std::numeric_limits<double>::quiet_NaN();
+  double m_standError = 0.0;
 };

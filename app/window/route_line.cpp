@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
 
-// Where the line folds back past a fix (a sharp turn), its pieces lie this
-// much farther from the fix than the nearest and still may be where the car is.
-constexpr double kFoldSlack = 3.0;  // metres
+// How far the fix lies beyond b, seen from a.
+double Beyond(PlanePoint a, PlanePoint b, PlanePoint fix) {
+  const double length = Distance(a, b);
+  return length > 0.0 ? ((fix.x - b.x) * (b.x - a.x) + (fix.y - b.y) * (b.y - a.y)) / length : 0.0;
+}
 
 }  // namespace
 
@@ -21,32 +24,35 @@ RouteLine::RouteLine(std::vector<PlanePoint> points) : m_points(std::move(points
   }
 }
 
-double RouteLine::ToEnd(PlanePoint fix, double from, double to, double tolerance, double reach,
-                        double* apart) const {
-  double nearest = std::numeric_limits<double>::infinity(), nearestToEnd = std::numeric_limits<double>::quiet_NaN();
-  if (apart) *apart = nearest;
-  if (Empty()) return nearestToEnd;
-  // The first piece that reaches `from`; the pieces up to the one past `to`.
-  const size_t first =
-      static_cast<size_t>(std::upper_bound(m_along.begin(), m_along.end(), from) - m_along.begin());
-  auto each = [&](auto&& look) {
-    for (size_t i = first > 0 ? first - 1 : 0; i + 1 < m_points.size() && m_along[i] <= to; ++i) {
-      const double share = NearestShare(m_points[i], m_points[i + 1], fix);
-      const double along = std::clamp(m_along[i] + share * (m_along[i + 1] - m_along[i]), from, to);
-      look(Distance(Between(m_points[i], m_points[i + 1], share), fix), Length() - along);
+bool RouteLine::EarliestPass(PlanePoint fix, double from, double to, double tolerance, double pastEnd,
+                             double& along, double& apart) const {
+  apart = std::numeric_limits<double>::infinity();
+  if (Empty() || !(from <= to)) return false;
+  // The first piece that reaches `from`, on to the one that reaches `to`.
+  size_t i = static_cast<size_t>(std::upper_bound(m_along.begin(), m_along.end(), from) - m_along.begin());
+  i = i > 0 ? i - 1 : 0;
+  bool inPass = false;
+  for (; i + 1 < m_points.size() && m_along[i] <= to; ++i) {
+    const double length = m_along[i + 1] - m_along[i];
+    // The part of the piece within the window, and its point nearest the fix.
+    double lo = 0.0, hi = 1.0;
+    if (length > 0.0) {
+      lo = std::clamp((from - m_along[i]) / length, 0.0, 1.0);
+      hi = std::clamp((to - m_along[i]) / length, 0.0, 1.0);
     }
-  };
-  each([&](double d, double toEnd) {
-    if (d < nearest) nearest = d, nearestToEnd = toEnd;
-  });
-  if (apart) *apart = nearest;
-  if (!(nearest <= tolerance)) return std::numeric_limits<double>::quiet_NaN();
-  if (!std::isfinite(reach)) return nearestToEnd;
-  // Where the line folds back, the farthest of its pieces about as near as the
-  // nearest that the car can have reached.
-  double farthest = nearestToEnd;
-  each([&](double d, double toEnd) {
-    if (d <= std::min(tolerance, nearest + kFoldSlack) && toEnd >= reach) farthest = std::min(farthest, toEnd);
-  });
-  return farthest;
+    const double share = std::clamp(NearestShare(m_points[i], m_points[i + 1], fix), lo, hi);
+    const bool beyond = i + 2 == m_points.size() && share == 1.0 && Beyond(m_points[i], m_points[i + 1], fix) > pastEnd;
+    const double d = beyond ? std::numeric_limits<double>::infinity()
+                             : Distance(Between(m_points[i], m_points[i + 1], share), fix);
+    if (d > tolerance) {
+      if (inPass) break;  // the pass is over
+      continue;
+    }
+    inPass = true;
+    if (d < apart) {
+      apart = d;
+      along = m_along[i] + share * length;
+    }
+  }
+  return inPass;
 }

@@ -1,15 +1,17 @@
-// The arrival and the car's progress along its route, tick by tick as the
-// window observes them: drives on a straight route through receivers of every
-// rate, with gaps, creeps and a standing receiver's scatter, each a row; and
-// the metres driven as the fixes and speeds tell them.
+// The arrival, tick by tick as the window observes it: drives on a straight
+// route through receivers of every rate, with gaps, creeps and a standing
+// receiver's scatter; and one table of fix sequences, each a rule the car's
+// place along the route keeps (frozen positions, near passes, fixes beside
+// the route, receiver clocks set anew, loops, outliers, late fixes).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "app/window/driven_count.h"
 #include "app/window/route_arrival.h"
 #include "map/projection.h"
 #include "tools/gpssim/receiver_habits.h"
@@ -22,14 +24,29 @@ using quen::gpssim::PathPoint;
 using quen::gpssim::ReceiverHabits;
 using quen::gpssim::RoutePath;
 
-// The route runs 300 m north to the destination.
+// The destination; the plane around it in metres east and north.
 constexpr double kLon = 7.42, kLat = 43.73, kRouteLength = 300.0;
 constexpr double kTickSeconds = 0.4;
-// Slower than this the window's matching holds the car where it was.
-constexpr double kSlowestMatched = 1.5;
+const double kLonMetres = std::cos(kLat * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
 
 double MetresNorth(double latitude) { return (latitude - kLat) / quen::kDegreesPerMetre; }
 PathPoint Short(double metres) { return {kLon, kLat - metres * quen::kDegreesPerMetre}; }
+
+RouteEnd RouteEndOf(std::vector<PlanePoint> line, double startToDestination = -1.0) {
+  RouteEnd end;
+  end.route = true;
+  end.longitude = kLon;
+  end.latitude = kLat;
+  end.line = RouteLine(std::move(line));
+  end.length = end.line.Length();
+  end.startToDestination = startToDestination >= 0.0 ? startToDestination : end.length;
+  return end;
+}
+
+// The route runs 300 m north to the destination.
+RouteEnd StraightRouteEnd() { return RouteEndOf({{0.0, -kRouteLength}, {0.0, 0.0}}); }
+
+// --- Drives through the simulated receivers -------------------------------------
 
 // The car's drive along the route: from `from` to `to` metres short of the
 // destination at `speed`, standing at the end as long as the drive goes on.
@@ -47,32 +64,13 @@ RoutePath Driving(const std::vector<Leg>& legs) {
   return path;
 }
 
-RouteEnd StraightRouteEnd() {
-  RouteEnd end;
-  end.route = end.found = true;
-  end.longitude = kLon;
-  end.latitude = kLat;
-  end.stretch = {{0.0, -kRouteLength}, {0.0, 0.0}};
-  end.stretchLength = kRouteLength;
-  end.line = RouteLine(end.stretch);
-  end.length = kRouteLength;
-  end.startToDestination = kRouteLength;
-  return end;
-}
-
-DrivenFix Fix(const quen::gpssim::Epoch& e) {
-  const double course = e.course * quen::kRadiansPerDegree;
-  return {e.utc * 1000.0, e.longitude, e.latitude, e.speed, e.speed * std::sin(course), e.speed * std::cos(course)};
-}
-
 struct Outcome {
   bool arrived = false;
   double afterStop = 0.0;  // seconds from the stop to the arrival
 };
 
-// The window's ticks over the drive as `habits` receive it. The matching is
-// as the window's: it places the car on the route where its fix lies, and
-// holds it while the receiver is slower than it follows.
+// The window's ticks over the drive as `habits` receive it: each tick reads
+// the receiver's last epoch, again until the next comes.
 Outcome Drive(const RoutePath& path, double rate, const ReceiverHabits& habits, int standingSeconds = 30) {
   DriveOptions options;
   options.rate = rate;
@@ -86,20 +84,14 @@ Outcome Drive(const RoutePath& path, double rate, const ReceiverHabits& habits, 
   const double start = received.epochs.front().utc;
   const double end = received.epochs.back().utc - start;
   ArrivalObservation tick;
-  tick.slowestMatched = kSlowestMatched;
   size_t next = 0;
   for (double t = 0.0; t <= end + kTickSeconds; t += kTickSeconds) {
     for (; next < received.epochs.size() && received.epochs[next].utc + received.epochs[next].late - start <= t; ++next) {
       const quen::gpssim::Epoch& e = received.epochs[next];
       tick.fixRead = true;
-      tick.fix = Fix(e);
-      if (e.speed >= kSlowestMatched && e.speed < DrivenCount::kFastestCar) {
-        tick.onRoute = true;
-        tick.matchedY = std::clamp(MetresNorth(e.latitude), -kRouteLength, 0.0);
-        tick.routeAhead = -tick.matchedY;
-        tick.progress = 0;
-      }
+      tick.fix = {e.utc * 1000.0, e.longitude, e.latitude, e.speed};
     }
+    tick.now = static_cast<DWORD>(std::lround(t * 1000.0));
     if (arrival.Observe(tick)) return {true, t - received.stopsAt};
   }
   return {};
@@ -156,7 +148,7 @@ TEST(RouteArrivalTest, ArrivesThroughEveryReceiver) {
   Check(rows, {1, 2, 3});
 }
 
-// Held by the matching 40 m short, the car creeps on and stands 20 m short.
+// Stopped 40 m short at speed, the car creeps on and stands 20 m short.
 TEST(RouteArrivalTest, ACreepIsProgressAtAnySpeed) {
   std::vector<Row> rows;
   for (double creep : {0.3, 0.5, 1.0})
@@ -184,100 +176,363 @@ TEST(RouteArrivalTest, AStandingReceiversScatterIsNoProgress) {
         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
 }
 
-// The metres driven, fix by fix.
-TEST(DrivenCountTest, WhatTheFixesShowWithinWhatTheSpeedsAllow) {
-  // A fix `east` (and `north`) metres from the start at `seconds`, at `speed`
-  // on a course of `courseDegrees` (east unless said; NaN: none known).
-  auto fix = [](double east, double speed, double seconds, double courseDegrees = 90.0, double north = 0.0) {
-    const double c = courseDegrees * quen::kRadiansPerDegree;
-    const bool course = !std::isnan(courseDegrees);
-    return DrivenFix{100000.0 + 1000.0 * seconds,
-                     kLon + east * quen::kDegreesPerMetre / std::cos(kLat * quen::kRadiansPerDegree),
-                     kLat + north * quen::kDegreesPerMetre,
-                     speed,
-                     course ? speed * std::sin(c) : 0.0,
-                     course ? speed * std::cos(c) : 0.0};
+// --- Fix sequences ------------------------------------------------------------
+
+// One fix as the receiver sends it: when the window first reads it (s), its
+// time stamp (s), where it lies on the plane and the speed it reports; and
+// the route ahead of where the matching put it (NaN: not on the route).
+struct Sent {
+  double at, stamp;
+  PlanePoint p;
+  double speed;
+  double ahead = std::numeric_limits<double>::quiet_NaN();
+};
+
+// A drive along `line`: a fix every `every` s from `at`, from `from` metres
+// along it to `to` at `speed`, then `stand` seconds standing at `to`.
+std::vector<Sent> Along(const std::vector<PlanePoint>& line, double from, double to, double speed, double stand,
+                        double at = 0.0, double every = 1.0) {
+  auto point = [&](double metres) {
+    for (size_t i = 1; i < line.size(); ++i) {
+      const double piece = Distance(line[i - 1], line[i]);
+      if (metres <= piece || i + 1 == line.size()) return Between(line[i - 1], line[i], std::clamp(metres / piece, 0.0, 1.0));
+      metres -= piece;
+    }
+    return line.back();
   };
-  auto series = [&](int count, double step, double speed, double every = 1.0, double course = 90.0) {
-    std::vector<DrivenFix> fixes;
-    for (int k = 0; k < count; ++k) fixes.push_back(fix(step * k, speed, every * k, course));
-    return fixes;
-  };
-  auto onRoute = [](DrivenFix f, double toEnd) {
-    f.routeToEnd = toEnd;
-    return f;
-  };
-  const double none = std::nan("");
-  std::vector<DrivenFix> scattered, speedAtRest, spike, scatteredSpike, absurd = series(11, 10.0, 10.0);
-  for (int k = 0; k < 11; ++k) {
-    // Standing, each position 15 m from the last; the speed a standing receiver's scatter.
-    scattered.push_back(fix((k % 2) * 15.0, 0.3, k));
-    // Standing, reporting 0.8 m/s every way.
-    speedAtRest.push_back(fix(0.0, 0.8, k, 137.0 * k));
+  std::vector<Sent> fixes;
+  const double driving = (to - from) / speed;
+  for (double t = 0.0; t <= driving + stand + 1e-9; t += every) {
+    const bool moving = t < driving;
+    fixes.push_back({at + t, at + t, point(moving ? from + speed * t : to), moving ? speed : 0.0});
   }
-  // Standing at 0.15 m/s, drifting 0.3 m a step, one fix reporting 10 m/s;
-  // and with positions erring 15 m, 20 m/s.
-  for (int k = 0; k < 21; ++k) {
-    spike.push_back(fix(0.3 * (k % 3), k == 10 ? 10.0 : 0.15, k, 77.0 * k));
-    scatteredSpike.push_back(fix((k % 2) * 15.0, k == 10 ? 20.0 : 0.15, k, 77.0 * k));
+  return fixes;
+}
+std::vector<Sent> Then(std::vector<Sent> a, const std::vector<Sent>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+// Each fix moved by `change` (the fix, its index).
+std::vector<Sent> With(std::vector<Sent> fixes, const std::function<void(Sent&, size_t)>& change) {
+  for (size_t i = 0; i < fixes.size(); ++i) change(fixes[i], i);
+  return fixes;
+}
+// Every fix erring between `from` and `to` metres, each its own way.
+std::vector<Sent> Erring(std::vector<Sent> fixes, double from, double to, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> size(from, to), way(0.0, 2.0 * M_PI);
+  for (Sent& f : fixes) {
+    const double r = size(random), a = way(random);
+    f.p = {f.p.x + r * std::cos(a), f.p.y + r * std::sin(a)};
   }
-  absurd[5].speed = 1e20;
-  absurd[5].velocityEast = 1e20;
-  // Round a turn of 150 degrees 8 s without a fix: 10 m up to it at 6 m/s,
-  // 8 m on past it, standing; the fixes 5 m apart.
-  const double turn = 150.0 * quen::kRadiansPerDegree;
-  const DrivenFix beforeTurn = onRoute(fix(-10.0, 6.0, 0.0), 35.0);
-  const DrivenFix pastTurn = onRoute(fix(8.0 * std::cos(turn), 0.0, 8.0, none, 8.0 * std::sin(turn)), 17.0);
-  DrivenFix lateFix = fix(-200.0, 10.0, -21.0);
-  DrivenFix absurdPlace = fix(20.0, 10.0, 1.5);
-  absurdPlace.latitude = 1e300;
-  DrivenFix absurdTime = fix(20.0, 10.0, -1e300);
-  DrivenFix farAhead = fix(735.0, 0.0, 45.0 * 86400.0);
-  const double unlimited = std::numeric_limits<double>::infinity();
-  const struct {
-    const char* what;
-    std::vector<DrivenFix> fixes;
-    double from, to;
-  } cases[] = {
-      {"10 s at 10 m/s", series(11, 10.0, 10.0), 100.0, 100.0},
-      {"standing, the fixes scattered", scattered, 0.0, 0.0},
-      {"standing, reporting a speed every way", speedAtRest, 0.0, 0.0},
-      {"standing, one fix reporting 10 m/s", spike, 0.0, 0.6},
-      {"standing, the fixes scattered, one reporting 20 m/s", scatteredSpike, 0.0, 0.0},
-      {"braking from 6 to 1 m/s within a second", {fix(0.0, 6.0, 0.0), fix(3.0, 1.0, 1.0)}, 3.5, 3.5},
-      {"10 s without a fix: the way between the fixes", {fix(0.0, 10.0, 0.0), fix(100.0, 10.0, 10.0)}, 100.0, 100.0},
-      {"10 s without a fix, the fixes 200 m apart: what the speeds allow", {fix(0.0, 10.0, 0.0), fix(200.0, 10.0, 10.0)},
-       100.0, 100.0},
-      {"a fix every 5 s at 8 m/s", series(5, 40.0, 8.0, 5.0), 160.0, 160.0},
-      {"5 s without a fix round a right-angled corner at 8 m/s",
-       {fix(0.0, 8.0, 0.0), fix(20.0, 8.0, 5.0, 0.0, 20.0)}, 40.0, 40.0},
-      {"5 s without a fix at 8 m/s, 4 of them standing at a light", {fix(0.0, 8.0, 0.0), fix(8.0, 8.0, 5.0)}, 8.0,
-       8.0},
-      {"8 s without a fix round a turn of 150 degrees: the way along the route", {beforeTurn, pastTurn}, 18.0, 18.0},
-      {"the same, the route's way more than the speeds allow",
-       {beforeTurn, onRoute(pastTurn, -20.0)}, 48.0, 48.0},
-      {"creeping 9 m at 0.3 m/s", series(31, 0.3, 0.3), 8.0, 9.0},
-      {"creeping 9 m at 0.3 m/s, no course known", series(31, 0.3, 0.3, 1.0, none), 8.0, 9.0},
-      {"creeping 9 m at 0.3 m/s, the course held 90 degrees off", series(31, 0.3, 0.3, 1.0, 0.0), 8.0, 9.0},
-      {"one speed no car has", absurd, 80.0, 90.0},
-      {"a fix sent again 22 s late", {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0), lateFix, fix(20.0, 10.0, 2.0)}, 20.0,
-       20.0},
-      {"a fix at an absurd place, at an absurd time, and 45 days ahead",
-       {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0), absurdPlace, absurdTime, farAhead, fix(20.0, 10.0, 2.0)}, 20.0,
-       20.0},
-      {"the fixes' time gone back for good starts the count again",
-       {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0), fix(500.0, 10.0, -100.0), fix(510.0, 10.0, -99.0),
-        fix(520.0, 10.0, -98.0), fix(530.0, 10.0, -97.0)},
-       20.0, 20.0},
-      {"the same fix read again", {fix(0.0, 10.0, 0.0), fix(0.0, 10.0, 0.0), fix(10.0, 10.0, 1.0)}, 10.0, 10.0},
-      {"a fix without a time", {fix(0.0, 10.0, 0.0), fix(10.0, 10.0, unlimited), fix(10.0, 10.0, 1.0)}, 10.0, 10.0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    DrivenCount count;
-    for (const DrivenFix& f : c.fixes) count.Add(f);
-    EXPECT_GE(count.Metres(), c.from - 1e-6);
-    EXPECT_LE(count.Metres(), c.to + 1e-6);
+  return fixes;
+}
+
+// The window's ticks, every 0.4 s, each reading the last fix sent; the
+// seconds of the first tick that answers arrived, or -1.
+double ArrivesAt(const RouteEnd& end, const std::vector<Sent>& fixes) {
+  RouteArrival arrival;
+  arrival.StartRoute(end);
+  ArrivalObservation tick;
+  size_t next = 0;
+  for (double t = 0.0; t <= fixes.back().at + 2.0; t += kTickSeconds) {
+    for (; next < fixes.size() && fixes[next].at <= t + 1e-9; ++next) {
+      const Sent& f = fixes[next];
+      tick.fixRead = true;
+      tick.fix = {1714552200000.0 + f.stamp * 1000.0, kLon + f.p.x / kLonMetres, kLat + f.p.y * quen::kDegreesPerMetre,
+                  f.speed};
+      tick.onRoute = std::isfinite(f.ahead);
+      tick.routeAhead = f.ahead;
+    }
+    tick.now = static_cast<DWORD>(std::lround(t * 1000.0)) + 5000000u;
+    if (arrival.Observe(tick)) return t;
+  }
+  return -1.0;
+}
+
+struct Sequence {
+  std::string what;
+  RouteEnd end;
+  std::vector<Sent> fixes;
+  double from, to;  // arrives within these seconds; to negative: never
+};
+
+TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
+  const std::vector<PlanePoint> straight{{0.0, -400.0}, {0.0, 0.0}};
+  const RouteEnd straightEnd = RouteEndOf(straight);
+  std::vector<Sequence> rows;
+
+  // Driving at 10 or 15 m/s, the receiver's position frozen the last seconds
+  // before the stop at the destination and the first two at rest, while its
+  // time and speed run on.
+  for (double speed : {10.0, 15.0}) {
+    for (double frozen : {5.0, 10.0, 20.0}) {
+      const double stop = 400.0 / speed;
+      const std::vector<Sent> drive = With(Along(straight, 0.0, 400.0, speed, 40.0), [&](Sent& f, size_t) {
+        if (f.at >= stop - frozen && f.at < stop + 2.0) f.p = {0.0, -speed * frozen};
+      });
+      rows.push_back({"positions frozen " + std::to_string(int(frozen)) + " s before the stop at " +
+                          std::to_string(int(speed)) + " m/s",
+                      straightEnd, drive, stop - 1.0, stop + 5.0});
+    }
+  }
+
+  // 12 s without a fix at 14 m/s, stopping at once at the destination at its
+  // end: the gap's way is what the speeds allow, not their mean.
+  rows.push_back({"12 s without a fix at 14 m/s, stopping at once at its end", straightEnd,
+                  [&] {
+                    std::vector<Sent> fixes;
+                    for (const Sent& f : Along(straight, 0.0, 400.0, 14.0, 20.0))
+                      if (f.at <= 400.0 / 14.0 - 12.0 || f.at >= 400.0 / 14.0) fixes.push_back(f);
+                    return fixes;
+                  }(),
+                  28.0, 31.0});
+
+  // Frozen for 10 s while driving on at 10 m/s, 10 s before the stop: the
+  // place lags what the fixes show then, and makes it up at the stop.
+  rows.push_back({"positions frozen 10 s while driving, 10 s before the stop", straightEnd,
+                  With(Along(straight, 0.0, 400.0, 10.0, 40.0), [](Sent& f, size_t) {
+                    if (f.at >= 20.0 && f.at < 30.0) f.p = {0.0, -200.0};
+                  }),
+                  36.5, 43.0});
+
+  // The route loops from its start and comes back 5 m beside it, where the
+  // car is when it asks for it: its first fixes lie on the route's first
+  // stretch, and the fixes in step with their speeds over a stretch of time
+  // move the place on to where they lie once they leave it.
+  const std::vector<PlanePoint> loopFirst{{0.0, -400.0}, {0.0, -300.0}, {40.0, -300.0}, {40.0, -380.0}, {5.0, -380.0},
+                                          {5.0, 0.0}};
+  rows.push_back({"the route looping from its start back beside the car", RouteEndOf(loopFirst),
+                  Along({{5.0, -370.0}, {5.0, 0.0}}, 0.0, 370.0, 10.0, 20.0), 33.5, 35.5});
+  // And where the route comes back beside the car only 60 m before the
+  // destination, a fix every 5 s, the car creeping the last 8 m at 0.5 m/s:
+  // the stand's fixes in step with the last one that moved.
+  const std::vector<PlanePoint> longLoop{{0.0, -400.0}, {0.0, -60.0}, {40.0, -60.0}, {40.0, -380.0}, {5.0, -380.0},
+                                         {5.0, 0.0}};
+  rows.push_back({"the route looping back beside the car 60 m before the destination, a fix every 5 s",
+                  RouteEndOf(longLoop),
+                  [&] {
+                    const std::vector<PlanePoint> in{{5.0, -370.0}, {5.0, 0.0}};
+                    const std::vector<Sent> fixes = Along(in, 0.0, 362.0, 10.0, 0.0, 0.0, 5.0);
+                    return Then(fixes, Along(in, 362.0, 370.0, 0.5, 20.0, fixes.back().at + 5.0, 5.0));
+                  }(),
+                  45.0, 58.0});
+
+  // The route passes 20 m by air from its destination 102 m before it by
+  // road, where the car stands 40 s at a red light, its fixes erring 10-20 m
+  // and one in twenty reporting 1.0-1.7 m/s.
+  const std::vector<PlanePoint> nearPass{{0.0, -320.0}, {0.0, -20.0}, {41.0, -20.0}, {41.0, 0.0}, {0.0, 0.0}};
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    std::vector<Sent> light = Erring(Along(nearPass, 0.0, 300.0, 10.0, 40.0), 10.0, 20.0, seed);
+    light = With(light, [](Sent& f, size_t i) {
+      if (f.speed == 0.0 && i % 20 == 7) f.speed = 1.0 + 0.7 * (i % 3) / 2.0;
+    });
+    rows.push_back({"standing at a red light where the route passes near its destination, seed " +
+                        std::to_string(seed),
+                    RouteEndOf(nearPass), Then(light, Along(nearPass, 300.0, 402.0, 8.0, 20.0, 71.0)), 75.0, 90.0});
+  }
+
+  // Standing 22 m short, the fixes a steady 12 m (or 20 m) beside the route,
+  // a fix every 3 s.
+  for (double beside : {6.0, 12.0, 20.0}) {
+    rows.push_back({"standing 22 m short, the fixes " + std::to_string(int(beside)) + " m beside the route",
+                    straightEnd, With(Along(straight, 0.0, 378.0, 10.0, 30.0, 0.0, 3.0), [=](Sent& f, size_t) {
+                      f.p.x += beside;
+                    }),
+                    37.8, 42.0});
+  }
+  // And 45 m short, beside it: no distance along it.
+  rows.push_back({"standing 45 m short, the fixes 20 m beside the route", straightEnd,
+                  With(Along(straight, 0.0, 355.0, 10.0, 40.0), [](Sent& f, size_t) { f.p.x += 20.0; }), 0.0, -1.0});
+
+  // The receiver's clock set anew 3 s before the stop, for good, each fix read
+  // two or three times at the window's tick.
+  for (double jump : {700.0, -90.0, -3600.0, 86400.0}) {
+    rows.push_back({"the receiver's clock set " + std::to_string(int(jump)) + " s anew near the stop", straightEnd,
+                    With(Along(straight, 0.0, 400.0, 14.0, 30.0), [=](Sent& f, size_t) {
+                      if (f.at >= 400.0 / 14.0 - 3.0) f.stamp += jump;
+                    }),
+                    25.0, 31.0});
+  }
+
+  // Set back an hour 20 s before the stop, then lagging (a tenth of a second
+  // a fix): the way the car drives since is what its speeds tell over the
+  // window's time.
+  rows.push_back({"the receiver's clock set back an hour 20 s before the stop, then lagging", straightEnd,
+                  With(Along(straight, 0.0, 400.0, 14.0, 30.0), [](Sent& f, size_t) {
+                    if (f.at >= 400.0 / 14.0 - 20.0) f.stamp = 0.1 * f.at - 3600.0;
+                  }),
+                  25.0, 31.0});
+
+  // The route passes 2 m from its destination 152 m before reaching it; the
+  // car stands there, one fix 26 s ahead.
+  const std::vector<PlanePoint> pastEnd{{0.0, -300.0}, {0.0, -2.0}, {50.0, -2.0}, {50.0, 24.0}, {0.0, 24.0}, {0.0, 0.0}};
+  rows.push_back({"standing where the route passes 2 m from its destination, one fix 26 s ahead",
+                  RouteEndOf(pastEnd), With(Along(pastEnd, 0.0, 298.0, 10.0, 30.0), [](Sent& f, size_t i) {
+                    if (i == 33) f.stamp += 26.0;
+                  }),
+                  0.0, -1.0});
+
+  // 150 m out and back at 7 m/s, the destination 10 m from the start, the
+  // receiver's clock +60 s from the sixth fix.
+  const std::vector<PlanePoint> outAndBack{{-10.0, 0.0}, {140.0, 0.0}, {140.0, 4.0}, {0.0, 4.0}};
+  rows.push_back({"out and back, the receiver's clock +60 s at the sixth fix", RouteEndOf(outAndBack),
+                  With(Along(outAndBack, 0.0, 294.0, 7.0, 20.0), [](Sent& f, size_t i) {
+                    if (i >= 5) f.stamp += 60.0;
+                  }),
+                  36.0, 43.0});
+  // A square of 100 m lapped three times, one fix 28 s ahead.
+  std::vector<PlanePoint> laps{{0.0, -100.0}};
+  for (int lap = 0; lap < 3; ++lap)
+    for (PlanePoint p : {PlanePoint{100.0, -100.0}, PlanePoint{100.0, 0.0}, PlanePoint{0.0, 0.0}, PlanePoint{0.0, -100.0}})
+      laps.push_back(p);
+  laps.back() = {0.0, -99.0};
+  rows.push_back({"a square lapped three times, one fix 28 s ahead", RouteEndOf(laps),
+                  With(Along(laps, 0.0, 1199.0, 10.0, 20.0), [](Sent& f, size_t i) {
+                    if (i == 20) f.stamp += 28.0;
+                  }),
+                  115.0, 121.0});
+
+  // Braking to a stop 61 m short of a 150 m route, two fixes 0.5 s apart at the
+  // destination; standing 45 m short, one fix 100 s ahead there.
+  const std::vector<PlanePoint> short150{{0.0, -150.0}, {0.0, 0.0}};
+  std::vector<Sent> braking = Along(short150, 0.0, 89.0, 8.0, 30.0);
+  braking.insert(braking.begin() + 13, {12.3, 12.3, {0.0, 0.0}, 3.0});
+  braking.insert(braking.begin() + 14, {12.8, 12.8, {0.0, 0.0}, 2.0});
+  rows.push_back({"braking 61 m short, two fixes at the destination", RouteEndOf(short150), braking, 0.0, -1.0});
+  std::vector<Sent> ahead = Along(short150, 0.0, 105.0, 8.0, 30.0);
+  ahead[20].p = {0.0, 0.0};
+  ahead[20].stamp += 100.0;
+  rows.push_back({"standing 45 m short, one fix 100 s ahead at the destination", RouteEndOf(short150), ahead, 0.0,
+                  -1.0});
+  // One to three speeds at rest of 10-30 m/s, and one no car has.
+  for (int spikes : {1, 2, 3}) {
+    rows.push_back({std::to_string(spikes) + " speed spikes at rest 45 m short", RouteEndOf(short150),
+                    With(Erring(Along(short150, 0.0, 105.0, 8.0, 40.0), 5.0, 10.0, 7), [=](Sent& f, size_t i) {
+                      if (i >= 25 && i < 25u + 3u * spikes && (i - 25) % 3 == 0) f.speed = 10.0 * (1 + (i - 25) / 3);
+                    }),
+                    0.0, -1.0});
+  }
+  // One speed of 30 m/s at rest 45 m short, its fix 18 m toward the
+  // destination: one fast fix among slow ones tells nothing.
+  rows.push_back({"a speed of 30 m/s at rest 45 m short, its fix erring toward the destination", RouteEndOf(short150),
+                  With(Along(short150, 0.0, 105.0, 8.0, 40.0), [](Sent& f, size_t i) {
+                    if (i == 30) f.speed = 30.0, f.p.y += 18.0;
+                  }),
+                  0.0, -1.0});
+  // An epoch sent again 22 s late, at rest 45 m short: where the car was.
+  rows.push_back({"an epoch sent again 22 s late at rest 45 m short", RouteEndOf(short150),
+                  With(Along(short150, 0.0, 105.0, 8.0, 40.0), [&](Sent& f, size_t i) {
+                    if (i == 35) f.stamp -= 22.0, f.p = {0.0, -150.0 + 8.0 * 12.0}, f.speed = 8.0;
+                  }),
+                  0.0, -1.0});
+
+  // Asked for the route standing 10 m past its destination (the route loops
+  // the block): arrived; driving away from there at 2 m/s, or 30 m on, not.
+  const std::vector<PlanePoint> block{{0.0, 10.0}, {0.0, 200.0}, {-100.0, 200.0}, {-100.0, -50.0}, {0.0, -50.0}, {0.0, 0.0}};
+  rows.push_back({"asked for the route standing 10 m past its destination", RouteEndOf(block, 10.0),
+                  Along(block, 0.0, 0.0, 1.0, 10.0), 0.0, 1.0});
+  rows.push_back({"asked there, driving away at 2 m/s", RouteEndOf(block, 10.0), Along(block, 0.0, 40.0, 2.0, 0.0),
+                  0.0, -1.0});
+  rows.push_back({"asked there, standing 30 m on", RouteEndOf(block, 10.0), Along(block, 0.0, 30.0, 6.0, 20.0), 0.0,
+                  -1.0});
+
+  // A route asked for where the matching held the car 40 m behind it (16 m
+  // before the destination), the car standing 24 m past the destination, or
+  // 20 m beside the route's end: no place on it.
+  const std::vector<PlanePoint> behind{{0.0, -16.0}, {0.0, 0.0}};
+  rows.push_back({"asked behind the car, standing 24 m past the destination", RouteEndOf(behind),
+                  Along({{0.0, 24.0}, {0.0, 30.0}}, 0.0, 0.0, 1.0, 10.0), 0.0, -1.0});
+  rows.push_back({"asked behind the car, standing 20 m beside the route's end", RouteEndOf(behind),
+                  Along({{20.0, -2.0}, {20.0, 30.0}}, 0.0, 0.0, 1.0, 10.0), 0.0, -1.0});
+
+  const std::vector<PlanePoint> short40{{0.0, -40.0}, {0.0, 0.0}};
+  // Standing 2 m past where the route starts, 38 m short, every fix at rest
+  // erring 10-20 m: fixes behind the route's start are places at it too, not
+  // fixes to leave out (the rest would put the car ahead).
+  for (uint32_t seed : {1u, 2u, 3u})
+    rows.push_back({"standing 2 m past the route's start, the fixes erring 10-20 m, seed " + std::to_string(seed),
+                    RouteEndOf(short40),
+                    Then(Along(short40, 0.0, 2.0, 2.0, 0.0), Erring(Along(short40, 2.0, 2.0, 1.0, 60.0, 2.0), 10.0, 20.0, seed)),
+                    0.0, -1.0});
+
+  // Stopped 45 m short, the receiver reporting 0.1 m/s while its fixes drift
+  // on at 1.5 m/s for 12 s, then back: a creep is no faster than the speeds
+  // tell.
+  rows.push_back({"stopped 45 m short, the fixes drifting on faster than the speeds tell", RouteEndOf(short150),
+                  With(Along(short150, 0.0, 105.0, 7.5, 30.0), [](Sent& f, size_t) {
+                    if (f.speed > 0.0) return;
+                    f.speed = 0.1;
+                    if (f.at > 14.0 && f.at <= 26.0) f.p.y += 1.5 * (f.at - 14.0);
+                  }),
+                  0.0, -1.0});
+
+  // The route goes on and comes back down the other carriageway 10 m beside
+  // it; the car turns back across at once and stops 40 m on, its fixes within
+  // reach of the route's first pass: the later pass the fixes show over a
+  // stretch, their steps measured on it (on the first pass they go back).
+  const std::vector<PlanePoint> thereAndBack{{0.0, -300.0}, {0.0, 0.0}, {10.0, 0.0}, {10.0, -140.0}};
+  const std::vector<PlanePoint> turningBack{{0.0, -300.0}, {0.0, -100.0}, {10.0, -100.0}, {10.0, -140.0}};
+  rows.push_back({"turning back onto the other carriageway, which the route reaches only later",
+                  RouteEndOf(thereAndBack), Along(turningBack, 0.0, 250.0, 6.0, 20.0), 41.0, 45.0});
+
+  // A route asked for standing 40 m short, its first fix 12 m toward the
+  // destination: the place as far as that fix errs.
+  rows.push_back({"asked for standing 40 m short, the first fix 12 m toward the destination", RouteEndOf(short40),
+                  With(Along(short40, 0.0, 0.0, 1.0, 20.0), [](Sent& f, size_t i) {
+                    if (i == 0) f.p.y += 12.0;
+                  }),
+                  0.0, -1.0});
+
+  // Braking to a stop 61 m short, its first two fixes at rest at the
+  // destination: no farther than the speeds allow and a fix's error from
+  // where the car went slow, however many fixes say so.
+  rows.push_back({"stopping 61 m short, the first two fixes at rest at the destination", RouteEndOf(short150),
+                  With(Along(short150, 0.0, 89.0, 8.0, 30.0), [](Sent& f, size_t i) {
+                    if (i == 12 || i == 13) f.p = {0.0, 0.0};
+                  }),
+                  0.0, -1.0});
+
+  // The car leaves the route for 2.6 km on a road 40 m beside it and joins it
+  // again 100 m before the destination, where the matching puts it: no fix is
+  // near the route for longer than the search reaches.
+  const std::vector<PlanePoint> long3k{{0.0, -3000.0}, {0.0, 0.0}};
+  std::vector<Sent> beside = With(Along(long3k, 0.0, 3000.0, 20.0, 20.0), [](Sent& f, size_t) {
+    if (f.p.y > -2900.0 && f.p.y < -100.0) f.p.x = 40.0;
+    if (f.p.y >= -100.0) f.ahead = -f.p.y;
+  });
+  rows.push_back({"joining the route again where the matching puts the car, 2.6 km on", RouteEndOf(long3k), beside,
+                  148.0, 151.0});
+
+  for (const Sequence& row : rows) {
+    SCOPED_TRACE(row.what);
+    const double at = ArrivesAt(row.end, row.fixes);
+    if (row.to < 0.0) {
+      EXPECT_LT(at, 0.0) << "arrived at " << at << " s";
+    } else {
+      EXPECT_GE(at, row.from);
+      EXPECT_LE(at, row.to);
+    }
+  }
+}
+
+// Without the destination on a line, the matching's place on the route is
+// where the car is.
+TEST(RouteArrivalTest, WithoutTheRoutesLineTheMatchingPlacesTheCar) {
+  RouteEnd end;
+  end.route = true;
+  end.length = 200.0;
+  RouteArrival arrival;
+  arrival.StartRoute(end);
+  ArrivalObservation tick;
+  tick.fixRead = tick.onRoute = true;
+  bool arrived = false;
+  for (int s = 0; s <= 20 && !arrived; ++s) {
+    tick.now = static_cast<DWORD>(1000 * s);
+    tick.fix = {1000.0 * s, kLon, kLat, 10.0};
+    tick.routeAhead = 200.0 - 10.0 * s;
+    arrived = arrival.Observe(tick);
+    EXPECT_EQ(arrived, s >= 18) << s;
   }
 }
 
