@@ -104,7 +104,8 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_place = 0.0;
   m_located = false;
   m_unmovedSeconds = m_unplacedWay = m_unplacedReach = m_owed = 0.0;
-  m_lastAlong = m_lastLater = m_standCentre = std::numeric_limits<double>::quiet_NaN();
+  m_lastAlong = m_lastLater = m_standCentre = m_clearAlong = std::numeric_limits<double>::quiet_NaN();
+  m_foldWay = 0.0;
   m_stand.clear();
   m_laterFixes = 0;
 }
@@ -118,12 +119,15 @@ double RouteArrival::FixError() const {
   return m_steps.empty() ? kUnseenError : Median(m_steps) / std::sqrt(2.0);
 }
 
-bool RouteArrival::Locate(const ArrivalObservation& tick, double& along, double& later) const {
+double RouteArrival::ErrorBound() const { return std::max(kUnseenError, 2.0 * FixError()); }
+
+bool RouteArrival::Locate(const ArrivalObservation& tick, RouteLine::Pass& pass, double& later) const {
   later = std::numeric_limits<double>::quiet_NaN();
+  pass = RouteLine::Pass{};
   const bool matched = tick.onRoute && std::isfinite(tick.routeAhead);
   if (m_end.line.Empty()) {
     if (!matched) return false;
-    along = m_end.length - tick.routeAhead;
+    pass.along = m_end.length - tick.routeAhead;
     return true;
   }
   const double lonMetres = std::cos(m_end.latitude * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
@@ -131,29 +135,36 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, double& along, double&
                        (tick.fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
   // A fix beyond the destination by more than the receiver errs is a car past
   // it (a route asked for where the matching last held the car, behind it).
-  const double pastEnd = std::max(kUnseenError, 2.0 * FixError());
-  double apart = 0.0;
+  const double pastEnd = ErrorBound();
   // Within what the fastest car can have driven since the place last moved
-  // (as far as the window keeps a route the car has left).
+  // (as far as the window keeps a route the car has left). Where the route
+  // folds back near the fix (a hairpin), the fixes cannot tell which fold the
+  // car is on, and the speeds do: the fold nearest where they put the car
+  // since the last fix that was clear.
   const double reach = std::min(kFastestCar * m_unmovedSeconds, kLongestSearch);
+  RouteLine::PassSearch search{m_place - kFixError, m_place + reach + kFixError, kFixError, pastEnd,
+                               m_clearAlong + m_foldWay + m_unplacedWay, ErrorBound()};
+  bool found = m_end.line.EarliestPass(fix, search, pass);
   // Beyond that, where the matching has the car on the route (a car that
   // drove beside the route for long and joined it again).
   const double at = m_end.line.Length() - tick.routeAhead;
-  const bool found =
-      m_end.line.EarliestPass(fix, m_place - kFixError, m_place + reach + kFixError, kFixError, pastEnd, along, apart) ||
-      (matched && at > m_place + reach &&
-       m_end.line.EarliestPass(fix, at - kFixError, at + kFixError, kFixError, pastEnd, along, apart));
+  if (!found && matched && at > m_place + reach) {
+    search.from = at - kFixError;
+    search.to = at + kFixError;
+    found = m_end.line.EarliestPass(fix, search, pass);
+  }
   // No place along the route lies nearer its start than the fix does by air,
   // less the fix's error (a route asked for where the matching held the car
   // behind it).
-  if (!found || (!m_located && along < Distance(m_end.line.Start(), fix) - pastEnd)) return false;
+  if (!found || (!m_located && pass.along < Distance(m_end.line.Start(), fix) - pastEnd)) return false;
   // A later pass of the route that lies clearly nearer the fix (a turn the
   // route takes only later): the stand takes it when all its fixes show it.
-  double laterAlong = 0.0, laterApart = 0.0;
-  if (m_end.line.EarliestPass(fix, along + 2.0 * kFixError, m_place + kLongestSearch, apart - 2.0 * FixError(), pastEnd,
-                              laterAlong, laterApart) &&
-      laterApart < apart)
-    later = laterAlong;
+  RouteLine::Pass laterPass;
+  if (m_end.line.EarliestPass(
+          fix, {pass.along + 2.0 * kFixError, m_place + kLongestSearch, pass.apart - 2.0 * FixError(), pastEnd},
+          laterPass) &&
+      laterPass.apart < pass.apart)
+    later = laterPass.along;
   return true;
 }
 
@@ -182,9 +193,10 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   m_fixTick = tick.now;
   m_speed = speed;
   m_fast = fast;
-  double along = 0.0;
+  RouteLine::Pass pass;
   double later = 0.0;
-  if (!m_end.route || (fast && !moving) || !Locate(tick, along, later)) return;
+  if (!m_end.route || (fast && !moving) || !Locate(tick, pass, later)) return;
+  const double along = pass.along;
 
   // The first fix found on a new route places the car, as far as it errs.
   if (!m_located) m_place = std::max(m_place, along - FixError());
@@ -192,6 +204,13 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   if (std::isnan(later)) m_laterFixes = 0;
   else if (m_laterFixes++ == 0) m_laterSince = m_clock;
   const double way = m_unplacedWay;
+  // A fix on one fold only is clear; on a fold, the way since that fix.
+  if (!pass.folded || std::isnan(m_clearAlong)) {
+    m_clearAlong = along;
+    m_foldWay = 0.0;
+  } else {
+    m_foldWay += way;
+  }
   // A step is measured on the pass it fits (a car on a later pass steps
   // backward along the earlier one); fixes that go on from one another as
   // their speeds tell, within the receiver's error, are in step.
@@ -199,7 +218,7 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   if (std::isfinite(m_lastAlong)) {
     double excess = std::fabs(along - m_lastAlong - way);
     if (std::isfinite(later) && std::isfinite(m_lastLater)) excess = std::min(excess, std::fabs(later - m_lastLater - way));
-    inStep = excess <= std::max(kUnseenError, 2.0 * FixError());
+    inStep = excess <= ErrorBound();
     Keep(m_steps, excess, kSteps);
   }
   if (!inStep) m_inStepSince = m_clock;

@@ -87,12 +87,14 @@ class RouteArrival {
  private:
   // Where a new fix lies along the route (false: nowhere near it).
   // `later`: a later pass clearly nearer the fix (NaN none).
-  bool Locate(const ArrivalObservation& tick, double& along, double& later) const;
+  bool Locate(const ArrivalObservation& tick, RouteLine::Pass& pass, double& later) const;
   // `previousStamp`: the last new fix's.
   void TakeFix(const ArrivalObservation& tick, double previousStamp);
   // How far a fix lies along the route from where the car is: what the
   // receiver's last steps show beyond what their speeds tell.
   double FixError() const;
+  // The most a fix errs: twice a receiver's usual error.
+  double ErrorBound() const;
   // The car stands where it asked for its route, within reach of the
   // destination behind it.
   bool StandsWhereAsked() const;
@@ -121,6 +123,10 @@ class RouteArrival {
   double m_unplacedReach = 0.0;
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
   double m_lastLater = std::numeric_limits<double>::quiet_NaN();
+  // The last fix that lay on one fold of the route only, and the way the
+  // speeds told since.
+  double m_clearAlong = std::numeric_limits<double>::quiet_NaN();
+  double m_foldWay = 0.0;
   double m_inStepSince = 0.0;  // the fixes in step with their speeds since
   // The way the speeds told while the fixes stayed behind the place.
   double m_owed = 0.0;

@@ -127,11 +127,16 @@ TEST(GuidanceRulesTest, AFixOnTheEarliestPassOfTheRoute) {
   // A straight 300 m out and 300 m back over the same road.
   const RouteLine outAndBack({{0.0, 0.0}, {300.0, 0.0}, {0.0, 0.0}});
   const RouteLine straight({{0.0, 0.0}, {100.0, 0.0}});
+  // 100 m east and back west, 10 m north at its end: a hairpin's two legs.
+  const RouteLine hairpin({{0.0, 0.0}, {100.0, 0.0}, {0.0, 10.0}});
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   const struct {
     const char* what;
     const RouteLine& line;
     PlanePoint fix;
     double from, to, along;  // along negative: not found
+    double expected = std::numeric_limits<double>::quiet_NaN();
+    double margin = 0.0;
   } cases[] = {
       {"on the first pass", folded, {50.0, 1.0}, 0.0, 210.0, 50.0},
       {"between the passes, the earliest counts", folded, {50.0, 6.0}, 0.0, 210.0, 50.0},
@@ -145,15 +150,21 @@ TEST(GuidanceRulesTest, AFixOnTheEarliestPassOfTheRoute) {
       {"12 m past the route's end", straight, {112.0, 0.0}, 0.0, 100.0, -1.0},
       {"4 m past the route's end", straight, {104.0, 0.0}, 0.0, 100.0, 100.0},
       {"12 m beside the route's end", straight, {100.0, 12.0}, 0.0, 100.0, 100.0},
+      // Of a fold's two legs, 1.5 m apart, about as near: the one expected.
+      {"a fold, expected on its first leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 85.0, 80.0, 5.0},
+      {"a fold, expected on its second leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 115.05, 120.0, 5.0},
+      {"a fold, nothing expected: the earliest leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 85.0, kNone, 5.0},
+      {"a fold, the second leg farther than the margin", hairpin, {85.0, -1.0}, 0.0, 200.0, 85.0, 120.0, 1.0},
+      {"a fold within no margin: the nearest leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 115.05, 80.0, 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    double along = -1.0, apart = 0.0;
-    const bool found = c.line.EarliestPass(c.fix, c.from, c.to, 25.0, 5.0, along, apart);
+    RouteLine::Pass pass;
+    const bool found = c.line.EarliestPass(c.fix, {c.from, c.to, 25.0, 5.0, c.expected, c.margin}, pass);
     EXPECT_EQ(found, c.along >= 0.0);
     if (found) {
-      EXPECT_NEAR(along, c.along, 0.01);
-      EXPECT_LE(apart, 25.0);
+      EXPECT_NEAR(pass.along, c.along, 0.01);
+      EXPECT_LE(pass.apart, 25.0);
     }
   }
 }

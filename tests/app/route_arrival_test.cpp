@@ -476,6 +476,21 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   rows.push_back({"turning back onto the other carriageway, which the route reaches only later",
                   RouteEndOf(thereAndBack), Along(turningBack, 0.0, 250.0, 6.0, 20.0), 41.0, 45.0});
 
+  // A hairpin of 168° 30 m before the destination, its two legs drawn a few
+  // metres apart: creeping round it at 1 m/s, the car stands 10 m past it,
+  // its fixes erring 3-6 m, within a receiver's error of both legs. The
+  // speeds since the fixes last lay clear of the fold tell which leg.
+  const double divergence = 12.0 * M_PI / 180.0;
+  const std::vector<PlanePoint> hairpin{
+      {0.0, -300.0}, {0.0, 0.0}, {30.0 * std::sin(divergence), -30.0 * std::cos(divergence)}};
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    const std::vector<Sent> up = Along(hairpin, 0.0, 280.0, 10.0, 0.0);
+    rows.push_back({"creeping round a hairpin, standing 10 m past it, seed " + std::to_string(seed),
+                    RouteEndOf(hairpin),
+                    Then(up, Erring(Along(hairpin, 280.0, 310.0, 1.0, 30.0, up.back().at + 1.0), 3.0, 6.0, seed)),
+                    45.0, 63.0});
+  }
+
   // A route asked for standing 40 m short, its first fix 12 m toward the
   // destination: the place as far as that fix errs.
   rows.push_back({"asked for standing 40 m short, the first fix 12 m toward the destination", RouteEndOf(short40),
