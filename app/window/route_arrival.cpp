@@ -105,7 +105,7 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_located = false;
   m_unmovedSeconds = m_unplacedWay = m_unplacedReach = m_owed = 0.0;
   m_lastAlong = m_lastLater = m_standCentre = m_clearAlong = std::numeric_limits<double>::quiet_NaN();
-  m_foldWay = 0.0;
+  m_foldWay = m_foldCreep = 0.0;
   m_stand.clear();
   m_laterFixes = 0;
 }
@@ -121,7 +121,7 @@ double RouteArrival::FixError() const {
 
 double RouteArrival::ErrorBound() const { return std::max(kUnseenError, 2.0 * FixError()); }
 
-bool RouteArrival::Locate(const ArrivalObservation& tick, RouteLine::Pass& pass, double& later) const {
+bool RouteArrival::Locate(const ArrivalObservation& tick, double expected, RouteLine::Pass& pass, double& later) const {
   later = std::numeric_limits<double>::quiet_NaN();
   pass = RouteLine::Pass{};
   const bool matched = tick.onRoute && std::isfinite(tick.routeAhead);
@@ -139,11 +139,10 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, RouteLine::Pass& pass,
   // Within what the fastest car can have driven since the place last moved
   // (as far as the window keeps a route the car has left). Where the route
   // folds back near the fix (a hairpin), the fixes cannot tell which fold the
-  // car is on, and the speeds do: the fold nearest where they put the car
-  // since the last fix that was clear.
+  // car is on: the fold nearest where the car is expected.
   const double reach = std::min(kFastestCar * m_unmovedSeconds, kLongestSearch);
   RouteLine::PassSearch search{m_place - kFixError, m_place + reach + kFixError, kFixError, pastEnd,
-                               m_clearAlong + m_foldWay + m_unplacedWay, ErrorBound()};
+                               expected, ErrorBound()};
   bool found = m_end.line.EarliestPass(fix, search, pass);
   // Beyond that, where the matching has the car on the route (a car that
   // drove beside the route for long and joined it again).
@@ -193,9 +192,16 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   m_fixTick = tick.now;
   m_speed = speed;
   m_fast = fast;
+  // Where the car is expected, for a fix near two folds of the route: moving,
+  // where the speeds put it since its last fix clear of a fold; slow, on from
+  // its place as far as the speeds since it went slow tell, no farther than
+  // a few metres (a standing receiver's speeds are its noise as much as a
+  // creep, and its scatter is no way on).
+  const double creep = std::min(m_foldCreep + (moving ? 0.0 : m_unplacedWay), kUnseenError);
+  const double expected = moving ? m_clearAlong + m_foldWay + m_unplacedWay : m_place + creep;
   RouteLine::Pass pass;
   double later = 0.0;
-  if (!m_end.route || (fast && !moving) || !Locate(tick, pass, later)) return;
+  if (!m_end.route || (fast && !moving) || !Locate(tick, expected, pass, later)) return;
   const double along = pass.along;
 
   // The first fix found on a new route places the car, as far as it errs.
@@ -204,13 +210,14 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   if (std::isnan(later)) m_laterFixes = 0;
   else if (m_laterFixes++ == 0) m_laterSince = m_clock;
   const double way = m_unplacedWay;
-  // A fix on one fold only is clear; on a fold, the way since that fix.
+  // A fix on one fold only is clear; on a fold, the way moving since that fix.
   if (!pass.folded || std::isnan(m_clearAlong)) {
     m_clearAlong = along;
     m_foldWay = 0.0;
-  } else {
+  } else if (moving) {
     m_foldWay += way;
   }
+  m_foldCreep = moving ? 0.0 : creep;
   // A step is measured on the pass it fits (a car on a later pass steps
   // backward along the earlier one); fixes that go on from one another as
   // their speeds tell, within the receiver's error, are in step.

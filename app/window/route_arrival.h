@@ -87,7 +87,8 @@ class RouteArrival {
  private:
   // Where a new fix lies along the route (false: nowhere near it).
   // `later`: a later pass clearly nearer the fix (NaN none).
-  bool Locate(const ArrivalObservation& tick, RouteLine::Pass& pass, double& later) const;
+  // `expected`: where the speeds put the car, for a fix near two folds.
+  bool Locate(const ArrivalObservation& tick, double expected, RouteLine::Pass& pass, double& later) const;
   // `previousStamp`: the last new fix's.
   void TakeFix(const ArrivalObservation& tick, double previousStamp);
   // How far a fix lies along the route from where the car is: what the
@@ -124,9 +125,10 @@ class RouteArrival {
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
   double m_lastLater = std::numeric_limits<double>::quiet_NaN();
   // The last fix that lay on one fold of the route only, and the way the
-  // speeds told since.
+  // speeds told moving since; the way they told since the car went slow.
   double m_clearAlong = std::numeric_limits<double>::quiet_NaN();
   double m_foldWay = 0.0;
+  double m_foldCreep = 0.0;
   double m_inStepSince = 0.0;  // the fixes in step with their speeds since
   // The way the speeds told while the fixes stayed behind the place.
   double m_owed = 0.0;
