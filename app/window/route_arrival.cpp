@@ -104,8 +104,9 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_place = 0.0;
   m_located = false;
   m_unmovedSeconds = m_unplacedWay = m_unplacedReach = m_owed = 0.0;
-  m_lastAlong = m_lastLater = m_standCentre = m_clearAlong = std::numeric_limits<double>::quiet_NaN();
-  m_foldWay = m_foldCreep = 0.0;
+  m_lastAlong = m_lastLater = m_standCentre = std::numeric_limits<double>::quiet_NaN();
+  m_odometer = 0.0;
+  m_marks.clear();
   m_stand.clear();
   m_laterFixes = 0;
 }
@@ -192,13 +193,16 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   m_fixTick = tick.now;
   m_speed = speed;
   m_fast = fast;
-  // Where the car is expected, for a fix near two folds of the route: moving,
-  // where the speeds put it since its last fix clear of a fold; slow, on from
-  // its place as far as the speeds since it went slow tell, no farther than
-  // a few metres (a standing receiver's speeds are its noise as much as a
-  // creep, and its scatter is no way on).
-  const double creep = std::min(m_foldCreep + (moving ? 0.0 : m_unplacedWay), kUnseenError);
-  const double expected = moving ? m_clearAlong + m_foldWay + m_unplacedWay : m_place + creep;
+  // Where the car is expected, for a fix near two folds of the route: where
+  // the fixes put it a stretch ago, on as far as the speeds tell since (a
+  // standing receiver's speeds add up to no more than a stretch's noise).
+  double expected = std::numeric_limits<double>::quiet_NaN();
+  if (!m_marks.empty()) {
+    auto mark = std::find_if(m_marks.rbegin(), m_marks.rend(),
+                             [&](const PlaceMark& m) { return m_clock - m.seconds >= kStretchSeconds; });
+    const PlaceMark& from = mark == m_marks.rend() ? m_marks.front() : *mark;
+    expected = from.along + m_odometer + m_unplacedWay - from.odometer;
+  }
   RouteLine::Pass pass;
   double later = 0.0;
   if (!m_end.route || (fast && !moving) || !Locate(tick, expected, pass, later)) return;
@@ -210,14 +214,10 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   if (std::isnan(later)) m_laterFixes = 0;
   else if (m_laterFixes++ == 0) m_laterSince = m_clock;
   const double way = m_unplacedWay;
-  // A fix on one fold only is clear; on a fold, the way moving since that fix.
-  if (!pass.folded || std::isnan(m_clearAlong)) {
-    m_clearAlong = along;
-    m_foldWay = 0.0;
-  } else if (moving) {
-    m_foldWay += way;
-  }
-  m_foldCreep = moving ? 0.0 : creep;
+  m_odometer += way;
+  // The marks a stretch back, and the newest older than that.
+  while (m_marks.size() > 1 && m_clock - m_marks[1].seconds >= kStretchSeconds) m_marks.erase(m_marks.begin());
+  m_marks.push_back({m_clock, along, m_odometer});
   // A step is measured on the pass it fits (a car on a later pass steps
   // backward along the earlier one); fixes that go on from one another as
   // their speeds tell, within the receiver's error, are in step.

@@ -72,6 +72,14 @@ struct StandFix {
   double speed = 0.0;
 };
 
+// Where a fix lay along the route: the window's seconds, and the way the
+// speeds had told by then.
+struct PlaceMark {
+  double seconds = 0.0;
+  double along = 0.0;
+  double odometer = 0.0;
+};
+
 class RouteArrival {
  public:
   // A new route (or none: `end.route` false): the car at its start.
@@ -124,11 +132,10 @@ class RouteArrival {
   double m_unplacedReach = 0.0;
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
   double m_lastLater = std::numeric_limits<double>::quiet_NaN();
-  // The last fix that lay on one fold of the route only, and the way the
-  // speeds told moving since; the way they told since the car went slow.
-  double m_clearAlong = std::numeric_limits<double>::quiet_NaN();
-  double m_foldWay = 0.0;
-  double m_foldCreep = 0.0;
+  // The way the speeds told over the route's fixes, and where the fixes of
+  // the last stretch lay along the route then.
+  double m_odometer = 0.0;
+  std::vector<PlaceMark> m_marks;
   double m_inStepSince = 0.0;  // the fixes in step with their speeds since
   // The way the speeds told while the fixes stayed behind the place.
   double m_owed = 0.0;

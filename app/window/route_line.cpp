@@ -66,7 +66,6 @@ bool RouteLine::EarliestPass(PlanePoint fix, const PassSearch& search, Pass& pas
   bool found = false;
   auto consider = [&](const Nearest& point) {
     if (point.apart > nearestApart + search.margin) return;
-    pass.folded = found;
     if (!found || (std::isfinite(search.expected) &&
                    std::fabs(point.along - search.expected) < std::fabs(pass.along - search.expected))) {
       pass.along = point.along;
@@ -74,7 +73,7 @@ bool RouteLine::EarliestPass(PlanePoint fix, const PassSearch& search, Pass& pas
     }
     found = true;
   };
-  // Along the pass, each piece's ends and its point nearest the fix (the
+  // Along the pass, each piece's point nearest the fix and its end (the
   // distance falls and rises once along a piece).
   Nearest previous{0.0, std::numeric_limits<double>::infinity()};
   bool falling = false;
@@ -85,10 +84,8 @@ bool RouteLine::EarliestPass(PlanePoint fix, const PassSearch& search, Pass& pas
     previous = point;
   };
   for (i = first; i <= last; ++i) {
-    const auto [lo, hi] = Window(i, search);
-    sample(OnPiece(i, lo, fix, search));
     sample(NearestOnPiece(i, fix, search));
-    sample(OnPiece(i, hi, fix, search));
+    sample(OnPiece(i, Window(i, search).second, fix, search));
   }
   if (falling) consider(previous);
   return true;

@@ -490,6 +490,15 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     Then(up, Erring(Along(hairpin, 280.0, 310.0, 1.0, 30.0, up.back().at + 1.0), 3.0, 6.0, seed)),
                     45.0, 63.0});
   }
+  // Round it at 1 m/s from its apex with no fix for the 8 s of the creep, then
+  // standing 22 m short: the speeds tell how far the car crept.
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    std::vector<Sent> up = Along(hairpin, 0.0, 290.0, 10.0, 0.0);
+    up.push_back({30.0, 30.0, {0.0, 0.0}, 1.0});
+    rows.push_back({"creeping round a hairpin with no fix, standing 8 m past it, seed " + std::to_string(seed),
+                    RouteEndOf(hairpin), Then(up, Erring(Along(hairpin, 308.0, 308.0, 1.0, 30.0, 38.0), 3.0, 6.0, seed)),
+                    38.0, 43.0});
+  }
   // Standing 15 m before that hairpin (45 m short), its fixes erring 3-6 m
   // and the receiver reporting 0.5-1 m/s at rest, or erring 10-20 m: a
   // standing receiver's speeds and scatter do not take the car round it.
