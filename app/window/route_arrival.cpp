@@ -104,9 +104,8 @@ void RouteArrival::StartRoute(RouteEnd end) {
   m_place = 0.0;
   m_located = false;
   m_unmovedSeconds = m_unplacedWay = m_unplacedReach = m_owed = 0.0;
-  m_lastAlong = m_lastLater = m_standCentre = std::numeric_limits<double>::quiet_NaN();
-  m_odometer = 0.0;
-  m_marks.clear();
+  m_lastAlong = m_lastLater = m_standCentre = m_clearAlong = std::numeric_limits<double>::quiet_NaN();
+  m_foldWay = 0.0;
   m_stand.clear();
   m_laterFixes = 0;
 }
@@ -122,7 +121,7 @@ double RouteArrival::FixError() const {
 
 double RouteArrival::ErrorBound() const { return std::max(kUnseenError, 2.0 * FixError()); }
 
-bool RouteArrival::Locate(const ArrivalObservation& tick, double expected, RouteLine::Pass& pass, double& later) const {
+bool RouteArrival::Locate(const ArrivalObservation& tick, RouteLine::Pass& pass, double& later) const {
   later = std::numeric_limits<double>::quiet_NaN();
   pass = RouteLine::Pass{};
   const bool matched = tick.onRoute && std::isfinite(tick.routeAhead);
@@ -140,10 +139,11 @@ bool RouteArrival::Locate(const ArrivalObservation& tick, double expected, Route
   // Within what the fastest car can have driven since the place last moved
   // (as far as the window keeps a route the car has left). Where the route
   // folds back near the fix (a hairpin), the fixes cannot tell which fold the
-  // car is on: the fold nearest where the car is expected.
+  // car is on, and the speeds do: the fold nearest where they put the car
+  // since the last fix that was clear.
   const double reach = std::min(kFastestCar * m_unmovedSeconds, kLongestSearch);
   RouteLine::PassSearch search{m_place - kFixError, m_place + reach + kFixError, kFixError, pastEnd,
-                               expected, ErrorBound()};
+                               m_clearAlong + m_foldWay + m_unplacedWay, ErrorBound()};
   bool found = m_end.line.EarliestPass(fix, search, pass);
   // Beyond that, where the matching has the car on the route (a car that
   // drove beside the route for long and joined it again).
@@ -193,19 +193,9 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   m_fixTick = tick.now;
   m_speed = speed;
   m_fast = fast;
-  // Where the car is expected, for a fix near two folds of the route: where
-  // the fixes put it a stretch ago, on as far as the speeds tell since (a
-  // standing receiver's speeds add up to no more than a stretch's noise).
-  double expected = std::numeric_limits<double>::quiet_NaN();
-  if (!m_marks.empty()) {
-    auto mark = std::find_if(m_marks.rbegin(), m_marks.rend(),
-                             [&](const PlaceMark& m) { return m_clock - m.seconds >= kStretchSeconds; });
-    const PlaceMark& from = mark == m_marks.rend() ? m_marks.front() : *mark;
-    expected = from.along + m_odometer + m_unplacedWay - from.odometer;
-  }
   RouteLine::Pass pass;
   double later = 0.0;
-  if (!m_end.route || (fast && !moving) || !Locate(tick, expected, pass, later)) return;
+  if (!m_end.route || (fast && !moving) || !Locate(tick, pass, later)) return;
   const double along = pass.along;
 
   // The first fix found on a new route places the car, as far as it errs.
@@ -214,10 +204,13 @@ void RouteArrival::TakeFix(const ArrivalObservation& tick, double previousStamp)
   if (std::isnan(later)) m_laterFixes = 0;
   else if (m_laterFixes++ == 0) m_laterSince = m_clock;
   const double way = m_unplacedWay;
-  m_odometer += way;
-  // The marks a stretch back, and the newest older than that.
-  while (m_marks.size() > 1 && m_clock - m_marks[1].seconds >= kStretchSeconds) m_marks.erase(m_marks.begin());
-  m_marks.push_back({m_clock, along, m_odometer});
+  // A fix on one fold only is clear; on a fold, the way since that fix.
+  if (!pass.folded || std::isnan(m_clearAlong)) {
+    m_clearAlong = along;
+    m_foldWay = 0.0;
+  } else {
+    m_foldWay += way;
+  }
   // A step is measured on the pass it fits (a car on a later pass steps
   // backward along the earlier one); fixes that go on from one another as
   // their speeds tell, within the receiver's error, are in step.

@@ -72,14 +72,6 @@ struct StandFix {
   double speed = 0.0;
 };
 
-// Where a fix lay along the route: the window's seconds, and the way the
-// speeds had told by then.
-struct PlaceMark {
-  double seconds = 0.0;
-  double along = 0.0;
-  double odometer = 0.0;
-};
-
 class RouteArrival {
  public:
   // A new route (or none: `end.route` false): the car at its start.
@@ -95,8 +87,7 @@ class RouteArrival {
  private:
   // Where a new fix lies along the route (false: nowhere near it).
   // `later`: a later pass clearly nearer the fix (NaN none).
-  // `expected`: where the speeds put the car, for a fix near two folds.
-  bool Locate(const ArrivalObservation& tick, double expected, RouteLine::Pass& pass, double& later) const;
+  bool Locate(const ArrivalObservation& tick, RouteLine::Pass& pass, double& later) const;
   // `previousStamp`: the last new fix's.
   void TakeFix(const ArrivalObservation& tick, double previousStamp);
   // How far a fix lies along the route from where the car is: what the
@@ -132,10 +123,10 @@ class RouteArrival {
   double m_unplacedReach = 0.0;
   double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
   double m_lastLater = std::numeric_limits<double>::quiet_NaN();
-  // The way the speeds told over the route's fixes, and where the fixes of
-  // the last stretch lay along the route then.
-  double m_odometer = 0.0;
-  std::vector<PlaceMark> m_marks;
+  // The last fix that lay on one fold of the route only, and the way the
+  // speeds told since.
+  double m_clearAlong = std::numeric_limits<double>::quiet_NaN();
+  double m_foldWay = 0.0;
   double m_inStepSince = 0.0;  // the fixes in step with their speeds since
   // The way the speeds told while the fixes stayed behind the place.
   double m_owed = 0.0;

@@ -66,6 +66,7 @@ bool RouteLine::EarliestPass(PlanePoint fix, const PassSearch& search, Pass& pas
   bool found = false;
   auto consider = [&](const Nearest& point) {
     if (point.apart > nearestApart + search.margin) return;
+    pass.folded = found;
     if (!found || (std::isfinite(search.expected) &&
                    std::fabs(point.along - search.expected) < std::fabs(pass.along - search.expected))) {
       pass.along = point.along;

@@ -37,6 +37,7 @@ class RouteLine {
   struct Pass {
     double along = 0.0;  // metres from the line's start
     double apart = 0.0;  // from the fix
+    bool folded = false;  // another fold lay within `margin` as well
   };
   bool EarliestPass(PlanePoint fix, const PassSearch& search, Pass& pass) const;
 

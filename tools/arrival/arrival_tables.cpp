@@ -274,6 +274,72 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
   return ran;
 }
 
+bool HairpinTable(const TableOptions& options, std::ostream& out) {
+  std::string error;
+  std::vector<CreepPlace> places = CreepPlaces(MapFolder(options.map), error);
+  if (!error.empty()) {
+    out << options.map << ": " << error << "\n";
+    return false;
+  }
+  std::erase_if(places, [&](const CreepPlace& p) {
+    return p.turnAt < 0.0 || (!options.placesNamed.empty() && p.name.find(options.placesNamed) == std::string::npos);
+  });
+  // The receivers of the stand: the captures' noise, or every fix erring 3-6 m
+  // or 10-20 m, each its own way, with or without a speed of 0.5-1 m/s at rest.
+  struct Row {
+    const char* name;
+    double errFrom = 0.0, errTo = 0.0;
+    bool speedAtRest = false;
+  };
+  const Row rows[] = {
+      {"the captures' noise"},
+      {"erring 3-6 m, 0.5-1 m/s at rest", 3.0, 6.0, true},
+      {"erring 10-20 m", 10.0, 20.0},
+      {"erring 10-20 m, 0.5-1 m/s at rest", 10.0, 20.0, true},
+  };
+  out << "\nStanding 60 s 15 m before " << places.size() << " turns of 150 degrees or more of " << options.map
+      << ", the destination 30 m past the turn (45 m short): kept\n";
+  bool ran = true;
+  for (const Row& row : rows) {
+    std::vector<WindowDrive> group;
+    for (const CreepPlace& place : places) {
+      gpssim::RoutePath path;
+      path.points = gpssim::Stretch(place.points, 0.0, place.turnAt - 15.0);
+      for (PathPoint& p : path.points) p.speed = 6.0;
+      path.route = path.points;
+      const PathPoint destination = gpssim::PointAlong(place.points, place.turnAt + 30.0);
+      gpssim::ReceiverHabits habits;
+      DriveStyle how;
+      how.standing = kQueueing;
+      if (row.errTo > 0.0) {
+        how.noise = kExact;
+        habits.errFrom = row.errFrom;
+        habits.errTo = row.errTo;
+      }
+      if (row.speedAtRest) habits.speedAtRestFrom = 0.5, habits.speedAtRestTo = 1.0;
+      group.push_back(Received(options.map, path, 1.0, gpssim::Protocol::kNmea, habits, destination, how));
+    }
+    const std::vector<DriveOutcome> outcomes = DriveGroups({group})[0];
+    int kept = 0, drives = 0;
+    std::string arrivals;
+    for (size_t k = 0; k < group.size(); ++k) {
+      const DriveOutcome& outcome = outcomes[k];
+      if (!outcome.error.empty()) ran = false;
+      if (!outcome.routed) continue;
+      ++drives;
+      if (outcome.arrivals == 0) ++kept;
+      else arrivals.append("\n  ").append(places[k].name).append(": ").append(Said(group[k], outcome));
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "%-36s %3d of %d", (std::string(row.name) + ":").c_str(), kept, drives);
+    out << line;
+    if (options.verbose) out << arrivals;
+    out << "\n";
+    out.flush();
+  }
+  return ran;
+}
+
 bool QueueTable(const TableOptions& options, std::ostream& out) {
   // Into the queue from 25 m before it at 5 m/s; or the receiver table's
   // drive to Rue Grimaldi at road speeds, up to 45 m short.

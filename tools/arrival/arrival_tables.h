@@ -12,6 +12,9 @@
 //  - queue: standing 45 m short, every fix erring 10-20 m, over 20 seeds,
 //    without and with a speed reported at rest, and over 16 seeds with one
 //    speed spike at rest or one epoch sent again late: kept;
+//  - hairpins: standing 60 s 15 m before every turn of 150 degrees or more
+//    of a map, the destination 30 m past it, through receivers whose fixes
+//    err and that report a speed at rest: kept;
 //  - habits: two drives at 10 m/s through receivers whose positions freeze,
 //    whose clock is set anew, whose fixes lie a steady way beside the road, or
 //    that send outliers at the destination while the car stops short of it.
@@ -50,6 +53,7 @@ struct TableFigures {
 bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures* figures = nullptr);
 bool CreepTable(const TableOptions& options, std::ostream& out);
 bool QueueTable(const TableOptions& options, std::ostream& out);
+bool HairpinTable(const TableOptions& options, std::ostream& out);
 bool HabitsTable(const TableOptions& options, std::ostream& out);
 
 }  // namespace quen::arrival

@@ -18,10 +18,10 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: quenarrival [--module libQuenDLL.so] [--map NAME] [--places N] [--place TEXT] [--noise] [--no-slow-course]\n"
-    "                   [--receiver TEXT] [--drive TEXT] [--real-time] [-v] DEVICE [receivers|creep|queue|habits]...\n"
+    "                   [--receiver TEXT] [--drive TEXT] [--real-time] [-v] DEVICE [receivers|creep|queue|habits|hairpins]...\n"
     "  DEVICE    a device laid out by quensample (its Monaco and Liechtenstein maps)\n"
     "  --module  registers this module on the device first (else the one registered there)\n"
-    "  --map     the map of the creep sweep (Monaco)\n"
+    "  --map     the map of the creep sweep and the hairpins (Monaco)\n"
     "  --places  the creep sweep's first N places only\n"
     "  --place   the creep sweep's places whose names hold this text only (\"7.3506331,43.7160434\")\n"
     "  --noise   the creep sweep's receiver with the real captures' noise (else exact)\n"
@@ -30,7 +30,7 @@ constexpr char kUsage[] =
     "  --drive   the receiver table's drives whose names hold this text only (\"Vaduz\")\n"
     "  --real-time the receiver table's drives at the real pace, not tick by tick (a minute each)\n"
     "  -v        the drives that did not go as they should, each\n"
-    "  without tables named: all four\n";
+    "  without tables named: the first four\n";
 
 }  // namespace
 
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
       return 2;
     } else if (device.empty()) {
       device = a;
-    } else if (a == "receivers" || a == "creep" || a == "queue" || a == "habits") {
+    } else if (a == "receivers" || a == "creep" || a == "queue" || a == "habits" ||
+               a == "hairpins") {
       tables.push_back(a);
     } else {
       std::cerr << kUsage;
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     if (table == "creep") ran = quen::arrival::CreepTable(options, std::cout) && ran;
     if (table == "queue") ran = quen::arrival::QueueTable(options, std::cout) && ran;
     if (table == "habits") ran = quen::arrival::HabitsTable(options, std::cout) && ran;
+    if (table == "hairpins") ran = quen::arrival::HairpinTable(options, std::cout) && ran;
   }
   return ran ? 0 : 1;
 }
