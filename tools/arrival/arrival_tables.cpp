@@ -214,15 +214,23 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
   return ran;
 }
 
-bool CreepTable(const TableOptions& options, std::ostream& out) {
+// The sharp turns and dead ends of the options' map whose names hold the
+// text asked for; false (the error printed) when the map cannot be read.
+bool PlacesAsked(const TableOptions& options, std::ostream& out, std::vector<CreepPlace>& places) {
   std::string error;
-  std::vector<CreepPlace> places = CreepPlaces(MapFolder(options.map), error);
+  places = CreepPlaces(MapFolder(options.map), error);
   if (!error.empty()) {
     out << options.map << ": " << error << "\n";
     return false;
   }
   if (!options.placesNamed.empty())
     std::erase_if(places, [&](const CreepPlace& p) { return p.name.find(options.placesNamed) == std::string::npos; });
+  return true;
+}
+
+bool CreepTable(const TableOptions& options, std::ostream& out) {
+  std::vector<CreepPlace> places;
+  if (!PlacesAsked(options, out, places)) return false;
   if (options.firstPlaces > 0 && places.size() > static_cast<size_t>(options.firstPlaces))
     places.resize(static_cast<size_t>(options.firstPlaces));
   size_t turns = 0;
@@ -275,15 +283,9 @@ bool CreepTable(const TableOptions& options, std::ostream& out) {
 }
 
 bool HairpinTable(const TableOptions& options, std::ostream& out) {
-  std::string error;
-  std::vector<CreepPlace> places = CreepPlaces(MapFolder(options.map), error);
-  if (!error.empty()) {
-    out << options.map << ": " << error << "\n";
-    return false;
-  }
-  std::erase_if(places, [&](const CreepPlace& p) {
-    return p.turnAt < 0.0 || (!options.placesNamed.empty() && p.name.find(options.placesNamed) == std::string::npos);
-  });
+  std::vector<CreepPlace> places;
+  if (!PlacesAsked(options, out, places)) return false;
+  std::erase_if(places, [](const CreepPlace& p) { return p.turnAt < 0.0; });
   // The receivers of the stand: the captures' noise, or every fix erring 3-6 m
   // or 10-20 m, each its own way, with or without a speed of 0.5-1 m/s at rest.
   struct Row {
