@@ -20,6 +20,11 @@ double ScaledBesselI0(double x) {
          t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))))) / std::sqrt(x);
 }
 
+// The tail's weight, falling off slowly with how far off a report is (the
+// square of its errors): far off, a nearer place or speed is still the
+// likelier.
+double Tail(double squaredErrors) { return kTailWeight / (1.0 + squaredErrors); }
+
 }  // namespace
 
 Motion MotionAfter(double speed, double a, double seconds) {
@@ -71,12 +76,13 @@ double SpeedReport::Likelihood(double speed) const {
   // a slow report fits a standing car as well as a moving one.
   const double s2 = kSpeedError * kSpeedError;
   const double u = m_reported, v = std::max(0.0, speed);
-  return std::exp(-(u - v) * (u - v) / (2.0 * s2)) * ScaledBesselI0(u * v / s2) / m_atReported + kTailWeight;
+  return std::exp(-(u - v) * (u - v) / (2.0 * s2)) * ScaledBesselI0(u * v / s2) / m_atReported +
+         Tail((u - v) * (u - v) / s2);
 }
 
 double FixLikelihood(double along, double across, const FixError& error) {
-  return std::exp(-along * along / (2.0 * error.along * error.along) - across * across / (2.0 * error.across * error.across)) +
-         kTailWeight;
+  const double apart = along * along / (error.along * error.along) + across * across / (error.across * error.across);
+  return std::exp(-apart / 2.0) + Tail(apart);
 }
 
 double FixReach(double error) { return error * std::sqrt(2.0 * std::log(1.0 / kTailWeight)); }

@@ -104,7 +104,7 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
       speed += child.weight * child.speed;
       child.weight *= 1.0 - fix.ownWayShare;
     }
-    speed = reported ? fix.reported : speed / total;
+    speed /= total;
     for (const auto& [lo, hi] : fix.ownWay)
       for (double along = lo; along <= hi; along += fix.step) add(along, speed, total * fix.ownWayShare * fix.step / ownWay);
   }
@@ -184,12 +184,6 @@ std::pair<double, double> PlaceBelief::Reach(double seconds) const {
     hi = std::max(hi, c.along + MotionAfter(c.speed, kHardestAcceleration, seconds).way);
   }
   return {lo, hi};
-}
-
-double PlaceBelief::FarthestWay(double seconds) const {
-  double farthest = 0.0;
-  for (const Cell& c : m_cells) farthest = std::max(farthest, MotionAfter(c.speed, kHardestAcceleration, seconds).way);
-  return farthest;
 }
 
 double PlaceBelief::Share(const Region& region, double seconds) const {

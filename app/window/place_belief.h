@@ -48,10 +48,8 @@ class PlaceBelief {
   void Start(const std::vector<Cell>& cells);
   // The belief `seconds` after the last fix, weighed by the next one.
   void Weigh(double seconds, const Weighing& fix);
-  // The places the belief reaches `seconds` after the last fix, and the
-  // farthest way any of its cars drives by then.
+  // The places the belief reaches `seconds` after the last fix.
   std::pair<double, double> Reach(double seconds) const;
-  double FarthestWay(double seconds) const;
   // The share of the belief in `region`, `seconds` after the last fix.
   double Share(const Region& region, double seconds) const;
 

@@ -104,7 +104,8 @@ void RouteArrival::Place(const ArrivalObservation& tick) {
   std::erase_if(cells, [](const PlaceBelief::Cell& c) { return !(c.weight > 0.0); });
   if (cells.empty()) return;
   m_belief.Start(cells);
-  m_weighedAt = m_confirmedAt = m_fixTick;
+  m_weighedAt = m_fixTick;
+  m_unconfirmedWay = 0.0;
   m_weighedStamp = tick.fix.milliseconds;
   m_confirmed = m_end.line.At(m_belief.Cells().front().along).point;
   Confirm(tick);
@@ -130,11 +131,12 @@ void RouteArrival::Weigh(const ArrivalObservation& tick, bool newPosition) {
       return FixLikelihood(ahead, beside, error);
     };
     // Later parts of the route near the fix, within what the car can have
-    // driven by air since a fix last lay near where the belief put it.
-    const double unconfirmed = TicksSince(static_cast<int>(m_confirmedAt), tick.now) / 1000.0;
+    // driven by air since a fix last lay near where the belief put it: as far
+    // as its speeds, give or take their error (the fastest car without them).
+    m_unconfirmedWay += (std::isfinite(reported) ? reported + 3.0 * kSpeedError : kFastestCar) * seconds;
     const double end = m_end.line.Length();
     const auto near = m_end.line.Near(fix, FixReach(error), hi, end);
-    const auto reached = m_end.line.Near(m_confirmed, m_belief.FarthestWay(unconfirmed), hi, end);
+    const auto reached = m_end.line.Near(m_confirmed, m_unconfirmedWay, hi, end);
     for (const auto& [a0, a1] : near)
       for (const auto& [b0, b1] : reached)
         if (std::max(a0, b0) < std::min(a1, b1)) weighing.ownWay.push_back({std::max(a0, b0), std::min(a1, b1)});
@@ -159,21 +161,26 @@ void RouteArrival::Confirm(const ArrivalObservation& tick) {
   const auto [ahead, beside] = Apart(OnPlane(tick.fix), best->along);
   // Within two of its errors.
   if (FixLikelihood(ahead, beside, Errors()) - kTailWeight < std::exp(-2.0)) return;
-  m_confirmedAt = tick.now;
+  m_unconfirmedWay = 0.0;
   m_confirmed = m_end.line.At(best->along).point;
 }
 
 void RouteArrival::LearnError(const ArrivalObservation& tick) {
   const double speed = ReportedSpeed(tick.fix.speed);
+  // Without the route's line the matching's place on the route is the fix.
+  const bool matched = m_end.line.Empty();
+  const double ahead = tick.onRoute ? tick.routeAhead : std::numeric_limits<double>::quiet_NaN();
   if (m_stepFrom && std::isfinite(speed) && std::isfinite(m_stepSpeed)) {
     // A step's excess is the difference of two fixes' errors.
     const double seconds = TicksSince(static_cast<int>(m_stepTick), tick.now) / 1000.0;
-    const double step = quen::FlatDistanceMetres(m_stepLon, m_stepLat, tick.fix.longitude, tick.fix.latitude);
-    Keep(m_along, (step - (m_stepSpeed + speed) / 2.0 * seconds) / std::sqrt(2.0));
+    const double step = matched ? m_stepAhead - ahead
+                                : quen::FlatDistanceMetres(m_stepLon, m_stepLat, tick.fix.longitude, tick.fix.latitude);
+    if (std::isfinite(step)) Keep(m_along, (step - (m_stepSpeed + speed) / 2.0 * seconds) / std::sqrt(2.0));
   }
   m_stepFrom = true;
   m_stepLon = tick.fix.longitude;
   m_stepLat = tick.fix.latitude;
+  m_stepAhead = ahead;
   m_stepSpeed = speed;
   m_stepTick = tick.now;
   if (m_end.route && !m_end.line.Empty()) {
@@ -190,7 +197,9 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
     // nothing new of the place (a receiver whose position froze), its speed
     // still does.
     const bool samePosition = m_fixSeen && fix.longitude == m_lon && fix.latitude == m_lat;
-    const bool frozen = samePosition && !(ReportedSpeed(fix.speed) <= StandingSpeed());
+    // Without the route's line the matching places the car, and it moves on
+    // with each new fix.
+    const bool frozen = samePosition && !m_end.line.Empty() && !(ReportedSpeed(fix.speed) <= StandingSpeed());
     const bool same = std::isnan(fix.milliseconds) ? std::isnan(m_stamp) && samePosition : fix.milliseconds == m_stamp;
     if (!same) {
       m_fixSeen = true;

@@ -104,13 +104,14 @@ class RouteArrival {
   DWORD m_fixTick = 0;
   bool m_placeTried = false;  // the route's first tick tried the fix read last
   DWORD m_routeTick = 0;      // when the fix the route started from was read
-  // The last fix that lay near where the belief put the car: when, and the
-  // place it put the car at.
-  DWORD m_confirmedAt = 0;
+  // The last fix that lay near where the belief put the car: the place it
+  // put the car at, and the way the car can have driven since.
   PlanePoint m_confirmed;
+  double m_unconfirmedWay = 0.0;
   // The last fix with a position of its own, for its step to the next.
   bool m_stepFrom = false;
   double m_stepLon = 0.0, m_stepLat = 0.0, m_stepSpeed = 0.0;
+  double m_stepAhead = 0.0;  // the matching's route ahead then
   DWORD m_stepTick = 0;
   // The last fixes' distances from the route, along and across it.
   std::vector<double> m_along, m_across;
