@@ -6,7 +6,6 @@
 
 #include "app/window/arrival_model.h"
 
-long g_cells = 0, g_children = 0, g_fixes = 0;
 namespace {
 
 // The belief's resolution, not its model: cells no finer than a fix can tell
@@ -114,7 +113,6 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
     if (reported) child.weight *= speed.Likelihood(child.speed);
     if (placed) child.weight *= m_sharp[i] ? fix.place(child.along) : kTailWeight;
   }
-  g_cells += m_cells.size(); g_children += m_children.size(); ++g_fixes;
   Gather();
 }
 
