@@ -20,6 +20,8 @@ constexpr int kStretches = 32;
 // (of all a car can do); where it tells much, as finely as its step.
 constexpr int kCoarseSamples = 4;
 constexpr int kMostSamples = 256;
+// Cells with less than this share of the belief are moved coarsely only.
+constexpr double kFineShare = 1e-3;
 // Weights below this share of the belief are no part of it.
 constexpr double kNegligible = 1e-9;
 
@@ -51,13 +53,13 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
   // finely where their places meet what the fix tells much of, once
   // elsewhere.
   auto sample = [&](double a0, double a1, double weight, const std::function<bool(double, Motion&)>& motion,
-                    double along) {
+                    double along, bool fine) {
     Motion m0, m1, mid;
     if (!motion(a0, m0) || !motion(a1, m1) || !motion((a0 + a1) / 2.0, mid)) return;
     const double lo = along + std::min({m0.way, m1.way, mid.way}), hi = along + std::max({m0.way, m1.way, mid.way});
     const bool near =
         !placed || std::any_of(fix.sharp.begin(), fix.sharp.end(), [&](const auto& r) { return r.first <= hi && r.second >= lo; });
-    const bool sharp = near && std::max({m0.speed, m1.speed, mid.speed}) >= slowest &&
+    const bool sharp = fine && near && std::max({m0.speed, m1.speed, mid.speed}) >= slowest &&
                        std::min({m0.speed, m1.speed, mid.speed}) <= fastest;
     const double samples = sharp ? std::max((hi - lo) / fix.step, std::fabs(m1.speed - m0.speed) / kSpeedStep) : 1.0;
     const int n = std::clamp(static_cast<int>(std::ceil(samples)), 1, kMostSamples);
@@ -75,12 +77,16 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
     // Changed it, keeping an acceleration: where the car's way enters or
     // leaves a place the fix tells much of, or its speed the reported speed's
     // reach, and evenly between, part the accelerations a car can do.
+    // A cell with little of the belief is moved coarsely.
+    const bool fine = c.weight >= kFineShare;
     breaks.clear();
     for (int k = 0; k <= kCoarseSamples; ++k)
       breaks.push_back(-kHardestBraking + k * (kHardestAcceleration + kHardestBraking) / kCoarseSamples);
-    for (const auto& [lo, hi] : fix.sharp)
-      for (double at : {lo, hi}) breaks.push_back(AccelerationFor(c.speed, at - c.along, seconds));
-    for (double v : {slowest, fastest}) breaks.push_back((v - c.speed) / seconds);
+    if (fine) {
+      for (const auto& [lo, hi] : fix.sharp)
+        for (double at : {lo, hi}) breaks.push_back(AccelerationFor(c.speed, at - c.along, seconds));
+      for (double v : {slowest, fastest}) breaks.push_back((v - c.speed) / seconds);
+    }
     std::erase_if(breaks, [](double a) { return !(a >= -kHardestBraking && a <= kHardestAcceleration); });
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
@@ -89,8 +95,8 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
     // Or changed it to the reported speed just before the fix.
     auto late = [&](double a, Motion& m) { return ChangedPace(c.speed, a, seconds, fix.reported, m); };
     for (size_t i = 0; i + 1 < breaks.size(); ++i) {
-      sample(breaks[i], breaks[i + 1], changed, steady, c.along);
-      if (reported) sample(breaks[i], breaks[i + 1], changed, late, c.along);
+      sample(breaks[i], breaks[i + 1], changed, steady, c.along, fine);
+      if (reported) sample(breaks[i], breaks[i + 1], changed, late, c.along, fine);
     }
   }
   // Or it took a way of its own onto a later part of the route near the fix.
@@ -146,25 +152,48 @@ void PlaceBelief::Gather() {
   // own: merged with a slow one, it would creep. A stretch with little of
   // the belief keeps one cell of moving cars.
   const int speeds = static_cast<int>((hiSpeed - loSpeed) / speedStep) + 2;
-  std::array<int, kStretches + 1> firstCell{};
-  std::array<int, kStretches> parts{}, speedsOf{};
+  // Each stretch is parted in as many cells as its share of the weight earns
+  // (as fine as the place's step at most); stretches with little of it in a
+  // row share one, until together they earn one.
+  struct Stretch {
+    int first = 0, parts = 1, speeds = 2;
+    double from = 0.0, length = 0.0;
+  };
+  std::array<Stretch, kStretches> stretches{};
   const int finest = std::max(1, static_cast<int>(std::ceil(stretch / kPlaceStep)));
+  int cells = 0;
+  double light = 0.0;  // the share of the light stretches gathered so far
   for (size_t b = 0; b < static_cast<size_t>(kStretches); ++b) {
     const double share = weights[b] / total * kPlaces;
-    parts[b] = weights[b] > 0.0 ? std::clamp(static_cast<int>(std::ceil(share)), 1, finest) : 0;
-    speedsOf[b] = share >= 1.0 ? speeds : 2;
-    firstCell[b + 1] = firstCell[b] + parts[b] * speedsOf[b];
+    Stretch& here = stretches[b];
+    here.from = loAlong + static_cast<double>(b) * stretch;
+    here.length = stretch;
+    if (share >= 1.0) {
+      here = {cells, std::min(static_cast<int>(std::ceil(share)), finest), speeds, here.from, stretch};
+      cells += here.parts * here.speeds;
+      light = 0.0;
+    } else if (b > 0 && light > 0.0 && light + share < 1.0) {
+      // Joins the light stretches before it.
+      here = stretches[b - 1];
+      here.length += stretch;
+      for (size_t k = b; k-- > 0 && stretches[k].first == here.first && stretches[k].speeds == 2;) stretches[k].length = here.length;
+      light += share;
+    } else {
+      here = {cells, 1, 2, here.from, stretch};
+      cells += 2;
+      light = share > 0.0 ? share : 0.0;
+    }
   }
   // Each cell keeps its children's weight and where they lie on average.
-  m_sums.assign(static_cast<size_t>(firstCell[kStretches]), Sum{});
+  m_sums.assign(static_cast<size_t>(cells), Sum{});
   for (const Cell& c : m_children) {
-    const size_t b = static_cast<size_t>(stretchOf(c.along));
-    const double into = (c.along - loAlong - static_cast<double>(b) * stretch) / stretch;
-    const int i = std::min(parts[b] - 1, static_cast<int>(into * parts[b]));
+    const Stretch& b = stretches[static_cast<size_t>(stretchOf(c.along))];
+    const double into = (c.along - b.from) / b.length;
+    const int i = std::clamp(static_cast<int>(into * b.parts), 0, b.parts - 1);
     const int j = c.speed <= 0.0 ? 0
-                  : speedsOf[b] == 2 ? 1
-                                     : std::clamp(static_cast<int>((c.speed - loSpeed) / speedStep) + 1, 1, speeds - 1);
-    Sum& s = m_sums[static_cast<size_t>(firstCell[b] + i * speedsOf[b] + j)];
+                  : b.speeds == 2 ? 1
+                                  : std::clamp(static_cast<int>((c.speed - loSpeed) / speedStep) + 1, 1, speeds - 1);
+    Sum& s = m_sums[static_cast<size_t>(b.first + i * b.speeds + j)];
     s.weight += c.weight;
     s.along += c.weight * c.along;
     s.speed += c.weight * c.speed;
