@@ -436,13 +436,13 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
   };
   std::vector<Row> rows;
   for (double frozen : {5.0, 10.0, 20.0}) {
-    Row row{Format("positions frozen the last %.0f s", frozen), 0.0};
+    Row row{Format("positions frozen the last %.0f s", frozen), 0.0, 1.0, {}};
     row.habits.frozenBeforeStop = frozen;
     rows.push_back(row);
   }
   for (double at : {-3.0, -40.0, 5.0}) {
     for (double jump : {700.0, -90.0, 86400.0, -36000.0}) {
-      Row row{Format("clock %+.0f s from %+.0f s", jump, at), 0.0};
+      Row row{Format("clock %+.0f s from %+.0f s", jump, at), 0.0, 1.0, {}};
       row.habits.clockJump = jump;
       row.habits.clockJumpAt = at;
       rows.push_back(row);
@@ -452,14 +452,14 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
     for (double beside : {6.0, 12.0, 20.0}) {
       for (double stop : {22.0, 45.0}) {
         Row row{Format("%.0f m beside, a fix every %.0f s", beside, every) + Format(", %.0f m short", stop), stop,
-                1.0 / every};
+                1.0 / every, {}};
         row.habits.beside = beside;
         rows.push_back(row);
       }
     }
   }
   for (int outliers : {1, 2, 3}) {
-    Row row{Format("%.0f outliers at the destination, 61 m short", outliers), 61.0};
+    Row row{Format("%.0f outliers at the destination, 61 m short", outliers), 61.0, 1.0, {}};
     row.habits.outliers = outliers;
     row.habits.outliersAt = -2.0;
     rows.push_back(row);
