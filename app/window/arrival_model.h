@@ -16,7 +16,7 @@ constexpr double kHardestAcceleration = 4.0;
 // each as likely (a slow car more often stops than goes on: braking is the
 // harder), or changed to the speed it reports as hard as a car can just
 // before the fix (a car that braked late in a gap).
-constexpr double kPaceSeconds = 5.0;
+constexpr double kPaceSeconds = 3.0;
 // A receiver's speed is the length of a velocity whose east and north parts
 // err by this much (m/s): a standing receiver reports up to 1.7 m/s one fix
 // in twenty, as the captures show.

@@ -141,6 +141,7 @@ void RouteArrival::Weigh(const ArrivalObservation& tick, bool newPosition) {
       for (const auto& [b0, b1] : reached)
         if (std::max(a0, b0) < std::min(a1, b1)) weighing.ownWay.push_back({std::max(a0, b0), std::min(a1, b1)});
     weighing.ownWayShare = std::min(1.0, seconds / kOwnWaySeconds);
+    weighing.sharp.insert(weighing.sharp.end(), weighing.ownWay.begin(), weighing.ownWay.end());
   } else if (newPosition && tick.onRoute && std::isfinite(tick.routeAhead)) {
     // Without the route's line, the matching's place on the route.
     const double at = m_end.length - tick.routeAhead;
