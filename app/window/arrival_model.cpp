@@ -50,9 +50,19 @@ double AccelerationFor(double speed, double way, double seconds) {
   return std::clamp(a, -kHardestBraking, kHardestAcceleration);
 }
 
+namespace {
+
+// The share of an even spread over [least, most] between from and to.
+double EvenShare(double from, double to, double least, double most) {
+  const double lo = std::max(from, least), hi = std::min(to, most);
+  return hi > lo ? (hi - lo) / (most - least) : 0.0;
+}
+
+}  // namespace
+
 double AccelerationShare(double from, double to) {
-  const double lo = std::max(from, -kHardestBraking), hi = std::min(to, kHardestAcceleration);
-  return hi > lo ? (hi - lo) / (kHardestAcceleration + kHardestBraking) : 0.0;
+  return kHardShare * EvenShare(from, to, -kHardestBraking, kHardestAcceleration) +
+         (1.0 - kHardShare) * EvenShare(from, to, -kEasyBraking, kEasyAcceleration);
 }
 
 double KeptPace(double seconds) { return seconds > 0.0 ? std::exp(-seconds / kPaceSeconds) : 1.0; }

@@ -10,10 +10,17 @@ constexpr double kFastestCar = 100.0;
 // quick car's 0-100 km/h in 7 s), m/s².
 constexpr double kHardestBraking = 8.0;
 constexpr double kHardestAcceleration = 4.0;
+// Drivers mostly brake and accelerate no harder than this (m/s²: a stop at a
+// light, a start in town), and as hard as a car can this share of the time:
+// a car that stops in a gap stops nearer where it braked only as often as
+// drivers brake hard.
+constexpr double kEasyBraking = 3.0;
+constexpr double kEasyAcceleration = 2.0;
+constexpr double kHardShare = 0.2;
 // A driver keeps a pace (standing, creeping, cruising) and changes it about
 // once this often (s). Between two fixes a car that kept its pace drove on at
-// the speed it had; one that changed it kept any acceleration a car can do,
-// each as likely (a slow car more often stops than goes on: braking is the
+// the speed it had; one that changed it kept an acceleration, easy or hard
+// as drivers do (a slow car more often stops than goes on: braking is the
 // harder), or changed to the speed it reports as hard as a car can just
 // before the fix (a car that braked late in a gap).
 constexpr double kPaceSeconds = 3.0;
@@ -53,7 +60,7 @@ Motion MotionAfter(double speed, double a, double seconds);
 // from `speed`: the hardest braking when every one does, +infinity when none.
 double AccelerationFor(double speed, double way, double seconds);
 
-// The share of the accelerations a car can do between `from` and `to`.
+// The share of the accelerations drivers keep between `from` and `to`.
 double AccelerationShare(double from, double to);
 
 // The share of cars that kept their pace since their last fix, `seconds`

@@ -89,17 +89,24 @@ void RouteArrival::Place(const ArrivalObservation& tick) {
     // is likelier from them than as an outlier): a later part (a loop back)
     // only as far as the car can drive there.
     const auto near = m_end.line.Near(fix, FixReach(error), 0.0, m_end.line.Length());
+    double fits = -1.0, fitting = 0.0;
     if (!near.empty())
       for (double along = near.front().first; along <= near.front().second + 1e-9; along += step) {
         const auto [ahead, beside] = Apart(fix, along);
-        add(along, FixLikelihood(ahead, beside, error) - kTailWeight);
+        const double likelihood = FixLikelihood(ahead, beside, error) - kTailWeight;
+        add(along, likelihood);
+        if (likelihood > fits) {
+          fits = likelihood;
+          fitting = along;
+        }
       }
     // The route starts where the matching held the car, and the car drove
     // from there: no fix places it where it lies nearer the start along the
-    // route than by air, less a fix's error (a route asked for behind it).
-    const auto best = std::max_element(cells.begin(), cells.end(),
-                                       [](const auto& a, const auto& b) { return a.weight < b.weight; });
-    if (best != cells.end() && best->along < Distance(m_end.line.Start(), fix) - error.along) return;
+    // route than by air, less a fix's error (a route asked for behind it),
+    // but within two of its errors of the route's end (a car that drove just
+    // past its destination).
+    const bool pastEnd = fitting >= m_end.line.Length() - step && fits >= std::exp(-2.0);
+    if (fitting < Distance(m_end.line.Start(), fix) - error.along && !pastEnd) return;
   }
   std::erase_if(cells, [](const PlaceBelief::Cell& c) { return !(c.weight > 0.0); });
   if (cells.empty()) return;

@@ -334,13 +334,13 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   }
 
   // Standing 22 m short, the fixes a steady 12 m (or 20 m) beside the route,
-  // a fix every 3 s.
+  // a fix every 3 s: arrived once within 30 m.
   for (double beside : {6.0, 12.0, 20.0}) {
     rows.push_back({"standing 22 m short, the fixes " + std::to_string(int(beside)) + " m beside the route",
                     straightEnd, With(Along(straight, 0.0, 378.0, 10.0, 30.0, 0.0, 3.0), [=](Sent& f, size_t) {
                       f.p.x += beside;
                     }),
-                    37.8, 42.0});
+                    (400.0 - kArrivalDistance) / 10.0, 42.0});
   }
   // And 45 m short, beside it: no distance along it.
   rows.push_back({"standing 45 m short, the fixes 20 m beside the route", straightEnd,
