@@ -141,12 +141,10 @@ void RouteArrival::Weigh(const ArrivalObservation& tick, bool newPosition) {
     // driven by air since a fix last lay near where the belief put it: as far
     // as its speeds, give or take their error (the fastest car without them).
     m_unconfirmedWay += (std::isfinite(reported) ? reported + 3.0 * kSpeedError : kFastestCar) * seconds;
-    const double end = m_end.line.Length();
-    const auto near = m_end.line.Near(fix, FixReach(error), hi, end);
-    const auto reached = m_end.line.Near(m_confirmed, m_unconfirmedWay, hi, end);
-    for (const auto& [a0, a1] : near)
-      for (const auto& [b0, b1] : reached)
-        if (std::max(a0, b0) < std::min(a1, b1)) weighing.ownWay.push_back({std::max(a0, b0), std::min(a1, b1)});
+    for (const auto& [a0, a1] : m_end.line.Near(fix, FixReach(error), hi, m_end.line.Length())) {
+      const auto reached = m_end.line.Near(m_confirmed, m_unconfirmedWay, a0, a1);
+      weighing.ownWay.insert(weighing.ownWay.end(), reached.begin(), reached.end());
+    }
     weighing.ownWayShare = std::min(1.0, seconds / kOwnWaySeconds);
     weighing.sharp.insert(weighing.sharp.end(), weighing.ownWay.begin(), weighing.ownWay.end());
   } else if (newPosition && tick.onRoute && std::isfinite(tick.routeAhead)) {

@@ -89,7 +89,20 @@ double RouteLine::Apart(PlanePoint point, double within) const {
 std::vector<std::pair<double, double>> RouteLine::Near(PlanePoint point, double within, double from, double to) const {
   std::vector<std::pair<double, double>> parts;
   if (Empty() || !(within > 0.0) || !(from <= to)) return parts;
-  const std::vector<uint32_t> pieces = PiecesNear(point, within);
+  // The pieces from `from` to `to`, when they are fewer than the squares
+  // within reach of the point; else those crossing the squares.
+  auto pieceAt = [this](double along) {
+    const auto at = std::upper_bound(m_along.begin(), m_along.end(), along);
+    return static_cast<uint32_t>(std::clamp<long>(at - m_along.begin() - 1, 0, static_cast<long>(m_points.size()) - 2));
+  };
+  const uint32_t first = pieceAt(from), last = pieceAt(to);
+  const double squares = std::pow(2.0 * within / kSquare + 2.0, 2.0);
+  std::vector<uint32_t> pieces;
+  if (static_cast<double>(last - first + 1) < squares) {
+    for (uint32_t i = first; i <= last; ++i) pieces.push_back(i);
+  } else {
+    pieces = PiecesNear(point, within);
+  }
   auto keep = [&](double lo, double hi) {
     lo = std::max(lo, from);
     hi = std::min(hi, to);
