@@ -251,9 +251,8 @@ bool LongGaps(const TableOptions& options, std::ostream& out) {
     }
   }
   return RunGroup(options, out,
-                  Format("4. 20-120 s without a fix at 10-30 m/s to the destination (a %.0f m route): arrived within "
-                         "5 s of the first fix",
-                         length),
+                  "4. 20-120 s without a fix at 10-30 m/s to the destination (a " + Format("%.0f", length) +
+                      " m route): arrived within 5 s of the first fix",
                   drives);
 }
 
