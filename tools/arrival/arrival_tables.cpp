@@ -55,9 +55,7 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
   for (const TableDrive& d : kDrives) {
     if (std::string(d.name).find(options.drivesNamed) == std::string::npos) continue;
     gpssim::RoutePath planned;
-    std::string error;
-    if (!Planned(d, planned, error)) {
-      out << "\n" << d.name << " (" << d.map << "): " << error << "\n";
+    if (!PlannedOrSaid(d, planned, out)) {
       ran = false;
       continue;
     }
@@ -234,16 +232,10 @@ bool HairpinTable(const TableOptions& options, std::ostream& out) {
 bool QueueTable(const TableOptions& options, std::ostream& out) {
   // Into the queue from 25 m before it at 5 m/s; or the receiver table's
   // drive to Rue Grimaldi at road speeds, up to 45 m short.
-  gpssim::RoutePath path;
-  path.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
-  path.route = path.points;
-  const PathPoint destination{7.4188429, 43.7346305};
+  const gpssim::RoutePath path = QueuePath();
+  const PathPoint destination = kQueueEnd;
   gpssim::RoutePath planned;
-  std::string error;
-  if (!Planned(kDrives[0], planned, error)) {
-    out << "\n" << kDrives[0].name << ": " << error << "\n";
-    return false;
-  }
+  if (!PlannedOrSaid(kDrives[0], planned, out)) return false;
   const gpssim::RoutePath driven = ShortOf(planned.route, 45.0, 0.0);
   // The receivers of the queue: every fix erring 10-20 m, each its own way;
   // standing, an exact receiver's speed, a speed of 0.5-1 m/s, or a real
@@ -355,13 +347,8 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
   }
   const TableDrive* drives[] = {&kDrives[0], &kDrives[3]};
   gpssim::RoutePath planned[2];
-  for (int k = 0; k < 2; ++k) {
-    std::string error;
-    if (!Planned(*drives[k], planned[k], error)) {
-      out << "\n" << drives[k]->name << ": " << error << "\n";
-      return false;
-    }
-  }
+  for (int k = 0; k < 2; ++k)
+    if (!PlannedOrSaid(*drives[k], planned[k], out)) return false;
   out << "\nReceivers' habits at 10 m/s: arrived within 5 s of a stop within 30 m, else kept (! marks the others)\n";
   char head[160];
   std::snprintf(head, sizeof head, "%-46s %16s %16s\n", "receiver", drives[0]->name, drives[1]->name);

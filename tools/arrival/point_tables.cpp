@@ -89,26 +89,17 @@ PathPoint Toward(const PathPoint& from, const PathPoint& to, double metres) {
 
 bool Plan(const std::string& map, const PathPoint& from, const PathPoint& to, gpssim::RoutePath& planned,
           std::ostream& out) {
-  const TableDrive d{"", map.c_str(), from, to};
-  std::string error;
-  if (Planned(d, planned, error)) return true;
-  out << "\n" << map << Format(" %.7f,", to.longitude) << Format("%.7f: ", to.latitude) << error << "\n";
-  return false;
+  const std::string name = Format("to %.7f,", to.longitude) + Format("%.7f", to.latitude);
+  return PlannedOrSaid({name.c_str(), map.c_str(), from, to}, planned, out);
 }
 
 // Point 1: one to three fixes 6-30 m forward at the start of a stand 35-55 m
 // short (multipath beside a lorry, a signal reacquired).
 bool ForwardFixes(const TableOptions& options, std::ostream& out) {
-  gpssim::RoutePath queue;
-  queue.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
-  queue.route = queue.points;
-  const PathPoint queueEnd{7.4188429, 43.7346305};
+  const gpssim::RoutePath queue = QueuePath();
+  const PathPoint queueEnd = kQueueEnd;
   gpssim::RoutePath vaduz;
-  std::string error;
-  if (!Planned(kDrives[3], vaduz, error)) {
-    out << "\n" << kDrives[3].name << ": " << error << "\n";
-    return false;
-  }
+  if (!PlannedOrSaid(kDrives[3], vaduz, out)) return false;
   const double length = gpssim::PathLength(vaduz.route);
   std::vector<PointDrive> drives;
   const std::pair<int, double> fixes[] = {{1, 0.0}, {2, 1.0}, {3, 10.0}};
@@ -261,11 +252,7 @@ bool DrivingThrough(const TableOptions& options, std::ostream& out) {
   std::vector<PointDrive> drives;
   for (const TableDrive* d : {&kDrives[0], &kDrives[3]}) {
     gpssim::RoutePath planned, onward;
-    std::string error;
-    if (!Planned(*d, planned, error)) {
-      out << "\n" << d->name << ": " << error << "\n";
-      return false;
-    }
+    if (!PlannedOrSaid(*d, planned, out)) return false;
     // On 300 m the way the route last went.
     const std::vector<PathPoint>& r = planned.route;
     const PathPoint beyond = Toward(r.back(), Toward(r[r.size() - 2], r.back(), 1e3), 300.0);
@@ -293,11 +280,7 @@ bool DrivingThrough(const TableOptions& options, std::ostream& out) {
 // rest, and a receiver's clock that jumps on at a stand, 150 m short.
 bool LongStands(const TableOptions& options, std::ostream& out) {
   gpssim::RoutePath planned;
-  std::string error;
-  if (!Planned(kDrives[3], planned, error)) {
-    out << "\n" << kDrives[3].name << ": " << error << "\n";
-    return false;
-  }
+  if (!PlannedOrSaid(kDrives[3], planned, out)) return false;
   const gpssim::RoutePath path = ShortOf(planned.route, 150.0, 10.0);
   std::vector<PointDrive> drives;
   for (double drift : {0.05, 0.2}) {

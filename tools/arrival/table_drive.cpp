@@ -10,7 +10,21 @@ namespace quen::arrival {
 
 using gpssim::PathPoint;
 
+namespace {
+
 constexpr double kStartUtc = 1714552200.0;  // 2024-05-01 08:30:00 UTC
+
+bool Planned(const TableDrive& d, gpssim::RoutePath& planned, std::string& error) {
+  gpssim::RouteRequest request;
+  request.mapFolder = MapFolder(d.map);
+  request.fromLongitude = d.from.longitude;
+  request.fromLatitude = d.from.latitude;
+  request.toLongitude = d.to.longitude;
+  request.toLatitude = d.to.latitude;
+  return gpssim::PlanRoute(request, planned, error);
+}
+
+}  // namespace
 
 std::string Format(const char* format, double a, double b) {
   char text[96];
@@ -61,14 +75,18 @@ const TableDrive kDrives[4] = {
     {"in Vaduz", "Liechtenstein", {9.5160, 47.1370}, {9.5215722, 47.1394992}},
 };
 
-bool Planned(const TableDrive& d, gpssim::RoutePath& planned, std::string& error) {
-  gpssim::RouteRequest request;
-  request.mapFolder = MapFolder(d.map);
-  request.fromLongitude = d.from.longitude;
-  request.fromLatitude = d.from.latitude;
-  request.toLongitude = d.to.longitude;
-  request.toLatitude = d.to.latitude;
-  return gpssim::PlanRoute(request, planned, error);
+bool PlannedOrSaid(const TableDrive& d, gpssim::RoutePath& planned, std::ostream& out) {
+  std::string error;
+  if (Planned(d, planned, error)) return true;
+  out << "\n" << d.name << " (" << d.map << "): " << error << "\n";
+  return false;
+}
+
+gpssim::RoutePath QueuePath() {
+  gpssim::RoutePath path;
+  path.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
+  path.route = path.points;
+  return path;
 }
 
 gpssim::RoutePath ShortOf(const std::vector<PathPoint>& route, double stop, double speed) {

@@ -49,7 +49,13 @@ struct TableDrive {
 // The receiver table's drives; the first one's also queues.
 extern const TableDrive kDrives[4];
 
-bool Planned(const TableDrive& d, gpssim::RoutePath& planned, std::string& error);
+// The route the system plans for the drive, else its error said on `out`.
+bool PlannedOrSaid(const TableDrive& d, gpssim::RoutePath& planned, std::ostream& out);
+
+// The queue on Rue Grimaldi: into it at 5 m/s from 25 m before it, standing
+// 45 m short of `kQueueEnd`.
+gpssim::RoutePath QueuePath();
+constexpr gpssim::PathPoint kQueueEnd{7.4188429, 43.7346305};
 
 // The drive's path up to `stop` metres short of the planned route's end, at
 // the route's road speeds or all at `speed` m/s.
