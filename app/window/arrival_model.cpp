@@ -52,17 +52,24 @@ double AccelerationFor(double speed, double way, double seconds) {
 
 namespace {
 
-// The share of an even spread over [least, most] between from and to.
-double EvenShare(double from, double to, double least, double most) {
+// The share of the accelerations between `least` and `most` kept from `from`
+// to `to`, the places they take the car to spread evenly over the way.
+double EvenWayShare(double speed, double seconds, double from, double to, double least, double most) {
   const double lo = std::max(from, least), hi = std::min(to, most);
-  return hi > lo ? (hi - lo) / (most - least) : 0.0;
+  if (!(hi > lo)) return 0.0;
+  const double way = MotionAfter(speed, most, seconds).way - MotionAfter(speed, least, seconds).way;
+  // Every one takes the car as far (a standing car braking): even over them.
+  if (!(way > 0.0)) return (hi - lo) / (most - least);
+  return (MotionAfter(speed, hi, seconds).way - MotionAfter(speed, lo, seconds).way) / way;
 }
 
 }  // namespace
 
-double AccelerationShare(double from, double to) {
-  return kHardShare * EvenShare(from, to, -kHardestBraking, kHardestAcceleration) +
-         (1.0 - kHardShare) * EvenShare(from, to, -kEasyBraking, kEasyAcceleration);
+double AccelerationShare(double speed, double seconds, double from, double to) {
+  // Slowing and speeding up as often as the rates a car can do.
+  const double slowing = kHardestBraking / (kHardestBraking + kHardestAcceleration);
+  return slowing * EvenWayShare(speed, seconds, from, to, -kHardestBraking, 0.0) +
+         (1.0 - slowing) * EvenWayShare(speed, seconds, from, to, 0.0, kHardestAcceleration);
 }
 
 double KeptPace(double seconds) { return seconds > 0.0 ? std::exp(-seconds / kPaceSeconds) : 1.0; }

@@ -10,19 +10,13 @@ constexpr double kFastestCar = 100.0;
 // quick car's 0-100 km/h in 7 s), m/s².
 constexpr double kHardestBraking = 8.0;
 constexpr double kHardestAcceleration = 4.0;
-// Drivers mostly brake and accelerate no harder than this (m/s²: a stop at a
-// light, a start in town), and as hard as a car can this share of the time:
-// a car that stops in a gap stops nearer where it braked only as often as
-// drivers brake hard.
-constexpr double kEasyBraking = 3.0;
-constexpr double kEasyAcceleration = 2.0;
-constexpr double kHardShare = 0.2;
 // A driver keeps a pace (standing, creeping, cruising) and changes it about
 // once this often (s). Between two fixes a car that kept its pace drove on at
-// the speed it had; one that changed it kept an acceleration, easy or hard
-// as drivers do (a slow car more often stops than goes on: braking is the
-// harder), or changed to the speed it reports as hard as a car can just
-// before the fix (a car that braked late in a gap).
+// the speed it had; one that changed it slowed or sped up as often, to any
+// place it can reach as likely as any other (a driver stops where the road
+// asks, not where the hardest braking would put it), keeping an acceleration
+// or changing to the speed it reports as hard as a car can just before the
+// fix (a car that braked late in a gap).
 constexpr double kPaceSeconds = 3.0;
 // A receiver's speed is the length of a velocity whose east and north parts
 // err by this much (m/s): a standing receiver reports up to 1.7 m/s one fix
@@ -60,8 +54,9 @@ Motion MotionAfter(double speed, double a, double seconds);
 // from `speed`: the hardest braking when every one does, +infinity when none.
 double AccelerationFor(double speed, double way, double seconds);
 
-// The share of the accelerations drivers keep between `from` and `to`.
-double AccelerationShare(double from, double to);
+// The share of the cars at `speed` that changed their pace which kept an
+// acceleration between `from` and `to` for `seconds`.
+double AccelerationShare(double speed, double seconds, double from, double to);
 
 // The share of cars that kept their pace since their last fix, `seconds`
 // after it.

@@ -53,7 +53,7 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
   // finely where their places meet what the fix tells much of, once
   // elsewhere.
   auto sample = [&](double a0, double a1, double weight, const std::function<bool(double, Motion&)>& motion,
-                    double along, bool fine) {
+                    double along, double speed, bool fine) {
     Motion m0, m1, mid;
     if (!motion(a0, m0) || !motion(a1, m1) || !motion((a0 + a1) / 2.0, mid)) return;
     const double lo = along + std::min({m0.way, m1.way, mid.way}), hi = along + std::max({m0.way, m1.way, mid.way});
@@ -66,7 +66,7 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
     const double width = (a1 - a0) / n;
     for (int k = 0; k < n; ++k) {
       Motion m;
-      if (motion(a0 + (k + 0.5) * width, m)) add(along + m.way, m.speed, weight * AccelerationShare(a0 + k * width, a0 + (k + 1) * width));
+      if (motion(a0 + (k + 0.5) * width, m)) add(along + m.way, m.speed, weight * AccelerationShare(speed, seconds, a0 + k * width, a0 + (k + 1) * width));
     }
   };
   std::vector<double> breaks;
@@ -80,8 +80,14 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
     // A cell with little of the belief is moved coarsely.
     const bool fine = c.weight >= kFineShare;
     breaks.clear();
-    for (int k = 0; k <= kCoarseSamples; ++k)
-      breaks.push_back(-kHardestBraking + k * (kHardestAcceleration + kHardestBraking) / kCoarseSamples);
+    // Evenly over the way of braking and of speeding up.
+    const double least = MotionAfter(c.speed, -kHardestBraking, seconds).way, even = c.speed * seconds,
+                 most = MotionAfter(c.speed, kHardestAcceleration, seconds).way;
+    for (int k = 0; k <= kCoarseSamples / 2; ++k) {
+      breaks.push_back(AccelerationFor(c.speed, least + k * (even - least) / (kCoarseSamples / 2), seconds));
+      breaks.push_back(AccelerationFor(c.speed, even + k * (most - even) / (kCoarseSamples / 2), seconds));
+    }
+    breaks.push_back(0.0);
     if (fine) {
       for (const auto& [lo, hi] : fix.sharp)
         for (double at : {lo, hi}) breaks.push_back(AccelerationFor(c.speed, at - c.along, seconds));
@@ -95,8 +101,8 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
     // Or changed it to the reported speed just before the fix.
     auto late = [&](double a, Motion& m) { return ChangedPace(c.speed, a, seconds, fix.reported, m); };
     for (size_t i = 0; i + 1 < breaks.size(); ++i) {
-      sample(breaks[i], breaks[i + 1], changed, steady, c.along, fine);
-      if (reported) sample(breaks[i], breaks[i + 1], changed, late, c.along, fine);
+      sample(breaks[i], breaks[i + 1], changed, steady, c.along, c.speed, fine);
+      if (reported) sample(breaks[i], breaks[i + 1], changed, late, c.along, c.speed, fine);
     }
   }
   // Or it took a way of its own onto a later part of the route near the fix.
@@ -229,9 +235,9 @@ double PlaceBelief::Share(const Region& region, double seconds) const {
     } else if (c.speed > region.standingSpeed) {
       standing = -kHardestBraking;
     }
-    const double both = AccelerationShare(past, standing);
-    const double changed =
-        AccelerationShare(past, kHardestAcceleration) + AccelerationShare(-kHardestBraking, standing) - both;
+    const double both = AccelerationShare(c.speed, seconds, past, standing);
+    const double changed = AccelerationShare(c.speed, seconds, past, kHardestAcceleration) +
+                           AccelerationShare(c.speed, seconds, -kHardestBraking, standing) - both;
     share += c.weight * (kept * (in ? 1.0 : 0.0) + (1.0 - kept) * changed);
   }
   return share;
