@@ -123,7 +123,7 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
   for (size_t i = 0; i < m_children.size(); ++i) {
     Cell& child = m_children[i];
     if (reported) child.weight *= speed.Likelihood(child.speed);
-    if (placed) child.weight *= m_sharp[i] ? fix.place(child.along) : kTailWeight;
+    if (placed) child.weight *= fix.place(child.along);
   }
   Gather();
 }
