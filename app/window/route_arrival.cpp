@@ -15,9 +15,11 @@ namespace {
 constexpr size_t kErrorFixes = 30;
 constexpr double kDeviationToSpread = 1.4826;
 
-double Spread(std::vector<double> values) {
+// The spread of errors whose sizes are `values`, read at the share of them
+// that holds half the errors (all of them: the median).
+double Spread(std::vector<double> values, double share = 0.5) {
   if (values.empty()) return kUnseenError;
-  const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+  const auto middle = values.begin() + static_cast<long>(static_cast<double>(values.size()) * share);
   std::nth_element(values.begin(), middle, values.end());
   return std::max(kErrorFloor, kDeviationToSpread * *middle);
 }
@@ -45,7 +47,11 @@ PlanePoint RouteArrival::OnPlane(const ArrivalFix& fix) const {
   return {(fix.longitude - m_end.longitude) * lonMetres, (fix.latitude - m_end.latitude) / quen::kDegreesPerMetre};
 }
 
-FixError RouteArrival::Errors() const { return {Spread(m_along), Spread(m_across)}; }
+// A step strays only where its fixes lie further apart than the way driven
+// (by air no further than by road: on a winding road or over a long gap a
+// shorter step tells nothing), so half of a fair receiver's steps stray none
+// and the half that stray most are read.
+FixError RouteArrival::Errors() const { return {Spread(m_along, 0.75), Spread(m_across)}; }
 
 std::pair<double, double> RouteArrival::Apart(PlanePoint fix, double along) const {
   const RouteLine::Place at = m_end.line.At(along);
@@ -181,7 +187,7 @@ void RouteArrival::LearnError(const ArrivalObservation& tick) {
     const double seconds = TicksSince(static_cast<int>(m_stepTick), tick.now) / 1000.0;
     const double step = matched ? m_stepAhead - ahead
                                 : quen::FlatDistanceMetres(m_stepLon, m_stepLat, tick.fix.longitude, tick.fix.latitude);
-    if (std::isfinite(step)) Keep(m_along, (step - (m_stepSpeed + speed) / 2.0 * seconds) / std::sqrt(2.0));
+    if (std::isfinite(step)) Keep(m_along, std::max(0.0, step - (m_stepSpeed + speed) / 2.0 * seconds) / std::sqrt(2.0));
   }
   m_stepFrom = true;
   m_stepLon = tick.fix.longitude;
