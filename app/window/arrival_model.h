@@ -41,6 +41,7 @@ constexpr double kUnseenError = 7.0;
 // The car has arrived when its belief puts it within the arrival distance of
 // its destination at these odds (19 to 1).
 constexpr double kConfidence = 0.95;
+constexpr double kShortfall = 0.25;
 
 // The car `seconds` after a fix that found it at `speed` (m/s), keeping
 // acceleration `a`: how far it went and its speed then. A car that brakes to

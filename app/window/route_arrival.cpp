@@ -51,7 +51,10 @@ PlanePoint RouteArrival::OnPlane(const ArrivalFix& fix) const {
 // (by air no further than by road: on a winding road or over a long gap a
 // shorter step tells nothing), so half of a fair receiver's steps stray none
 // and the half that stray most are read.
-FixError RouteArrival::Errors() const { return {Spread(m_along, 0.75), Spread(m_across)}; }
+FixError RouteArrival::Errors() const {
+  const double along = Spread(m_along, 0.75), across = Spread(m_across);
+  return {along, std::max(along, across)};
+}
 
 std::pair<double, double> RouteArrival::Apart(PlanePoint fix, double along) const {
   const RouteLine::Place at = m_end.line.At(along);
@@ -78,7 +81,8 @@ void RouteArrival::Place(const ArrivalObservation& tick) {
   const double driven = std::isfinite(reported) ? reported * std::max(0, static_cast<int>(m_fixTick - m_routeTick)) / 1000.0 : 0.0;
   std::vector<PlaceBelief::Cell> cells;
   auto add = [&](double along, double likelihood) {
-    const double start = std::exp(-(along - driven) * (along - driven) / (2.0 * kUnseenError * kUnseenError)) + kTailWeight;
+    // The matching held the car where a fix put it, as far off as a fix errs.
+    const double start = std::exp(-(along - driven) * (along - driven) / (2.0 * error.along * error.along)) + kTailWeight;
     for (const auto& [v, w] : speeds) cells.push_back({along, v, start * likelihood * w});
   };
   const double step = std::max(1.0, error.along / 4.0);
@@ -94,7 +98,9 @@ void RouteArrival::Place(const ArrivalObservation& tick) {
     // The places of the first part of the route the fix lies near (where it
     // is likelier from them than as an outlier): a later part (a loop back)
     // only as far as the car can drive there.
-    const auto near = m_end.line.Near(fix, FixReach(error), 0.0, m_end.line.Length());
+    // The route starts where the matching held the car, which errs as a fix
+    // does: the car may not be there yet.
+    const auto near = m_end.line.Near(fix, FixReach(error), -FixReach(error), m_end.line.Length());
     double fits = -1.0, fitting = 0.0;
     if (!near.empty())
       for (double along = near.front().first; along <= near.front().second + 1e-9; along += step) {
@@ -112,7 +118,7 @@ void RouteArrival::Place(const ArrivalObservation& tick) {
     // but within two of its errors of the route's end (a car that drove just
     // past its destination).
     const bool pastEnd = fitting >= m_end.line.Length() - step && fits >= std::exp(-2.0);
-    if (fitting < Distance(m_end.line.Start(), fix) - error.along && !pastEnd) return;
+    if (std::fabs(fitting) < Distance(m_end.line.Start(), fix) - error.along && !pastEnd) return;
   }
   std::erase_if(cells, [](const PlaceBelief::Cell& c) { return !(c.weight > 0.0); });
   if (cells.empty()) return;
@@ -237,5 +243,15 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
   // that stands where it asked is there.
   arrived.standingShortOf = kArrivalDistance - m_end.startToDestination;
   arrived.standingSpeed = StandingSpeed();
-  return m_belief.Share(arrived, TicksSince(static_cast<int>(m_weighedAt), tick.now) / 1000.0) >= kConfidence;
+  const double seconds = TicksSince(static_cast<int>(m_weighedAt), tick.now) / 1000.0;
+  // How far beyond the arrival distance the belief puts the car, on average.
+  double shortfall = 0.0;
+  const double line = arrived.from;
+  for (double x = 0.5; x < 200.0; x += 1.0) {
+    arrived.from = line - x;
+    const double beyond = 1.0 - m_belief.Share(arrived, seconds);
+    shortfall += beyond;
+    if (beyond < 1e-4 || shortfall > kShortfall) break;
+  }
+  return shortfall <= kShortfall;
 }

@@ -58,7 +58,7 @@ RouteLine::Place RouteLine::At(double along) const {
   const double piece = m_along[i + 1] - m_along[i];
   if (!(piece > 0.0)) return {b, {1.0, 0.0}};
   const PlanePoint heading{(b.x - a.x) / piece, (b.y - a.y) / piece};
-  const double past = std::max(0.0, along - m_along[i]);
+  const double past = along - m_along[i];
   return {{a.x + heading.x * past, a.y + heading.y * past}, heading};
 }
 
@@ -112,6 +112,12 @@ std::vector<std::pair<double, double>> RouteLine::Near(PlanePoint point, double 
     const auto [t0, t1] = SharesWithin(m_points[i], m_points[i + 1], point, within);
     const double piece = m_along[i + 1] - m_along[i];
     if (t0 <= t1) keep(m_along[i] + t0 * piece, m_along[i] + t1 * piece);
+  }
+  // Straight back before the start, from `from`.
+  if (from < 0.0) {
+    const PlanePoint start = m_points.front(), before = At(from).point;
+    const auto [t0, t1] = SharesWithin(start, before, point, within);
+    if (t0 <= t1) keep(t1 * from, t0 * from);
   }
   // Straight on past the end, as far as `to`.
   if (to > Length()) {

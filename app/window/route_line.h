@@ -20,13 +20,15 @@ class RouteLine {
 
   // The point `along` metres from the line's start and the way the line goes
   // there (a unit vector); past its end, straight on as its last piece goes
-  // (a car driving on past the destination).
+  // (a car driving on past the destination), and before its start (at less
+  // than 0) straight back as its first piece comes (a car not yet where the
+  // route was asked from).
   struct Place {
     PlanePoint point, heading;
   };
   Place At(double along) const;
   // The parts of the line from `from` to `to` metres along it (and straight
-  // on past its end) that lie within `within` metres of `point`, in order.
+  // on past its ends) that lie within `within` metres of `point`, in order.
   std::vector<std::pair<double, double>> Near(PlanePoint point, double within, double from, double to) const;
   // How far `point` lies from the line, when less than `within` (else
   // infinity).
