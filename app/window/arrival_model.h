@@ -38,9 +38,13 @@ constexpr double kErrorFloor = 3.0;
 // A receiver not yet seen on a route is taken to err this much (m): a fix's
 // error and a wide road's half width.
 constexpr double kUnseenError = 7.0;
-// The car has arrived when its belief puts it within the arrival distance of
-// its destination at these odds (19 to 1).
+// A standing car's receiver is told from a moving one's at these odds (19 to
+// 1).
 constexpr double kConfidence = 0.95;
+// The car has arrived when its belief puts it, on average, no further than
+// this beyond the arrival distance from its destination (m): there at 19 to 1
+// when the rest of the belief lies 5 m further, at 99 to 1 when it lies 25 m
+// further (a hairpin's other leg, the stand of a queue).
 constexpr double kShortfall = 0.25;
 
 // The car `seconds` after a fix that found it at `speed` (m/s), keeping

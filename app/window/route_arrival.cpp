@@ -244,7 +244,9 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
   arrived.standingShortOf = kArrivalDistance - m_end.startToDestination;
   arrived.standingSpeed = StandingSpeed();
   const double seconds = TicksSince(static_cast<int>(m_weighedAt), tick.now) / 1000.0;
-  // How far beyond the arrival distance the belief puts the car, on average.
+  // How far beyond the arrival distance the belief puts the car, on average:
+  // the sum of its shares beyond each metre further (as far as they weigh,
+  // or until they are too much).
   double shortfall = 0.0;
   const double line = arrived.from;
   for (double x = 0.5; x < 200.0; x += 1.0) {

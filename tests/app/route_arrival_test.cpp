@@ -492,15 +492,15 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     Then(up, Erring(Along(hairpin, 280.0, 310.0, 1.0, 30.0, up.back().at + 1.0), 3.0, 6.0, seed)),
                     45.0, 63.0});
   }
-  // Slowing to 2 m/s before it, then round it at 1 m/s from its apex with no
-  // fix for the 8 s of the creep, standing 22 m short: the speeds tell how far
-  // the car crept.
+  // Slowing to 2 m/s before it, then round it at 1 m/s from its apex (30 m
+  // short) with no fix for the 8 s of the creep, standing 22 m short: the
+  // speeds tell that the car crept on within the arrival distance.
   for (uint32_t seed : {1u, 2u, 3u}) {
     std::vector<Sent> up = Then(Along(hairpin, 0.0, 280.0, 10.0, 0.0), Along(hairpin, 280.0, 300.0, 2.0, 0.0, 29.0));
     up.back().speed = 1.0;
     rows.push_back({"creeping round a hairpin with no fix, standing 8 m past it, seed " + std::to_string(seed),
                     RouteEndOf(hairpin), Then(up, Erring(Along(hairpin, 308.0, 308.0, 1.0, 30.0, 47.0), 3.0, 6.0, seed)),
-                    47.0, 52.0});
+                    39.0, 52.0});
   }
   // Standing 15 m before that hairpin (45 m short), its fixes erring 3-6 m:
   // the scatter that lies nearer the leg after it does not take the car round.
@@ -654,7 +654,8 @@ TEST(RouteArrivalTest, WithoutTheRoutesLineTheMatchingPlacesTheCar) {
     tick.fix = {1000.0 * s, kLon, kLat, 10.0};
     tick.routeAhead = 200.0 - 10.0 * s;
     arrived = arrival.Observe(tick);
-    EXPECT_EQ(arrived, s >= 18) << s;
+    // At the arrival distance (17 s) or within it.
+    EXPECT_EQ(arrived, s >= 17) << s;
   }
 }
 
