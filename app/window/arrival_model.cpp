@@ -72,7 +72,9 @@ double AccelerationShare(double speed, double seconds, double from, double to) {
          (1.0 - slowing) * EvenWayShare(speed, seconds, from, to, 0.0, kHardestAcceleration);
 }
 
-double KeptPace(double seconds) { return seconds > 0.0 ? std::exp(-seconds / kPaceSeconds) : 1.0; }
+double KeptPace(double seconds, double speed) {
+  return seconds > 0.0 ? std::exp(-seconds / (speed > 0.0 ? kPaceSeconds : kStandSeconds)) : 1.0;
+}
 
 bool ChangedPace(double speed, double a, double seconds, double to, Motion& motion) {
   const Motion kept = MotionAfter(speed, a, seconds);

@@ -10,14 +10,22 @@ constexpr double kFastestCar = 100.0;
 // quick car's 0-100 km/h in 7 s), m/s².
 constexpr double kHardestBraking = 8.0;
 constexpr double kHardestAcceleration = 4.0;
-// A driver keeps a pace (standing, creeping, cruising) and changes it about
+// A moving driver keeps a pace (creeping, cruising) and changes it about
 // once this often (s). Between two fixes a car that kept its pace drove on at
-// the speed it had; one that changed it slowed or sped up as often, to any
-// place it can reach as likely as any other (a driver stops where the road
-// asks, not where the hardest braking would put it), keeping an acceleration
-// or changing to the speed it reports as hard as a car can just before the
-// fix (a car that braked late in a gap).
+// the speed it had; of those that changed it, most changed evenly over the
+// gap to the speed reported (below), the others at some moment in it: to any
+// place they can reach as likely as any other (a driver stops where the road
+// asks, not where the hardest braking would put it), or keeping their speed
+// and changing to the one reported as hard as a car can just before the fix
+// (a car that braked late in a gap).
 constexpr double kPaceSeconds = 3.0;
+// A car that stands (at a red light, in a queue) drives off again about this
+// long after it stopped (s).
+constexpr double kStandSeconds = 20.0;
+// Of the drivers who change their pace between two fixes, this share change
+// it evenly over the gap (a car slowing for a turn or a queue); the others at
+// some moment in it, as hard as a car can.
+constexpr double kEvenChange = 0.9;
 // A receiver's speed is the length of a velocity whose east and north parts
 // err by this much (m/s): a standing receiver reports up to 1.7 m/s one fix
 // in twenty, as the captures show.
@@ -63,9 +71,9 @@ double AccelerationFor(double speed, double way, double seconds);
 // acceleration between `from` and `to` for `seconds`.
 double AccelerationShare(double speed, double seconds, double from, double to);
 
-// The share of cars that kept their pace since their last fix, `seconds`
-// after it.
-double KeptPace(double seconds);
+// The share of cars at `speed` that kept their pace since their last fix,
+// `seconds` after it.
+double KeptPace(double seconds, double speed);
 // The car as MotionAfter, then braking or accelerating as hard as a car can
 // to `to` m/s; false when there is no time for that.
 bool ChangedPace(double speed, double a, double seconds, double to, Motion& motion);

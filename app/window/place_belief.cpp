@@ -37,7 +37,6 @@ void PlaceBelief::Start(const std::vector<Cell>& cells) {
 }
 
 void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
-  const double kept = KeptPace(seconds);
   const bool reported = std::isfinite(fix.reported);
   // Where the reported speed tells much: within three of its errors.
   const double slowest = reported ? fix.reported - 3.0 * kSpeedError : -kFastestCar;
@@ -71,6 +70,7 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
   };
   std::vector<double> breaks;
   for (const Cell& c : m_cells) {
+    const double kept = KeptPace(seconds, c.speed);
     // Kept its pace.
     add(c.along + c.speed * seconds, c.speed, c.weight * kept);
     if (kept >= 1.0) continue;
@@ -96,7 +96,16 @@ void PlaceBelief::Weigh(double seconds, const Weighing& fix) {
     std::erase_if(breaks, [](double a) { return !(a >= -kHardestBraking && a <= kHardestAcceleration); });
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-    const double changed = c.weight * (1.0 - kept) / (reported ? 2.0 : 1.0);
+    // Most changed it evenly from the speed they had to the one reported,
+    // the way the mean of the two over the gap, give or take their errors.
+    double changed = c.weight * (1.0 - kept);
+    if (reported) {
+      const double to = std::clamp(fix.reported, std::max(0.0, c.speed - kHardestBraking * seconds),
+                                   std::min(kFastestCar, c.speed + kHardestAcceleration * seconds));
+      const double way = (c.speed + to) / 2.0 * seconds, spread = std::sqrt(1.5) * kSpeedError * seconds;
+      for (double k : {-1.0, 0.0, 1.0}) add(c.along + std::max(0.0, way + k * spread), to, changed * kEvenChange / 3.0);
+      changed *= (1.0 - kEvenChange) / 2.0;
+    }
     auto steady = [&](double a, Motion& m) { return m = MotionAfter(c.speed, a, seconds), true; };
     // Or changed it to the reported speed just before the fix.
     auto late = [&](double a, Motion& m) { return ChangedPace(c.speed, a, seconds, fix.reported, m); };
@@ -220,9 +229,9 @@ std::pair<double, double> PlaceBelief::Reach(double seconds) const {
 }
 
 double PlaceBelief::Share(const Region& region, double seconds) const {
-  const double kept = KeptPace(seconds);
   double share = 0.0;
   for (const Cell& c : m_cells) {
+    const double kept = KeptPace(seconds, c.speed);
     // Kept its pace.
     const double along = c.along + c.speed * seconds;
     const bool in = along >= region.from || (along < region.standingShortOf && c.speed <= region.standingSpeed);

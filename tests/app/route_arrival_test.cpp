@@ -648,15 +648,16 @@ TEST(RouteArrivalTest, WithoutTheRoutesLineTheMatchingPlacesTheCar) {
   arrival.StartRoute(end);
   ArrivalObservation tick;
   tick.fixRead = tick.onRoute = true;
-  bool arrived = false;
-  for (int s = 0; s <= 20 && !arrived; ++s) {
+  int arrivedAt = -1;
+  for (int s = 0; s <= 20 && arrivedAt < 0; ++s) {
     tick.now = static_cast<DWORD>(1000 * s);
     tick.fix = {1000.0 * s, kLon, kLat, 10.0};
     tick.routeAhead = 200.0 - 10.0 * s;
-    arrived = arrival.Observe(tick);
-    // At the arrival distance (17 s) or within it.
-    EXPECT_EQ(arrived, s >= 17) << s;
+    if (arrival.Observe(tick)) arrivedAt = s;
   }
+  // At the arrival distance (17 s) or the next fix within it.
+  EXPECT_GE(arrivedAt, 17);
+  EXPECT_LE(arrivedAt, 18);
 }
 
 }  // namespace
