@@ -187,7 +187,7 @@ void PlaceBelief::Gather() {
       here = {cells, std::min(static_cast<int>(std::ceil(share)), finest), speeds, here.from, stretch};
       cells += here.parts * here.speeds;
       light = 0.0;
-    } else if (b > 0 && light > 0.0 && light + share < 1.0) {
+    } else if (b > 1 && b + 1 < static_cast<size_t>(kStretches) && light > 0.0 && light + share < 1.0) {
       // Joins the light stretches before it.
       here = stretches[b - 1];
       here.length += stretch;
