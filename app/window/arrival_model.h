@@ -51,9 +51,9 @@ constexpr double kUnseenError = 7.0;
 constexpr double kConfidence = 0.95;
 // The car has arrived when its belief puts it, on average, no further than
 // this beyond the arrival distance from its destination (m): there at 19 to 1
-// when the rest of the belief lies 5 m further, at 99 to 1 when it lies 25 m
+// when the rest of the belief lies 7 m further, at 99 to 1 when it lies 35 m
 // further (a hairpin's other leg, the stand of a queue).
-constexpr double kShortfall = 0.25;
+constexpr double kShortfall = 0.35;
 
 // The car `seconds` after a fix that found it at `speed` (m/s), keeping
 // acceleration `a`: how far it went and its speed then. A car that brakes to
