@@ -193,7 +193,13 @@ void RouteArrival::LearnError(const ArrivalObservation& tick) {
     const double seconds = TicksSince(static_cast<int>(m_stepTick), tick.now) / 1000.0;
     const double step = matched ? m_stepAhead - ahead
                                 : quen::FlatDistanceMetres(m_stepLon, m_stepLat, tick.fix.longitude, tick.fix.latitude);
-    if (std::isfinite(step)) Keep(m_along, std::max(0.0, step - (m_stepSpeed + speed) / 2.0 * seconds) / std::sqrt(2.0));
+    // The furthest a car drives between the two speeds changes once: late
+    // when it slows, at once when it speeds up, as hard as a car can.
+    const double change = speed - m_stepSpeed;
+    const double rate = change < 0.0 ? kHardestBraking : kHardestAcceleration;
+    const double way = std::max((m_stepSpeed + speed) / 2.0 * seconds,
+                                std::max(m_stepSpeed, speed) * seconds - change * change / (2.0 * rate));
+    if (std::isfinite(step)) Keep(m_along, std::max(0.0, step - way) / std::sqrt(2.0));
   }
   m_stepFrom = true;
   m_stepLon = tick.fix.longitude;
