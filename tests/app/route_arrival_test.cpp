@@ -289,6 +289,15 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                   }(),
                   28.0, 31.0});
 
+  // A receiver that reports no speed, on a motorway at 80 m/s with a fix
+  // every 2 s, stopping at the destination: the car may be as fast as the
+  // fastest car.
+  const std::vector<PlanePoint> motorway{{0.0, -4000.0}, {0.0, 0.0}};
+  rows.push_back({"no speed reported, at 80 m/s with a fix every 2 s", RouteEndOf(motorway),
+                  With(Along(motorway, 0.0, 4000.0, 80.0, 20.0, 0.0, 2.0),
+                       [](Sent& f, size_t) { f.speed = std::numeric_limits<double>::quiet_NaN(); }),
+                  (4000.0 - kArrivalDistance) / 80.0, 4000.0 / 80.0 + 3.0});
+
   // Frozen for 10 s while driving on at 10 m/s, 10 s before the stop: the
   // place lags what the fixes show then, and makes it up at the stop.
   rows.push_back({"positions frozen 10 s while driving, 10 s before the stop", straightEnd,
