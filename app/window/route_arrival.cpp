@@ -62,11 +62,11 @@ std::pair<double, double> RouteArrival::Apart(PlanePoint fix, double along) cons
   return {dx * at.heading.x + dy * at.heading.y, dx * at.heading.y - dy * at.heading.x};
 }
 
-void RouteArrival::Place(const ArrivalObservation& tick) {
-  const FixError error = Errors();
-  const double reported = ReportedSpeed(tick.fix.speed);
-  // The speeds the car may have: near the reported one, as likely as the
-  // report makes them; without one, any a car can have.
+namespace {
+
+// The speeds a car may have: near the reported one, as likely as the report
+// makes them; without one, any a car can have.
+std::vector<std::pair<double, double>> SpeedsFor(double reported) {
   std::vector<std::pair<double, double>> speeds;
   if (std::isfinite(reported)) {
     for (int k = -4; k <= 4; ++k) {
@@ -76,6 +76,58 @@ void RouteArrival::Place(const ArrivalObservation& tick) {
   } else {
     for (int k = 0; k <= 16; ++k) speeds.push_back({kFastestCar * k / 16.0, 1.0});
   }
+  return speeds;
+}
+
+}  // namespace
+
+// A route whose first fix places the car nowhere on it: the car was where the
+// route starts (as far off as a fix errs) at the speed its receiver reported
+// then, and drives on as any car does; each fix weighs it, and it counts once
+// a fix lies where it puts the car.
+void RouteArrival::StartUnplaced(const ArrivalObservation& tick) {
+  const FixError error = Errors();
+  const double step = std::max(1.0, error.along / 4.0);
+  std::vector<PlaceBelief::Cell> cells;
+  for (int k = -8; k <= 8; ++k) {
+    const double along = k * step;
+    for (const auto& [v, w] : SpeedsFor(ReportedSpeed(tick.fix.speed)))
+      cells.push_back({along, v, w * (std::exp(-along * along / (2.0 * error.along * error.along)) + kTailWeight)});
+  }
+  m_belief.Start(cells);
+  m_placed = false;
+  m_weighedAt = m_fixTick;
+  m_weighedStamp = tick.fix.milliseconds;
+  m_unconfirmedWay = 0.0;
+  m_confirmed = m_end.line.Start();
+}
+
+// Whether the fix lies where the belief puts the car (its likeliest place),
+// by the rule of where a route's car begins.
+bool RouteArrival::FixPlaces(const ArrivalObservation& tick) const {
+  const auto& cells = m_belief.Cells();
+  const auto best = std::max_element(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.weight < b.weight; });
+  if (best == cells.end()) return false;
+  const FixError error = Errors();
+  const PlanePoint fix = OnPlane(tick.fix);
+  const auto [ahead, beside] = Apart(fix, best->along);
+  return Begins(fix, FixLikelihood(ahead, beside, error) - kTailWeight, best->along, std::max(1.0, error.along / 4.0), error);
+}
+
+// The route starts where the matching held the car, and the car drove from
+// there: no fix places it where it lies nearer the start along the route than
+// by air, less a fix's error (a route asked for behind it), but within two of
+// its errors of the route's end (a car that drove just past its destination).
+bool RouteArrival::Begins(PlanePoint fix, double fits, double fitting, double step, const FixError& error) const {
+  if (fits < 0.0) return false;
+  const bool pastEnd = fitting >= m_end.line.Length() - step && fits >= std::exp(-2.0);
+  return std::fabs(fitting) >= Distance(m_end.line.Start(), fix) - error.along || pastEnd;
+}
+
+void RouteArrival::Place(const ArrivalObservation& tick) {
+  const FixError error = Errors();
+  const double reported = ReportedSpeed(tick.fix.speed);
+  const std::vector<std::pair<double, double>> speeds = SpeedsFor(reported);
   // The route starts where the matching held the car when it was asked for:
   // the car is as far on as it drove since.
   const double driven = std::isfinite(reported) ? reported * std::max(0, static_cast<int>(m_fixTick - m_routeTick)) / 1000.0 : 0.0;
@@ -112,17 +164,18 @@ void RouteArrival::Place(const ArrivalObservation& tick) {
           fitting = along;
         }
       }
-    // The route starts where the matching held the car, and the car drove
-    // from there: no fix places it where it lies nearer the start along the
-    // route than by air, less a fix's error (a route asked for behind it),
-    // but within two of its errors of the route's end (a car that drove just
-    // past its destination).
-    const bool pastEnd = fitting >= m_end.line.Length() - step && fits >= std::exp(-2.0);
-    if (std::fabs(fitting) < Distance(m_end.line.Start(), fix) - error.along && !pastEnd) return;
+    if (!Begins(fix, fits, fitting, step, error)) {
+      StartUnplaced(tick);
+      return;
+    }
   }
   std::erase_if(cells, [](const PlaceBelief::Cell& c) { return !(c.weight > 0.0); });
-  if (cells.empty()) return;
+  if (cells.empty()) {
+    if (!m_end.line.Empty()) StartUnplaced(tick);
+    return;
+  }
   m_belief.Start(cells);
+  m_placed = true;
   m_weighedAt = m_fixTick;
   m_unconfirmedWay = 0.0;
   m_weighedStamp = tick.fix.milliseconds;
@@ -239,10 +292,11 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
       m_placeTried = true;
     } else if (m_end.route && !same) {
       Weigh(tick, !frozen);
+      if (!m_placed && !frozen) m_placed = FixPlaces(tick);
     }
     if (!same && !frozen) LearnError(tick);
   }
-  if (!m_end.route || m_belief.Empty()) return false;
+  if (!m_end.route || m_belief.Empty() || !m_placed) return false;
   PlaceBelief::Region arrived;
   arrived.from = (m_end.line.Empty() ? m_end.length : m_end.line.Length()) - kArrivalDistance;
   // A route asked for just past its destination loops the block: the car

@@ -82,6 +82,9 @@ class RouteArrival {
   // How far a fix lies ahead of the place `along` and beside it.
   std::pair<double, double> Apart(PlanePoint fix, double along) const;
   // The belief begins where the fix read last puts the car on the route.
+  void StartUnplaced(const ArrivalObservation& tick);
+  bool FixPlaces(const ArrivalObservation& tick) const;
+  bool Begins(PlanePoint fix, double fits, double fitting, double step, const FixError& error) const;
   void Place(const ArrivalObservation& tick);
   // The next fix weighs the belief.
   void Weigh(const ArrivalObservation& tick, bool newPosition);
@@ -93,6 +96,7 @@ class RouteArrival {
 
   RouteEnd m_end;
   PlaceBelief m_belief;
+  bool m_placed = false;  // a fix lay where the belief puts the car
   // The window's clock at the last fix weighed, and that fix's stamp.
   DWORD m_weighedAt = 0;
   double m_weighedStamp = std::numeric_limits<double>::quiet_NaN();
