@@ -278,6 +278,10 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
     // with each new fix.
     const bool frozen = samePosition && !m_end.line.Empty() && !(ReportedSpeed(fix.speed) <= StandingSpeed());
     const bool same = std::isnan(fix.milliseconds) ? std::isnan(m_stamp) && samePosition : fix.milliseconds == m_stamp;
+    // A speed no car has comes from a broken solution, and its position with
+    // it: the fix tells nothing of the place.
+    const bool broken = !std::isnan(fix.speed) && std::isnan(ReportedSpeed(fix.speed));
+    const bool tells = !frozen && !broken;
     if (!same) {
       m_fixSeen = true;
       m_stamp = fix.milliseconds;
@@ -288,13 +292,19 @@ bool RouteArrival::Observe(const ArrivalObservation& tick) {
     if (m_end.route && m_belief.Empty()) {
       // A new route takes the fix read last as well: where the car is now.
       if (!m_placeTried) m_routeTick = m_fixTick;
-      if (!same || !m_placeTried) Place(tick);
+      if (!same || !m_placeTried) {
+        if (!broken) {
+          Place(tick);
+        } else if (!m_end.line.Empty()) {
+          StartUnplaced(tick);
+        }
+      }
       m_placeTried = true;
     } else if (m_end.route && !same) {
-      Weigh(tick, !frozen);
-      if (!m_placed && !frozen) m_placed = FixPlaces(tick);
+      Weigh(tick, tells);
+      if (!m_placed && tells) m_placed = FixPlaces(tick);
     }
-    if (!same && !frozen) LearnError(tick);
+    if (!same && tells) LearnError(tick);
   }
   if (!m_end.route || m_belief.Empty() || !m_placed) return false;
   PlaceBelief::Region arrived;
