@@ -208,6 +208,26 @@ std::vector<Sent> Along(const std::vector<PlanePoint>& line, double from, double
   }
   return fixes;
 }
+// A drive along a straight `line` from its start, standing at first: each
+// phase keeps an acceleration (m/s², none below standing) for its seconds;
+// a fix every `every` s.
+std::vector<Sent> Accelerating(const std::vector<PlanePoint>& line, const std::vector<std::pair<double, double>>& phases,
+                               double every) {
+  std::vector<Sent> fixes;
+  double x = 0.0, v = 0.0, t = 0.0, next = 0.0;
+  const double step = 0.01;
+  for (const auto& [seconds, a] : phases)
+    for (double s = 0.0; s < seconds - 1e-9; s += step, t += step) {
+      if (t >= next - 1e-9) {
+        fixes.push_back({t, t, Between(line.front(), line.back(), x / Distance(line.front(), line.back())), v});
+        next += every;
+      }
+      const double w = std::max(0.0, v + a * step);
+      x += (v + w) / 2.0 * step;
+      v = w;
+    }
+  return fixes;
+}
 std::vector<Sent> Then(std::vector<Sent> a, const std::vector<Sent>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -297,6 +317,12 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                   With(Along(motorway, 0.0, 4000.0, 80.0, 20.0, 0.0, 2.0),
                        [](Sent& f, size_t) { f.speed = std::numeric_limits<double>::quiet_NaN(); }),
                   (4000.0 - kArrivalDistance) / 80.0, 4000.0 / 80.0 + 3.0});
+
+  // Off from a light 55 m short as hard as a quick car does, a fix every
+  // 4 s: 28 m on at the next fix, as a car can be.
+  const std::vector<PlanePoint> sprint{{0.0, -55.0}, {0.0, 0.0}};
+  rows.push_back({"off from a light 55 m short at 3.5 m/s², a fix every 4 s", RouteEndOf(sprint),
+                  Accelerating(sprint, {{12.0, 0.0}, {4.0, 3.5}, {2.0, -7.0}, {20.0, 0.0}}, 4.0), 15.9, 17.0});
 
   // Frozen for 10 s while driving on at 10 m/s, 10 s before the stop: the
   // place lags what the fixes show then, and makes it up at the stop.
@@ -442,6 +468,11 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   const std::vector<PlanePoint> block{{0.0, 10.0}, {0.0, 200.0}, {-100.0, 200.0}, {-100.0, -50.0}, {0.0, -50.0}, {0.0, 0.0}};
   rows.push_back({"asked for the route standing 10 m past its destination", RouteEndOf(block, 10.0),
                   Along(block, 0.0, 0.0, 1.0, 10.0), 0.0, 1.0});
+  // Its receiver reporting 1.15 m/s at rest (a standing receiver reports as
+  // much about one fix in fourteen): standing there, as its first few fixes
+  // show.
+  rows.push_back({"asked there, standing, 1.15 m/s reported at rest", RouteEndOf(block, 10.0),
+                  With(Along(block, 0.0, 0.0, 1.0, 10.0), [](Sent& f, size_t) { f.speed = 1.15; }), 0.0, 4.0});
   rows.push_back({"asked there, driving away at 2 m/s", RouteEndOf(block, 10.0), Along(block, 0.0, 40.0, 2.0, 0.0),
                   0.0, -1.0});
   rows.push_back({"asked there, standing 30 m on", RouteEndOf(block, 10.0), Along(block, 0.0, 30.0, 6.0, 20.0), 0.0,
