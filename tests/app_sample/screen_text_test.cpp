@@ -655,12 +655,11 @@ TEST_P(ScreenTextTest, RowsOfAddressesTellTheirStreetsApart) {
   // The lists as they were are put back at the end: these entries take no
   // other test's place.
   struct ListsKept {
-    int slots = 0;
-    DestinationRecord** history = LoadPreviousHistory(slots);
-    DestinationRecord** book = LoadAddressBook(slots);
+    DestinationList::Entries history = PreviousHistory().Read();
+    DestinationList::Entries book = AddressBook().Read();
     ~ListsKept() {
-      if (history) SavePreviousHistory(history, false);
-      if (book) SaveAddressBook(book, false);
+      PreviousHistory().Change([this](DestinationList::Entries& entries) { entries = history; });
+      AddressBook().Change([this](DestinationList::Entries& entries) { entries = book; });
     }
   } kept;
   for (const Address& a : addresses) {
