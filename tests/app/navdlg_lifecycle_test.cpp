@@ -45,9 +45,7 @@ TEST_F(WindowTest, StartupFailsWithTheCodeOfItsCause) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    NewDeviceRoot();
     fixture::WindowDeviceOptions device = TownDevice();
     c.spoil(device);
     EXPECT_EQ(Start(device), kQuenWindowNotStarted);
@@ -185,9 +183,7 @@ TEST_F(WindowTest, NoBoxComesOnceTheHostDestroysTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    NewDeviceRoot();
     ASSERT_EQ(Start(), kQuenDone);
     for (const char16_t* name : {u"Home", u"Work"}) {
       DestinationRecord entry;
@@ -246,9 +242,7 @@ TEST_F(WindowTest, AConfirmedDeleteOutlivesTheHostsCall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    NewDeviceRoot();
     ASSERT_EQ(Start(), kQuenDone);
     NavDlg& w = Window();
     for (const char16_t* name : {u"Alpha", u"Beta"}) {
@@ -303,9 +297,7 @@ TEST_F(WindowTest, AHostsAdditionWhileAListIsOpenIsKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    NewDeviceRoot();
     ASSERT_EQ(Start(), kQuenDone);
     NavDlg& w = Window();
     for (const auto& [name, place] : {std::pair{u"Alpha", 'a'}, std::pair{u"Beta", 'c'}}) {

@@ -82,14 +82,10 @@ TEST_F(RouteCrashTest, TheNextStartShowsTheRouteTheWindowHad) {
        },
        false},
   };
-  bool first = true;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (!first) {
-      TearDown();
-      SetUp();
-    }
-    first = false;
+    Close();
+    NewDeviceRoot();
     device_ = fixture::LayOutWindowDevice(TownDevice());
     ResetSettingsState();  // the window's process holds the settings file, not this one
     int seen[2];
