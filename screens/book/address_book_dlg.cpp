@@ -253,8 +253,8 @@ void TakeEntryAsDestination(NavigationContext& context, const DestinationRecord&
 }
 
 DestinationList::Entry AddressBookDlg::SelectedEntry() const {
-  return m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size() ? m_entries[static_cast<size_t>(m_selected)]
-                                                                              : nullptr;
+  const bool shown = m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size();
+  return shown ? m_entries[static_cast<size_t>(m_selected)] : nullptr;
 }
 
 void AddressBookDlg::TakeSelectedEntry() {
@@ -414,7 +414,8 @@ void AddressBookDlg::EditSelectedEntry() {
 
 void AddressBookDlg::MakeSelectedNewest() {
   const DestinationList::Entry entry = SelectedEntry();
-  if (entry) ChangeBook([&entry](DestinationList::Entries& book) {
+  if (!entry) return;
+  ChangeBook([&entry](DestinationList::Entries& book) {
     const auto at = std::find(book.begin(), book.end(), entry);
     if (at == book.end()) return;
     if (static_cast<int>(book.size()) < kAddressBookSlots) {

@@ -46,9 +46,8 @@ void PreviousHistoryDlg::CreateControls() {
 }
 
 void PreviousHistoryDlg::ShowHistory() {
-  const DestinationList::Entry selected =
-      m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size() ? m_entries[static_cast<size_t>(m_selected)]
-                                                                           : nullptr;
+  const bool shown = m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size();
+  const DestinationList::Entry selected = shown ? m_entries[static_cast<size_t>(m_selected)] : nullptr;
   m_selected = -1;
   m_selectedText.Empty();
   m_entries = PreviousHistory().Read();
