@@ -17,7 +17,7 @@
 #include "foundation/std_messages.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
-#include "map/street_words.h"
+#include "map/telling_names.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/messagebox.h"
 #include "screens/book/address_entry_dlg.h"
@@ -36,9 +36,12 @@ CString AddressBookEntryText(const DestinationRecord& entry) {
   return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2");
 }
 
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line) {
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line,
+                             CEKrMap* map) {
   if (line) *line = AddressLine{};
   if (!entry.Name.IsEmpty()) return entry.Name;
+  // A destination found through its zip has no city: the zip names its place.
+  const CString& town = entry.City.IsEmpty() ? entry.Zip : entry.City;
   CString text;
   AddressLine parts;
   for (const CString* part : {&entry.House, &entry.Street, &entry.City, &entry.Zip, &entry.State, &entry.Country}) {
@@ -46,11 +49,15 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
     if (!text.IsEmpty()) text += u", ";
     if (part == &entry.Street) parts.streetStart = text.GetLength();
     text += *part;
-    if (part == &entry.Street) parts.streetEnd = parts.cityEnd = text.GetLength();
-    if (part == &entry.City) parts.cityEnd = text.GetLength();
+    if (part == &entry.Street) parts.streetEnd = parts.townEnd = text.GetLength();
+    if (part == &town) parts.townEnd = text.GetLength();
   }
-  parts.tellingLength = static_cast<int>(quen::TellingLength(entry.Street.str()));
-  if (line) *line = parts;
+  if (line && !entry.Street.IsEmpty()) {
+    const quen::RowTelling telling = quen::TellingOfRow(map, entry.Street.str(), town.str(), entry.City.IsEmpty());
+    parts.streetTelling = static_cast<int>(telling.street);
+    parts.townTelling = static_cast<int>(telling.town);
+    *line = parts;
+  }
   if (!text.IsEmpty()) return text;
   const double longitude = entry.Location.longitude, latitude = entry.Location.latitude;
   text.Format(u"%s: %.4f", GetStdMsgParms(positionKey), std::fabs(longitude));
@@ -61,9 +68,10 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
 }
 
 AddressLine DestinationEntryLine(DestinationRecord* const* entries, int32_t slots, int32_t slot,
-                                 const WCHAR* positionKey) {
+                                 const WCHAR* positionKey, CEKrMap* map) {
   AddressLine line;
-  if (entries && slot >= 0 && slot < slots && entries[slot]) DestinationEntryText(*entries[slot], positionKey, &line);
+  if (entries && slot >= 0 && slot < slots && entries[slot])
+    DestinationEntryText(*entries[slot], positionKey, &line, map);
   return line;
 }
 
@@ -190,7 +198,8 @@ void AddressBookDlg::TakeFocus() {
 }
 
 AddressLine AddressBookDlg::LineOf(int32_t slot) const {
-  return DestinationEntryLine(m_entries, m_entryCount, slot, u"IDS_ADDRESSBOOK_CAP2");
+  return DestinationEntryLine(m_entries, m_entryCount, slot, u"IDS_ADDRESSBOOK_CAP2",
+                              m_pContext ? m_pContext->m_pMapData : nullptr);
 }
 
 void AddressBookDlg::DrawScreen(CDC* dc) {

@@ -18,6 +18,7 @@
 #include "controls/std_button.h"
 #include "screens/frame/screen_frame.h"
 
+class CEKrMap;
 class DestinationRecord;
 class NavigationContext;
 
@@ -27,14 +28,17 @@ constexpr UINT kCmdEdit = 1814;
 
 // An entry's row text: its Name, else its address parts joined by ", ", else
 // its coordinates after the text of `positionKey`. `line` (when given) says
-// where its street and city stand, for a text too long for its row or title;
-// no street for a text without one.
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line = nullptr);
+// where its street and town stand (the city, or the zip where it has no city)
+// and what of them tells it from the other streets and towns of `map` (the
+// map shown), for a text too long for its row or title; no street for a text
+// without one.
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line = nullptr,
+                             CEKrMap* map = nullptr);
 CString AddressBookEntryText(const DestinationRecord& entry);
 // The address line (above) of the entry in `slot` of a list's `slots` slots
 // (no street for an empty or missing slot).
 AddressLine DestinationEntryLine(DestinationRecord* const* entries, int32_t slots, int32_t slot,
-                                 const WCHAR* positionKey);
+                                 const WCHAR* positionKey, CEKrMap* map);
 
 // A stored entry becomes the context's pending destination, placed anew on the
 // road network from its point on the road (the view centred on it); when it

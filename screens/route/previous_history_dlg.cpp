@@ -88,7 +88,8 @@ void PreviousHistoryDlg::TakeFocus() {
 }
 
 AddressLine PreviousHistoryDlg::LineOf(int32_t slot) const {
-  return DestinationEntryLine(m_entries, kHistorySlots, slot, u"IDS_PREVDEST_CAP1");
+  return DestinationEntryLine(m_entries, kHistorySlots, slot, u"IDS_PREVDEST_CAP1",
+                              m_pContext ? m_pContext->m_pMapData : nullptr);
 }
 
 void PreviousHistoryDlg::DrawScreen(CDC* dc) {
