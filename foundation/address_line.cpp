@@ -1,17 +1,21 @@
 #include "foundation/address_line.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
+constexpr char16_t kDots[] = u"...";
+constexpr int kDotsLength = static_cast<int>(std::size(kDots)) - 1;
+
 // `name` cut to its first `length` characters, with "..."; no blank or dash
-// left before the dots.
+// left before the dots. A cut that would save no characters is not made.
 CString CutName(const CString& name, int length) {
-  if (length >= name.GetLength()) return name;
+  if (length + kDotsLength >= name.GetLength()) return name;
   CString cut = name.Left(length);
   while (!cut.IsEmpty() && (cut[cut.GetLength() - 1] == u' ' || cut[cut.GetLength() - 1] == u'-'))
     cut = cut.Left(cut.GetLength() - 1);
-  return cut + u"...";
+  return cut + kDots;
 }
 
 // The longest length in [shortest, longest] whose form fits (the forms widen
@@ -27,6 +31,24 @@ int LongestFitting(int shortest, int longest, const std::function<bool(int)>& fi
   }
   return shortest;
 }
+
+enum Part { kStreet, kTown };
+
+// What the row's width goes to once what tells it apart fits, in turn: each
+// claim takes what fits of its part up to its reach (the part whole without
+// one), or with `wholeOnly` all of it or nothing.
+struct Claim {
+  Part part;
+  int AddressLine::*reach;
+  bool wholeOnly;
+};
+constexpr Claim kClaims[] = {
+    {kTown, &AddressLine::townWords, false},      // a town is known by its words, not its letters
+    {kStreet, &AddressLine::streetWords, false},  // likewise a street, beside its town
+    {kTown, nullptr, true},                       // a whole town names its place at once
+    {kStreet, nullptr, false},
+    {kTown, nullptr, false},
+};
 
 }  // namespace
 
@@ -49,22 +71,34 @@ CString ShortenAddressLine(const CString& text, const AddressLine& line,
     rest = comma > 0 ? rest.Left(comma) : CString();
     if (fits(head + street + lead + town + rest)) return head + street + lead + town + rest;
   }
-  auto form = [&](int streetKept, int townKept) {
-    return head + CutName(street, streetKept) + lead + CutName(town, townKept);
-  };
-  const int streetLength = street.GetLength(), townLength = town.GetLength();
-  int streetKept = std::clamp(line.streetTelling, 1, streetLength);
-  int townKept = std::clamp(line.townTelling, std::min(1, townLength), townLength);
-  if (!fits(form(streetKept, townKept))) {
-    // Not even what tells them apart fits: the town keeps its share (a row
+  const int lengths[] = {street.GetLength(), town.GetLength()};
+  int kept[] = {std::clamp(line.streetLetters, 1, lengths[kStreet]),
+                std::clamp(line.townLetters, std::min(1, lengths[kTown]), lengths[kTown])};
+  auto form = [&](const int* k) { return head + CutName(street, k[kStreet]) + lead + CutName(town, k[kTown]); };
+  if (!fits(form(kept))) {
+    // Not even what tells them apart fits: the town keeps its letters (a row
     // without its town is no place), the street what fits beside it.
-    streetKept = LongestFitting(1, streetKept - 1, [&](int n) { return fits(form(n, townKept)); });
-    return streetKept >= 0 ? form(streetKept, townKept) : CString();
+    kept[kStreet] = LongestFitting(1, kept[kStreet] - 1, [&](int n) {
+      const int k[] = {n, kept[kTown]};
+      return fits(form(k));
+    });
+    if (kept[kStreet] < 0) return CString();
   }
-  // The rest of the width: a whole town names its place at once; then the
-  // street as far as it goes, then the town.
-  if (fits(form(streetKept, townLength))) townKept = townLength;
-  streetKept = LongestFitting(streetKept, streetLength, [&](int n) { return fits(form(n, townKept)); });
-  townKept = LongestFitting(townKept, townLength, [&](int n) { return fits(form(streetKept, n)); });
-  return form(streetKept, townKept);
+  for (const Claim& claim : kClaims) {
+    const int goal = std::clamp(claim.reach ? line.*claim.reach : lengths[claim.part], kept[claim.part],
+                                lengths[claim.part]);
+    int k[] = {kept[kStreet], kept[kTown]};
+    auto fitsAt = [&](int n) {
+      k[claim.part] = n;
+      return fits(form(k));
+    };
+    // A name whole has no dots: its goal is tried first, as a cut one letter
+    // shorter is wider.
+    if (fitsAt(goal)) {
+      kept[claim.part] = goal;
+    } else if (!claim.wholeOnly) {
+      kept[claim.part] = std::max(kept[claim.part], LongestFitting(kept[claim.part], goal - 1, fitsAt));
+    }
+  }
+  return form(kept);
 }

@@ -11,21 +11,22 @@
 // Where the parts stand in the line: the street (or streets) from
 // `streetStart` to `streetEnd`; ", Town" from there to `townEnd` (the city, or
 // the zip of an address that has no city); after it the parts that tell least
-// (", Zip", ", State", ", Country"). A cut keeps the first `streetTelling`
-// characters of the street and `townTelling` of the town's name. No street:
-// not an address.
+// (", Zip", ", State", ", Country"). What tells the row from others, in
+// characters from each name's start: the first letters no other name begins
+// with (`streetLetters`, `townLetters`), and the words up to the one that
+// tells it apart (`streetWords`, `townWords`). No street: not an address.
 struct AddressLine {
   int streetStart = 0, streetEnd = 0, townEnd = 0;
-  int streetTelling = 0, townTelling = 0;
+  int streetLetters = 0, streetWords = 0, townLetters = 0, townWords = 0;
   bool HasStreet() const { return streetEnd > streetStart; }
 };
 
 // The longest form of `text` that `fits`. The parts after the town go first,
-// from the end. Then the row's width is spent on the street and the town:
-// each keeps what tells it apart, then the town is whole where that fits, then
-// the street takes what it can up to whole, then the town the rest; each cut
-// with "...". Where not even what tells them apart fits, the town keeps its
-// share and the street is cut to what fits beside it. Empty when no form fits,
-// or `line` holds no street.
+// from the end. Then the row's width goes to the street and the town, claim by
+// claim, each taking what fits of it (names cut with "..."): the letters that
+// tell them apart, the town's words, the street's words, the town whole, the
+// street whole, the rest of the town. Where not even the letters fit, the
+// street is first cut to what fits beside the town's letters. Empty when no
+// form fits, or `line` holds no street.
 CString ShortenAddressLine(const CString& text, const AddressLine& line,
                            const std::function<bool(const CString&)>& fits);

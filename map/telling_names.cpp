@@ -53,15 +53,55 @@ bool AnotherBegins(const std::vector<std::u16string>& sorted, const std::u16stri
   return false;
 }
 
-// The first word end from `shortest` on after which no other name of `others`
-// begins as `name` does; the whole name where none does.
-size_t TellingEnd(std::u16string_view name, size_t shortest, const std::vector<std::u16string>& others) {
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Where a cut may fall: after a letter, and never inside a word that holds a
+// number (a zip, "60th"), which is read whole or not at all.
+std::vector<size_t> LetterEnds(std::u16string_view name) {
+  std::vector<size_t> ends;
+  size_t wordStart = 0;
+  bool number = false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (IsNameSeparator(name[i])) {
+      if (i > wordStart) ends.push_back(i);
+      wordStart = i + 1;
+      number = false;
+      continue;
+    }
+    if (i == wordStart)
+      for (size_t j = i; j < name.size() && !IsNameSeparator(name[j]); ++j) number = number || IsDigit(name[j]);
+    if (i > wordStart && !number) ends.push_back(i);
+  }
+  return ends;
+}
+
+// A cut keeps at least this many letters: one letter before the dots reads
+// as an initial, not as a name.
+constexpr size_t kLettersOfAName = 2;
+
+// Where the name's first `letters` letters end.
+size_t AfterLetters(std::u16string_view name, size_t letters) {
+  size_t i = 0;
+  for (size_t seen = 0; i < name.size() && seen < letters; ++i) seen += !IsNameSeparator(name[i]);
+  return i;
+}
+
+// The first of `ends` from `shortest` on after which no other name of
+// `others` begins as `name` does; the whole name where none is.
+size_t TellingEnd(std::u16string_view name, const std::vector<size_t>& ends, size_t shortest,
+                  const std::vector<std::u16string>& others) {
   const std::u16string own = AsRead(name);
-  const std::vector<size_t> ends = WordEnds(name);
-  // Up to the last word the name is whole: what follows it is no more to read.
-  for (size_t k = 0; k + 1 < ends.size(); ++k)
-    if (ends[k] >= shortest && !AnotherBegins(others, AsRead(name.substr(0, ends[k])), own)) return ends[k];
+  for (size_t end : ends)
+    if (end >= shortest && end < name.size() && !AnotherBegins(others, AsRead(name.substr(0, end)), own)) return end;
   return name.size();
+}
+
+// Up to the end of a word; the last word's end is the whole name, whatever
+// follows it (a closing bracket).
+size_t WordTellingEnd(std::u16string_view name, size_t shortest, const std::vector<std::u16string>& others) {
+  std::vector<size_t> ends = WordEnds(name);
+  if (!ends.empty()) ends.pop_back();
+  return TellingEnd(name, ends, shortest, others);
 }
 
 void SortOnce(std::vector<std::u16string>& names) {
@@ -71,13 +111,21 @@ void SortOnce(std::vector<std::u16string>& names) {
 
 }  // namespace
 
-RowTelling TellingOfRow(CEKrMap* map, std::u16string_view street, std::u16string_view town, bool townIsZip) {
+void TellRowApart(CEKrMap* map, std::u16string_view street, std::u16string_view town, bool townIsZip,
+                  AddressLine& line) {
+  RowTelling telling;
   if (map && map->m_isOpen) {
     if (!map->m_pTellingNames) map->m_pTellingNames = new TellingNames;
-    return map->m_pTellingNames->Of(*map, street, town, townIsZip);
+    telling = map->m_pTellingNames->Of(*map, street, town, townIsZip);
+  } else {
+    const std::vector<size_t> townWords = WordEnds(town);
+    telling.streetLetters = telling.streetWords = TellingLength(street);
+    telling.townLetters = telling.townWords = townWords.empty() ? town.size() : townWords.front();
   }
-  const std::vector<size_t> townWords = WordEnds(town);
-  return RowTelling{TellingLength(street), townWords.empty() ? town.size() : townWords.front()};
+  line.streetLetters = static_cast<int>(telling.streetLetters);
+  line.streetWords = static_cast<int>(telling.streetWords);
+  line.townLetters = static_cast<int>(telling.townLetters);
+  line.townWords = static_cast<int>(telling.townWords);
 }
 
 RowTelling TellingNames::Of(CEKrMap& map, std::u16string_view street, std::u16string_view town, bool townIsZip) {
@@ -88,7 +136,13 @@ RowTelling TellingNames::Of(CEKrMap& map, std::u16string_view street, std::u16st
   if (auto kept = m_rows.find(key); kept != m_rows.end()) return kept->second;
   Towns& towns = TownsOf(map, townIsZip);
   const std::vector<std::u16string>& streets = StreetsOf(map, towns, townIsZip, AsRead(town));
-  const RowTelling telling{TellingEnd(street, TellingLength(street), streets), TellingEnd(town, 0, towns.names)};
+  // Without the town's streets, nothing but its own words tells a street.
+  const size_t words = TellingLength(street);
+  const size_t streetName = AfterLetters(street, kLettersOfAName), townName = AfterLetters(town, kLettersOfAName);
+  const RowTelling telling{streets.empty() ? words : TellingEnd(street, LetterEnds(street), streetName, streets),
+                           WordTellingEnd(street, words, streets),
+                           TellingEnd(town, LetterEnds(town), townName, towns.names),
+                           WordTellingEnd(town, 0, towns.names)};
   m_rows.emplace(std::move(key), telling);
   return telling;
 }

@@ -13,24 +13,35 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/address_line.h"
+
 class CEKrMap;
 
 namespace quen {
 
+// What tells a row apart (the fields of AddressLine of those names), in
+// characters from the start of each name.
 struct RowTelling {
-  size_t street = 0;  // characters of the street's name a cut keeps
-  size_t town = 0;    // characters of the town's name a cut keeps
+  size_t streetLetters = 0;  // the street's first letters no other street of the town begins with
+  size_t streetWords = 0;    // the street up to the word that tells it apart
+  size_t townLetters = 0;    // the town's first letters no other town of the map begins with
+  size_t townWords = 0;      // the town up to the word that tells it apart
 };
 
-// The street up to the first word after which no other street of the town
-// begins alike, and never before the end of its first distinctive word
-// (TellingLength); the town up to the first word after which no other town
-// of the map (no other zip, for a zip) begins alike. Each is whole where no
-// shorter beginning tells it. Without a map, or for a town the map does not
-// have, the street keeps its first distinctive word; a town the map does not
-// have is still told from the map's towns. `townIsZip`: the row's town is its
-// zip (a destination found through its zip has no city).
-RowTelling TellingOfRow(CEKrMap* map, std::u16string_view street, std::u16string_view town, bool townIsZip);
+// Sets what tells the row of `street` in `town` apart in `line`. The street's
+// words: up to the first word after which no other street of the town begins
+// alike, and never before the end of its first distinctive word
+// (TellingLength); the town's words: up to the first word after which no
+// other town of the map (no other zip, for a zip) begins alike. Their
+// letters, for a row that cannot hold the words: the first letters (two at
+// least) that no other street of the town, no other town of the map, begins
+// with; a word that holds a number (a zip, "60th") is never cut. Each is the whole name
+// where no shorter beginning tells it. Without a map, or for a town the map
+// does not have, the street keeps its first distinctive word; a town the map
+// does not have is still told from the map's towns. `townIsZip`: the row's
+// town is its zip (a destination found through its zip has no city).
+void TellRowApart(CEKrMap* map, std::u16string_view street, std::u16string_view town, bool townIsZip,
+                  AddressLine& line);
 
 // The map's town and street names as rows compare them, read at the first row
 // that needs them and kept while the map is open (CEKrMap::m_pTellingNames).

@@ -181,9 +181,7 @@ CString AddressSearchDlg::AddressText(AddressLine* line) const {
   parts.townEnd = text.GetLength();
   if (house) AppendPart(text, m_otherAreaText);
   if (line && m_streetId >= 0) {
-    const quen::RowTelling telling = quen::TellingOfRow(map, street.str(), area.str(), m_kind.zips);
-    parts.streetTelling = static_cast<int>(telling.street);
-    parts.townTelling = static_cast<int>(telling.town);
+    quen::TellRowApart(map, street.str(), area.str(), m_kind.zips, parts);
     *line = parts;
   }
   return text;

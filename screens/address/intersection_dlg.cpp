@@ -244,9 +244,8 @@ CString IntersectionDlg::AddressText(AddressLine* line) const {
     }
     text += first;
     if (line) {
-      const quen::RowTelling telling = quen::TellingOfRow(map, text.str(), city.str(), false);
-      *line = AddressLine{0, text.GetLength(), text.GetLength() + 2 + city.GetLength(),
-                          static_cast<int>(telling.street), static_cast<int>(telling.town)};
+      *line = AddressLine{0, text.GetLength(), text.GetLength() + 2 + city.GetLength()};
+      quen::TellRowApart(map, text.str(), city.str(), false, *line);
     }
     text += u", ";
   }

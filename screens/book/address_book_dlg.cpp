@@ -53,9 +53,7 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
     if (part == &town) parts.townEnd = text.GetLength();
   }
   if (line && !entry.Street.IsEmpty()) {
-    const quen::RowTelling telling = quen::TellingOfRow(map, entry.Street.str(), town.str(), entry.City.IsEmpty());
-    parts.streetTelling = static_cast<int>(telling.street);
-    parts.townTelling = static_cast<int>(telling.town);
+    quen::TellRowApart(map, entry.Street.str(), town.str(), entry.City.IsEmpty(), parts);
     *line = parts;
   }
   if (!text.IsEmpty()) return text;
