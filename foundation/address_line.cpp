@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -54,6 +56,14 @@ constexpr Claim kClaims[] = {
 
 CString ShortenAddressLine(const CString& text, const AddressLine& line,
                            const std::function<bool(const CString&)>& fits) {
+  // Several lengths give one form (a cut that saves nothing, blanks trimmed):
+  // each form is measured once.
+  std::unordered_map<std::u16string, bool> measured;
+  auto fitsOnce = [&](const CString& form) {
+    const auto [at, made] = measured.try_emplace(form.str(), false);
+    if (made) at->second = fits(form);
+    return at->second;
+  };
   const int length = text.GetLength();
   if (!line.HasStreet() || line.streetStart < 0 || line.streetEnd > length) return CString();
   const int townEnd = std::clamp(line.townEnd, line.streetEnd, length);
@@ -69,28 +79,29 @@ CString ShortenAddressLine(const CString& text, const AddressLine& line,
   while (!rest.IsEmpty()) {
     const int comma = rest.ReverseFind(u',');
     rest = comma > 0 ? rest.Left(comma) : CString();
-    if (fits(head + street + lead + town + rest)) return head + street + lead + town + rest;
+    if (fitsOnce(head + street + lead + town + rest)) return head + street + lead + town + rest;
   }
   const int lengths[] = {street.GetLength(), town.GetLength()};
   int kept[] = {std::clamp(line.streetLetters, 1, lengths[kStreet]),
                 std::clamp(line.townLetters, std::min(1, lengths[kTown]), lengths[kTown])};
   auto form = [&](const int* k) { return head + CutName(street, k[kStreet]) + lead + CutName(town, k[kTown]); };
-  if (!fits(form(kept))) {
+  if (!fitsOnce(form(kept))) {
     // Not even what tells them apart fits: the town keeps its letters (a row
     // without its town is no place), the street what fits beside it.
     kept[kStreet] = LongestFitting(1, kept[kStreet] - 1, [&](int n) {
       const int k[] = {n, kept[kTown]};
-      return fits(form(k));
+      return fitsOnce(form(k));
     });
     if (kept[kStreet] < 0) return CString();
   }
   for (const Claim& claim : kClaims) {
     const int goal = std::clamp(claim.reach ? line.*claim.reach : lengths[claim.part], kept[claim.part],
                                 lengths[claim.part]);
+    if (goal == kept[claim.part]) continue;
     int k[] = {kept[kStreet], kept[kTown]};
     auto fitsAt = [&](int n) {
       k[claim.part] = n;
-      return fits(form(k));
+      return fitsOnce(form(k));
     };
     // A name whole has no dots: its goal is tried first, as a cut one letter
     // shorter is wider.
