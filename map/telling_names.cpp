@@ -75,17 +75,6 @@ std::vector<size_t> LetterEnds(std::u16string_view name) {
   return ends;
 }
 
-// A cut keeps at least this many letters: one letter before the dots reads
-// as an initial, not as a name.
-constexpr size_t kLettersOfAName = 2;
-
-// Where the name's first `letters` letters end.
-size_t AfterLetters(std::u16string_view name, size_t letters) {
-  size_t i = 0;
-  for (size_t seen = 0; i < name.size() && seen < letters; ++i) seen += !IsNameSeparator(name[i]);
-  return i;
-}
-
 // The first of `ends` from `shortest` on after which no other name of
 // `others` begins as `name` does; the whole name where none is.
 size_t TellingEnd(std::u16string_view name, const std::vector<size_t>& ends, size_t shortest,
@@ -96,12 +85,25 @@ size_t TellingEnd(std::u16string_view name, const std::vector<size_t>& ends, siz
   return name.size();
 }
 
-// Up to the end of a word; the last word's end is the whole name, whatever
-// follows it (a closing bracket).
-size_t WordTellingEnd(std::u16string_view name, size_t shortest, const std::vector<std::u16string>& others) {
-  std::vector<size_t> ends = WordEnds(name);
-  if (!ends.empty()) ends.pop_back();
-  return TellingEnd(name, ends, shortest, others);
+// A cut keeps at least this many letters of the first distinctive word: one
+// letter before the dots reads as an initial, not as a name.
+constexpr size_t kLettersOfAName = 2;
+
+// What tells `name` from `others` (sorted, as read), never less than its
+// first distinctive word (TellingLength), or two of its letters for a cut:
+// where nothing is known of the others, that word is all.
+RowTelling::Told TellApart(std::u16string_view name, const std::vector<std::u16string>& others) {
+  const size_t distinctive = TellingLength(name);
+  if (others.empty()) return {distinctive, distinctive};
+  size_t letters = distinctive;
+  while (letters > 0 && !IsNameSeparator(name[letters - 1])) --letters;  // the word's start
+  for (size_t seen = 0; letters < name.size() && seen < kLettersOfAName; ++letters)
+    seen += !IsNameSeparator(name[letters]);
+  // Up to the end of a word; the last word's end is the whole name, whatever
+  // follows it (a closing bracket).
+  std::vector<size_t> words = WordEnds(name);
+  if (!words.empty()) words.pop_back();
+  return {TellingEnd(name, LetterEnds(name), letters, others), TellingEnd(name, words, distinctive, others)};
 }
 
 void SortOnce(std::vector<std::u16string>& names) {
@@ -118,14 +120,12 @@ void TellRowApart(CEKrMap* map, std::u16string_view street, std::u16string_view 
     if (!map->m_pTellingNames) map->m_pTellingNames = new TellingNames;
     telling = map->m_pTellingNames->Of(*map, street, town, townIsZip);
   } else {
-    const std::vector<size_t> townWords = WordEnds(town);
-    telling.streetLetters = telling.streetWords = TellingLength(street);
-    telling.townLetters = telling.townWords = townWords.empty() ? town.size() : townWords.front();
+    telling = RowTelling{TellApart(street, {}), TellApart(town, {})};
   }
-  line.streetLetters = static_cast<int>(telling.streetLetters);
-  line.streetWords = static_cast<int>(telling.streetWords);
-  line.townLetters = static_cast<int>(telling.townLetters);
-  line.townWords = static_cast<int>(telling.townWords);
+  line.streetLetters = static_cast<int>(telling.street.letters);
+  line.streetWords = static_cast<int>(telling.street.words);
+  line.townLetters = static_cast<int>(telling.town.letters);
+  line.townWords = static_cast<int>(telling.town.words);
 }
 
 RowTelling TellingNames::Of(CEKrMap& map, std::u16string_view street, std::u16string_view town, bool townIsZip) {
@@ -136,13 +136,7 @@ RowTelling TellingNames::Of(CEKrMap& map, std::u16string_view street, std::u16st
   if (auto kept = m_rows.find(key); kept != m_rows.end()) return kept->second;
   Towns& towns = TownsOf(map, townIsZip);
   const std::vector<std::u16string>& streets = StreetsOf(map, towns, townIsZip, AsRead(town));
-  // Without the town's streets, nothing but its own words tells a street.
-  const size_t words = TellingLength(street);
-  const size_t streetName = AfterLetters(street, kLettersOfAName), townName = AfterLetters(town, kLettersOfAName);
-  const RowTelling telling{streets.empty() ? words : TellingEnd(street, LetterEnds(street), streetName, streets),
-                           WordTellingEnd(street, words, streets),
-                           TellingEnd(town, LetterEnds(town), townName, towns.names),
-                           WordTellingEnd(town, 0, towns.names)};
+  const RowTelling telling{TellApart(street, streets), TellApart(town, towns.names)};
   m_rows.emplace(std::move(key), telling);
   return telling;
 }

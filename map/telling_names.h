@@ -19,27 +19,28 @@ class CEKrMap;
 
 namespace quen {
 
-// What tells a row apart (the fields of AddressLine of those names), in
-// characters from the start of each name.
+// What tells a row's street and town apart (the fields of AddressLine of
+// those names), in characters from the start of each name.
 struct RowTelling {
-  size_t streetLetters = 0;  // the street's first letters no other street of the town begins with
-  size_t streetWords = 0;    // the street up to the word that tells it apart
-  size_t townLetters = 0;    // the town's first letters no other town of the map begins with
-  size_t townWords = 0;      // the town up to the word that tells it apart
+  struct Told {
+    size_t letters = 0;  // the first letters no other name begins with
+    size_t words = 0;    // up to the word after which no other name begins alike
+  };
+  Told street, town;
 };
 
-// Sets what tells the row of `street` in `town` apart in `line`. The street's
-// words: up to the first word after which no other street of the town begins
-// alike, and never before the end of its first distinctive word
-// (TellingLength); the town's words: up to the first word after which no
-// other town of the map (no other zip, for a zip) begins alike. Their
-// letters, for a row that cannot hold the words: the first letters (two at
-// least) that no other street of the town, no other town of the map, begins
-// with; a word that holds a number (a zip, "60th") is never cut. Each is the whole name
-// where no shorter beginning tells it. Without a map, or for a town the map
-// does not have, the street keeps its first distinctive word; a town the map
-// does not have is still told from the map's towns. `townIsZip`: the row's
-// town is its zip (a destination found through its zip has no city).
+// Sets what tells the row of `street` in `town` apart in `line`, from the
+// other streets of the town and the other towns of the map (the other zips,
+// for a zip). Each name's words: up to the first word after which no other
+// name begins alike; its letters, for a row that cannot hold the words: the
+// first letters that no other name begins with. Never less than its first
+// distinctive word (TellingLength: "La Turbie", not "La"), nor, for a cut,
+// than two letters of it; a word that holds a number (a zip, "60th") is never
+// cut. Each is the whole name where no shorter beginning tells it. Without a
+// map, or for a town the map does not have, the street keeps its first
+// distinctive word; a town the map does not have is still told from the
+// map's towns. `townIsZip`: the row's town is its zip (a destination found
+// through its zip has no city).
 void TellRowApart(CEKrMap* map, std::u16string_view street, std::u16string_view town, bool townIsZip,
                   AddressLine& line);
 

@@ -55,9 +55,9 @@ TEST_F(TellingNamesTest, KeepsWhatTellsStreetAndTownApart) {
        u"Avenue de la C\u00f4te d'Azur", u"La Tu", u"La Turbie"},
       {u"Avenue Princesse Grace", u"La Turbie", false, u"Avenue Princesse G", u"Avenue Princesse Grace", u"La Tu",
        u"La Turbie"},
-      // No neighbour of its beginning: its first distinctive word, its first
-      // two letters (one is an initial).
-      {u"Boulevard du G\u00e9n\u00e9ral Leclerc", u"La Turbie", false, u"Bo", u"Boulevard du G\u00e9n\u00e9ral",
+      // No neighbour of its beginning: its first distinctive word, two letters
+      // of it (one is an initial).
+      {u"Boulevard du G\u00e9n\u00e9ral Leclerc", u"La Turbie", false, u"Boulevard du G\u00e9", u"Boulevard du G\u00e9n\u00e9ral",
        u"La Tu", u"La Turbie"},
       // The same street in a town that has no such neighbours, or no streets.
       {u"Pine Hollow Road", u"Springfield", false, u"Pi", u"Pine", u"Sp", u"Springfield"},
@@ -65,6 +65,7 @@ TEST_F(TellingNamesTest, KeepsWhatTellsStreetAndTownApart) {
       // Towns: past a first word that begins another town.
       {u"Main Street", u"Krems an der Donau", false, u"Main", u"Main", u"Krems a", u"Krems an"},
       {u"Main Street", u"Krems", false, u"Main", u"Main", u"Krems", u"Krems"},
+      {u"A Lane", u"Springfield", false, u"A L", u"A", u"Sp", u"Springfield"},
       {u"Main Street", u"La Trinit\u00e9", false, u"Main", u"Main", u"La Tr", u"La Trinit\u00e9"},
       {u"Main Street", u"Saint-Jean-Cap-Ferrat", false, u"Main", u"Main", u"Saint-J", u"Saint-Jean"},
       {u"Main Street", u"Krems-Stein", false, u"Main", u"Main", u"Krems-S", u"Krems-Stein"},
@@ -87,13 +88,13 @@ TEST_F(TellingNamesTest, KeepsWhatTellsStreetAndTownApart) {
   }
 }
 
-TEST(TellRowApartTest, WithoutAMapTheFirstDistinctiveWordAndTheTownsFirstWord) {
+TEST(TellRowApartTest, WithoutAMapEachKeepsItsFirstDistinctiveWord) {
   AddressLine line;
   TellRowApart(nullptr, u"Pine Hollow Road", u"La Turbie", false, line);
   EXPECT_EQ(line.streetLetters, 4);
   EXPECT_EQ(line.streetWords, 4);
-  EXPECT_EQ(line.townLetters, 2);
-  EXPECT_EQ(line.townWords, 2);
+  EXPECT_EQ(line.townLetters, 9) << "an article names no town";
+  EXPECT_EQ(line.townWords, 9);
 }
 
 }  // namespace
