@@ -83,6 +83,8 @@ std::vector<DrawnRow> DrawRows(NavDlg& window, List list, const std::vector<Dest
       if (!previous && !book) return;
       CNameListBox& names = previous ? previous->m_list : book->m_list;
       for (int32_t i = 0; i < names.m_nCount; ++i) {
+        // Selected as a tap on its row selects it (the book's keys go to its
+        // search field).
         names.SelectIndex(i);
         quen::ui::PumpMessages();
         const int32_t slot = names.m_pValues[i];

@@ -1,12 +1,12 @@
 // Every named street of the project's four maps drawn as rows and titles of
 // the previous destinations and the address book by the live window
 // (offscreen), at 240x320 and 480x640, and the texts it drew read back.
-//   quenrows [-v] [MAP...]
+//   quenrows [-v] [-l] [MAP...]
 // Prints, for each size, list and kind of destination, how many rows and
 // titles read exactly like another place's, cut their town to a beginning
 // another town of the map has, lost the zip that is their town, lost their
 // city, cut their street to a letter or nothing, or show the zip while their
-// street is cut; -v lists each such row.
+// street is cut; -v lists each such row, -l every row and title drawn.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -64,15 +64,17 @@ void Print(const char* size, const std::string& map, const char* list, const cha
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  bool verbose = false, listed = false;
   std::vector<std::string> maps;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-v") == 0) {
       verbose = true;
+    } else if (std::strcmp(argv[i], "-l") == 0) {
+      listed = true;
     } else if (argv[i][0] != '-') {
       maps.emplace_back(argv[i]);
     } else {
-      std::fprintf(stderr, "usage: %s [-v] [MAP...]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [-v] [-l] [MAP...]\n", argv[0]);
       return 2;
     }
   }
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
         for (const StreetDestination& d : destinations) records.push_back(d.record);
         for (List list : {List::Previous, List::Book}) {
           const std::vector<DrawnRow> drawn = DrawRows(*window, list, records);
+          for (size_t i = 0; listed && i < drawn.size(); ++i)
+            std::printf("    %s %s %s row \"%s\" title \"%s\"\n", sizeName.c_str(), ListName(list),
+                        KindName(destinations[i].kind), quen::Utf16ToUtf8(drawn[i].row).c_str(),
+                        quen::Utf16ToUtf8(drawn[i].title).c_str());
           for (Kind kind : kKinds) {
             for (bool titles : {false, true}) {
               const RowFigures f = MeasureRows(destinations, drawn, kind, titles, towns);
