@@ -60,10 +60,10 @@ void WriteList(List list, const DestinationRecord* records, size_t count) {
 // The texts one window draws when it paints now.
 std::vector<gdi::DrawnText> Painted(CWnd& window) {
   std::vector<gdi::DrawnText> texts;
-  gdi::SetTextRecorder([&](const gdi::DrawnText& t) { texts.push_back(t); });
+  auto outer = gdi::SetTextRecorder([&](const gdi::DrawnText& t) { texts.push_back(t); });
   window.InvalidateRect(nullptr, FALSE);
   window.UpdateWindow();
-  gdi::SetTextRecorder(nullptr);
+  gdi::SetTextRecorder(std::move(outer));
   return texts;
 }
 
@@ -71,7 +71,8 @@ std::vector<gdi::DrawnText> Painted(CWnd& window) {
 
 const char* ListName(List list) { return list == List::Previous ? "previous" : "book"; }
 
-std::vector<DrawnRow> DrawRows(NavDlg& window, List list, const std::vector<DestinationRecord>& records) {
+std::vector<DrawnRow> DrawRows(NavDlg& window, List list, const std::vector<DestinationRecord>& records,
+                               const std::function<void(CDialog&)>& look) {
   std::vector<DrawnRow> drawn(records.size());
   const size_t batch = list == List::Previous ? kHistorySlots : kAddressBookSlots;
   for (size_t first = 0; first < records.size(); first += batch) {
@@ -87,6 +88,7 @@ std::vector<DrawnRow> DrawRows(NavDlg& window, List list, const std::vector<Dest
         // search field).
         names.SelectIndex(i);
         quen::ui::PumpMessages();
+        if (look) look(screen);
         const int32_t slot = names.m_pValues[i];
         if (slot < 0 || static_cast<size_t>(slot) >= count) continue;
         DrawnRow& row = drawn[first + static_cast<size_t>(slot)];

@@ -4,11 +4,13 @@
 // selected in turn, and the texts read from the window's drawing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/destination_record.h"
 
+class CDialog;
 class NavDlg;
 
 namespace quen::rows {
@@ -22,7 +24,9 @@ struct DrawnRow {
 };
 
 // One drawn row for each record, in their order; empty texts for a record
-// the screen did not show.
-std::vector<DrawnRow> DrawRows(NavDlg& window, List list, const std::vector<DestinationRecord>& records);
+// the screen did not show. `look`, when given, sees the screen each time an
+// entry is selected, before its texts are read.
+std::vector<DrawnRow> DrawRows(NavDlg& window, List list, const std::vector<DestinationRecord>& records,
+                               const std::function<void(CDialog&)>& look = {});
 
 }  // namespace quen::rows
