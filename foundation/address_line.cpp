@@ -92,7 +92,7 @@ CString ShortenAddressLine(const CString& text, const AddressLine& line,
       const int k[] = {n, kept[kTown]};
       return fitsOnce(form(k));
     });
-    if (kept[kStreet] < 0) return CString();
+    return kept[kStreet] < 0 ? CString() : form(kept);
   }
   for (const Claim& claim : kClaims) {
     const int goal = std::clamp(claim.reach ? line.*claim.reach : lengths[claim.part], kept[claim.part],
@@ -108,7 +108,7 @@ CString ShortenAddressLine(const CString& text, const AddressLine& line,
     if (fitsAt(goal)) {
       kept[claim.part] = goal;
     } else if (!claim.wholeOnly) {
-      kept[claim.part] = std::max(kept[claim.part], LongestFitting(kept[claim.part], goal - 1, fitsAt));
+      kept[claim.part] = LongestFitting(kept[claim.part], goal - 1, fitsAt);  // the current form fits
     }
   }
   return form(kept);

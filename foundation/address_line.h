@@ -26,7 +26,7 @@ struct AddressLine {
 // claim, each taking what fits of it (names cut with "..."): the letters that
 // tell them apart, the town's words, the street's words, the town whole, the
 // street whole, the rest of the town. Where not even the letters fit, the
-// street is first cut to what fits beside the town's letters. Empty when no
+// town keeps its letters and the street what fits beside them. Empty when no
 // form fits, or `line` holds no street.
 CString ShortenAddressLine(const CString& text, const AddressLine& line,
                            const std::function<bool(const CString&)>& fits);
