@@ -16,7 +16,7 @@
 #include "foundation/std_messages.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
-#include "map/street_words.h"
+#include "map/telling_names.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/messagebox.h"
 #include "screens/book/address_entry_dlg.h"
@@ -35,9 +35,12 @@ CString AddressBookEntryText(const DestinationRecord& entry) {
   return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2");
 }
 
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line) {
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line,
+                             CEKrMap* map) {
   if (line) *line = AddressLine{};
   if (!entry.Name.IsEmpty()) return entry.Name;
+  // A destination found through its zip has no city: the zip names its place.
+  const CString& town = entry.City.IsEmpty() ? entry.Zip : entry.City;
   CString text;
   AddressLine parts;
   for (const CString* part : {&entry.House, &entry.Street, &entry.City, &entry.Zip, &entry.State, &entry.Country}) {
@@ -45,11 +48,13 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
     if (!text.IsEmpty()) text += u", ";
     if (part == &entry.Street) parts.streetStart = text.GetLength();
     text += *part;
-    if (part == &entry.Street) parts.streetEnd = parts.cityEnd = text.GetLength();
-    if (part == &entry.City) parts.cityEnd = text.GetLength();
+    if (part == &entry.Street) parts.streetEnd = parts.townEnd = text.GetLength();
+    if (part == &town) parts.townEnd = text.GetLength();
   }
-  parts.tellingLength = static_cast<int>(quen::TellingLength(entry.Street.str()));
-  if (line) *line = parts;
+  if (line && !entry.Street.IsEmpty()) {
+    quen::TellRowApart(map, entry.Street.str(), town.str(), entry.City.IsEmpty(), parts);
+    *line = parts;
+  }
   if (!text.IsEmpty()) return text;
   const double longitude = entry.Location.longitude, latitude = entry.Location.latitude;
   text.Format(u"%s: %.4f", GetStdMsgParms(positionKey), std::fabs(longitude));
@@ -59,10 +64,11 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
   return text;
 }
 
-AddressLine DestinationEntryLine(const DestinationList::Entries& entries, int32_t index, const WCHAR* positionKey) {
+AddressLine DestinationEntryLine(const DestinationList::Entries& entries, int32_t index, const WCHAR* positionKey,
+                                 CEKrMap* map) {
   AddressLine line;
   if (index >= 0 && static_cast<size_t>(index) < entries.size())
-    DestinationEntryText(*entries[static_cast<size_t>(index)], positionKey, &line);
+    DestinationEntryText(*entries[static_cast<size_t>(index)], positionKey, &line, map);
   return line;
 }
 
@@ -177,7 +183,7 @@ void AddressBookDlg::TakeFocus() {
 }
 
 AddressLine AddressBookDlg::LineOf(int32_t index) const {
-  return DestinationEntryLine(m_entries, index, u"IDS_ADDRESSBOOK_CAP2");
+  return DestinationEntryLine(m_entries, index, u"IDS_ADDRESSBOOK_CAP2", m_pContext ? m_pContext->m_pMapData : nullptr);
 }
 
 // The book changed, by this screen or a host's call: its rows anew, the

@@ -20,6 +20,7 @@
 #include "controls/std_button.h"
 #include "screens/frame/screen_frame.h"
 
+class CEKrMap;
 class NavigationContext;
 
 constexpr UINT kCmdSort = 1718;
@@ -28,13 +29,17 @@ constexpr UINT kCmdEdit = 1814;
 
 // An entry's row text: its Name, else its address parts joined by ", ", else
 // its coordinates after the text of `positionKey`. `line` (when given) says
-// where its street and city stand, for a text too long for its row or title;
-// no street for a text without one.
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line = nullptr);
+// where its street and town stand (the city, or the zip where it has no city)
+// and what of them tells it from the other streets and towns of `map` (the
+// map shown), for a text too long for its row or title; no street for a text
+// without one.
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line = nullptr,
+                             CEKrMap* map = nullptr);
 CString AddressBookEntryText(const DestinationRecord& entry);
 // The address line (above) of the entry at `index` of a list (no street for
 // an index out of the list).
-AddressLine DestinationEntryLine(const DestinationList::Entries& entries, int32_t index, const WCHAR* positionKey);
+AddressLine DestinationEntryLine(const DestinationList::Entries& entries, int32_t index, const WCHAR* positionKey,
+                                 CEKrMap* map);
 
 // A stored entry becomes the context's pending destination, placed anew on the
 // road network from its point on the road (the view centred on it); when it

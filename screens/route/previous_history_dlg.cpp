@@ -93,7 +93,7 @@ void PreviousHistoryDlg::TakeFocus() {
 }
 
 AddressLine PreviousHistoryDlg::LineOf(int32_t index) const {
-  return DestinationEntryLine(m_entries, index, u"IDS_PREVDEST_CAP1");
+  return DestinationEntryLine(m_entries, index, u"IDS_PREVDEST_CAP1", m_pContext ? m_pContext->m_pMapData : nullptr);
 }
 
 void PreviousHistoryDlg::DrawScreen(CDC* dc) {
