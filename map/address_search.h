@@ -24,7 +24,6 @@ constexpr double kCityDivisor = 0.6;
 constexpr double kZipDivisor = 0.8;
 constexpr double kStreetDivisor = 0.5;
 constexpr double kAliasWeight = 0.5;
-constexpr double kHouseBonus = 1250.0;
 constexpr int kAreaOnlyCap = 16;
 constexpr int kQualifyingScore = 1000;
 

@@ -368,8 +368,7 @@ bool YearInPlaceOfName(const std::vector<StreetWord>& query, StreetWordList stre
   return std::none_of(query.begin(), query.end(), [&year](const StreetWord& q) { return SameThing(q, year); });
 }
 
-bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street) {
-  const StreetWord* number = NumberOfName(street);
+bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, const StreetWord* number) {
   return number && std::none_of(query.begin(), query.end(), [number](const StreetWord& q) { return SameThing(q, *number); });
 }
 

@@ -5,6 +5,7 @@
 
 #include "address_town.h"
 #include "foundation/name_score.h"
+#include "map/address_ranking.h"
 
 namespace quen::maptest {
 namespace {
@@ -91,21 +92,26 @@ struct SearchCase {
 };
 
 TEST_F(TownTest, SearchesAddressesByText) {
-  const int city = Sq(1666), zip = Sq(1250);
+  // The points of a street named and written exactly as asked, and of each
+  // other part of the address it agrees with (map/address_ranking.h).
+  const int exact = kRanking.exactly + 1000 + kRanking.written, inCity = kRanking.city, inZip = kRanking.zip,
+            held = kRanking.house;
+  // An area's own score when no street is asked.
+  const int city = Sq(1666);
   const SearchCase cases[] = {
       {"exact street in a city", u"SPRINGFIELD", u"", u"MAIN STREET", u"", false,
-       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
-      // The street's score: (1000 - 20 for the misspelt type word) / 0.5.
+       {exact + inCity, kSpringfield, kMain, 0, 0}, 1},
+      // Named as asked, 20 off for the misspelt type word, in the city the text names best.
       {"misspelt city and street", u"SPRINGFELD", u"", u"MAIN STRET", u"", false,
-       {Sq(1515) + Sq(1960), kSpringfield, kMain, 0, 0}, 1},
+       {kRanking.asNamed + 980 + inCity, kSpringfield, kMain, 0, 0}, 1},
       {"prefixes", u"SPRINGF", u"", u"CHURCH", u"", false, {0, kSpringfield, kChurchLane, 0, 0}, -1},
       {"street by zip", u"", u"80331", u"BAHNHOF", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"house with its zip", u"SPRINGFIELD", u"12399", u"MAIN STREET", u"13", false,
-       {city + Sq(2000) + zip + Sq(1250), kSpringfield, kMain, kZip12399, 13}, 1},
+       {exact + inCity + inZip + held, kSpringfield, kMain, kZip12399, 13}, 1},
       {"house on neither side", u"SPRINGFIELD", u"", u"MAIN STREET", u"41", false,
-       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+       {exact + inCity, kSpringfield, kMain, 0, 0}, 1},
       {"house leading the street", u"SPRINGFIELD", u"", u"12 MAIN STREET", u"", true,
-       {city + Sq(2000) + Sq(1250), kSpringfield, kMain, kZip12345, 12}, 2},
+       {exact + inCity + held, kSpringfield, kMain, kZip12345, 12}, 2},
       {"house after the street", u"BERGDORF", u"", u"BAHNHOFSTRASSE 7", u"", true,
        {0, kBergdorf, kBahnhofStrasse, kZip80331, 7}, 2},
       {"house after, a flat", u"SPRINGFIELD", u"", u"MAIN ST 12, APT 4", u"", true,
@@ -122,7 +128,7 @@ TEST_F(TownTest, SearchesAddressesByText) {
       {"ZIP+4", u"", u"12345-6789", u"MAIN STREET", u"", false, {0, 0, kMain, kZip12345, 0}, -1},
       {"a country prefix", u"", u"D-80331", u"BAHNHOFSTRASSE", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"a zip the map lacks, with the city", u"SPRINGFIELD", u"12346", u"MAIN STREET", u"", false,
-       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+       {exact + inCity, kSpringfield, kMain, 0, 0}, 1},
       {"a zip the map lacks, alone", u"", u"12346-6789", u"MAIN STREET", u"", false, {}, 0},
       {"a word before the house is whole", u"SPRINGFIELD", u"", u"CHUR 7", u"", true, {}, 0},
       {"the last word typed part-way", u"SPRINGFIELD", u"", u"7 CHUR", u"", true,
@@ -327,15 +333,18 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
   }
 }
 
-// Two towns four kilometres apart with their own zips and a same-named
-// street. With the city given, the answer is a road of that city whatever the
-// zip; the zip alone searches its own streets.
+// Two towns four kilometres apart, each with its own zip and a street of the
+// same name, and a street that runs through both (its houses numbered anew
+// in each town); and a town with two names (as an address book writes it
+// and as the map's boundary does) with one zip, a street running through
+// both names. Every part of the address weighs: the city given, the zip given
+// and the house, and of two streets that agree in the rest the city decides.
 class TwoTownsTest : public MapFilesTest {
  protected:
-  enum Road { kD2204A, kColbertV, kD54, kColbertB, kRoadCount };
-  enum Street { kVilleneuveD2204A = 1, kVilleneuveColbert, kBourgD54, kBourgColbert };
-  enum City { kVilleneuve = 1, kBourg };
-  enum Zip { kZipVilleneuve = 1, kZipBourg };
+  enum Road { kD2204A, kColbertV, kD54, kColbertB, kGrandeV, kGrandeB, kAusShort, kAusLong, kRoadCount };
+  enum Street { kVilleneuveD2204A = 1, kVilleneuveColbert, kBourgD54, kBourgColbert, kGrandeRue, kAustrasse };
+  enum City { kVilleneuve = 1, kBourg, kKrems, kKremsDonau };
+  enum Zip { kZipVilleneuve = 1, kZipBourg, kZipKrems };
 
   void SetUp() override {
     MapFilesTest::SetUp();
@@ -345,20 +354,36 @@ class TwoTownsTest : public MapFilesTest {
     d.roads[kColbertV].dots = {{1000, 1200}, {1600, 1200}};
     d.roads[kD54].dots = {{5700, 1000}, {6500, 1000}};
     d.roads[kColbertB].dots = {{5700, 1200}, {6300, 1200}};
+    d.roads[kGrandeV].dots = {{1000, 1400}, {1800, 1400}};
+    d.roads[kGrandeB].dots = {{5700, 1400}, {6500, 1400}};
+    d.roads[kAusShort].dots = {{3000, 3000}, {3600, 3000}};
+    d.roads[kAusLong].dots = {{3600, 3000}, {4200, 3000}};
     auto& a = d.address;
-    a.cities = {{"VILLENEUVE", std::nullopt}, {"BOURG", std::nullopt}};
-    a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}};
+    a.cities = {{"VILLENEUVE", std::nullopt}, {"BOURG", std::nullopt}, {"KREMS", std::nullopt},
+                {"KREMS AN DER DONAU", std::nullopt}};
+    a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}, {"3500", std::nullopt}};
     const fixture::StreetAreas villeneuve{kVilleneuve, kVilleneuve, kZipVilleneuve, kZipVilleneuve};
     const fixture::StreetAreas bourg{kBourg, kBourg, kZipBourg, kZipBourg};
-    auto street = [](const char* name, const fixture::StreetAreas& areas, Road road, uint32_t last) {
+    const fixture::StreetAreas krems{kKrems, kKrems, kZipKrems, kZipKrems};
+    const fixture::StreetAreas kremsDonau{kKremsDonau, kKremsDonau, kZipKrems, kZipKrems};
+    auto link = [](Road road, uint32_t first, uint32_t last, const fixture::StreetAreas& areas) {
+      fixture::StreetLink l = fixture::StreetLinkOn(road, fixture::HouseRange{first, last, 1, 0});
+      l.areas = areas;
+      return l;
+    };
+    auto street = [](const char* name, const fixture::StreetAreas& areas, std::vector<fixture::StreetLink> links) {
       fixture::StreetDescription s;
       s.name = name;
       s.areas = areas;
-      s.links = {fixture::StreetLinkOn(road, fixture::HouseRange{1, last, 1, 0})};
+      s.links = std::move(links);
       return s;
     };
-    a.streets = {street("D 2204 A", villeneuve, kD2204A, 9), street("RUE COLBERT", villeneuve, kColbertV, 20),
-                 street("D 54", bourg, kD54, 60), street("RUE COLBERT", bourg, kColbertB, 99)};
+    a.streets = {street("D 2204 A", villeneuve, {link(kD2204A, 1, 9, villeneuve)}),
+                 street("RUE COLBERT", villeneuve, {link(kColbertV, 1, 20, villeneuve)}),
+                 street("D 54", bourg, {link(kD54, 1, 60, bourg)}),
+                 street("RUE COLBERT", bourg, {link(kColbertB, 1, 99, bourg)}),
+                 street("GRANDE RUE", villeneuve, {link(kGrandeV, 1, 30, villeneuve), link(kGrandeB, 1, 60, bourg)}),
+                 street("AUSTRASSE", krems, {link(kAusShort, 1, 20, krems), link(kAusLong, 21, 40, kremsDonau)})};
     w = Open(map, d, u"\\Maps\\Towns");
   }
 
@@ -366,37 +391,57 @@ class TwoTownsTest : public MapFilesTest {
   CEKrMap map;
 };
 
-TEST_F(TwoTownsTest, TheCityGivenWinsOverTheZip) {
+TEST_F(TwoTownsTest, EveryPartOfTheAddressWeighs) {
   const struct {
-    const char16_t *city, *zip, *line;
+    const char16_t *city, *zip, *name, *house;
     AddressCandidate first;  // street 0: nothing found
   } cases[] = {
-      {u"VILLENEUVE", u"12399", u"D 54", {}},
-      {u"VILLENEUVE", u"12399", u"RUE COLBERT 50", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
-      {u"VILLENEUVE", u"12399", u"RUE COLBERT 12", {0, kVilleneuve, kVilleneuveColbert, kZipVilleneuve, 12}},
-      {u"VILLENEUVE", u"12399", u"D 2204 A", {0, kVilleneuve, kVilleneuveD2204A, 0, 0}},
-      {u"VILLENEUV", u"12399", u"RUE COLBERT 50", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
-      {u"", u"12399", u"D 54", {0, 0, kBourgD54, kZipBourg, 0}},
-      {u"", u"12399", u"RUE COLBERT 50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
-      {u"LYON", u"12399", u"RUE COLBERT 50", {0, kBourg, kBourgColbert, kZipBourg, 50}},  // a city the map lacks
+      // Bourg's zip given with Villeneuve (a postal city): the zip's road of
+      // the exact name, the zip's street that holds the house.
+      {u"VILLENEUVE", u"12399", u"D 54", u"", {0, 0, kBourgD54, kZipBourg, 0}},
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      {u"VILLENEUV", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      {u"VILLENEUVE", u"12399", u"GRANDE RUE", u"50", {0, kBourg, kGrandeRue, kZipBourg, 50}},
+      // Where both hold the house, or neither, the city decides.
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT", u"12", {0, kVilleneuve, kVilleneuveColbert, kZipVilleneuve, 12}},
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT", u"", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
+      {u"VILLENEUVE", u"12399", u"GRANDE RUE", u"12", {0, kVilleneuve, kGrandeRue, kZipVilleneuve, 12}},
+      {u"VILLENEUVE", u"12399", u"D 2204 A", u"", {0, kVilleneuve, kVilleneuveD2204A, 0, 0}},
+      // Without the zip, the city's part of the street.
+      {u"VILLENEUVE", u"", u"GRANDE RUE", u"50", {0, kVilleneuve, kGrandeRue, 0, 0}},
+      // A name that neither the city nor the zip has.
+      {u"VILLENEUVE", u"12345", u"D 54", u"", {}},
+      // The zip alone, or beside a city the map lacks.
+      {u"", u"12399", u"D 54", u"", {0, 0, kBourgD54, kZipBourg, 0}},
+      {u"", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      {u"LYON", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      // The town's two names: the house on the part the other name holds.
+      {u"KREMS", u"3500", u"AUSTRASSE", u"33", {0, kKremsDonau, kAustrasse, kZipKrems, 33}},
+      {u"KREMS AN DER DONAU", u"3500", u"AUSTRASSE", u"18", {0, kKrems, kAustrasse, kZipKrems, 18}},
+      {u"KREMS", u"3500", u"AUSTRASSE", u"18", {0, kKrems, kAustrasse, kZipKrems, 18}},
+      {u"KREMS", u"", u"AUSTRASSE", u"33", {0, kKrems, kAustrasse, 0, 0}},
   };
   for (const auto& c : cases) {
-    AddressCandidate* found = nullptr;
-    int count = 0;
-    map.SearchAddress(c.city, c.zip, c.line, u"", found, count, false, true, 16);
-    const auto v = Take(found, count);
-    const std::string what = CString(c.city).ToUtf8() + " / " + CString(c.line).ToUtf8();
-    if (c.first.street == 0) {
-      EXPECT_TRUE(v.empty()) << what;
-      continue;
-    }
-    ASSERT_FALSE(v.empty()) << what;
-    EXPECT_EQ(v[0].city, c.first.city) << what;
-    EXPECT_EQ(v[0].zip, c.first.zip) << what;
-    EXPECT_EQ(v[0].street, c.first.street) << what;
-    EXPECT_EQ(v[0].house, c.first.house) << what;
-    if (c.first.city == kVilleneuve) {
-      for (const AddressCandidate& other : v) EXPECT_NE(other.city, kBourg) << what;
+    // The house after the name, before it and apart: one answer.
+    const std::u16string name(c.name), house(c.house);
+    std::vector<std::pair<std::u16string, std::u16string>> forms{{name, u""}};
+    if (!house.empty()) forms = {{name + u" " + house, u""}, {house + u" " + name, u""}, {name, house}};
+    for (const auto& [street, apart] : forms) {
+      AddressCandidate* found = nullptr;
+      int count = 0;
+      map.SearchAddress(c.city, c.zip, street.c_str(), apart.c_str(), found, count, false, true, 16);
+      const auto v = Take(found, count);
+      const std::string what = CString(c.city).ToUtf8() + " / " + CString(c.zip).ToUtf8() + " / " +
+                               CString(street).ToUtf8() + " / " + CString(apart).ToUtf8();
+      if (c.first.street == 0) {
+        EXPECT_TRUE(v.empty()) << what;
+        continue;
+      }
+      ASSERT_FALSE(v.empty()) << what;
+      EXPECT_EQ(v[0].city, c.first.city) << what;
+      EXPECT_EQ(v[0].zip, c.first.zip) << what;
+      EXPECT_EQ(v[0].street, c.first.street) << what;
+      EXPECT_EQ(v[0].house, c.first.house) << what;
     }
   }
 }
@@ -408,10 +453,11 @@ TEST_F(TownTest, NamePartsJoinTheSearchedName) {
   auto v = Take(found, count);
   ASSERT_FALSE(v.empty());
   EXPECT_EQ(v[0].street, kKing);
-  EXPECT_EQ(v[0].score, Sq(1666) + Sq(2000));
+  const int exactInTheCity = kRanking.exactly + 1000 + kRanking.written + kRanking.city;
+  EXPECT_EQ(v[0].score, exactInTheCity);
   map.SearchAddress(u"SPRINGFIELD", u"", u"N KING ST EXT", u"", found, count, false, false, 16);
   v = Take(found, count);
-  EXPECT_TRUE(v.empty() || v[0].street != kKing || v[0].score < Sq(1666) + Sq(2000));
+  EXPECT_TRUE(v.empty() || v[0].street != kKing || v[0].score < exactInTheCity);
 }
 
 TEST_F(TownTest, AreaSearchesKeepTheirLimit) {
