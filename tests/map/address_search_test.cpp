@@ -263,7 +263,8 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
 // (STEINORTSTR. is STEINORTSTRASSE, above its slip twin holding the house); a
 // number of the name is never a slip nor a house (RUE DU 8 MAI 1946); a
 // letter after a number, glued or apart, is the name's where the map has
-// that name, else the house's suffix.
+// that name, else the house's suffix; a number with a letter ending the line
+// is the house with its suffix, an ordinal before a word of the name.
 TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
   map.MapClose();
   const fixture::StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
@@ -289,6 +290,12 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
   const int32_t bStreet = add("B STREET", springfield, kElm, 10, 14);
   const int32_t pier6a = add("PIER 6A", bergdorf, kExitRamp, 1, 9);
   const int32_t grimaldi = add("RUE GRIMALDI", bergdorf, kLoop, 1, 9);
+  const int32_t gewerbepark = add("GEWERBEPARKSTRASSE", bergdorf, kBahnhof, 1, 9);
+  const int32_t deuxiemeRue = add("2E RUE", bergdorf, kLoop, 1, 9);
+  const int32_t us22 = add("US 22", springfield, kOakNorth, 1, 60);
+  const int32_t us22e = add("US 22 E", springfield, kMainEast, 1, 60);
+  const int32_t juillet = add("RUE DU 14 JUILLET", bergdorf, kExitRamp, 1, 9);
+  const int32_t juillet1789 = add("RUE DU 14 JUILLET 1789", bergdorf, kBahnhof, 1, 9);
   w = Open(map, d, u"\\Maps\\Lines");
   const struct {
     const char16_t *city, *line;
@@ -321,6 +328,20 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
       {u"BERGDORF", u"7 B RUE GRIMALDI", grimaldi, 7},
       {u"BERGDORF", u"7 BIS RUE GRIMALDI", grimaldi, 7},
       {u"BERGDORF", u"RUE GRIMALDI 7 B", grimaldi, 7},
+      // A number with one letter ending the line is the house with its
+      // suffix; before a word of the name, an ordinal.
+      {u"BERGDORF", u"GEWERBEPARKSTRASSE 4E", gewerbepark, 4},
+      {u"BERGDORF", u"GEWERBEPARKSTRASSE 4 E", gewerbepark, 4},
+      {u"BERGDORF", u"2E RUE", deuxiemeRue, 0},
+      {u"BERGDORF", u"DEUXIEME RUE 5", deuxiemeRue, 5},
+      // No letter of the name is dropped: US 22 E is no US 22, and a year of
+      // the name no house of a name without it.
+      {u"SPRINGFIELD", u"US 22 E 35", us22e, 35},
+      {u"SPRINGFIELD", u"US 22E 35", us22e, 35},
+      {u"SPRINGFIELD", u"US 22 35", us22, 35},
+      {u"BERGDORF", u"RUE DU 14 JUILLET 1789", juillet1789, 0},
+      {u"BERGDORF", u"RUE DU 14 JUILLET 1789 3", juillet1789, 3},
+      {u"BERGDORF", u"RUE DU 14 JUILLET 3", juillet, 3},
   };
   for (const auto& c : cases) {
     AddressCandidate* found = nullptr;
