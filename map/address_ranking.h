@@ -24,9 +24,9 @@ struct Agreement {
   // (ROUTE 5, RUE DU 14 JUILLET 1789): what was given is accounted for.
   bool house = false;
   bool zip = false;  // lies in the zip given
-  // The city text's score of the city it lies in, per mille of the best city
-  // the text names; 0 for a city the text does not name.
-  int city = 0;
+  // Lies in the city given: a town the city text names best (another that
+  // it names less well is another town whose name is alike).
+  bool city = false;
 };
 
 // The points of each part.
@@ -39,14 +39,13 @@ struct RankingWeights {
   int exactly;
   int asNamed;
   int alike;
-  // The house on the street: more than the city or the zip alone, as an
-  // address book's city is often the post's for a house in the town beside
-  // it; less than the two together, where they name another part.
+  // The house on the street: more than the city, as an address book's city
+  // is often the post's for a house in the town beside it (the zip's part of
+  // the street that holds the house, not the city's that lacks it).
   int house;
   int zip;
-  // At the city text's best score, less for a city it names less well: a
-  // point more than the zip, so that of two streets that agree in the rest
-  // the city given decides.
+  // A point more than the zip: of two streets (or two parts of one) that
+  // agree in the rest, the city given decides.
   int city;
   // Written as asked: of streets alike in all the rest, the one written as
   // the line (RUGGELLERSTRASSE before RUGGELLER STRASSE).

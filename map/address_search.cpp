@@ -7,7 +7,6 @@
 #include "map/address_search.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -212,32 +211,38 @@ std::vector<std::u16string> ZipForms(const WCHAR* text) {
   return forms;
 }
 
-// The points of what a candidate agrees with in the areas searched: the
-// cities the city text names, by how well it names them, and the zips given.
+// What a candidate agrees with in the areas searched: the cities the city
+// text names (best, or less well: towns whose names are alike) and the zips
+// given.
 class AreaAgreement {
  public:
-  AreaAgreement(std::span<const AddressCandidate> areas, int cityCount) : m_areas(areas), m_cityCount(cityCount) {
-    for (int a = 0; a < cityCount; ++a) m_bestCity = std::max(m_bestCity, TextScore(areas[static_cast<size_t>(a)]));
-  }
-  // Per mille of the best city the text names; 0 for a city it does not name.
-  int City(int32_t city) const {
+  AreaAgreement(std::span<const AddressCandidate> areas, int cityCount) : m_areas(areas), m_cityCount(cityCount) {}
+  // The city text's score of a city it names; 0 for another.
+  int32_t TextScore(int32_t city) const {
     for (int a = 0; a < m_cityCount && city != 0; ++a)
-      if (m_areas[static_cast<size_t>(a)].city == city)
-        return static_cast<int>(int64_t{1000} * TextScore(m_areas[static_cast<size_t>(a)]) / m_bestCity);
+      if (m_areas[static_cast<size_t>(a)].city == city) return m_areas[static_cast<size_t>(a)].score;
     return 0;
   }
+  // A city the text names best: the city given.
+  bool City(int32_t city) const { return m_cityCount > 0 && city != 0 && TextScore(city) == m_areas[0].score; }
   bool Zip(int32_t zip) const {
     return zip != 0 && std::any_of(m_areas.begin() + m_cityCount, m_areas.end(),
                                    [zip](const AddressCandidate& a) { return a.zip == zip; });
   }
+  // Whether the street's part in the city lies in a zip given.
+  bool InZip(CEKrMap& map, DWORD street, DWORD city) const {
+    for (auto a = m_areas.begin() + m_cityCount; a != m_areas.end(); ++a) {
+      StreetLinkWalker links(map, street, city, static_cast<DWORD>(a->zip));
+      StreetLinkEntry e;
+      while (links.Next(e))
+        if (e.passes) return true;
+    }
+    return false;
+  }
 
  private:
-  // An area's text score (its stored score is the square of it).
-  static int TextScore(const AddressCandidate& a) { return static_cast<int>(std::lround(std::sqrt(a.score))); }
-
   std::span<const AddressCandidate> m_areas;
   int m_cityCount;
-  int m_bestCity = 1;
 };
 
 Named NamedLevel(const StreetMatch& m) {
@@ -248,7 +253,10 @@ Named NamedLevel(const StreetMatch& m) {
 // what it agrees with (map/address_ranking.h), best first: of the line's
 // readings the first that names a street. The city's streets and the zip's
 // are searched alike: an address book's city may be the post's, whose zip
-// and house then tell the street.
+// and house then tell the street. A town that the city text names less well
+// than another is another town whose name is alike: a street found only
+// there answers only where the towns named best and the zip have none, while
+// a street found in those too may answer with its house in it.
 std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressCandidate> areas, int cityCount,
                                           std::u16string_view line, std::u16string_view houseText, bool useNameParts,
                                           bool houseMayLead) {
@@ -257,6 +265,7 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
   struct Entry {
     AddressCandidate candidate;
     size_t reading;
+    bool alikeTown;
   };
   std::vector<Entry> entries;
   std::vector<StreetAnswer> answers(asked.Readings());
@@ -270,15 +279,14 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
     const DWORD first = IdValue(isCity ? map.m_firstCityStreet : map.m_firstZipStreet, id);
     const DWORD k = IdValue(isCity ? map.m_streetsPerCity : map.m_streetsPerZip, id);
     if (first == 0) continue;
-    // Road numbers repeat from town to town: a numbered road (D 54, PIER 6)
-    // is answered only in the cities the city text names best, never in
-    // another town whose name is alike.
-    const bool numberedRoads = !isCity || area.score == areas[0].score;
+    const bool alikeTown = isCity && !agreement.City(area.city);
     for (DWORD i = 0; i < k; ++i) {
       const DWORD s = TableValue(list, first - 1ull + i);
       const StreetWordList words = KeptStreetWords(map, s, useNameParts, name);
       if (words.empty()) continue;
-      if (!numberedRoads && NumberOfName(words)) continue;
+      // Road numbers repeat from town to town: a numbered road (D 54, PIER
+      // 6) is never answered in another town whose name is alike.
+      if (alikeTown && NumberOfName(words)) continue;
       asked.Answer(words, {answers.data(), readings});
       if (std::none_of(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(readings),
                        [](const StreetAnswer& a) { return a.plain.score != 0 || a.housed.score != 0; }))
@@ -289,8 +297,7 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
         const StreetAnswer& a = answers[r];
         // The street as matched, and with the house asked when `housed`.
         auto add = [&](const StreetMatch& m, std::u16string_view text, bool numberItsOwn, bool housed) {
-          Agreement g{NamedLevel(m), m.score, written == text, numberItsOwn, !isCity,
-                      isCity ? agreement.City(area.city) : 0};
+          Agreement g{NamedLevel(m), m.score, written == text, numberItsOwn, !isCity, isCity && !alikeTown};
           AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
           // The house on the street gives the other area it lies in.
           double lon = 0, lat = 0;
@@ -308,9 +315,12 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
               e.city = other;
               g.city = agreement.City(other);
             }
+          } else if (isCity) {
+            // The city's part of the street, where the house is not.
+            g.zip = agreement.InZip(map, s, id);
           }
           e.score = RankPoints(g);
-          entries.push_back({e, r});
+          entries.push_back({e, r, alikeTown});
         };
         if (a.plain.score != 0) add(a.plain, a.plainText, a.takesNumber, false);
         if (a.housed.score != 0) add(a.housed, a.housedText, false, true);
@@ -319,11 +329,18 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
     }
   }
   // Of each address the best-scored entry of the first reading that names a
-  // street; the best first, then in the order of city, zip, street and house,
-  // so that the answer does not depend on what else was found.
+  // street, of the streets the towns named best hold where they hold one; the
+  // best first, then in the order of city, zip, street and house, so that the
+  // answer does not depend on what else was found.
+  std::vector<int32_t> namedBest;  // the streets found in the towns named best or the zip
+  for (const Entry& e : entries)
+    if (e.reading + 1 == readings && !e.alikeTown) namedBest.push_back(e.candidate.street);
+  std::sort(namedBest.begin(), namedBest.end());
   std::vector<AddressCandidate> found;
   for (const Entry& e : entries)
-    if (e.reading + 1 == readings) found.push_back(e.candidate);
+    if (e.reading + 1 == readings &&
+        (namedBest.empty() || std::binary_search(namedBest.begin(), namedBest.end(), e.candidate.street)))
+      found.push_back(e.candidate);
   std::sort(found.begin(), found.end(),
             [](const AddressCandidate& x, const AddressCandidate& y) { return CompareAddressCandidates(x, y) < 0; });
   found.erase(std::unique(found.begin(), found.end(),
@@ -331,8 +348,10 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
                             return SameAddressCandidate(x, y) == 0;
                           }),
               found.end());
-  std::stable_sort(found.begin(), found.end(),
-                   [](const AddressCandidate& x, const AddressCandidate& y) { return x.score > y.score; });
+  // Of equal points, the town the city text names better.
+  std::stable_sort(found.begin(), found.end(), [&agreement](const AddressCandidate& x, const AddressCandidate& y) {
+    return x.score != y.score ? x.score > y.score : agreement.TextScore(x.city) > agreement.TextScore(y.city);
+  });
   return found;
 }
 

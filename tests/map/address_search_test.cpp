@@ -296,6 +296,8 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
   const int32_t us22e = add("US 22 E", springfield, kMainEast, 1, 60);
   const int32_t juillet = add("RUE DU 14 JUILLET", bergdorf, kExitRamp, 1, 9);
   const int32_t juillet1789 = add("RUE DU 14 JUILLET 1789", bergdorf, kBahnhof, 1, 9);
+  const int32_t ruggellerStrasse = add("RUGGELLER STRASSE", bergdorf, kChurch, 1, 9);
+  const int32_t ruggellerstrasse = add("RUGGELLERSTRASSE", bergdorf, kElm, 1, 9);
   w = Open(map, d, u"\\Maps\\Lines");
   const struct {
     const char16_t *city, *line;
@@ -342,6 +344,9 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
       {u"BERGDORF", u"RUE DU 14 JUILLET 1789", juillet1789, 0},
       {u"BERGDORF", u"RUE DU 14 JUILLET 1789 3", juillet1789, 3},
       {u"BERGDORF", u"RUE DU 14 JUILLET 3", juillet, 3},
+      // Of two streets named alike, the one written as asked.
+      {u"BERGDORF", u"RUGGELLER STRASSE 3", ruggellerStrasse, 3},
+      {u"BERGDORF", u"RUGGELLERSTRASSE 3", ruggellerstrasse, 3},
   };
   for (const auto& c : cases) {
     AddressCandidate* found = nullptr;
@@ -362,10 +367,19 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
 // and the house, and of two streets that agree in the rest the city decides.
 class TwoTownsTest : public MapFilesTest {
  protected:
-  enum Road { kD2204A, kColbertV, kD54, kColbertB, kGrandeV, kGrandeB, kAusShort, kAusLong, kRoadCount };
-  enum Street { kVilleneuveD2204A = 1, kVilleneuveColbert, kBourgD54, kBourgColbert, kGrandeRue, kAustrasse };
+  enum Road { kD2204A, kColbertV, kD54, kColbertB, kGrandeV, kGrandeB, kAusShort, kAusLong, kHafen, kRoadCount };
+  enum Street {
+    kVilleneuveD2204A = 1,
+    kVilleneuveColbert,
+    kBourgD54,
+    kBourgColbert,
+    kGrandeRue,
+    kAustrasse,
+    kHafenstrasse,
+    kHafengasse
+  };
   enum City { kVilleneuve = 1, kBourg, kKrems, kKremsDonau };
-  enum Zip { kZipVilleneuve = 1, kZipBourg, kZipKrems };
+  enum Zip { kZipVilleneuve = 1, kZipBourg, kZipKrems, kZipStein };
 
   void SetUp() override {
     MapFilesTest::SetUp();
@@ -379,14 +393,16 @@ class TwoTownsTest : public MapFilesTest {
     d.roads[kGrandeB].dots = {{5700, 1400}, {6500, 1400}};
     d.roads[kAusShort].dots = {{3000, 3000}, {3600, 3000}};
     d.roads[kAusLong].dots = {{3600, 3000}, {4200, 3000}};
+    d.roads[kHafen].dots = {{3000, 3400}, {3600, 3400}};
     auto& a = d.address;
     a.cities = {{"VILLENEUVE", std::nullopt}, {"BOURG", std::nullopt}, {"KREMS", std::nullopt},
                 {"KREMS AN DER DONAU", std::nullopt}};
-    a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}, {"3500", std::nullopt}};
+    a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}, {"3500", std::nullopt}, {"3504", std::nullopt}};
     const fixture::StreetAreas villeneuve{kVilleneuve, kVilleneuve, kZipVilleneuve, kZipVilleneuve};
     const fixture::StreetAreas bourg{kBourg, kBourg, kZipBourg, kZipBourg};
     const fixture::StreetAreas krems{kKrems, kKrems, kZipKrems, kZipKrems};
     const fixture::StreetAreas kremsDonau{kKremsDonau, kKremsDonau, kZipKrems, kZipKrems};
+    const fixture::StreetAreas stein{kKrems, kKrems, kZipStein, kZipStein};
     auto link = [](Road road, uint32_t first, uint32_t last, const fixture::StreetAreas& areas) {
       fixture::StreetLink l = fixture::StreetLinkOn(road, fixture::HouseRange{first, last, 1, 0});
       l.areas = areas;
@@ -404,7 +420,9 @@ class TwoTownsTest : public MapFilesTest {
                  street("D 54", bourg, {link(kD54, 1, 60, bourg)}),
                  street("RUE COLBERT", bourg, {link(kColbertB, 1, 99, bourg)}),
                  street("GRANDE RUE", villeneuve, {link(kGrandeV, 1, 30, villeneuve), link(kGrandeB, 1, 60, bourg)}),
-                 street("AUSTRASSE", krems, {link(kAusShort, 1, 20, krems), link(kAusLong, 21, 40, kremsDonau)})};
+                 street("AUSTRASSE", krems, {link(kAusShort, 1, 20, krems), link(kAusLong, 21, 40, kremsDonau)}),
+                 street("HAFENSTRASSE", krems, {link(kHafen, 1, 9, krems)}),
+                 street("HAFENGASSE", stein, {link(kHafen, 1, 9, stein)})};
     w = Open(map, d, u"\\Maps\\Towns");
   }
 
@@ -441,6 +459,9 @@ TEST_F(TwoTownsTest, EveryPartOfTheAddressWeighs) {
       {u"KREMS AN DER DONAU", u"3500", u"AUSTRASSE", u"18", {0, kKrems, kAustrasse, kZipKrems, 18}},
       {u"KREMS", u"3500", u"AUSTRASSE", u"18", {0, kKrems, kAustrasse, kZipKrems, 18}},
       {u"KREMS", u"", u"AUSTRASSE", u"33", {0, kKrems, kAustrasse, 0, 0}},
+      // Of two streets of the city that the name fits alike, the zip's.
+      {u"KREMS", u"3504", u"HAFEN", u"", {0, kKrems, kHafengasse, 0, 0}},
+      {u"KREMS", u"3500", u"HAFEN", u"", {0, kKrems, kHafenstrasse, 0, 0}},
   };
   for (const auto& c : cases) {
     // The house after the name, before it and apart: one answer.
