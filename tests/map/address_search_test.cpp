@@ -182,8 +182,8 @@ TEST_F(TownTest, AHouseInTheLineGivesBothReadings) {
 
 // A street one whole word from the name asked (OLD MAIN STREET, BAHNHOFPLATZ
 // for BAHNHOFSTRASSE) is another street: the house it holds does not make it
-// the answer, which is the street asked, without the house; with the city
-// given, whatever zip is given. A street named exactly as asked (BAHNOFSTRASSE,
+// the answer, which is the street asked (or one a slip from it), without the
+// house, whatever zip is given. A street named exactly as asked (BAHNOFSTRASSE,
 // a twin a slip away) is that street; only a slip that no street is named
 // exactly may be settled by the house. A number that completes a numbered
 // name (PIER 6, D 2204 A, ROUTE 9 of another town) is the name's, one after a
@@ -217,6 +217,8 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
   const int32_t rueDu8Mai = add(street("RUE DU 8 MAI 1945", bergdorf, {fixture::StreetLinkOn(kLoop, fixture::HouseRange{1, 19, 1, 0})}));
   add(street("D 2204 A", bergdorf));
   add(street("ROUTE 9", {heights, heights, 0, 0}));
+  const int32_t lindeweg = add(street("LINDEWEG", bergdorf));
+  add(street("ALTER LINDENWEG", bergdorf, {fixture::StreetLinkOn(kLoop, fixture::HouseRange{5, 5, 4, 1})}));
   w = Open(map, d, u"\\Maps\\Alike");
   const struct {
     const char16_t *city, *zip, *name, *house;
@@ -236,6 +238,7 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
       {u"BERGDORF", u"", u"RUE DU 8 MAI", u"3", rueDu8Mai, 3},
       {u"BERGDORF", u"", u"D", u"54", 0, 0},
       {u"SPRINGFIELD", u"", u"ROUTE", u"9", 0, 0},
+      {u"BERGDORF", u"", u"LINDENWEG", u"5", lindeweg, 0},  // a slip away, not a word
   };
   auto first = [&](const char16_t* city, const char16_t* zip, const std::u16string& line, const char16_t* house) {
     AddressCandidate* found = nullptr;
