@@ -27,10 +27,21 @@ struct Agreement {
   // Lies in the city given: a town the city text names best (another that
   // it names less well is another town whose name is alike).
   bool city = false;
+  // Its street lies in the areas asked: a town the city text names best (the
+  // city given), or the zip given; not only in a town whose name is alike
+  // (that the text names less well than another).
+  bool askedArea = false;
 };
 
 // The points of each part.
 struct RankingWeights {
+  // A street of the areas asked, over one only in a town whose name is
+  // alike: more than a level of the name with a house (AULE asked in Schaan
+  // is Schaan's Äuleweg, not Eschen's Aeule a slip away), less than two
+  // levels with every other part (VIGNE asked in Bourg is Bourges' Vigne, not
+  // Bourg's Chemin des Vignes); a street of the areas asked may answer with
+  // its house where it runs on into such a town.
+  int askedArea;
   // The name's level over the word match's score (500 to 1000): the levels
   // lie a whole score's range apart and outweigh every other part together, so
   // that a street a slip away is another street where one is named exactly,
@@ -52,8 +63,14 @@ struct RankingWeights {
   int written;
 };
 
-inline constexpr RankingWeights kRanking{
-    .exactly = 2000, .asNamed = 1000, .alike = 0, .house = 150, .zip = 100, .city = 101, .written = 1};
+inline constexpr RankingWeights kRanking{.askedArea = 1600,
+                                         .exactly = 2000,
+                                         .asNamed = 1000,
+                                         .alike = 0,
+                                         .house = 150,
+                                         .zip = 100,
+                                         .city = 101,
+                                         .written = 1};
 
 // The candidate's points (larger is better).
 int32_t RankPoints(const Agreement& a, const RankingWeights& w = kRanking);

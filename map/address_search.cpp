@@ -253,10 +253,8 @@ Named NamedLevel(const StreetMatch& m) {
 // what it agrees with (map/address_ranking.h), best first: of the line's
 // readings the first that names a street. The city's streets and the zip's
 // are searched alike: an address book's city may be the post's, whose zip
-// and house then tell the street. A town that the city text names less well
-// than another is another town whose name is alike: a street found only
-// there answers only where the towns named best and the zip have none, while
-// a street found in those too may answer with its house in it.
+// and house then tell the street; so are those of towns whose names are alike
+// (the city text names them less well than another).
 std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressCandidate> areas, int cityCount,
                                           std::u16string_view line, std::u16string_view houseText, bool useNameParts,
                                           bool houseMayLead) {
@@ -264,8 +262,8 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
   const AreaAgreement agreement(areas, cityCount);
   struct Entry {
     AddressCandidate candidate;
+    Agreement agreement;
     size_t reading;
-    bool alikeTown;
   };
   std::vector<Entry> entries;
   std::vector<StreetAnswer> answers(asked.Readings());
@@ -297,7 +295,13 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
         const StreetAnswer& a = answers[r];
         // The street as matched, and with the house asked when `housed`.
         auto add = [&](const StreetMatch& m, std::u16string_view text, bool numberItsOwn, bool housed) {
-          Agreement g{NamedLevel(m), m.score, written == text, numberItsOwn, !isCity, isCity && !alikeTown};
+          Agreement g{.named = NamedLevel(m),
+                      .nameScore = m.score,
+                      .written = written == text,
+                      .house = numberItsOwn,
+                      .zip = !isCity,
+                      .city = isCity && !alikeTown,
+                      .askedArea = !alikeTown};
           AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
           // The house on the street gives the other area it lies in.
           double lon = 0, lat = 0;
@@ -319,8 +323,7 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
             // The city's part of the street, where the house is not.
             g.zip = agreement.InZip(map, s, id);
           }
-          e.score = RankPoints(g);
-          entries.push_back({e, r, alikeTown});
+          entries.push_back({e, g, r});
         };
         if (a.plain.score != 0) add(a.plain, a.plainText, a.takesNumber, false);
         if (a.housed.score != 0) add(a.housed, a.housedText, false, true);
@@ -329,18 +332,19 @@ std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressC
     }
   }
   // Of each address the best-scored entry of the first reading that names a
-  // street, of the streets the towns named best hold where they hold one; the
-  // best first, then in the order of city, zip, street and house, so that the
-  // answer does not depend on what else was found.
-  std::vector<int32_t> namedBest;  // the streets found in the towns named best or the zip
+  // street; the best first, then in the order of city, zip, street and house,
+  // so that the answer does not depend on what else was found.
+  std::vector<int32_t> inAreasAsked;  // the streets of the areas asked
   for (const Entry& e : entries)
-    if (e.reading + 1 == readings && !e.alikeTown) namedBest.push_back(e.candidate.street);
-  std::sort(namedBest.begin(), namedBest.end());
+    if (e.reading + 1 == readings && e.agreement.askedArea) inAreasAsked.push_back(e.candidate.street);
+  std::sort(inAreasAsked.begin(), inAreasAsked.end());
   std::vector<AddressCandidate> found;
-  for (const Entry& e : entries)
-    if (e.reading + 1 == readings &&
-        (namedBest.empty() || std::binary_search(namedBest.begin(), namedBest.end(), e.candidate.street)))
-      found.push_back(e.candidate);
+  for (Entry& e : entries) {
+    if (e.reading + 1 != readings) continue;
+    e.agreement.askedArea = std::binary_search(inAreasAsked.begin(), inAreasAsked.end(), e.candidate.street);
+    e.candidate.score = RankPoints(e.agreement);
+    found.push_back(e.candidate);
+  }
   std::sort(found.begin(), found.end(),
             [](const AddressCandidate& x, const AddressCandidate& y) { return CompareAddressCandidates(x, y) < 0; });
   found.erase(std::unique(found.begin(), found.end(),

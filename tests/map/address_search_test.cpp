@@ -92,10 +92,11 @@ struct SearchCase {
 };
 
 TEST_F(TownTest, SearchesAddressesByText) {
-  // The points of a street named and written exactly as asked, and of each
-  // other part of the address it agrees with (map/address_ranking.h).
-  const int exact = kRanking.exactly + 1000 + kRanking.written, inCity = kRanking.city, inZip = kRanking.zip,
-            held = kRanking.house;
+  // The points of a street of the areas asked named and written exactly as
+  // asked, and of each other part of the address it agrees with
+  // (map/address_ranking.h).
+  const int exact = kRanking.askedArea + kRanking.exactly + 1000 + kRanking.written, inCity = kRanking.city,
+            inZip = kRanking.zip, held = kRanking.house;
   // An area's own score when no street is asked.
   const int city = Sq(1666);
   const SearchCase cases[] = {
@@ -103,7 +104,7 @@ TEST_F(TownTest, SearchesAddressesByText) {
        {exact + inCity, kSpringfield, kMain, 0, 0}, 1},
       // Named as asked, 20 off for the misspelt type word, in the city the text names best.
       {"misspelt city and street", u"SPRINGFELD", u"", u"MAIN STRET", u"", false,
-       {kRanking.asNamed + 980 + inCity, kSpringfield, kMain, 0, 0}, 1},
+       {kRanking.askedArea + kRanking.asNamed + 980 + inCity, kSpringfield, kMain, 0, 0}, 1},
       {"prefixes", u"SPRINGF", u"", u"CHURCH", u"", false, {0, kSpringfield, kChurchLane, 0, 0}, -1},
       {"street by zip", u"", u"80331", u"BAHNHOF", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"house with its zip", u"SPRINGFIELD", u"12399", u"MAIN STREET", u"13", false,
@@ -364,13 +365,27 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
 
 // Two towns four kilometres apart, each with its own zip and a street of the
 // same name, and a street that runs through both (its houses numbered anew
-// in each town); and a town with two names (as an address book writes it
-// and as the map's boundary does) with one zip, a street running through
-// both names. Every part of the address weighs: the city given, the zip given
-// and the house, and of two streets that agree in the rest the city decides.
+// in each town); a town with two names (as an address book writes it and as
+// the map's boundary does) with one zip, a street running through both names;
+// and a town whose name is alike to one of them. Every part of the address
+// weighs: the city given, the zip given and the house, and of two streets
+// that agree in the rest the city decides.
 class TwoTownsTest : public MapFilesTest {
  protected:
-  enum Road { kD2204A, kColbertV, kD54, kColbertB, kGrandeV, kGrandeB, kAusShort, kAusLong, kHafen, kRoadCount };
+  enum Road {
+    kD2204A,
+    kColbertV,
+    kD54,
+    kColbertB,
+    kGrandeV,
+    kGrandeB,
+    kAusShort,
+    kAusLong,
+    kHafen,
+    kVignes,
+    kVigne,
+    kRoadCount
+  };
   enum Street {
     kVilleneuveD2204A = 1,
     kVilleneuveColbert,
@@ -379,9 +394,11 @@ class TwoTownsTest : public MapFilesTest {
     kGrandeRue,
     kAustrasse,
     kHafenstrasse,
-    kHafengasse
+    kHafengasse,
+    kBourgVignes,
+    kBourgesVigne
   };
-  enum City { kVilleneuve = 1, kBourg, kKrems, kKremsDonau };
+  enum City { kVilleneuve = 1, kBourg, kKrems, kKremsDonau, kBourges };
   enum Zip { kZipVilleneuve = 1, kZipBourg, kZipKrems, kZipStein };
 
   void SetUp() override {
@@ -397,15 +414,18 @@ class TwoTownsTest : public MapFilesTest {
     d.roads[kAusShort].dots = {{3000, 3000}, {3600, 3000}};
     d.roads[kAusLong].dots = {{3600, 3000}, {4200, 3000}};
     d.roads[kHafen].dots = {{3000, 3400}, {3600, 3400}};
+    d.roads[kVignes].dots = {{5700, 1600}, {6300, 1600}};
+    d.roads[kVigne].dots = {{7000, 1600}, {7600, 1600}};
     auto& a = d.address;
     a.cities = {{"VILLENEUVE", std::nullopt}, {"BOURG", std::nullopt}, {"KREMS", std::nullopt},
-                {"KREMS AN DER DONAU", std::nullopt}};
+                {"KREMS AN DER DONAU", std::nullopt}, {"BOURGES", std::nullopt}};
     a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}, {"3500", std::nullopt}, {"3504", std::nullopt}};
     const fixture::StreetAreas villeneuve{kVilleneuve, kVilleneuve, kZipVilleneuve, kZipVilleneuve};
     const fixture::StreetAreas bourg{kBourg, kBourg, kZipBourg, kZipBourg};
     const fixture::StreetAreas krems{kKrems, kKrems, kZipKrems, kZipKrems};
     const fixture::StreetAreas kremsDonau{kKremsDonau, kKremsDonau, kZipKrems, kZipKrems};
     const fixture::StreetAreas stein{kKrems, kKrems, kZipStein, kZipStein};
+    const fixture::StreetAreas bourges{kBourges, kBourges, 0, 0};
     auto link = [](Road road, uint32_t first, uint32_t last, const fixture::StreetAreas& areas) {
       fixture::StreetLink l = fixture::StreetLinkOn(road, fixture::HouseRange{first, last, 1, 0});
       l.areas = areas;
@@ -425,7 +445,9 @@ class TwoTownsTest : public MapFilesTest {
                  street("GRANDE RUE", villeneuve, {link(kGrandeV, 1, 30, villeneuve), link(kGrandeB, 1, 60, bourg)}),
                  street("AUSTRASSE", krems, {link(kAusShort, 1, 20, krems), link(kAusLong, 21, 40, kremsDonau)}),
                  street("HAFENSTRASSE", krems, {link(kHafen, 1, 9, krems)}),
-                 street("HAFENGASSE", stein, {link(kHafen, 1, 9, stein)})};
+                 street("HAFENGASSE", stein, {link(kHafen, 1, 9, stein)}),
+                 street("CHEMIN DES VIGNES", bourg, {link(kVignes, 1, 9, bourg)}),
+                 street("VIGNE", bourges, {link(kVigne, 1, 9, bourges)})};
     w = Open(map, d, u"\\Maps\\Towns");
   }
 
@@ -465,6 +487,11 @@ TEST_F(TwoTownsTest, EveryPartOfTheAddressWeighs) {
       // Of two streets of the city that the name fits alike, the zip's.
       {u"KREMS", u"3504", u"HAFEN", u"", {0, kKrems, kHafengasse, 0, 0}},
       {u"KREMS", u"3500", u"HAFEN", u"", {0, kKrems, kHafenstrasse, 0, 0}},
+      // A town whose name is alike (Bourges for BOURG): a street a slip away
+      // there is no answer beside one of the city alike to the name, one
+      // named exactly there is.
+      {u"BOURG", u"", u"VIGNES", u"", {0, kBourg, kBourgVignes, 0, 0}},
+      {u"BOURG", u"", u"VIGNE", u"", {0, kBourges, kBourgesVigne, 0, 0}},
   };
   for (const auto& c : cases) {
     // The house after the name, before it and apart: one answer.
@@ -498,7 +525,7 @@ TEST_F(TownTest, NamePartsJoinTheSearchedName) {
   auto v = Take(found, count);
   ASSERT_FALSE(v.empty());
   EXPECT_EQ(v[0].street, kKing);
-  const int exactInTheCity = kRanking.exactly + 1000 + kRanking.written + kRanking.city;
+  const int exactInTheCity = kRanking.askedArea + kRanking.exactly + 1000 + kRanking.written + kRanking.city;
   EXPECT_EQ(v[0].score, exactInTheCity);
   map.SearchAddress(u"SPRINGFIELD", u"", u"N KING ST EXT", u"", found, count, false, false, 16);
   v = Take(found, count);
