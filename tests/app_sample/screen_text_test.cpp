@@ -419,7 +419,9 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     const std::u16string& drawn = shown->text;
     EXPECT_TRUE(drawn.size() >= ending.size() && drawn.compare(drawn.size() - ending.size(), ending.size(), ending) == 0)
         << quen::Utf16ToUtf8(drawn) << " lost its city";
-    if (cut) EXPECT_NE(drawn.find(u"..."), std::u16string::npos) << quen::Utf16ToUtf8(drawn) << " was not cut";
+    if (cut) {
+      EXPECT_NE(drawn.find(u"..."), std::u16string::npos) << quen::Utf16ToUtf8(drawn) << " was not cut";
+    }
   }
 
   // Every text drawn that starts as `title` does (its title and its row in a
