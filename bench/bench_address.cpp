@@ -109,19 +109,27 @@ StreetIndex& Index() {
   return index;
 }
 
-void BM_SearchAddress(benchmark::State& state) {
-  StreetIndex& index = Index();
+// Times `search` (query i into the candidates and their count) over the
+// queries in turn and counts the candidates a query finds.
+template <typename Search>
+void TimeSearches(benchmark::State& state, Search&& search) {
   size_t q = 0, found = 0;
   for (auto _ : state) {
     AddressCandidate* candidates = nullptr;
     int count = 0;
-    const size_t i = q++ % index.cityQueries.size();
-    index.map.SearchAddress(index.cityQueries[i].c_str(), u"", index.streetQueries[i].c_str(), u"12", candidates,
-                            count, false, false, 16);
+    search(q++ % Index().cityQueries.size(), candidates, count);
     found += static_cast<size_t>(count);
     std::free(candidates);
   }
   state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+}
+
+void BM_SearchAddress(benchmark::State& state) {
+  StreetIndex& index = Index();
+  TimeSearches(state, [&index](size_t i, AddressCandidate*& candidates, int& count) {
+    index.map.SearchAddress(index.cityQueries[i].c_str(), u"", index.streetQueries[i].c_str(), u"12", candidates,
+                            count, false, false, 16);
+  });
   if (const quen::StreetWordStore* kept = index.map.m_pStreetWords) {
     state.counters["streets_kept"] = static_cast<double>(kept->StreetsRead());
     state.counters["kept_kB"] = static_cast<double>(kept->Bytes()) / 1024.0;
@@ -138,17 +146,10 @@ void BM_SearchAddressLine(benchmark::State& state) {
   static const std::u16string kForms[][2] = {{u"12 ", u""}, {u"", u" 12"}, {u"7 B ", u""}};
   const auto& form = kForms[static_cast<size_t>(state.range(0))];
   state.SetLabel(quen::Utf16ToUtf8(form[0] + u"NAME" + form[1]));
-  size_t q = 0, found = 0;
-  for (auto _ : state) {
-    AddressCandidate* candidates = nullptr;
-    int count = 0;
-    const size_t i = q++ % index.cityQueries.size();
+  TimeSearches(state, [&index, &form](size_t i, AddressCandidate*& candidates, int& count) {
     const std::u16string line = form[0] + index.streetQueries[i] + form[1];
     index.map.SearchAddress(index.cityQueries[i].c_str(), u"", line.c_str(), u"", candidates, count, false, true, 16);
-    found += static_cast<size_t>(count);
-    std::free(candidates);
-  }
-  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+  });
 }
 BENCHMARK(BM_SearchAddressLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -156,17 +157,10 @@ BENCHMARK(BM_SearchAddressLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 // streets are searched beside the city's.
 void BM_SearchAddressWithZip(benchmark::State& state) {
   StreetIndex& index = Index();
-  size_t q = 0, found = 0;
-  for (auto _ : state) {
-    AddressCandidate* candidates = nullptr;
-    int count = 0;
-    const size_t i = q++ % index.cityQueries.size();
+  TimeSearches(state, [&index](size_t i, AddressCandidate*& candidates, int& count) {
     index.map.SearchAddress(index.cityQueries[i].c_str(), index.zipQueries[i].c_str(),
                             index.streetQueries[i].c_str(), u"12", candidates, count, false, false, 16);
-    found += static_cast<size_t>(count);
-    std::free(candidates);
-  }
-  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+  });
 }
 BENCHMARK(BM_SearchAddressWithZip)->Unit(benchmark::kMillisecond);
 
@@ -211,16 +205,9 @@ BENCHMARK(BM_ReadALongLine)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchm
 
 void BM_SearchStreets(benchmark::State& state) {
   StreetIndex& index = Index();
-  size_t q = 0, found = 0;
-  for (auto _ : state) {
-    AddressCandidate* candidates = nullptr;
-    int count = 0;
-    index.map.SearchStreets(index.streetQueries[q++ % index.streetQueries.size()].c_str(), candidates, count, false,
-                            16);
-    found += static_cast<size_t>(count);
-    std::free(candidates);
-  }
-  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+  TimeSearches(state, [&index](size_t i, AddressCandidate*& candidates, int& count) {
+    index.map.SearchStreets(index.streetQueries[i].c_str(), candidates, count, false, 16);
+  });
 }
 BENCHMARK(BM_SearchStreets)->Unit(benchmark::kMillisecond);
 
