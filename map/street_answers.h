@@ -1,8 +1,8 @@
 // How one street of the map answers an address's street line under each of
 // the line's readings (map/street_line.h): as the street the line names
 // without a house, and as the street the house is looked for on. The words
-// asked are read once a search; every street is matched against them once,
-// whichever of the searched areas lists it.
+// asked are read once a search, and a street is matched against every
+// reading at once (the whole line's match serves them all).
 #pragma once
 
 #include <cstdint>
