@@ -29,7 +29,6 @@ constexpr double kLon = 7.42, kLat = 43.73, kRouteLength = 300.0;
 constexpr double kTickSeconds = 0.4;
 const double kLonMetres = std::cos(kLat * quen::kRadiansPerDegree) / quen::kDegreesPerMetre;
 
-double MetresNorth(double latitude) { return (latitude - kLat) / quen::kDegreesPerMetre; }
 PathPoint Short(double metres) { return {kLon, kLat - metres * quen::kDegreesPerMetre}; }
 
 RouteEnd RouteEndOf(std::vector<PlanePoint> line, double startToDestination = -1.0) {
