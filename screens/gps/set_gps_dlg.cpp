@@ -14,6 +14,7 @@
 #include "navigation/gps_sensor.h"
 #include "platform/serial/serial.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
 
 namespace {
@@ -229,7 +230,14 @@ void SetGpsDlg::ShowResult(bool success) {
 
 void SetGpsDlg::ShowRestartSign() {
   m_progressText = GetStdMsgParms(u"IDS_SETGPS_MSG03");
+  ShowNow();
+}
+
+// The display would show the drawing only once the loop waits again, after
+// the receiver's work that it announces.
+void SetGpsDlg::ShowNow() {
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  quen::ui::ShowScreenNow();
 }
 
 bool SetGpsDlg::CancelWaiting() const { return m_search.active && quen::ui::StylusWaitingOn(m_btnCancel.m_hWnd); }
@@ -319,7 +327,7 @@ void SetGpsDlg::SearchStep() {
   m_portCombo.SetCurSel(port);
   m_baudCombo.SetCurSel(m_search.baud);
   m_progressText.Format(u"%s %d", m_portNames[port].GetString(), kGpsBaudRates[m_search.baud]);
-  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ShowNow();
   bool found = false, allTried = false, cancelled = false;
   {
     quen::ui::DropInputMeanwhile tapsMeanwhile;

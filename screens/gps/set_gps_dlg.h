@@ -9,7 +9,7 @@
 // a rate tried is never kept. Whatever the receiver holds when the screen
 // closes is written to the settings. The receiver's own waits hold the
 // window's thread (a restart's 1 + 5 s): the screen says the receiver is
-// restarting before they begin (and as soon as CANCEL is
+// restarting, on the display, before they begin (and as soon as CANCEL is
 // tapped during a try), and the taps made meanwhile are dropped, not fired
 // afterwards; a CANCEL tapped during the search's waits is kept and acted on
 // when they end.
@@ -121,6 +121,8 @@ class SetGpsDlg : public ScreenFrame {
   // (with the taps before it) waits for its turn.
   void WhileReceiverRestarts(const std::function<void()>& waits);
   void ShowRestartSign();
+  // Draws the screen and has the display show it at once.
+  void ShowNow();
   // Whether a tap on CANCEL waits while the search runs.
   bool CancelWaiting() const;
   RECT ResultBox() const;
