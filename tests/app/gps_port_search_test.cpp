@@ -3,8 +3,10 @@
 // open: the search ended by ReturnToMainQuenloWindow or DestroyQuenloWindow,
 // after it found nothing or while it runs, leaves the stored setting (and the
 // receiver) as it was, and a destroy during the search ends it at its next try.
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "app/window/command_ids.h"
 #include "foundation/ini_settings.h"
@@ -31,6 +33,16 @@ class PortSearchTest : public ApiTest {
     }
     quen::test::MapPort(u"GPS1:", root_.string() + "/no-such-port");
     quen::test::MapPort(u"COM1:", receiver_.slavePath());
+    // A receiver switched off takes what it is sent (a setup at each restart)
+    // and answers nothing: a terminal nobody reads would hold the writer up.
+    drain_ = std::thread([this] {
+      while (draining_) receiver_.Read(4096, 20);
+    });
+  }
+  void TearDown() override {
+    ApiTest::TearDown();
+    draining_ = false;
+    if (drain_.joinable()) drain_.join();
   }
   // The object and its window go; the settings are read from the device again.
   void Release() {
@@ -38,13 +50,20 @@ class PortSearchTest : public ApiTest {
     quen2_ = nullptr;
     Close();
   }
-  static CString StoredPort() {
-    CString name;
-    IniSettings::GetGPSPortName(name);
-    return name;
+  // The receiver's port, baud rate and protocol as the next start reads them;
+  // the settings are forgotten again, so that the next window reads its device.
+  static std::string StoredSetting() {
+    CString port;
+    IniSettings::GetGPSPortName(port);
+    const std::string stored = port.ToUtf8() + " " + std::to_string(IniSettings::GetGPSBaudRate()) + " " +
+                               std::to_string(IniSettings::GetGPSProtocol());
+    quen::ResetSettingsState();
+    return stored;
   }
 
   quen::test::PseudoTerminal receiver_;
+  std::atomic<bool> draining_{true};
+  std::thread drain_;
 };
 
 TEST_F(PortSearchTest, TheHostLeavingTheSearchKeepsTheReceiversSetting) {
@@ -120,9 +139,7 @@ TEST_F(PortSearchTest, TheHostLeavingTheSearchKeepsTheReceiversSetting) {
     }
     // What the next start reads.
     Release();
-    EXPECT_EQ(StoredPort().ToUtf8(), "COM1:");
-    EXPECT_EQ(IniSettings::GetGPSBaudRate(), 4800);
-    EXPECT_EQ(IniSettings::GetGPSProtocol(), GPS_PROTOCOL_NMEA);
+    EXPECT_EQ(StoredSetting(), "COM1: 4800 2");
   }
 }
 
