@@ -4,76 +4,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/base/textconv.h"
-#include "tools/arrival/arrival_places.h"
 #include "tools/arrival/drive_processes.h"
-#include "tools/arrival/window_drive.h"
+#include "tools/arrival/table_drive.h"
 #include "tools/gpssim/path_along.h"
-#include "tools/gpssim/receiver_habits.h"
-#include "tools/gpssim/route_drive.h"
 
 namespace quen::arrival {
 namespace {
 
 using gpssim::PathPoint;
-
-constexpr double kArrivedWithin = 5.0;  // seconds after the stop
-constexpr double kStanding = 20.0;      // seconds the car stands at its stop
-constexpr double kQueueing = 60.0;      // seconds the queue stands
-constexpr double kStartUtc = 1714552200.0;  // 2024-05-01 08:30:00 UTC
-const gpssim::ReceiverNoise kExact{0.0, 0.0, 0.0, 0.0, 0.0};
-
-std::string Format(const char* format, double a, double b = 0.0) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
-
-std::u16string MapFolder(const std::string& map) { return u"\\Maps\\" + quen::Utf8ToUtf16(map); }
-
-// How a drive goes beyond its path: the receiver's noise, how long the car
-// stands at its end, and how it brakes there.
-struct DriveStyle {
-  gpssim::ReceiverNoise noise;
-  double standing = kStanding;
-  double braking = 1.5, rolling = 1.5;  // gpssim::DriveOptions's
-};
-
-// The drive of `path` through a receiver at `rate` with `habits`, to `destination`.
-WindowDrive Received(const std::string& map, const gpssim::RoutePath& path, double rate, gpssim::Protocol protocol,
-                     const gpssim::ReceiverHabits& habits, const PathPoint& destination, const DriveStyle& how = {}) {
-  const gpssim::ReceiverNoise& noise = how.noise;
-  const double standing = how.standing;
-  gpssim::DriveOptions options;
-  options.braking = how.braking;
-  options.rolling = how.rolling;
-  options.rate = rate;
-  options.startUtc = kStartUtc;
-  options.seed = habits.seed;
-  options.noise = noise;
-  options.standingEpochs = static_cast<int>(std::ceil(standing * rate));
-  gpssim::RouteDrive route(path, options);
-  const gpssim::ReceivedDrive received = gpssim::Receive(route, habits);
-  WindowDrive drive;
-  drive.map = map;
-  drive.epochs = received.epochs;
-  drive.protocol = protocol;
-  drive.toLongitude = destination.longitude;
-  drive.toLatitude = destination.latitude;
-  drive.stopsAt = received.stopsAt;
-  return drive;
-}
-
-// "arrived +1.2 s" (after the stop; before it negative) or "kept".
-std::string Said(const WindowDrive& drive, const DriveOutcome& outcome) {
-  if (!outcome.error.empty()) return "error: " + outcome.error;
-  if (!outcome.routed) return "no route";
-  return outcome.arrivals > 0 ? Format("arrived %+.1f s", outcome.AfterStop(drive)) : "kept";
-}
-
-bool ArrivedInTime(const WindowDrive& drive, const DriveOutcome& outcome) {
-  return outcome.routed && outcome.arrivals > 0 && outcome.AfterStop(drive) <= kArrivedWithin;
-}
 
 struct Receiver {
   const char* name;
@@ -83,30 +21,6 @@ struct Receiver {
   double courseLeftOutBelow = 0.0;
 };
 
-struct TableDrive {
-  const char* name;
-  const char* map;
-  PathPoint from, to;
-};
-
-// The receiver table's drives; the first one's also queues.
-const TableDrive kDrives[] = {
-    {"to Rue Grimaldi", "Monaco", {7.4239, 43.7373}, {7.4188458, 43.7346338}},
-    {"round the corner", "Monaco", {7.4215, 43.7395}, {7.4254, 43.7401}},
-    {"into a dead end", "Monaco", {7.4205, 43.7400}, {7.4245128, 43.7403700}},
-    {"in Vaduz", "Liechtenstein", {9.5160, 47.1370}, {9.5215722, 47.1394992}},
-};
-
-bool Planned(const TableDrive& d, gpssim::RoutePath& planned, std::string& error) {
-  gpssim::RouteRequest request;
-  request.mapFolder = MapFolder(d.map);
-  request.fromLongitude = d.from.longitude;
-  request.fromLatitude = d.from.latitude;
-  request.toLongitude = d.to.longitude;
-  request.toLatitude = d.to.latitude;
-  return gpssim::PlanRoute(request, planned, error);
-}
-
 // How the car stops: braking as the simulator does by default, braking
 // harder to a standstill, or at once; the harder ones from 10, 12 or 14 m/s
 // (by the receiver's row) with the fixes arriving between the ticks.
@@ -115,17 +29,6 @@ struct StopStyle {
   double braking, rolling;
   bool hard;
 };
-
-// The drive's path up to `stop` metres short of the planned route's end, at
-// the route's road speeds or all at `speed` m/s.
-gpssim::RoutePath ShortOf(const std::vector<PathPoint>& route, double stop, double speed) {
-  gpssim::RoutePath path;
-  path.points = gpssim::Stretch(route, 0.0, gpssim::PathLength(route) - stop);
-  if (speed > 0.0)
-    for (PathPoint& p : path.points) p.speed = speed;
-  path.route = path.points;
-  return path;
-}
 
 }  // namespace
 
@@ -152,9 +55,7 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
   for (const TableDrive& d : kDrives) {
     if (std::string(d.name).find(options.drivesNamed) == std::string::npos) continue;
     gpssim::RoutePath planned;
-    std::string error;
-    if (!Planned(d, planned, error)) {
-      out << "\n" << d.name << " (" << d.map << "): " << error << "\n";
+    if (!PlannedOrSaid(d, planned, out)) {
       ran = false;
       continue;
     }
@@ -212,20 +113,6 @@ bool ReceiverTable(const TableOptions& options, std::ostream& out, TableFigures*
                   found.ticks > 0 ? 1e6 * found.tickSeconds / found.ticks : 0.0, found.ticks);
   if (figures) *figures = found;
   return ran;
-}
-
-// The sharp turns and dead ends of the options' map whose names hold the
-// text asked for; false (the error printed) when the map cannot be read.
-bool PlacesAsked(const TableOptions& options, std::ostream& out, std::vector<CreepPlace>& places) {
-  std::string error;
-  places = CreepPlaces(MapFolder(options.map), error);
-  if (!error.empty()) {
-    out << options.map << ": " << error << "\n";
-    return false;
-  }
-  if (!options.placesNamed.empty())
-    std::erase_if(places, [&](const CreepPlace& p) { return p.name.find(options.placesNamed) == std::string::npos; });
-  return true;
 }
 
 bool CreepTable(const TableOptions& options, std::ostream& out) {
@@ -345,16 +232,10 @@ bool HairpinTable(const TableOptions& options, std::ostream& out) {
 bool QueueTable(const TableOptions& options, std::ostream& out) {
   // Into the queue from 25 m before it at 5 m/s; or the receiver table's
   // drive to Rue Grimaldi at road speeds, up to 45 m short.
-  gpssim::RoutePath path;
-  path.points = {{7.4193373, 43.7351704, 5.0}, {7.4192473, 43.7350820, 5.0}, {7.4191391, 43.7349609, 5.0}};
-  path.route = path.points;
-  const PathPoint destination{7.4188429, 43.7346305};
+  const gpssim::RoutePath path = QueuePath();
+  const PathPoint destination = kQueueEnd;
   gpssim::RoutePath planned;
-  std::string error;
-  if (!Planned(kDrives[0], planned, error)) {
-    out << "\n" << kDrives[0].name << ": " << error << "\n";
-    return false;
-  }
+  if (!PlannedOrSaid(kDrives[0], planned, out)) return false;
   const gpssim::RoutePath driven = ShortOf(planned.route, 45.0, 0.0);
   // The receivers of the queue: every fix erring 10-20 m, each its own way;
   // standing, an exact receiver's speed, a speed of 0.5-1 m/s, or a real
@@ -436,13 +317,13 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
   };
   std::vector<Row> rows;
   for (double frozen : {5.0, 10.0, 20.0}) {
-    Row row{Format("positions frozen the last %.0f s", frozen), 0.0};
+    Row row{Format("positions frozen the last %.0f s", frozen), 0.0, 1.0, {}};
     row.habits.frozenBeforeStop = frozen;
     rows.push_back(row);
   }
   for (double at : {-3.0, -40.0, 5.0}) {
     for (double jump : {700.0, -90.0, 86400.0, -36000.0}) {
-      Row row{Format("clock %+.0f s from %+.0f s", jump, at), 0.0};
+      Row row{Format("clock %+.0f s from %+.0f s", jump, at), 0.0, 1.0, {}};
       row.habits.clockJump = jump;
       row.habits.clockJumpAt = at;
       rows.push_back(row);
@@ -452,27 +333,22 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
     for (double beside : {6.0, 12.0, 20.0}) {
       for (double stop : {22.0, 45.0}) {
         Row row{Format("%.0f m beside, a fix every %.0f s", beside, every) + Format(", %.0f m short", stop), stop,
-                1.0 / every};
+                1.0 / every, {}};
         row.habits.beside = beside;
         rows.push_back(row);
       }
     }
   }
   for (int outliers : {1, 2, 3}) {
-    Row row{Format("%.0f outliers at the destination, 61 m short", outliers), 61.0};
+    Row row{Format("%.0f outliers at the destination, 61 m short", outliers), 61.0, 1.0, {}};
     row.habits.outliers = outliers;
     row.habits.outliersAt = -2.0;
     rows.push_back(row);
   }
   const TableDrive* drives[] = {&kDrives[0], &kDrives[3]};
   gpssim::RoutePath planned[2];
-  for (int k = 0; k < 2; ++k) {
-    std::string error;
-    if (!Planned(*drives[k], planned[k], error)) {
-      out << "\n" << drives[k]->name << ": " << error << "\n";
-      return false;
-    }
-  }
+  for (int k = 0; k < 2; ++k)
+    if (!PlannedOrSaid(*drives[k], planned[k], out)) return false;
   out << "\nReceivers' habits at 10 m/s: arrived within 5 s of a stop within 30 m, else kept (! marks the others)\n";
   char head[160];
   std::snprintf(head, sizeof head, "%-46s %16s %16s\n", "receiver", drives[0]->name, drives[1]->name);

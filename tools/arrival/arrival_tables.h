@@ -17,7 +17,12 @@
 //    err and that report a speed at rest: kept;
 //  - habits: two drives at 10 m/s through receivers whose positions freeze,
 //    whose clock is set anew, whose fixes lie a steady way beside the road, or
-//    that send outliers at the destination while the car stops short of it.
+//    that send outliers at the destination while the car stops short of it;
+//  - points: groups of drives for the places where an estimator of one place
+//    went wrong: fixes forward at a stand's start, fixes leaning toward a
+//    later pass, gaps and slow receivers round sharp turns and into dead
+//    ends, long gaps ending at the destination, driving through it, and long
+//    stands without a fix after fixes that drift at rest.
 #pragma once
 
 #include <ostream>
@@ -55,5 +60,6 @@ bool CreepTable(const TableOptions& options, std::ostream& out);
 bool QueueTable(const TableOptions& options, std::ostream& out);
 bool HairpinTable(const TableOptions& options, std::ostream& out);
 bool HabitsTable(const TableOptions& options, std::ostream& out);
+bool PointsTable(const TableOptions& options, std::ostream& out);
 
 }  // namespace quen::arrival

@@ -18,11 +18,11 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: quenarrival [--module libQuenDLL.so] [--map NAME] [--places N] [--place TEXT] [--noise] [--no-slow-course]\n"
-    "                   [--receiver TEXT] [--drive TEXT] [--real-time] [-v] DEVICE [receivers|creep|queue|habits|hairpins]...\n"
+    "                   [--receiver TEXT] [--drive TEXT] [--real-time] [-v] DEVICE [receivers|creep|queue|habits|hairpins|points]...\n"
     "  DEVICE    a device laid out by quensample (its Monaco and Liechtenstein maps)\n"
     "  --module  registers this module on the device first (else the one registered there)\n"
-    "  --map     the map of the creep sweep and the hairpins (Monaco)\n"
-    "  --places  the creep sweep's first N places only\n"
+    "  --map     the map of the creep sweep, the hairpins and the points' turns (Monaco)\n"
+    "  --places  the creep sweep's (and the points') first N places only\n"
     "  --place   the creep sweep's places whose names hold this text only (\"7.3506331,43.7160434\")\n"
     "  --noise   the creep sweep's receiver with the real captures' noise (else exact)\n"
     "  --no-slow-course  the creep sweep's receiver leaves the course out below 2 m/s\n"
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
       return 2;
     } else if (device.empty()) {
       device = a;
-    } else if (a == "receivers" || a == "creep" || a == "queue" || a == "habits" ||
-               a == "hairpins") {
+    } else if (a == "receivers" || a == "creep" || a == "queue" || a == "habits" || a == "hairpins" ||
+               a == "points") {
       tables.push_back(a);
     } else {
       std::cerr << kUsage;
@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     if (table == "queue") ran = quen::arrival::QueueTable(options, std::cout) && ran;
     if (table == "habits") ran = quen::arrival::HabitsTable(options, std::cout) && ran;
     if (table == "hairpins") ran = quen::arrival::HairpinTable(options, std::cout) && ran;
+    if (table == "points") ran = quen::arrival::PointsTable(options, std::cout) && ran;
   }
   return ran ? 0 : 1;
 }

@@ -75,7 +75,7 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
   const double interval = taken.size() > 1 ? taken[1].epoch.utc - first : 1.0;
   int index = 0, atRest = 0;
   bool spiked = false;
-  double frozenLon = 0.0, frozenLat = 0.0, course = 0.0;
+  double frozenLon = 0.0, frozenLat = 0.0, course = 0.0, went = 0.0;
   bool frozen = false;
   for (Taken& t : taken) {
     Epoch& epoch = t.epoch;
@@ -84,6 +84,7 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
     if (habits.silentBeforeStop > 0.0 && received.stopsAt >= 0.0 && at < received.stopsAt &&
         at >= received.stopsAt - habits.silentBeforeStop)
       continue;
+    if (!t.stands && epoch.speed > 0.5 && std::isfinite(epoch.course)) went = epoch.course * M_PI / 180.0;
     if (t.stands && habits.speedAtRestTo > 0.0) {
       epoch.speed = habits.speedAtRestFrom + unit(engine) * (habits.speedAtRestTo - habits.speedAtRestFrom);
       epoch.course = unit(engine) * 360.0;
@@ -97,6 +98,27 @@ ReceivedDrive Receive(RouteDrive& drive, const ReceiverHabits& habits) {
       spiked = true;
       epoch.speed = habits.restSpikeSpeed;
       epoch.course = unit(engine) * 360.0;
+    }
+    const double stood = received.stopsAt >= 0.0 ? at - received.stopsAt : -1.0;
+    if (habits.silentAtRest > 0.0 && stood >= habits.silentAtRestFrom &&
+        stood < habits.silentAtRestFrom + habits.silentAtRest)
+      continue;
+    if (habits.restDrift > 0.0 && t.stands && stood >= 0.0 && stood < habits.silentAtRestFrom) {
+      // On the way the car last went.
+      const double metres = habits.restDrift * stood;
+      LocalFrame(epoch.longitude, epoch.latitude)
+          .ToDegrees(metres * std::sin(went), metres * std::cos(went), epoch.longitude, epoch.latitude);
+      epoch.speed = habits.restDrift;
+      epoch.course = went * 180.0 / M_PI;
+    }
+    if (habits.restOffset > 0.0 && t.stands) {
+      const LocalFrame frame(epoch.longitude, epoch.latitude);
+      double east = 0.0, north = 0.0;
+      frame.ToMetres(habits.offsetLongitude, habits.offsetLatitude, east, north);
+      const double apart = std::hypot(east, north);
+      if (apart > 0.0)
+        frame.ToDegrees(habits.restOffset * east / apart, habits.restOffset * north / apart, epoch.longitude,
+                        epoch.latitude);
     }
     if (habits.errTo > 0.0) {
       const double metres = habits.errFrom + unit(engine) * (habits.errTo - habits.errFrom);

@@ -2,7 +2,8 @@
 // seconds without a fix before the car stops (a tunnel, a garage's entrance,
 // trees), speeds reported while the car stands (now and then one far off),
 // positions that err far, a speed no car can have, a course left out at low
-// speed, and an epoch sent again late. Arrival is judged on drives through
+// speed, an epoch sent again late, fixes that drift or lean one way at rest,
+// and a long silence at rest. Arrival is judged on drives through
 // such receivers.
 #pragma once
 
@@ -57,6 +58,19 @@ struct ReceiverHabits {
   int outliers = 0;
   double outliersAt = -3.0;
   double outlierLongitude = 0.0, outlierLatitude = 0.0;
+  // Standing, every fix this many metres toward `offsetLongitude`,
+  // `offsetLatitude` (multipath from one side for as long); 0: none.
+  double restOffset = 0.0;
+  double offsetLongitude = 0.0, offsetLatitude = 0.0;
+  // Standing, up to `silentAtRestFrom` seconds after the stop, the fixes
+  // drift on the way the car went at this pace (m/s), reporting it as their
+  // speed, as receivers' fixes do at rest; 0: none.
+  double restDrift = 0.0;
+  // Standing, no fix from `silentAtRestFrom` seconds after the stop for this
+  // many (under a roof, the receiver off); after it the fixes find the car
+  // again where it stands; 0: none.
+  double silentAtRest = 0.0;
+  double silentAtRestFrom = 60.0;
   uint32_t seed = 1;
 };
 
