@@ -23,11 +23,10 @@ std::vector<uint8_t> ReadListFile(const CString& path) {
 }
 
 // The whole list replaces the file at once, or the old file stays; a file that
-// already holds these bytes is left as it is.
-bool WriteListFile(const CString& path, const std::vector<uint8_t>& bytes) {
+// already holds these bytes (`current`, as just read) is left as it is.
+bool WriteListFile(const CString& path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& current) {
   if (path.IsEmpty()) return false;
-  std::vector<uint8_t> old;
-  if (quen::fs::ReadWholeFile(path.str(), old) && old == bytes) return true;
+  if (bytes == current) return true;
   return quen::fs::WriteFileAtomic(path.str(), bytes.data(), bytes.size());
 }
 
@@ -81,7 +80,7 @@ bool DestinationList::Change(const std::function<void(Entries&)>& change) {
   std::erase_if(entries, [this](const Entry& e) { return !e || (!m_keepNotFound && !e->Location.found); });
   std::vector<uint8_t> bytes;
   for (const Entry& e : entries) e->AppendFileForm(bytes, m_keepNotFound);
-  const bool saved = WriteListFile(m_readPath, bytes);
+  const bool saved = WriteListFile(m_readPath, bytes, m_image);  // Read() just read the file
   IniSettings::SaveIniIfLoaded();
   if (!saved) return false;
   m_entries = std::move(entries);
