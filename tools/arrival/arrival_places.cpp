@@ -206,11 +206,7 @@ std::vector<CreepPlace> CreepPlaces(const std::u16string& mapFolder, std::string
   return places;
 }
 
-gpssim::RoutePath CreepDrive(const CreepPlace& place, double creepLength, double creep, double stopShort,
-                             PathPoint& destination) {
-  const double end = gpssim::PathLength(place.points);
-  const double stop = place.turnAt >= 0.0 ? place.turnAt + creepLength : end - stopShort;
-  destination = gpssim::PointAlong(place.points, stop + stopShort);
+gpssim::RoutePath CreptTo(const CreepPlace& place, double stop, double creepLength, double creep) {
   const double creepFrom = std::max(0.0, stop - creepLength);
   gpssim::RoutePath path;
   path.points = gpssim::Stretch(place.points, 0.0, creepFrom);
@@ -223,6 +219,14 @@ gpssim::RoutePath CreepDrive(const CreepPlace& place, double creepLength, double
   }
   path.route = path.points;
   return path;
+}
+
+gpssim::RoutePath CreepDrive(const CreepPlace& place, double creepLength, double creep, double stopShort,
+                             PathPoint& destination) {
+  const double end = gpssim::PathLength(place.points);
+  const double stop = place.turnAt >= 0.0 ? place.turnAt + creepLength : end - stopShort;
+  destination = gpssim::PointAlong(place.points, stop + stopShort);
+  return CreptTo(place, stop, creepLength, creep);
 }
 
 }  // namespace quen::arrival

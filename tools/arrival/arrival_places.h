@@ -36,4 +36,8 @@ std::vector<CreepPlace> CreepPlaces(const std::u16string& mapFolder, std::string
 gpssim::RoutePath CreepDrive(const CreepPlace& place, double creepLength, double creep, double stopShort,
                              gpssim::PathPoint& destination);
 
+// The drive at 6 m/s, then `creepLength` metres at `creep` m/s up to a stand
+// `stop` metres along the place's way.
+gpssim::RoutePath CreptTo(const CreepPlace& place, double stop, double creepLength, double creep);
+
 }  // namespace quen::arrival

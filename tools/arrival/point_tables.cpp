@@ -215,11 +215,25 @@ bool SlowRound(const TableOptions& options, std::ostream& out) {
                             "3. round the turns at 6 m/s to 25 m past them, 4-12 s silent or a fix every 5-10 s: "
                             "arrived within 5 s of the stand's first fix",
                             gaps);
-  return RunGroup(options, out,
-                  "5. 8 m crept round the turns 12 s silent, 17 m short, or into the dead ends a fix every 7 s, "
-                  "20 m short: arrived within 5 s of the stand's first fix",
-                  slow) &&
-         ran;
+  // Point 5's stands round the turns mirrored: the same drive stopping 10 m
+  // before the turn, where its fixes lie as near the way past it, 35 m short.
+  std::vector<PointDrive> mirrored;
+  for (const CreepPlace& place : places) {
+    if (place.turnAt < 0.0) continue;
+    gpssim::ReceiverHabits habits;
+    habits.silentBeforeStop = 12.0;
+    const PathPoint destination = gpssim::PointAlong(place.points, place.turnAt + 25.0);
+    mirrored.push_back({place.name + ": 12 s silent, 10 m before the turn",
+                        Received(options.map, CreptTo(place, place.turnAt - 10.0, 8.0, 1.0), 1.0,
+                                 gpssim::Protocol::kNmea, habits, destination),
+                        false});
+  }
+  const bool slowRan = RunGroup(options, out,
+                                "5. 8 m crept round the turns 12 s silent, 17 m short, or into the dead ends a fix "
+                                "every 7 s, 20 m short: arrived within 5 s of the stand's first fix",
+                                slow);
+  return RunGroup(options, out, "5. the same crept to 10 m before the turns, 35 m short: kept", mirrored) &&
+         slowRan && ran;
 }
 
 // Point 4: 20-120 s without a fix at 10-30 m/s, ending at the destination.
