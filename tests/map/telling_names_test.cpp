@@ -13,7 +13,7 @@ namespace {
 // The town map with towns that begin alike (KREMS and KREMS AN DER DONAU, two
 // LA and two SAINT towns) and streets of LA TURBIE that share their first words.
 MapDescription TownsAlike() {
-  MapDescription d = TownMap();
+  MapDescription d = AddressTownMap();
   auto& a = d.address;
   const uint32_t first = static_cast<uint32_t>(a.cities.size()) + 1;
   for (const char* city :

@@ -30,8 +30,6 @@
 namespace quen::screens::test {
 namespace {
 
-std::string Utf8(const CString& s) { return s.ToUtf8(); }
-
 class SetGpsTest : public ScreenTest {
  protected:
   void SetUp() override {
