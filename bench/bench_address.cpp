@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "map/address_index.h"
+#include "map/street_line.h"
 #include "map/street_word_store.h"
+#include "map/street_words.h"
+#include "platform/base/textconv.h"
 #include "platform/fs/files.h"
 #include "tools/fixture/map_writer.h"
 
@@ -77,6 +80,8 @@ class StreetIndex {
       const std::string& city = a.cities[static_cast<size_t>(c)].name;
       const std::string& street = a.streets[static_cast<size_t>(s)].name;
       cityQueries.push_back(q % 2 ? Misspell(city, random) : std::u16string(city.begin(), city.end()));
+      const std::string& zip = a.zips[static_cast<size_t>(c)].name;
+      zipQueries.emplace_back(zip.begin(), zip.end());
       streetQueries.push_back(q % 3 == 0 ? std::u16string(street.begin(), street.begin() + street.size() / 2 + 1)
                                          : Misspell(street, random));
     }
@@ -92,6 +97,7 @@ class StreetIndex {
   std::u16string mapPath, tabPath;
   std::vector<std::u16string> cities;
   std::vector<std::u16string> cityQueries;
+  std::vector<std::u16string> zipQueries;  // the zip of each query's city
   std::vector<std::u16string> streetQueries;
 
  private:
@@ -103,19 +109,27 @@ StreetIndex& Index() {
   return index;
 }
 
-void BM_SearchAddress(benchmark::State& state) {
-  StreetIndex& index = Index();
+// Times `search` (query i into the candidates and their count) over the
+// queries in turn and counts the candidates a query finds.
+template <typename Search>
+void TimeSearches(benchmark::State& state, Search&& search) {
   size_t q = 0, found = 0;
   for (auto _ : state) {
     AddressCandidate* candidates = nullptr;
     int count = 0;
-    const size_t i = q++ % index.cityQueries.size();
-    index.map.SearchAddress(index.cityQueries[i].c_str(), u"", index.streetQueries[i].c_str(), u"12", candidates,
-                            count, false, false, 16);
+    search(q++ % Index().cityQueries.size(), candidates, count);
     found += static_cast<size_t>(count);
     std::free(candidates);
   }
   state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+}
+
+void BM_SearchAddress(benchmark::State& state) {
+  StreetIndex& index = Index();
+  TimeSearches(state, [&index](size_t i, AddressCandidate*& candidates, int& count) {
+    index.map.SearchAddress(index.cityQueries[i].c_str(), u"", index.streetQueries[i].c_str(), u"12", candidates,
+                            count, false, false, 16);
+  });
   if (const quen::StreetWordStore* kept = index.map.m_pStreetWords) {
     state.counters["streets_kept"] = static_cast<double>(kept->StreetsRead());
     state.counters["kept_kB"] = static_cast<double>(kept->Bytes()) / 1024.0;
@@ -123,26 +137,32 @@ void BM_SearchAddress(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAddress)->Unit(benchmark::kMillisecond);
 
-// The same searches with the house written in the street line: before the
-// name, after it, and before it with a suffix letter, which is read first as
-// the name's and then, the map having no such name, as the house's.
+// The same searches with the house written in the street line, each form
+// alone: before the name, after it, and before it with a suffix letter,
+// which is read first as the name's and then, the map having no such name,
+// as the house's.
 void BM_SearchAddressLine(benchmark::State& state) {
   StreetIndex& index = Index();
-  size_t q = 0, found = 0;
   static const std::u16string kForms[][2] = {{u"12 ", u""}, {u"", u" 12"}, {u"7 B ", u""}};
-  for (auto _ : state) {
-    AddressCandidate* candidates = nullptr;
-    int count = 0;
-    const size_t i = q % index.cityQueries.size();
-    const auto& form = kForms[q++ % std::size(kForms)];
+  const auto& form = kForms[static_cast<size_t>(state.range(0))];
+  state.SetLabel(quen::Utf16ToUtf8(form[0] + u"NAME" + form[1]));
+  TimeSearches(state, [&index, &form](size_t i, AddressCandidate*& candidates, int& count) {
     const std::u16string line = form[0] + index.streetQueries[i] + form[1];
     index.map.SearchAddress(index.cityQueries[i].c_str(), u"", line.c_str(), u"", candidates, count, false, true, 16);
-    found += static_cast<size_t>(count);
-    std::free(candidates);
-  }
-  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+  });
 }
-BENCHMARK(BM_SearchAddressLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAddressLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The searches with the house apart and the city's zip given too: the zip's
+// streets are searched beside the city's.
+void BM_SearchAddressWithZip(benchmark::State& state) {
+  StreetIndex& index = Index();
+  TimeSearches(state, [&index](size_t i, AddressCandidate*& candidates, int& count) {
+    index.map.SearchAddress(index.cityQueries[i].c_str(), index.zipQueries[i].c_str(),
+                            index.streetQueries[i].c_str(), u"12", candidates, count, false, false, 16);
+  });
+}
+BENCHMARK(BM_SearchAddressWithZip)->Unit(benchmark::kMillisecond);
 
 // A search in every city of a map just opened: every street's words read once
 // and kept (what the first searches pay, and the most the words take).
@@ -167,18 +187,27 @@ void BM_KeepEveryStreetsWords(benchmark::State& state) {
 }
 BENCHMARK(BM_KeepEveryStreetsWords)->Unit(benchmark::kMillisecond);
 
+// The words of a street line of many number-and-letter pairs ("7 B 7 B ..."),
+// as the rows read a street's telling words and the search reads the line:
+// time linear in the text's length.
+void BM_ReadALongLine(benchmark::State& state) {
+  std::u16string line;
+  for (int64_t i = 0; i < state.range(0); ++i) line += u"7 B ";
+  size_t telling = 0;
+  for (auto _ : state) {
+    telling += quen::TellingLength(line);
+    benchmark::DoNotOptimize(quen::ReadStreetLines(line, true));
+  }
+  benchmark::DoNotOptimize(telling);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadALongLine)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_SearchStreets(benchmark::State& state) {
   StreetIndex& index = Index();
-  size_t q = 0, found = 0;
-  for (auto _ : state) {
-    AddressCandidate* candidates = nullptr;
-    int count = 0;
-    index.map.SearchStreets(index.streetQueries[q++ % index.streetQueries.size()].c_str(), candidates, count, false,
-                            16);
-    found += static_cast<size_t>(count);
-    std::free(candidates);
-  }
-  state.counters["candidates"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(q));
+  TimeSearches(state, [&index](size_t i, AddressCandidate*& candidates, int& count) {
+    index.map.SearchStreets(index.streetQueries[i].c_str(), candidates, count, false, 16);
+  });
 }
 BENCHMARK(BM_SearchStreets)->Unit(benchmark::kMillisecond);
 

@@ -155,9 +155,10 @@ struct RouteEnds {
 };
 
 // What a host waits for: the whole request (placing both ends, the search,
-// the old route replaced, the manoeuvres, the history entry, the map's buffers
-// made as new) and the window's next tick, which draws the map owed by the
-// request with the new route. Both parts are given beside the figure.
+// the old route replaced, the manoeuvres, the history entry, the saved route
+// written, the map's buffers made as new) and the window's next tick, which
+// draws the map owed by the request with the new route. Both parts are given
+// beside the figure.
 void BM_RouteRequest(benchmark::State& state) {
   RouteEnds r(state);
   if (!r.ready) return;

@@ -1,10 +1,20 @@
 # Helpers that let each folder grow by adding files, without touching the build.
 
-# quen_library(<target> [SHARED] DEPS <targets...>)
+# quen_standalone(<files...>)
+# In a unity build (the sanitized builds), files of the calling folder that are
+# compiled on their own: their file-local helpers share a name with another
+# file's.
+function(quen_standalone)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# quen_library(<target> [SHARED] DEPS <targets...> [STANDALONE <files...>])
 # Builds every .cpp under the calling folder (recursively) into one library.
 # A folder without sources yet becomes an interface target, so dependents link.
 function(quen_library target)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;EXCLUDE;STANDALONE" ${ARGN})
+  quen_standalone(${ARG_STANDALONE})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
@@ -24,12 +34,13 @@ function(quen_library target)
   endif()
 endfunction()
 
-# quen_test_suite(<name> [ONE_CASE] DEPS <targets...>)
+# quen_test_suite(<name> [ONE_CASE] DEPS <targets...> [STANDALONE <files...>])
 # One GoogleTest program per test folder; every TEST becomes its own ctest case,
 # or with ONE_CASE the whole program is one case, so that what its tests share
 # (maps built from the real extracts) is made once per run.
 function(quen_test_suite name)
-  cmake_parse_arguments(ARG "ONE_CASE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_CASE" "" "DEPS;STANDALONE" ${ARGN})
+  quen_standalone(${ARG_STANDALONE})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -39,6 +50,12 @@ function(quen_test_suite name)
   target_compile_definitions(test_${name} PRIVATE
     QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUEN_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  # Every test file reads the test framework's header and much of the standard
+  # library before its own few hundred lines: read once per program, they
+  # shorten the suite's build by a fifth.
+  target_precompile_headers(test_${name} PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <cstdlib> <cstring> <filesystem> <fstream>
+    <functional> <map> <memory> <set> <string> <thread> <vector>)
   if(QUEN_SANITIZE)
     # Most of the sanitized suite's build went into optimising the tests' own
     # code, which runs little: the code they test keeps its optimisation. Each

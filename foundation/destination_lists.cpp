@@ -1,8 +1,7 @@
 #include "foundation/destination_lists.h"
 
-#include <cstdlib>
-#include <new>
-#include <vector>
+#include <algorithm>
+#include <utility>
 
 #include "foundation/error_report.h"
 #include "foundation/ini_settings.h"
@@ -10,60 +9,25 @@
 
 namespace {
 
-DestinationRecord** LoadList(const CString& path, int slots, bool keepNotFound) {
-  auto** list = static_cast<DestinationRecord**>(std::calloc(static_cast<size_t>(slots), sizeof(DestinationRecord*)));
-  if (!list) return nullptr;
-  // Opening creates a missing file empty; a file that cannot be opened (another
-  // holder, no folder) reads as empty.
-  bool opened = false;
-  if (!path.IsEmpty()) {
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    opened = file != INVALID_HANDLE_VALUE;
-    if (opened) CloseHandle(file);
-  }
+// The file's bytes. Opening creates a missing file empty; a file that cannot
+// be opened (another holder, no folder) reads as empty.
+std::vector<uint8_t> ReadListFile(const CString& path) {
   std::vector<uint8_t> bytes;
-  if (opened && quen::fs::ReadWholeFile(path.str(), bytes)) {
-    size_t offset = 0;
-    for (int j = 0; j < slots && offset < bytes.size(); ++j) {
-      auto* record = new (std::nothrow) DestinationRecord;
-      if (!record) break;
-      if (!record->ReadFileForm(bytes.data(), bytes.size(), offset, keepNotFound)) {
-        delete record;
-        break;
-      }
-      list[j] = record;
-    }
-  }
-  IniSettings::SaveIniIfLoaded();
-  return list;
+  if (path.IsEmpty()) return bytes;
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  CloseHandle(file);
+  if (!quen::fs::ReadWholeFile(path.str(), bytes)) bytes.clear();
+  return bytes;
 }
 
 // The whole list replaces the file at once, or the old file stays; a file that
-// already holds these bytes is left as it is.
-bool WriteList(const CString& path, const std::vector<uint8_t>& bytes) {
+// already holds these bytes (`current`, as just read) is left as it is.
+bool WriteListFile(const CString& path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& current) {
   if (path.IsEmpty()) return false;
-  std::vector<uint8_t> old;
-  if (quen::fs::ReadWholeFile(path.str(), old) && old == bytes) return true;
+  if (bytes == current) return true;
   return quen::fs::WriteFileAtomic(path.str(), bytes.data(), bytes.size());
-}
-
-bool SaveList(const CString& path, DestinationRecord** list, int slots, int sparedSlot, bool spare,
-              bool keepNotFound) {
-  if (!list) return false;
-  std::vector<uint8_t> bytes;
-  for (int j = 0; j < slots; ++j) {
-    if (!list[j]) continue;
-    list[j]->AppendFileForm(bytes, keepNotFound);
-    if (!(spare && j == sparedSlot)) {
-      delete list[j];
-      list[j] = nullptr;
-    }
-  }
-  std::free(list);
-  const bool saved = WriteList(path, bytes);
-  IniSettings::SaveIniIfLoaded();
-  return saved;
 }
 
 bool SamePlace(const DestinationRecord& a, const DestinationRecord& b) {
@@ -86,67 +50,81 @@ CString AddressBookPath() {
 
 }  // namespace
 
-DestinationRecord** LoadPreviousHistory(int& count) {
-  count = kHistorySlots;
-  return LoadList(HistoryPath(), kHistorySlots, false);
+DestinationList::DestinationList(CString (*path)(), int slots, bool keepNotFound)
+    : m_path(path), m_slots(slots), m_keepNotFound(keepNotFound) {}
+
+DestinationList::Entries DestinationList::Read() {
+  const CString path = m_path();
+  std::vector<uint8_t> bytes = ReadListFile(path);
+  if (!m_read || path != m_readPath || bytes != m_image) {
+    m_entries.clear();
+    size_t offset = 0;
+    while (static_cast<int>(m_entries.size()) < m_slots && offset < bytes.size()) {
+      auto record = std::make_shared<DestinationRecord>();
+      if (!record->ReadFileForm(bytes.data(), bytes.size(), offset, m_keepNotFound)) break;
+      m_entries.push_back(std::move(record));
+    }
+    m_readPath = path;
+    m_image = std::move(bytes);
+    m_read = true;
+  }
+  IniSettings::SaveIniIfLoaded();
+  return m_entries;
 }
 
-bool SavePreviousHistory(DestinationRecord** history, bool keepFirst) {
-  return SaveList(HistoryPath(), history, kHistorySlots, 0, keepFirst, false);
+bool DestinationList::Change(const std::function<void(Entries&)>& change) {
+  Entries entries = Read();
+  change(entries);
+  if (static_cast<int>(entries.size()) > m_slots) entries.resize(static_cast<size_t>(m_slots));
+  // What the file cannot hold is not kept in memory either.
+  std::erase_if(entries, [this](const Entry& e) { return !e || (!m_keepNotFound && !e->Location.found); });
+  std::vector<uint8_t> bytes;
+  for (const Entry& e : entries) e->AppendFileForm(bytes, m_keepNotFound);
+  const bool saved = WriteListFile(m_readPath, bytes, m_image);  // Read() just read the file
+  IniSettings::SaveIniIfLoaded();
+  if (!saved) return false;
+  m_entries = std::move(entries);
+  m_image = std::move(bytes);
+  // A listener may listen or stop listening meanwhile.
+  const auto listeners = m_listeners;
+  for (const auto& [id, listener] : listeners) listener();
+  return true;
+}
+
+int DestinationList::Listen(std::function<void()> listener) {
+  m_listeners.emplace_back(m_nextListener, std::move(listener));
+  return m_nextListener++;
+}
+
+void DestinationList::Unlisten(int id) {
+  std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+DestinationList& PreviousHistory() {
+  static DestinationList history(HistoryPath, kHistorySlots, false);
+  return history;
+}
+
+DestinationList& AddressBook() {
+  // An entry the user stored stays, located or not.
+  static DestinationList book(AddressBookPath, kAddressBookSlots, true);
+  return book;
 }
 
 bool AddToPreviousHistory(const DestinationRecord& record) {
-  int count = 0;
-  DestinationRecord** history = LoadPreviousHistory(count);
-  if (!history) return false;
-  for (int j = 0; j < count; ++j) {
-    if (history[j] && SamePlace(*history[j], record)) return SavePreviousHistory(history, false);
-  }
-  auto* copy = new (std::nothrow) DestinationRecord(record);
-  if (!copy) {
-    SavePreviousHistory(history, false);
-    return false;
-  }
-  delete history[count - 1];
-  for (int j = count - 1; j > 0; --j) history[j] = history[j - 1];
-  history[0] = copy;
-  return SavePreviousHistory(history, false);
-}
-
-DestinationRecord** LoadAddressBook(int& count) {
-  count = kAddressBookSlots;
-  // An entry the user stored stays, located or not.
-  return LoadList(AddressBookPath(), kAddressBookSlots, true);
-}
-
-bool SaveAddressBook(DestinationRecord** book, bool keepLast) {
-  return SaveList(AddressBookPath(), book, kAddressBookSlots, kAddressBookSlots - 1, keepLast, true);
+  if (!record.Location.found) return true;
+  return PreviousHistory().Change([&record](DestinationList::Entries& history) {
+    for (const DestinationList::Entry& e : history)
+      if (SamePlace(*e, record)) return;
+    history.insert(history.begin(), std::make_shared<const DestinationRecord>(record));
+  });
 }
 
 bool AddToAddressBook(const DestinationRecord& record) {
-  int count = 0;
-  DestinationRecord** book = LoadAddressBook(count);
-  if (!book) return false;
-  int k = 0;
-  for (int j = 0; j < count; ++j) {
-    if (book[j]) {
-      DestinationRecord* entry = book[j];
-      book[j] = nullptr;
-      book[k++] = entry;
-    }
-  }
-  if (book[count - 1]) {
-    delete book[0];
-    for (int j = 0; j < count - 1; ++j) book[j] = book[j + 1];
-    book[count - 1] = nullptr;
-  }
-  auto* copy = new (std::nothrow) DestinationRecord(record);
-  if (!copy) {
-    SaveAddressBook(book, false);
-    return false;
-  }
-  book[count - 1] = copy;
-  return SaveAddressBook(book, false);
+  return AddressBook().Change([&record](DestinationList::Entries& book) {
+    if (static_cast<int>(book.size()) >= kAddressBookSlots) book.erase(book.begin());
+    book.push_back(std::make_shared<const DestinationRecord>(record));
+  });
 }
 
 void ReportHistoryNotSaved() { ReportFileNotSaved(u"History data are not saved...", u"SavePreviousHistory Error:"); }

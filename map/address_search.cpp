@@ -7,16 +7,17 @@
 #include "map/address_search.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "foundation/heap.h"
 #include "foundation/name_order.h"
 #include "foundation/name_score.h"
-#include "map/street_line.h"
-#include "map/street_match.h"
+#include "map/address_ranking.h"
+#include "map/street_answers.h"
 #include "map/street_word_store.h"
 #include "platform/base/textconv.h"
 
@@ -168,22 +169,6 @@ void FinishList(AddressCandidate*& array, int qualified, int limit, int& count, 
   count = n;
 }
 
-// The decimal number at the start of a text: blanks, an optional sign, digits;
-// 0 without digits; held to the int range.
-int32_t LeadingNumber(const CString& text) {
-  int i = 0;
-  const int n = text.GetLength();
-  while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  int64_t v = 0;
-  while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-    v = std::min<int64_t>(v * 10 + (text[i++] - u'0'), int64_t{1} << 31);
-  }
-  if (negative) v = -v;
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 int32_t Squared(int v) { return static_cast<int32_t>(static_cast<int64_t>(v) * v); }
 
 std::u16string WithoutBlanks(std::u16string_view text) {
@@ -191,54 +176,6 @@ std::u16string WithoutBlanks(std::u16string_view text) {
   for (char16_t c : text)
     if (c != u' ' && c != u'\t') out += c;
   return out;
-}
-
-// The text score of a street for the asked words: v = int(s / divisor) with s
-// the word match's score, 0 when the street is not the one asked for.
-StreetMatch StreetScore(const std::vector<StreetWord>& asked, StreetWordList words, bool typedOn) {
-  StreetMatch m = MatchStreet(asked, words, typedOn);
-  m.score = m.score == 0 ? 0 : static_cast<int>(m.score / kStreetDivisor);
-  return m;
-}
-
-// How an entry's street answers the name asked. A street named exactly as
-// asked (its words, or the short and equivalent forms of them) is that
-// street; one a slip away or typed part-way is named as asked; one a whole
-// word away (another type, a name word or a compass point more) is another
-// street.
-enum class Named : uint8_t { Alike, AsNamed, Exactly };
-constexpr int kNamedLevels = 3;
-
-// An entry of the street search: how its street answers the name, whether
-// the house asked is on it, and the area it was found in.
-struct AskedEntry {
-  Named named;
-  bool house;
-  int area;
-};
-
-// The house a street holds never lifts it over a street of the same area
-// answering the name better, which then answers without the house, as a
-// street without house numbers does: a slip is settled by the house only
-// where no street is named exactly as asked, a street alike only where none
-// is named as asked.
-void KeepNamedStreetsFirst(AddressCandidate* found, const std::vector<AskedEntry>& entries, int n, int areaCount) {
-  // The best score of each level in each area; -1: none.
-  using Best = std::array<int64_t, kNamedLevels>;
-  std::vector<Best> best(static_cast<size_t>(areaCount), Best{-1, -1, -1});
-  auto level = [](const AskedEntry& e) { return static_cast<size_t>(e.named); };
-  for (int i = 0; i < n; ++i) {
-    int64_t& b = best[static_cast<size_t>(entries[i].area)][level(entries[i])];
-    b = std::max<int64_t>(b, found[i].score);
-  }
-  for (int i = 0; i < n; ++i) {
-    if (!entries[i].house) continue;
-    const Best& b = best[static_cast<size_t>(entries[i].area)];
-    for (size_t l = level(entries[i]) + 1; l < b.size(); ++l)
-      if (b[l] >= 0)
-        found[i].score = static_cast<int32_t>(
-            std::min<int64_t>(found[i].score, b[l] - static_cast<int64_t>(l - level(entries[i]))));
-  }
 }
 
 // The words of a street's searchable name, read the first time and kept;
@@ -274,23 +211,152 @@ std::vector<std::u16string> ZipForms(const WCHAR* text) {
   return forms;
 }
 
-// The best first; of equal scores a street written as asked (RUGGELLERSTRASSE
-// before RUGGELLER STRASSE), then the order of city, zip, street and house,
-// so that the answer does not depend on what else was found.
-void SortByScoreKeepingOrder(CEKrMap& map, AddressCandidate* array, int count, bool useNameParts,
-                             const StreetLine& line) {
-  std::vector<std::pair<AddressCandidate, bool>> entries;
-  entries.reserve(static_cast<size_t>(count));
-  NameText name;
-  for (int i = 0; i < count; ++i) {
-    StreetSearchName(map, static_cast<DWORD>(array[i].street), useNameParts, name);
-    const std::u16string_view written(name.Chars(), static_cast<size_t>(name.Length()));
-    entries.emplace_back(array[i], written == line.name || (line.house != 0 && written == line.street));
+// What a candidate agrees with in the areas searched: the cities the city
+// text names (best, or less well: towns whose names are alike) and the zips
+// given.
+class AreaAgreement {
+ public:
+  AreaAgreement(std::span<const AddressCandidate> areas, int cityCount) : m_areas(areas), m_cityCount(cityCount) {}
+  // The city text's score of a city it names; 0 for another.
+  int32_t TextScore(int32_t city) const {
+    for (int a = 0; a < m_cityCount && city != 0; ++a)
+      if (m_areas[static_cast<size_t>(a)].city == city) return m_areas[static_cast<size_t>(a)].score;
+    return 0;
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
-    return x.first.score != y.first.score ? x.first.score > y.first.score : x.second > y.second;
+  // A city the text names best: the city given.
+  bool City(int32_t city) const { return m_cityCount > 0 && city != 0 && TextScore(city) == m_areas[0].score; }
+  bool Zip(int32_t zip) const {
+    return zip != 0 && std::any_of(m_areas.begin() + m_cityCount, m_areas.end(),
+                                   [zip](const AddressCandidate& a) { return a.zip == zip; });
+  }
+  // Whether the street's part in the city lies in a zip given.
+  bool InZip(CEKrMap& map, DWORD street, DWORD city) const {
+    for (auto a = m_areas.begin() + m_cityCount; a != m_areas.end(); ++a) {
+      StreetLinkWalker links(map, street, city, static_cast<DWORD>(a->zip));
+      StreetLinkEntry e;
+      while (links.Next(e))
+        if (e.passes) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::span<const AddressCandidate> m_areas;
+  int m_cityCount;
+};
+
+Named NamedLevel(const StreetMatch& m) {
+  return m.exactly ? Named::Exactly : m.asNamed ? Named::AsNamed : Named::Alike;
+}
+
+// The streets of the areas that the line names, each with the points of
+// what it agrees with (map/address_ranking.h), best first: of the line's
+// readings the first that names a street. The city's streets and the zip's
+// are searched alike: an address book's city may be the post's, whose zip
+// and house then tell the street; so are those of towns whose names are alike
+// (the city text names them less well than another).
+std::vector<AddressCandidate> FindStreets(CEKrMap& map, std::span<const AddressCandidate> areas, int cityCount,
+                                          std::u16string_view line, std::u16string_view houseText, bool useNameParts,
+                                          bool houseMayLead) {
+  const AskedStreet asked(line, houseText, houseMayLead);
+  const AreaAgreement agreement(areas, cityCount);
+  struct Entry {
+    AddressCandidate candidate;
+    Agreement agreement;
+    size_t reading;
+  };
+  std::vector<Entry> entries;
+  std::vector<StreetAnswer> answers(asked.Readings());
+  // Readings after the first that names a street are not asked.
+  size_t readings = asked.Readings();
+  NameText name;
+  for (const AddressCandidate& area : areas) {
+    const bool isCity = area.city != 0;
+    const DWORD id = static_cast<DWORD>(isCity ? area.city : area.zip);
+    const PackedTable& list = isCity ? map.m_cityStreetList : map.m_zipStreetList;
+    const DWORD first = IdValue(isCity ? map.m_firstCityStreet : map.m_firstZipStreet, id);
+    const DWORD k = IdValue(isCity ? map.m_streetsPerCity : map.m_streetsPerZip, id);
+    if (first == 0) continue;
+    const bool alikeTown = isCity && !agreement.City(area.city);
+    for (DWORD i = 0; i < k; ++i) {
+      const DWORD s = TableValue(list, first - 1ull + i);
+      const StreetWordList words = KeptStreetWords(map, s, useNameParts, name);
+      if (words.empty()) continue;
+      // Road numbers repeat from town to town: a numbered road (D 54, PIER
+      // 6) is never answered in another town whose name is alike.
+      if (alikeTown && NumberOfName(words)) continue;
+      asked.Answer(words, {answers.data(), readings});
+      if (std::none_of(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(readings),
+                       [](const StreetAnswer& a) { return a.plain.score != 0 || a.housed.score != 0; }))
+        continue;
+      StreetSearchName(map, s, useNameParts, name);
+      const std::u16string_view written(name.Chars(), static_cast<size_t>(name.Length()));
+      for (size_t r = 0; r < readings; ++r) {
+        const StreetAnswer& a = answers[r];
+        // The street as matched, and with the house asked when `housed`.
+        auto add = [&](const StreetMatch& m, std::u16string_view text, bool numberItsOwn, bool housed) {
+          Agreement g{.named = NamedLevel(m),
+                      .nameScore = m.score,
+                      .written = written == text,
+                      .house = numberItsOwn,
+                      .zip = !isCity,
+                      .city = isCity && !alikeTown,
+                      .askedArea = !alikeTown};
+          AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
+          // The house on the street gives the other area it lies in.
+          double lon = 0, lat = 0;
+          int32_t link = 0, percent = 0, side = 0, other = 0;
+          const int32_t number = asked.House(r);
+          if (housed && number > 0 &&
+              map.FindHouseOnStreet(isCity ? id : 0, isCity ? 0 : id, s, static_cast<DWORD>(number), lon, lat, link,
+                                    percent, side, nullptr, &other)) {
+            e.house = number;
+            g.house = true;
+            if (isCity) {
+              e.zip = other;
+              g.zip = agreement.Zip(other);
+            } else {
+              e.city = other;
+              g.city = agreement.City(other);
+            }
+          } else if (isCity) {
+            // The city's part of the street, where the house is not.
+            g.zip = agreement.InZip(map, s, id);
+          }
+          entries.push_back({e, g, r});
+        };
+        if (a.plain.score != 0) add(a.plain, a.plainText, a.takesNumber, false);
+        if (a.housed.score != 0) add(a.housed, a.housedText, false, true);
+        if (a.plain.score != 0 || a.housed.score != 0) readings = r + 1;
+      }
+    }
+  }
+  // Of each address the best-scored entry of the first reading that names a
+  // street; the best first, then in the order of city, zip, street and house,
+  // so that the answer does not depend on what else was found.
+  std::vector<int32_t> inAreasAsked;  // the streets of the areas asked
+  for (const Entry& e : entries)
+    if (e.reading + 1 == readings && e.agreement.askedArea) inAreasAsked.push_back(e.candidate.street);
+  std::sort(inAreasAsked.begin(), inAreasAsked.end());
+  std::vector<AddressCandidate> found;
+  for (Entry& e : entries) {
+    if (e.reading + 1 != readings) continue;
+    e.agreement.askedArea = std::binary_search(inAreasAsked.begin(), inAreasAsked.end(), e.candidate.street);
+    e.candidate.score = RankPoints(e.agreement);
+    found.push_back(e.candidate);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const AddressCandidate& x, const AddressCandidate& y) { return CompareAddressCandidates(x, y) < 0; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const AddressCandidate& x, const AddressCandidate& y) {
+                            return SameAddressCandidate(x, y) == 0;
+                          }),
+              found.end());
+  // Of equal points, the town the city text names better.
+  std::stable_sort(found.begin(), found.end(), [&agreement](const AddressCandidate& x, const AddressCandidate& y) {
+    return x.score != y.score ? x.score > y.score : agreement.TextScore(x.city) > agreement.TextScore(y.city);
   });
-  for (int i = 0; i < count; ++i) array[i] = entries[static_cast<size_t>(i)].first;
+  return found;
 }
 
 }  // namespace
@@ -484,8 +550,6 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
   // that city is searched (an address book's zip may be one the map lacks).
   if (!areas) return;
 
-  // The other area of a house is scored against the zip as the map holds zips.
-  const CString CT = quen::Folded(cityText), ZT(quen::ZipForms(zipText).back());
   const CString ST = quen::Folded(streetText);
   if (ST.IsEmpty()) {
     count = n;
@@ -496,147 +560,13 @@ void CEKrMap::SearchAddress(const WCHAR* cityText, const WCHAR* zipText, const W
     candidates = areas;
     return;
   }
-
-  // The areas searched for streets. With a city given, the street is the
-  // city's: the zip given ranks its houses, and never brings in a road of
-  // another town, same-named or not.
-  const int searched = cityCount > 0 ? cityCount : n;
-  uint64_t capacity = 0;
-  for (int a = 0; a < searched; ++a)
-    capacity += 2ull * (areas[a].city ? quen::IdValue(m_streetsPerCity, static_cast<DWORD>(areas[a].city))
-                                      : quen::IdValue(m_streetsPerZip, static_cast<DWORD>(areas[a].zip)));
-  AddressCandidate* found = quen::NewCandidates(capacity);
-  // How each entry's street answers the name, and whether it holds the house.
-  std::vector<quen::AskedEntry> entries;
-  int kept = 0;
-  quen::NameText name;
-
-  // A house number from the house text, or written in the street line before
-  // or after the name; the flat after the street is no part of its name. The
-  // line's readings are tried in turn until one finds a street.
-  const CString HT = quen::TrimUpper(houseText);
-  const std::vector<quen::StreetLine> readings = quen::ReadStreetLines(ST.str(), HT.IsEmpty() && houseMayLead);
-  const quen::StreetLine* line = &readings.front();
-  int32_t house = 0;
-  for (const quen::StreetLine& reading : readings) {
-    line = &reading;
-    house = HT.IsEmpty() ? line->house : quen::LeadingNumber(HT);
-    const bool split = HT.IsEmpty() && line->house != 0;
-    // Streets are matched word by word (map/street_match.h); a word followed
-    // by a house number or a flat is whole.
-    const std::vector<quen::StreetWord> asked = quen::ReadStreetWords(line->name, true);
-    std::vector<quen::StreetWord> askedRest;
-    if (split) askedRest = quen::ReadStreetWords(line->street, true);
-    const bool restTypedOn = line->houseAfter || line->flatAfter;
-    // The name asked without the house; with the house given apart, the name
-    // with the house as its number (PIER with house 7: PIER 7), which the
-    // line holds as a whole when the house is in it.
-    const std::vector<quen::StreetWord>& named = split ? askedRest : asked;
-    std::vector<quen::StreetWord> numbered;
-    if (house > 0 && !split) {
-      const std::string digits = std::to_string(house);
-      numbered = quen::ReadStreetWords(line->name + u" " + std::u16string(digits.begin(), digits.end()), true);
-    }
-    for (int a = 0; a < searched && found; ++a) {
-      const AddressCandidate& area = areas[a];
-      const bool isCity = area.city != 0;
-      const DWORD id = static_cast<DWORD>(isCity ? area.city : area.zip);
-      const PackedTable& list = isCity ? m_cityStreetList : m_zipStreetList;
-      const DWORD first = quen::IdValue(isCity ? m_firstCityStreet : m_firstZipStreet, id);
-      const DWORD k = quen::IdValue(isCity ? m_streetsPerCity : m_streetsPerZip, id);
-      if (first == 0) continue;
-      // Road numbers repeat from town to town: a numbered road (D 54, PIER 6)
-      // is answered only in the cities the city text names best, never in
-      // another town whose name is alike.
-      const bool numberedRoads = !isCity || area.score == areas[0].score;
-      auto append = [&](const AddressCandidate& e, const quen::StreetMatch& m) {
-        if (kept >= static_cast<int64_t>(capacity)) return;
-        const quen::Named level = m.exactly   ? quen::Named::Exactly
-                                  : m.asNamed ? quen::Named::AsNamed
-                                              : quen::Named::Alike;
-        found[kept++] = e;
-        entries.push_back({level, e.house != 0, a});
-      };
-      for (DWORD i = 0; i < k; ++i) {
-        const DWORD s = quen::TableValue(list, first - 1ull + i);
-        const quen::StreetWordList words = quen::KeptStreetWords(*this, s, useNameParts, name);
-        if (words.empty()) continue;
-        if (!numberedRoads && quen::NumberOfName(words)) continue;
-        const quen::StreetMatch q1 = quen::StreetScore(asked, words, line->flatAfter);
-        AddressCandidate e{0, area.city, static_cast<int32_t>(s), area.zip, 0};
-        if (house > 0 && quen::EndsInNumberNotAsked(named, words)) {
-          // The number given is the name's, before the name, after it or
-          // apart: PIER 7, 7 PIER and PIER with house 7 are no house of PIER 6.
-          const quen::StreetMatch whole = split ? q1 : quen::StreetScore(numbered, words, false);
-          if (whole.score == 0) continue;
-          e.score = area.score + quen::Squared(whole.score);
-          append(e, whole);
-          continue;
-        }
-        quen::StreetMatch scored = q1;  // the reading the entry with the house is scored by
-        if (split) {
-          // The line read without a house too: as a whole (ROUTE 7), else its
-          // name alone. With the house, the street is scored as with the
-          // house given apart, so that both give the same answer; a year
-          // after the name where the street's name ends in a date is the
-          // name's, never a house.
-          const bool year = line->houseAfter && quen::YearInPlaceOfName(askedRest, words, house);
-          const quen::StreetMatch q2 = quen::StreetScore(askedRest, words, restTypedOn);
-          const quen::StreetMatch whole = q1.score != 0 || year ? q1 : q2;
-          if (whole.score != 0) {
-            e.score = area.score + quen::Squared(whole.score);
-            append(e, whole);
-          }
-          if (q2.score == 0 || year) continue;
-          e.score = area.score + quen::Squared(q2.score);
-          scored = q2;
-        } else {
-          if (q1.score == 0) continue;
-          e.score = area.score + quen::Squared(q1.score);
-        }
-        // The house on this street gives the other area and the bonus.
-        double lon = 0, lat = 0;
-        int32_t link = 0, percent = 0, side = 0, other = 0;
-        const bool onStreet = isCity ? FindHouseOnStreet(id, 0, s, static_cast<DWORD>(house), lon, lat, link,
-                                                         percent, side, nullptr, &other)
-                                     : FindHouseOnStreet(0, id, s, static_cast<DWORD>(house), lon, lat, link,
-                                                         percent, side, nullptr, &other);
-        if (onStreet) {
-          CString otherName;
-          int otherScore = 0;
-          if (isCity) {
-            e.zip = other;
-            GetZipName(static_cast<DWORD>(other), otherName);
-            otherName = CString(FoldedName(otherName.str()));
-            otherScore = static_cast<int>(FuzzyMatchScore(otherName, ZT) / quen::kZipDivisor);
-          } else {
-            e.city = other;
-            GetCityName(static_cast<DWORD>(other), otherName);
-            otherName = CString(FoldedName(otherName.str()));
-            otherScore = static_cast<int>(FuzzyMatchScore(otherName, CT) / quen::kCityDivisor);
-          }
-          e.score += quen::Squared(otherScore) + static_cast<int32_t>(quen::kHouseBonus * quen::kHouseBonus);
-          e.house = house;
-        }
-        append(e, scored);
-      }
-    }
-    if (kept > 0) break;
-  }
-  if (house != 0) quen::KeepNamedStreetsFirst(found, entries, kept, searched);
+  const std::vector<AddressCandidate> found =
+      quen::FindStreets(*this, {areas, static_cast<size_t>(n)}, cityCount, ST.str(), quen::TrimUpper(houseText).str(),
+                        useNameParts, houseMayLead);
   std::free(areas);
-  if (!found || kept == 0) {
-    std::free(found);
-    return;
-  }
-  std::sort(found, found + kept, [](const AddressCandidate& x, const AddressCandidate& y) {
-    return CompareAddressCandidates(x, y) < 0;
-  });
-  int unique = 1;
-  for (int i = 1; i < kept; ++i)
-    if (SameAddressCandidate(found[i], found[unique - 1]) != 0) found[unique++] = found[i];
-  quen::SortByScoreKeepingOrder(*this, found, unique, useNameParts, *line);
-  candidates = found;
-  quen::FinishList(candidates, unique, limit, count, true);
+  if (found.empty()) return;
+  candidates = quen::NewCandidates(found.size());
+  if (candidates) std::copy(found.begin(), found.end(), candidates);
+  quen::FinishList(candidates, static_cast<int>(found.size()), limit, count, true);
   CompactHeapMemory();
 }

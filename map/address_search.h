@@ -1,7 +1,8 @@
 // The search of addresses by free texts: the ordering of candidates and the
 // fuzzy text score with its containment bonus, shared by the city, zip and
 // street searches of CEKrMap; the address search matches its streets word by
-// word (map/street_match.h).
+// word (map/street_match.h) and ranks them by every part of the address
+// (map/address_ranking.h).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,6 @@ constexpr double kCityDivisor = 0.6;
 constexpr double kZipDivisor = 0.8;
 constexpr double kStreetDivisor = 0.5;
 constexpr double kAliasWeight = 0.5;
-constexpr double kHouseBonus = 1250.0;
 constexpr int kAreaOnlyCap = 16;
 constexpr int kQualifyingScore = 1000;
 

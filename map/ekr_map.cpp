@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "map/street_word_store.h"
+#include "map/telling_names.h"
 
 CEKrMap::CEKrMap()
     : m_isOpen(0),
@@ -25,7 +26,8 @@ CEKrMap::CEKrMap()
       m_pCutWide(nullptr),
       m_pCutNarrow(nullptr),
       m_pPntPoints(nullptr),
-      m_pStreetWords(nullptr) {
+      m_pStreetWords(nullptr),
+      m_pTellingNames(nullptr) {
   m_pCityPages = nullptr;
   m_pZipPages = nullptr;
   m_pLinkPages = nullptr;
@@ -73,6 +75,8 @@ void CEKrMap::ResetProjectionAndTables() {
   m_cachedFirst = m_cachedLast = -1;
   delete m_pStreetWords;
   m_pStreetWords = nullptr;
+  delete m_pTellingNames;
+  m_pTellingNames = nullptr;
 }
 
 bool CEKrMap::MapHolds(const void* p, size_t bytes) const {

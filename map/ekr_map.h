@@ -25,6 +25,7 @@ struct RouteItem;
 struct RouteSummary;
 namespace quen {
 class StreetWordStore;
+class TellingNames;
 }
 
 // A plain array of the tab file: its address (null when empty), its count and
@@ -348,6 +349,9 @@ class CEKrMap {
 
   // The street words the address search has read, kept until the pair closes.
   quen::StreetWordStore* m_pStreetWords;
+  // The town and street names that rows tell apart, read at the first row
+  // that needs them, kept until the pair closes.
+  quen::TellingNames* m_pTellingNames;
 
  private:
   void ResetProjectionAndTables();

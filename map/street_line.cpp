@@ -46,8 +46,10 @@ std::u16string_view Trimmed(std::u16string_view s) {
 }
 
 // The number a house word starts with: 12, 12A, 7/3, 12-14; 0 for another
-// word. An ordinal (2ND, 1ER, 3E) is a name, not a house.
-int32_t HouseNumber(std::u16string_view w, bool ordinalIsName) {
+// word. An ordinal (2ND, 1ER, 3E) is a name, not a house, but for a number
+// with one letter that ends the line (`endsLine`): that is the house with its
+// suffix (4E); an ordinal of one letter stands before a word of the name (2E RUE).
+int32_t HouseNumber(std::u16string_view w, bool endsLine) {
   size_t digits = 0;
   while (digits < w.size() && Digit(w[digits])) ++digits;
   if (digits == 0 || digits > kLongestHouse) return 0;
@@ -55,7 +57,9 @@ int32_t HouseNumber(std::u16string_view w, bool ordinalIsName) {
   while (!ending.empty() && ending.back() == u'.') ending.remove_suffix(1);
   static constexpr std::u16string_view kOrdinals[] = {u"ST", u"ND",  u"RD",   u"TH", u"ER", u"ERE",
                                                       u"RE", u"E",   u"EME",  u"IEME", u"TE"};
-  if (ordinalIsName && std::find(std::begin(kOrdinals), std::end(kOrdinals), ending) != std::end(kOrdinals)) return 0;
+  if (!(endsLine && ending.size() == 1) &&
+      std::find(std::begin(kOrdinals), std::end(kOrdinals), ending) != std::end(kOrdinals))
+    return 0;
   int32_t n = 0;
   for (size_t i = 0; i < digits; ++i) n = n * 10 + (w[i] - u'0');
   return n;
@@ -104,7 +108,7 @@ std::vector<StreetLine> ReadStreetLines(std::u16string_view line, bool withHouse
   // Leading: 12 MAIN STREET, 12, MAIN STREET, 7 BIS RUE GRIMALDI. A letter
   // after it begins the name (12 B STREET) or, where the map has no such
   // name, is the house's suffix (7 B RUE GRIMALDI).
-  if (const int32_t n = HouseNumber(word(0), true); n > 0) {
+  if (const int32_t n = HouseNumber(word(0), false); n > 0) {
     const bool suffix = kept > 2 && IsHouseSuffix(word(1));
     for (const size_t from : {size_t{suffix && word(1).size() > 1 ? 1u : 0u}, size_t{suffix ? 1u : 0u}}) {
       const std::u16string_view rest = Trimmed(line.substr(words[from].end, end - words[from].end));
@@ -113,9 +117,9 @@ std::vector<StreetLine> ReadStreetLines(std::u16string_view line, bool withHouse
   }
   // Ending: BAHNHOFSTRASSE 7, MAIN STREET 12A, RUE GRIMALDI 7 BIS, MAIN STREET
   // 12 B; after a leading number that is the name's (9 W 72).
-  const size_t last = kept > 2 && IsHouseSuffix(word(kept - 1)) && HouseNumber(word(kept - 2), true) > 0 ? kept - 2
-                                                                                                        : kept - 1;
-  if (const int32_t n = HouseNumber(word(last), true); n > 0) {
+  const size_t last = kept > 2 && IsHouseSuffix(word(kept - 1)) && HouseNumber(word(kept - 2), false) > 0 ? kept - 2
+                                                                                                         : kept - 1;
+  if (const int32_t n = HouseNumber(word(last), last == kept - 1); n > 0) {
     const std::u16string_view rest = Trimmed(line.substr(0, words[last].begin));
     if (hasLetter(rest)) add(n, rest, true);
   }

@@ -96,25 +96,32 @@ int WordEdits(std::u16string_view a, std::u16string_view b, int limit) {
   const size_t n = a.size(), m = b.size();
   if (limit <= 0 || (n > m ? n - m : m - n) > static_cast<size_t>(limit) || n > kLongestWord || m > kLongestWord)
     return limit + 1;
-  // Edit distance with swaps of neighbours, three rows of the table.
-  int rows[3][kLongestWord + 1];
+  // Edit distance with swaps of neighbours, three rows of the table, each
+  // row only within `limit` of the diagonal: a cell farther off is more
+  // edits than that (held as limit + 1).
+  const int over = limit + 1;
+  const size_t band = static_cast<size_t>(limit);
+  int rows[3][kLongestWord + 2];
   int *before = rows[0], *previous = rows[1], *current = rows[2];
-  for (size_t j = 0; j <= m; ++j) previous[j] = static_cast<int>(j);
+  for (size_t j = 0; j <= m + 1; ++j) previous[j] = j <= band ? static_cast<int>(j) : over;
   for (size_t i = 1; i <= n; ++i) {
-    current[0] = static_cast<int>(i);
-    int rowBest = current[0];
-    for (size_t j = 1; j <= m; ++j) {
+    const size_t low = i > band ? i - band : 1, high = std::min(m, i + band);
+    current[0] = i <= band ? static_cast<int>(i) : over;
+    current[low - 1] = low == 1 ? current[0] : over;
+    current[high + 1] = over;
+    int rowBest = current[low - 1];
+    for (size_t j = low; j <= high; ++j) {
       const int change = a[i - 1] == b[j - 1] ? 0 : 1;
       int v = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + change});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) v = std::min(v, before[j - 2] + 1);
-      current[j] = v;
-      rowBest = std::min(rowBest, v);
+      current[j] = std::min(v, over);
+      rowBest = std::min(rowBest, current[j]);
     }
-    if (rowBest > limit) return limit + 1;
+    if (rowBest > limit) return over;
     std::swap(before, previous);
     std::swap(previous, current);
   }
-  return std::min(previous[m], limit + 1);
+  return std::min(previous[m], over);
 }
 
 int DistinctiveWordEdits(const StreetWord& q, const StreetWord& s) {
@@ -368,8 +375,7 @@ bool YearInPlaceOfName(const std::vector<StreetWord>& query, StreetWordList stre
   return std::none_of(query.begin(), query.end(), [&year](const StreetWord& q) { return SameThing(q, year); });
 }
 
-bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street) {
-  const StreetWord* number = NumberOfName(street);
+bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, const StreetWord* number) {
   return number && std::none_of(query.begin(), query.end(), [number](const StreetWord& q) { return SameThing(q, *number); });
 }
 

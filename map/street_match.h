@@ -64,11 +64,11 @@ StreetMatch MatchStreet(const std::vector<StreetWord>& query, const std::vector<
 // after a name word (RUE DU 8 MAI 1945).
 const StreetWord* NumberOfName(StreetWordList street);
 
-// Whether the street's name ends in a series number (NumberOfName) that the
-// query does not hold. A number given with such a query, before the name,
-// after it or apart, is the name's own, not a house on that street: PIER 7 is
-// no house 7 of PIER 6.
-bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, StreetWordList street);
+// Whether the street's name ends in a series number (`number`, from
+// NumberOfName; null for none) that the query does not hold. A number given
+// with such a query, before the name, after it or apart, is the name's own,
+// not a house on that street: PIER 7 is no house 7 of PIER 6.
+bool EndsInNumberNotAsked(const std::vector<StreetWord>& query, const StreetWord* number);
 
 // Whether a house number written after the name asked (`query`, without it)
 // is another year of a date the street's name ends in: RUE DU 8 MAI 1946 is

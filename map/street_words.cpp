@@ -439,27 +439,49 @@ std::vector<StreetWord> ReadStreetWords(std::u16string_view folded, bool typed) 
     }
     i = j;
   }
-  // FORTY FIFTH (FORTY-FIFTH) is one number.
-  for (size_t k = 0; k + 1 < tokens.size(); ++k) {
-    if (!tokens[k].tens) continue;
-    const int unit = UnitNumber(tokens[k + 1].word.text);
-    if (!unit) continue;
-    tokens[k].word.text += tokens[k + 1].word.text;
-    tokens[k].titleKey = N(tokens[k].tens + unit);
-    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+  // Words read as one with the word before them are joined to it in one pass
+  // (the list shortened once: a text of many such pairs reads in linear time).
+  // FORTY FIFTH (FORTY-FIFTH) is one number. A number and a letter after it
+  // are one word, written together or apart (ROUTE 9 W is ROUTE 9W, BLOCK
+  // 12A is BLOCK 12 A): the name's number with its letter, never an ordinal
+  // (US 22 E is no US 22).
+  size_t kept = 0;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (kept > 0) {
+      Token& before = tokens[kept - 1];
+      const std::u16string& word = tokens[k].word.text;
+      if (before.tens) {
+        if (const int unit = UnitNumber(word)) {
+          before.word.text += word;
+          before.titleKey = N(before.tens + unit);
+          before.tens = 0;
+          continue;
+        }
+      }
+      const std::u16string& number = before.word.text;
+      if (!number.empty() && std::all_of(number.begin(), number.end(), IsDigit) && word.size() == 1 &&
+          word[0] >= u'A' && word[0] <= u'Z' && tokens[k].word.kind != StreetWord::Kind::Joining) {
+        Token glued;
+        glued.word.text = number + word;
+        glued.word.exact = true;
+        before = std::move(glued);
+        continue;
+      }
+    }
+    if (kept != k) tokens[kept] = std::move(tokens[k]);
+    ++kept;
   }
-  // A number and a letter after it are one word, written together or apart:
-  // ROUTE 9 W is ROUTE 9W, BLOCK 12A is BLOCK 12 A.
-  for (size_t k = 0; k + 1 < tokens.size(); ++k) {
-    const std::u16string& number = tokens[k].word.text;
-    const std::u16string& letter = tokens[k + 1].word.text;
-    if (number.empty() || !std::all_of(number.begin(), number.end(), IsDigit) || letter.size() != 1 ||
-        letter[0] < u'A' || letter[0] > u'Z' || tokens[k + 1].word.kind == StreetWord::Kind::Joining)
-      continue;
-    std::vector<Token> glued;
-    ReadWord(number + letter, false, false, typed, glued);
-    tokens[k] = std::move(glued.front());
-    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+  tokens.resize(kept);
+  // A number with a one-letter ordinal ending (2E) is an ordinal before a
+  // word of the name (2E RUE); ending the name it is the number with its
+  // letter (US 22E).
+  if (!tokens.empty()) {
+    Token& last = tokens.back();
+    const std::u16string& w = last.word.text;
+    if (w.size() >= 2 && !IsDigit(w.back()) && IsDigit(w[w.size() - 2]) && WrittenNumber(w) >= 0) {
+      last.word.keys = {};
+      last.titleKey = 0;
+    }
   }
   auto plainDistinctive = [](const Token& t) {
     return t.word.kind == StreetWord::Kind::Distinctive && !t.type && !t.compass;

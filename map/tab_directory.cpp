@@ -7,12 +7,15 @@
 #include "map/map_messages.h"
 #include "map/pages_by_code.h"
 #include "map/street_word_store.h"
+#include "map/telling_names.h"
 
 void CEKrMap::CopyTabDirectory() {
-  // The street words the address search kept were read through the tables
-  // read before.
+  // The street words the address search kept, and the names rows tell
+  // apart, were read through the tables read before.
   delete m_pStreetWords;
   m_pStreetWords = nullptr;
+  delete m_pTellingNames;
+  m_pTellingNames = nullptr;
   const BYTE* base = reinterpret_cast<const BYTE*>(m_pTab);
   const DWORD size = m_pEntry->pGlobals->tabSize;
   std::memcpy(m_tabDirectory, base + offsetof(TabHeader, directory), sizeof m_tabDirectory);

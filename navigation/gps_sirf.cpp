@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kMaxPayload = 2044;  // payload + checksum + end sequence fill the 2048-byte buffer
 constexpr int kMid2Length = 41;    // through the twelve channel PRNs
 constexpr int kMid4Length = 8 + 15 * 12;
 constexpr double kDegreesPerRadian = 57.29577951308232;

@@ -253,18 +253,11 @@ void QuenApi::GetAddressBookList(ApiAddressBook& book) {
   LONG result = 0;
   if (!CheckStartedWindow(result, kReadsNoMap)) return;
   book.produced = true;
-  int count = 0;
-  DestinationRecord** slots = LoadAddressBook(count);
-  if (!slots) return;
-  for (int i = 0; i < count; ++i) {
-    const DestinationRecord* entry = slots[i];
-    if (!entry) continue;
+  for (const DestinationList::Entry& entry : AddressBook().Read()) {
     book.Longitude.push_back(entry->Location.longitude);
     book.Latitude.push_back(entry->Location.latitude);
     book.ItemName.push_back(entry->Name);
-    delete entry;
   }
-  std::free(slots);
 }
 
 bool QuenApi::AddItemToAddressBook(double longitude, double latitude, const CString& itemName) {

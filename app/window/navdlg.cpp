@@ -47,6 +47,7 @@ void NavDlg::ResetWindowState() {
   m_view3D = 0;
   m_speed = m_eastVelocity = m_northVelocity = 0.0;
   m_routeIndex = -1;
+  m_routeEnded = false;
   m_matched = MatchedPosition{};
   m_onRoad = 0;
   m_fixLon = m_fixLat = 0.0;

@@ -203,15 +203,20 @@ class NavDlg : public CDialog, public MapFilesWatch {
   // copy becomes the window's context and, with `addToHistory`, its
   // destination goes into the previous destinations; without a copy the
   // context's route stays as it is. Either way the guidance starts afresh and
-  // the manoeuvre list is rebuilt for the route (replaced under m_routeLock).
-  // A copy whose flag is clear changes nothing but the route index.
+  // the manoeuvre list is rebuilt for the route (replaced under m_routeLock),
+  // and a route there is saved at once (SaveLastPathForMap), so that a crash
+  // leaves the next start the route the window had. A copy whose flag is
+  // clear changes nothing but the route index.
   void SetNewRoute(NavigationContext* copy, int addToHistory);
   // No route any more: the highlight, the manoeuvre list (under m_routeLock)
   // and the route items go, then SetNewRoute(nullptr, 1).
   void ClearRoute();
-  // The route ended on purpose (cancelled, arrived at): cleared, and its
-  // saved file goes too, so that no later start brings it back.
+  // The route ended on purpose (cancelled, arrived at): its saved file goes,
+  // so that no later start brings it back, and it is cleared.
   void EndRoute();
+  // The route has ended but stays, for the arrival's event: its saved file
+  // goes, and nothing saves it again (m_routeEnded).
+  void MarkRouteEnded();
   // A new route from the car's position to the destination after the car left
   // the route: back into the old route where it can, else searched afresh; no
   // route found keeps the old one.
@@ -225,8 +230,9 @@ class NavDlg : public CDialog, public MapFilesWatch {
   void InstallRoute(NavigationContext& target, RouteItem* items, const RouteSummary& summary);
   // The saved route "\Path.DAT" of the open map: read back when the map
   // opens, taken only when it fits this map and road graph, and left on disk;
-  // replaced whole at a map switch and at shutdown, deleted there when the
-  // window has no route. Only the file this window read back is written or
+  // replaced whole with each route set, at a map switch and at shutdown,
+  // deleted when the route ends and there when the window has no route (or
+  // only the one just arrived at). Only the file this window read back is written or
   // deleted: a window whose map never opened (another map made current by a
   // failed start-up) leaves every map's file as it is. A write that fails
   // leaves the file as it was and is reported (OnQuenloError -10).
@@ -349,6 +355,9 @@ class NavDlg : public CDialog, public MapFilesWatch {
   CDialog* m_pOpenDialog = nullptr;  // the modal screen running, null when none
   ScreenRun* m_pScreenRun = nullptr; // its copy of the context and saved view, when it has one
   unsigned m_routeGeneration = 0;    // counts the routes taken over (SetNewRoute)
+  // The route is one that ended (MarkRouteEnded); the next route taken over,
+  // or none, clears it.
+  bool m_routeEnded = false;
   int m_overSpeedCount = 0;
   int m_overSpeedLine = -1;
   int m_lastOverSpeedTick = 0;

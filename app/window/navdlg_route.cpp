@@ -59,11 +59,13 @@ void NavDlg::SetNewRoute(NavigationContext* copy, int addToHistory) {
       ReportHistoryNotSaved();
   }
   ++m_routeGeneration;
+  m_routeEnded = false;
   StartRouteProgress();
   ResetGuidance();
   m_panelShown = 0;
   RebuildManeuverList();
   ResetManeuverListSelection();
+  if (m_navContext.m_pRouteItems) SaveLastPathForMap();
   CompactHeapMemory();
 }
 
@@ -88,9 +90,14 @@ void NavDlg::ClearRoute() {
   SetNewRoute(nullptr, 1);
 }
 
+void NavDlg::MarkRouteEnded() {
+  m_routeEnded = true;
+  SaveLastPathForMap();  // an ended route is saved as none
+}
+
 void NavDlg::EndRoute() {
+  MarkRouteEnded();
   ClearRoute();
-  if (!m_savedRoutePath.IsEmpty()) DeleteFileW(m_savedRoutePath);
 }
 
 void NavDlg::RecalculateRoute() {
@@ -170,7 +177,7 @@ void NavDlg::InstallRoute(NavigationContext& target, RouteItem* items, const Rou
 
 bool NavDlg::RouteAsSaved(SavedRoute& route) const {
   const NavigationContext& c = m_navContext;
-  if (!c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pMapView) return false;
+  if (m_routeEnded || !c.m_pRouteItems || c.m_routeSummary.count < 1 || !m_pMapView) return false;
   route.centreLongitude = m_pMapView->m_centreLon;
   route.centreLatitude = m_pMapView->m_centreLat;
   route.summary = c.m_routeSummary;
@@ -233,6 +240,7 @@ void NavDlg::InstallSavedRoute(const SavedRoute& saved) {
   c.m_pendingDestination = saved.pendingDestination;
   c.m_routeDestination = saved.routeDestination;
   c.m_routeRequested = 0;
+  m_routeEnded = false;
   StartRouteProgress();
   m_panelShown = 0;
 

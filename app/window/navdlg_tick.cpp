@@ -238,15 +238,20 @@ void NavDlg::ArriveAtDestination() {
   }
   // A route the host set while the arrival screen was open is not the one
   // arrived at: it stays.
-  const bool arrivedRoute = route == m_routeGeneration;
-  if (arrivedRoute) {
+  if (route == m_routeGeneration) {
     // The host hears of the arrival while the route is still there, its
-    // manoeuvres gone.
+    // manoeuvres gone; it has ended all the same: no start after a crash,
+    // nor a save made during the event (a map switch, the window's end),
+    // brings it back.
     m_pMapView->m_collections[0].Clear();
     m_navContext.EmptyManeuverList(m_maneuverList);
+    MarkRouteEnded();
   }
   if (m_pComObject) m_pComObject->FireOnYouHaveArrived();
-  if (arrivedRoute) EndRoute();
+  // What the host did in the event stays: a route it set (stops chained), a
+  // map it switched to with that map's own route, the window destroyed.
+  if (!::IsWindow(m_hWnd) || m_initFailed || !m_pMapView) return;
+  if (route == m_routeGeneration) EndRoute();
   LayoutMapArea();
   if (ManeuverListVisible()) {
     HideManeuverList();

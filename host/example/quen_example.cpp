@@ -78,12 +78,16 @@ int main(int argc, char** argv) {
   quen->CalculateRouteToCoordinates(longitude, latitude, description, &result);
   SysFreeString(description);
   std::cout << "CalculateRouteToCoordinates: " << result << "\n";
-  QUENAPIROUTEINFO route{};
-  quen->GetRouteInfo(&route);
-  std::cout << "route: " << route.DistanceInMeters << " m, " << route.TimeInSec << " s\n";
-  for (BSTR text : {route.Name, route.Comment, route.DestinationAddress.Zip, route.DestinationAddress.City,
-                    route.DestinationAddress.Street, route.DestinationAddress.House})
-    SysFreeString(text);  // out records are the host's to free
+  // Only a request that answered 0 made a route: otherwise the window keeps
+  // the one it had (the route saved by an earlier run, say).
+  if (result == 0) {
+    QUENAPIROUTEINFO route{};
+    quen->GetRouteInfo(&route);
+    std::cout << "route: " << route.DistanceInMeters << " m, " << route.TimeInSec << " s\n";
+    for (BSTR text : {route.Name, route.Comment, route.DestinationAddress.Zip, route.DestinationAddress.City,
+                      route.DestinationAddress.Street, route.DestinationAddress.House})
+      SysFreeString(text);  // out records are the host's to free
+  }
   quen::ui::PumpMessages();
 
   point->Unadvise(cookie);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/base/lcid.h"
 #include "platform/base/types.h"
 
 void GetSystemTime(SYSTEMTIME* utc);
@@ -48,9 +49,6 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* zone);
 // t tt (times); text in single quotes is copied ('' is one quote).
 // A null `time` formats the current local time. Returns the number of characters
 // written including the terminator, or the size needed when `size` is 0; 0 on error.
-typedef DWORD LCID;
-constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
-constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr DWORD DATE_SHORTDATE = 0x1;
 constexpr DWORD DATE_LONGDATE = 0x2;
 constexpr DWORD TIME_NOMINUTESORSECONDS = 0x1;

@@ -3,6 +3,7 @@
 // copy and convert it. Dispatch calls carry their arguments in DISPPARAMS.
 #pragma once
 
+#include "platform/base/lcid.h"
 #include "platform/base/types.h"
 #include "platform/com/bstr.h"
 #include "platform/com/guid.h"
@@ -16,7 +17,6 @@ typedef unsigned short VARTYPE;
 typedef short VARIANT_BOOL;
 typedef LONG DISPID;
 typedef DISPID MEMBERID;
-typedef DWORD LCID;
 
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
@@ -152,5 +152,3 @@ constexpr DISPID DISPID_UNKNOWN = -1;
 constexpr DISPID DISPID_VALUE = 0;
 constexpr DISPID DISPID_PROPERTYPUT = -3;
 
-constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
-constexpr LCID LOCALE_USER_DEFAULT = 0x0400;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace quen::gdi {
 namespace {
@@ -19,11 +20,12 @@ Recorder& TheRecorder() {
 
 }  // namespace
 
-void SetTextRecorder(std::function<void(const DrawnText&)> recorder) {
+std::function<void(const DrawnText&)> SetTextRecorder(std::function<void(const DrawnText&)> recorder) {
   Recorder& r = TheRecorder();
   std::lock_guard<std::mutex> guard(r.lock);
   r.set = static_cast<bool>(recorder);
-  r.record = std::move(recorder);
+  std::swap(r.record, recorder);
+  return recorder;
 }
 
 namespace detail {

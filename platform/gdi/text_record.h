@@ -41,8 +41,9 @@ struct DrawnText {
   std::vector<DrawnLetter> letters;
 };
 
-// Called on the drawing thread for each text drawn; an empty function stops it.
-void SetTextRecorder(std::function<void(const DrawnText&)> recorder);
+// Called on the drawing thread for each text drawn; an empty function stops
+// it. Returns the recorder it replaces, for a reader nested in another's.
+std::function<void(const DrawnText&)> SetTextRecorder(std::function<void(const DrawnText&)> recorder);
 
 namespace detail {
 bool TextRecorderSet();

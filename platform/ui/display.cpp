@@ -110,6 +110,11 @@ HBITMAP ComposeScreen() {
   return bitmap;
 }
 
+void ShowScreenNow() {
+  if (g_kind == DisplayKind::Sdl && PresentSdlNow()) return;
+  ComposeScreen();
+}
+
 COLORREF DisplayPixel(int x, int y) {
   quen::gdi::PixelAccess screen;
   if (!quen::gdi::GetPixelAccess(quen::gdi::ScreenBitmap(), &screen)) return CLR_INVALID;

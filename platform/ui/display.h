@@ -44,6 +44,11 @@ void UseOffscreenDisplay();
 // what is drawn on the screen DC itself (GetDC(NULL)) lasts until the next
 // composition.
 HBITMAP ComposeScreen();
+// Shows what the windows have drawn now, not when the loop next waits: for a
+// thread about to block in work that its last drawing announces. The SDL
+// display presents the screen; the offscreen one composes it (what
+// ScreenPixel and DisplayPixel read from then on).
+void ShowScreenNow();
 // A pixel of the screen as last composed, as a COLORREF; CLR_INVALID outside
 // it. ScreenPixel takes a screen point (logical units: the first of its device
 // pixels is read), DisplayPixel a device pixel.

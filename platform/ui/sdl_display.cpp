@@ -226,3 +226,13 @@ bool UseSdlDisplay(std::string* error) {
 void UseOffscreenDisplay() { Close(); }
 
 }  // namespace quen::ui
+
+namespace quen::ui::detail {
+
+bool PresentSdlNow() {
+  if (!t_showsSdl || !g_sdl) return false;
+  Present(true);
+  return true;
+}
+
+}  // namespace quen::ui::detail

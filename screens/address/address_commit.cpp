@@ -7,7 +7,7 @@
 #include "map/ekr_map.h"
 #include "map/map_view.h"
 #include "map/marked_collections.h"
-#include "map/street_words.h"
+#include "map/telling_names.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/cursor.h"
 #include "screens/address/address_search_dlg.h"
@@ -176,10 +176,13 @@ CString AddressSearchDlg::AddressText(AddressLine* line) const {
   AddressLine parts;
   parts.streetEnd = text.GetLength();
   parts.streetStart = parts.streetEnd - street.GetLength();
-  parts.tellingLength = static_cast<int>(quen::TellingLength(street.str()));
-  if (AreaId() >= 0) AppendPart(text, AreaName(AreaId()));
-  parts.cityEnd = text.GetLength();
+  const CString area = AreaId() >= 0 ? AreaName(AreaId()) : CString();
+  AppendPart(text, area);
+  parts.townEnd = text.GetLength();
   if (house) AppendPart(text, m_otherAreaText);
-  if (line && m_streetId >= 0) *line = parts;
+  if (line && m_streetId >= 0) {
+    quen::TellRowApart(map, street.str(), area.str(), m_kind.zips, parts);
+    *line = parts;
+  }
   return text;
 }

@@ -11,7 +11,7 @@
 #include "map/address_index.h"
 #include "map/intersections.h"
 #include "map/map_view.h"
-#include "map/street_words.h"
+#include "map/telling_names.h"
 #include "navigation/context/navigation_context.h"
 
 namespace {
@@ -243,8 +243,10 @@ CString IntersectionDlg::AddressText(AddressLine* line) const {
       text += u" + ";
     }
     text += first;
-    if (line) *line = AddressLine{0, text.GetLength(), static_cast<int>(quen::TellingLength(text.str())),
-                                  text.GetLength() + 2 + city.GetLength()};
+    if (line) {
+      *line = AddressLine{0, text.GetLength(), text.GetLength() + 2 + city.GetLength()};
+      quen::TellRowApart(map, text.str(), city.str(), false, *line);
+    }
     text += u", ";
   }
   text += city;

@@ -1,6 +1,6 @@
 // The address book screen: the list of entries in file or name order, typed
-// numbers and prefixes, the map of the selected entry, the commands, and the
-// write-back of the book when the window goes.
+// numbers and prefixes, the map of the selected entry, and the commands, each
+// change written to the book at once.
 #include "screens/book/address_book_dlg.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/destination_lists.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/error_report.h"
 #include "foundation/interface/interface_data.h"
@@ -17,7 +16,7 @@
 #include "foundation/std_messages.h"
 #include "foundation/work_area.h"
 #include "map/map_view.h"
-#include "map/street_words.h"
+#include "map/telling_names.h"
 #include "navigation/context/navigation_context.h"
 #include "platform/ui/messagebox.h"
 #include "screens/book/address_entry_dlg.h"
@@ -36,9 +35,12 @@ CString AddressBookEntryText(const DestinationRecord& entry) {
   return DestinationEntryText(entry, u"IDS_ADDRESSBOOK_CAP2");
 }
 
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line) {
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line,
+                             CEKrMap* map) {
   if (line) *line = AddressLine{};
   if (!entry.Name.IsEmpty()) return entry.Name;
+  // A destination found through its zip has no city: the zip names its place.
+  const CString& town = entry.City.IsEmpty() ? entry.Zip : entry.City;
   CString text;
   AddressLine parts;
   for (const CString* part : {&entry.House, &entry.Street, &entry.City, &entry.Zip, &entry.State, &entry.Country}) {
@@ -46,11 +48,13 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
     if (!text.IsEmpty()) text += u", ";
     if (part == &entry.Street) parts.streetStart = text.GetLength();
     text += *part;
-    if (part == &entry.Street) parts.streetEnd = parts.cityEnd = text.GetLength();
-    if (part == &entry.City) parts.cityEnd = text.GetLength();
+    if (part == &entry.Street) parts.streetEnd = parts.townEnd = text.GetLength();
+    if (part == &town) parts.townEnd = text.GetLength();
   }
-  parts.tellingLength = static_cast<int>(quen::TellingLength(entry.Street.str()));
-  if (line) *line = parts;
+  if (line && !entry.Street.IsEmpty()) {
+    quen::TellRowApart(map, entry.Street.str(), town.str(), entry.City.IsEmpty(), parts);
+    *line = parts;
+  }
   if (!text.IsEmpty()) return text;
   const double longitude = entry.Location.longitude, latitude = entry.Location.latitude;
   text.Format(u"%s: %.4f", GetStdMsgParms(positionKey), std::fabs(longitude));
@@ -60,10 +64,11 @@ CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positi
   return text;
 }
 
-AddressLine DestinationEntryLine(DestinationRecord* const* entries, int32_t slots, int32_t slot,
-                                 const WCHAR* positionKey) {
+AddressLine DestinationEntryLine(const DestinationList::Entries& entries, int32_t index, const WCHAR* positionKey,
+                                 CEKrMap* map) {
   AddressLine line;
-  if (entries && slot >= 0 && slot < slots && entries[slot]) DestinationEntryText(*entries[slot], positionKey, &line);
+  if (index >= 0 && static_cast<size_t>(index) < entries.size())
+    DestinationEntryText(*entries[static_cast<size_t>(index)], positionKey, &line, map);
   return line;
 }
 
@@ -77,28 +82,14 @@ AddressBookDlg::AddressBookDlg(CWnd* parent)
     : ScreenFrame(parent, kAddressBookTimer),
       m_sortByName(0),
       m_asSearchCentre(0),
-      m_entries(nullptr),
-      m_entryCount(0),
-      m_bookLoaded(false),
-      m_saveFailed(false),
       m_selected(-1),
-      m_navigateSlot(-1),
       m_mode(1),
       m_inputPanelState(1) {
   m_arrowKeys = ArrowKeys::Pan;
   m_layoutOnSettingChange = true;
-  int count = 0;
-  m_entries = LoadAddressBook(count);
-  m_bookLoaded = m_entries != nullptr;
-  m_entryCount = m_bookLoaded ? count : 0;
 }
 
-AddressBookDlg::~AddressBookDlg() {
-  // Never shown: the book is given back unwritten.
-  if (!m_entries) return;
-  for (int32_t j = 0; j < m_entryCount; ++j) delete m_entries[j];
-  std::free(m_entries);
-}
+AddressBookDlg::~AddressBookDlg() { AddressBook().Unlisten(m_listening); }
 
 // ---- The list -------------------------------------------------------------------------------
 
@@ -110,8 +101,8 @@ void AddressBookDlg::FillList() {
   m_list.RemoveAll();
   m_list.m_bNumberColumn = !m_sortByName;
   std::vector<std::pair<CString, int32_t>> rows;
-  for (int32_t j = 0; j < m_entryCount; ++j)
-    if (m_entries[j]) rows.emplace_back(AddressBookEntryText(*m_entries[j]), j);
+  for (size_t j = 0; j < m_entries.size(); ++j)
+    rows.emplace_back(AddressBookEntryText(*m_entries[j]), static_cast<int32_t>(j));
   if (m_sortByName)
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return CompareNames(a.first.str(), b.first.str()) < 0; });
@@ -138,8 +129,10 @@ void AddressBookDlg::CreateControls() {
   (m_asSearchCentre ? m_btnHome : m_btnCancel).ShowWindow(SW_HIDE);
   m_list.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgFirstList, kNameListStrings);
   // A row too long for the list gives way in its street: the city stays.
-  m_list.m_addressLine = [this](int32_t slot) { return LineOf(slot); };
+  m_list.m_addressLine = [this](int32_t index) { return LineOf(index); };
+  m_entries = AddressBook().Read();
   FillList();
+  m_listening = AddressBook().Listen([this] { ShowBookAgain(); });
   m_search.Create(this, kMsgSearchEdit, kCtlSearchEdit, true);
   LoadSymbol(m_flag, u"FLAG");
   LoadSymbol(m_hand, u"HAND");
@@ -189,8 +182,25 @@ void AddressBookDlg::TakeFocus() {
   if (CWnd::GetFocus() != target) target->SetFocus();
 }
 
-AddressLine AddressBookDlg::LineOf(int32_t slot) const {
-  return DestinationEntryLine(m_entries, m_entryCount, slot, u"IDS_ADDRESSBOOK_CAP2");
+AddressLine AddressBookDlg::LineOf(int32_t index) const {
+  return DestinationEntryLine(m_entries, index, u"IDS_ADDRESSBOOK_CAP2", m_pContext ? m_pContext->m_pMapData : nullptr);
+}
+
+// The book changed, by this screen or a host's call: its rows anew, the
+// entry selected still selected where it is still there (else the first row).
+void AddressBookDlg::ShowBookAgain() {
+  const DestinationList::Entry selected = SelectedEntry();
+  m_entries = AddressBook().Read();
+  FillList();
+  const auto at = std::find(m_entries.begin(), m_entries.end(), selected);
+  m_selected = -1;
+  m_selectedText.Empty();
+  if (selected && at != m_entries.end()) {
+    m_list.SelectValue(static_cast<int32_t>(at - m_entries.begin()));
+  } else if (!ListEmpty()) {
+    m_list.SelectIndex(0);
+  }
+  RepaintTitle();
 }
 
 void AddressBookDlg::DrawScreen(CDC* dc) {
@@ -212,7 +222,7 @@ void AddressBookDlg::OnListChange() {
   m_selected = -1;
   m_selectedText.Empty();
   int32_t value = -1;
-  if (!ListEmpty() && m_list.GetSelectedValue(value) && value >= 0 && value < m_entryCount) {
+  if (!ListEmpty() && m_list.GetSelectedValue(value) && value >= 0 && static_cast<size_t>(value) < m_entries.size()) {
     m_list.GetSelectedText(m_selectedText);
     m_selected = value;
   }
@@ -248,9 +258,14 @@ void TakeEntryAsDestination(NavigationContext& context, const DestinationRecord&
   if (!pending.Location.found) pending.Status = GetStdMsgParms(u"IDS_UTILS_MSG4");
 }
 
+DestinationList::Entry AddressBookDlg::SelectedEntry() const {
+  const bool shown = m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size();
+  return shown ? m_entries[static_cast<size_t>(m_selected)] : nullptr;
+}
+
 void AddressBookDlg::TakeSelectedEntry() {
-  if (m_selected == -1 || !m_pContext || !m_entries[m_selected]) return;
-  TakeEntryAsDestination(*m_pContext, *m_entries[m_selected]);
+  const DestinationList::Entry entry = SelectedEntry();
+  if (entry && m_pContext) TakeEntryAsDestination(*m_pContext, *entry);
 }
 
 bool AddressBookDlg::ConfirmSelection() {
@@ -311,7 +326,7 @@ bool AddressBookDlg::OnScreenCommand(UINT command) {
     case kCmdNavigate:
       if (ConfirmSelection()) {
         m_navigate = 1;
-        m_navigateSlot = m_selected;
+        MakeSelectedNewest();
         CloseScreen();
       }
       return true;
@@ -343,30 +358,13 @@ bool AddressBookDlg::OnScreenCommand(UINT command) {
       }
       if (ListEmpty()) ShowEmptyBox();
       return true;
-    case kCmdEdit: {
-      if (m_selected == -1 || !m_entries[m_selected]) return true;
-      AddressEntryDlg editor;
-      editor.m_pEntry = m_entries[m_selected];
-      RunChildScreen(editor, false);
-      if (editor.m_result == kCmdSave) {
-        const int32_t selected = m_selected;
-        FillList();
-        m_list.SelectValue(selected);
-      }
+    case kCmdEdit:
+      EditSelectedEntry();
       return true;
-    }
     case kCmdDelete:
       if (MessageBoxW(m_hWnd, GetStdMsgParms(u"IDS_ADDRESSBOOK_MSG1"), GetStdMsgParms(u"IDS_COMMONMSG13"),
-                      MB_YESNO | MB_ICONQUESTION) == IDYES &&
-          m_selected != -1) {
-        delete m_entries[m_selected];
-        m_entries[m_selected] = nullptr;
-        m_selected = -1;
-        m_selectedText.Empty();
-        FillList();
-        m_list.SelectIndex(0);
-        RepaintTitle();
-      }
+                      MB_YESNO | MB_ICONQUESTION) == IDYES)
+        DeleteSelectedEntry();
       return true;
     case kCmdPoiList:
       if (ConfirmSelection()) {
@@ -391,19 +389,51 @@ LRESULT AddressBookDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return ScreenFrame::WindowProc(message, wParam, lParam);
 }
 
+// ---- Changes of the book ------------------------------------------------------------------
+
+bool AddressBookDlg::ChangeBook(const std::function<void(DestinationList::Entries&)>& change) {
+  if (AddressBook().Change(change)) return true;
+  ReportBookNotSaved(m_hWnd);
+  return false;
+}
+
+void AddressBookDlg::DeleteSelectedEntry() {
+  const DestinationList::Entry entry = SelectedEntry();
+  if (entry) ChangeBook([&entry](DestinationList::Entries& book) { std::erase(book, entry); });
+}
+
+// The editor works on a copy: SAVE replaces the entry with it.
+void AddressBookDlg::EditSelectedEntry() {
+  const DestinationList::Entry entry = SelectedEntry();
+  if (!entry) return;
+  DestinationRecord edited = *entry;
+  AddressEntryDlg editor;
+  editor.m_pEntry = &edited;
+  RunChildScreen(editor, false);
+  if (editor.m_result != kCmdSave) return;
+  const auto saved = std::make_shared<const DestinationRecord>(std::move(edited));
+  if (!ChangeBook([&](DestinationList::Entries& book) { std::replace(book.begin(), book.end(), entry, saved); }))
+    return;
+  const auto at = std::find(m_entries.begin(), m_entries.end(), saved);
+  if (m_list.m_hWnd && at != m_entries.end()) m_list.SelectValue(static_cast<int32_t>(at - m_entries.begin()));
+}
+
+void AddressBookDlg::MakeSelectedNewest() {
+  const DestinationList::Entry entry = SelectedEntry();
+  if (!entry) return;
+  ChangeBook([&entry](DestinationList::Entries& book) {
+    const auto at = std::find(book.begin(), book.end(), entry);
+    if (at == book.end()) return;
+    if (static_cast<int>(book.size()) < kAddressBookSlots) {
+      std::rotate(at, at + 1, book.end());
+    } else {
+      std::iter_swap(at, book.end() - 1);
+    }
+  });
+}
+
 // ---- The end ---------------------------------------------------------------------------------
 
-void AddressBookDlg::OnScreenDestroy() { WriteBack(); }
-
-// The taken entry becomes the newest (in a full book it trades places with
-// the newest); then the whole book replaces the file at once.
-void AddressBookDlg::WriteBack() {
-  if (!m_bookLoaded || !m_entries) return;  // a book that was never read is never written
-  const int32_t last = m_entryCount - 1;
-  if (m_navigateSlot >= 0 && m_navigateSlot < last) std::swap(m_entries[last], m_entries[m_navigateSlot]);
-  DestinationRecord** entries = std::exchange(m_entries, nullptr);
-  if (!SaveAddressBook(entries, false)) {
-    m_saveFailed = true;
-    ReportBookNotSaved(nullptr);
-  }
+void AddressBookDlg::OnScreenDestroy() {
+  AddressBook().Unlisten(std::exchange(m_listening, 0));
 }

@@ -4,21 +4,23 @@
 // shows its details and takes it as the destination (NAVIGATE) or, opened to
 // choose a POI search centre, as the centre (POI_LIST).
 //
-// The book is loaded by the constructor and written back once when the window
-// goes, whatever closed it; a write that fails is reported and leaves the old
-// file as it was. Opener: construct, set m_pContext, optionally m_sortByName
-// (main window) or m_asSearchCentre (POI screen), run modally, read m_navigate
-// or m_asSearchCentre and the copy's pending destination, delete.
+// It shows the book's one copy (foundation/destination_lists.h) and shows it
+// anew whenever the copy changes. A delete, a saved edit and the entry NAVIGATE
+// takes are written at once; a write that fails is reported and the book stays
+// as it was. Opener: construct, set m_pContext, optionally m_sortByName (main
+// window) or m_asSearchCentre (POI screen), run modally, read m_navigate or
+// m_asSearchCentre and the copy's pending destination, delete.
 #pragma once
 
 #include <cstdint>
 
 #include "controls/name_list_box.h"
+#include "foundation/destination_lists.h"
 #include "controls/notify_edit.h"
 #include "controls/std_button.h"
 #include "screens/frame/screen_frame.h"
 
-class DestinationRecord;
+class CEKrMap;
 class NavigationContext;
 
 constexpr UINT kCmdSort = 1718;
@@ -27,14 +29,17 @@ constexpr UINT kCmdEdit = 1814;
 
 // An entry's row text: its Name, else its address parts joined by ", ", else
 // its coordinates after the text of `positionKey`. `line` (when given) says
-// where its street and city stand, for a text too long for its row or title;
-// no street for a text without one.
-CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line = nullptr);
+// where its street and town stand (the city, or the zip where it has no city)
+// and what of them tells it from the other streets and towns of `map` (the
+// map shown), for a text too long for its row or title; no street for a text
+// without one.
+CString DestinationEntryText(const DestinationRecord& entry, const WCHAR* positionKey, AddressLine* line = nullptr,
+                             CEKrMap* map = nullptr);
 CString AddressBookEntryText(const DestinationRecord& entry);
-// The address line (above) of the entry in `slot` of a list's `slots` slots
-// (no street for an empty or missing slot).
-AddressLine DestinationEntryLine(DestinationRecord* const* entries, int32_t slots, int32_t slot,
-                                 const WCHAR* positionKey);
+// The address line (above) of the entry at `index` of a list (no street for
+// an index out of the list).
+AddressLine DestinationEntryLine(const DestinationList::Entries& entries, int32_t index, const WCHAR* positionKey,
+                                 CEKrMap* map);
 
 // A stored entry becomes the context's pending destination, placed anew on the
 // road network from its point on the road (the view centred on it); when it
@@ -54,15 +59,11 @@ class AddressBookDlg : public ScreenFrame {
   uint8_t m_sortByName;      // 1: name order (the main window); 0 file order
   uint8_t m_asSearchCentre;  // in: search-centre mode; out: 1 an entry was taken, 0 cancelled
 
-  // --- The book and the screen's state ------------------------------------------------------
-  DestinationRecord** m_entries;  // slot order = file order, empty slots null; owned
-  int32_t m_entryCount;           // slots (4096; 0 when the book could not be loaded)
-  bool m_bookLoaded;              // false: nothing is written back, so the file stays
-  bool m_saveFailed;              // the write-back failed (reported)
-  int32_t m_selected;             // slot of the selected row, -1 none
+  // --- The book shown and the screen's state --------------------------------------------------
+  DestinationList::Entries m_entries;  // the book as last read, file order; a row's value is its index
+  int32_t m_selected;                  // index of the selected row's entry, -1 none
   CString m_selectedText;
-  int32_t m_navigateSlot;  // slot NAVIGATE took, -1 none
-  int32_t m_mode;          // 1 list, 2 map
+  int32_t m_mode;  // 1 list, 2 map
   uint8_t m_inputPanelState;
 
   CStdButton m_btnList, m_btnEdit, m_btnDelete, m_btnShow, m_btnNavigate, m_btnHome, m_btnPoiList, m_btnCancel;
@@ -70,6 +71,7 @@ class AddressBookDlg : public ScreenFrame {
   CNameListBox m_list;
   CNotifyEdit m_search;
 
+  // The rows of the entries as last read.
   void FillList();
 
  protected:
@@ -85,8 +87,8 @@ class AddressBookDlg : public ScreenFrame {
 
  private:
   bool ListEmpty() const { return m_list.m_nCount <= 0; }
-  // How the row and the title of the entry in `slot` give way when too long.
-  AddressLine LineOf(int32_t slot) const;
+  // How the row and the title of the entry at `index` give way when too long.
+  AddressLine LineOf(int32_t index) const;
   void ShowEmptyBox();
   void TakeSelectedEntry();
   bool ConfirmSelection();
@@ -95,10 +97,19 @@ class AddressBookDlg : public ScreenFrame {
   void OnSearchChange();
   void ClearSearchQuietly();
   void RepaintTitle();
-  void WriteBack();
+  DestinationList::Entry SelectedEntry() const;
+  // The book read again, and shown with the selected entry kept where it can be.
+  void ShowBookAgain();
+  // A change of the book, reported when it cannot be written.
+  bool ChangeBook(const std::function<void(DestinationList::Entries&)>& change);
+  void DeleteSelectedEntry();
+  void EditSelectedEntry();
+  // The taken entry becomes the newest (in a full book it trades places with the newest).
+  void MakeSelectedNewest();
 
   ScreenSymbol m_flag;
   ScreenSymbol m_hand;
   bool m_fillingList = false;
   bool m_inSearchHandling = false;
+  int m_listening = 0;  // the book's listener while the controls exist
 };

@@ -1,7 +1,8 @@
 // AddressEntryDlg: renames and comments one address-book entry. Name and
 // Comment are edited (in capitals); House, Street, City and Zip are shown.
-// SAVE writes both texts into the entry itself; CANCEL and any other close
-// leave it as it was. The opener sets m_pEntry and reads m_result.
+// SAVE writes both texts into the entry handed in; CANCEL and any other close
+// leave it as it was. The opener sets m_pEntry (a copy of the book's entry,
+// which it stores on SAVE) and reads m_result.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class AddressEntryDlg : public ScreenFrame {
  public:
   explicit AddressEntryDlg(CWnd* parent = nullptr);
 
-  DestinationRecord* m_pEntry;  // the table's entry; not owned
+  DestinationRecord* m_pEntry;  // the opener's copy of the entry; not owned
   UINT m_result;                // 1816 SAVE or 1811 CANCEL
 
   CStdButton m_btnSave, m_btnCancel;

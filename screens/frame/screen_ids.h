@@ -25,6 +25,9 @@ constexpr UINT kTrackTimer = 680;
 constexpr UINT kManeuverMapTimer = 681;
 constexpr UINT kPoiTimer = 682;  // also the GPS status screen's, at 1000 ms
 constexpr UINT kGpsStatusTimer = 682;
+// The GPS port search's next try: due at once, it comes when nothing else
+// waits (taps, paints, the host's calls and its timers go first).
+constexpr UINT kPortSearchTimer = 683;
 constexpr UINT kAddressEntryTimer = 685;
 constexpr UINT kScreenTimerPeriod = 400;
 constexpr UINT kGpsStatusTimerPeriod = 1000;
@@ -42,8 +45,6 @@ constexpr UINT kMsgIntersectionSecond = 1230;  // control 206: intersection list
 constexpr UINT kMsgChooseMapList = 1231;  // control 207
 constexpr UINT kMsgPoiResults = 1232;     // control 210
 constexpr UINT kMsgContactsNames = 1233;  // control 202
-// The GPS port search's next try, posted to itself so that the window stays alive between tries.
-constexpr UINT kMsgPortSearchStep = 1234;
 
 constexpr UINT kCtlContactsList = 201;
 constexpr UINT kCtlFirstList = 202;

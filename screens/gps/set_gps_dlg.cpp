@@ -14,6 +14,7 @@
 #include "navigation/gps_sensor.h"
 #include "platform/serial/serial.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
 
 namespace {
@@ -229,7 +230,14 @@ void SetGpsDlg::ShowResult(bool success) {
 
 void SetGpsDlg::ShowRestartSign() {
   m_progressText = GetStdMsgParms(u"IDS_SETGPS_MSG03");
+  ShowNow();
+}
+
+// The display would show the drawing only once the loop waits again, after
+// the receiver's work that it announces.
+void SetGpsDlg::ShowNow() {
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  quen::ui::ShowScreenNow();
 }
 
 bool SetGpsDlg::CancelWaiting() const { return m_search.active && quen::ui::StylusWaitingOn(m_btnCancel.m_hWnd); }
@@ -251,13 +259,19 @@ void SetGpsDlg::RestartReceiver(char mode) {
   });
 }
 
-void SetGpsDlg::Cancel() {
-  if (m_search.active) EndSearch(false, false);
-  const bool portChanged = m_pGps->m_portName != m_savedPortName;
-  m_pGps->m_protocol = static_cast<uint16_t>(m_savedProtocol);
-  m_pGps->m_portName = m_savedPortName;
-  m_pGps->m_baudRate = static_cast<uint16_t>(m_savedBaud);
+// The port counts as changed against the one the receiver holds now: a
+// search leaves it on the last port tried.
+void SetGpsDlg::PutReceiverOn(const ReceiverSetting& setting) {
+  const bool portChanged = m_pGps->m_portName != setting.port;
+  m_pGps->m_protocol = static_cast<uint16_t>(setting.protocol);
+  m_pGps->m_portName = setting.port;
+  m_pGps->m_baudRate = static_cast<uint16_t>(setting.baud);
   WhileReceiverRestarts([&] { m_pGps->Restart(portChanged); });
+}
+
+void SetGpsDlg::Cancel() {
+  if (m_search.active) EndSearch(false);
+  PutReceiverOn(ReceiverSetting{m_savedPortName, m_savedBaud, m_savedProtocol});
   CloseScreen();
 }
 
@@ -288,16 +302,22 @@ void SetGpsDlg::StartSearch() {
   m_search.rememberedProtocol = m_protocolCombo.GetCurSel();
   m_search.firstPort = m_search.rememberedPort;
   m_search.ports = m_portCombo.GetCount();
+  m_search.receiverBefore = ReceiverSetting{m_pGps->m_portName, m_pGps->m_baudRate, m_pGps->m_protocol};
   m_search.active = true;
   FillProtocolList(true, m_search.rememberedProtocol);
   // A tap made before the search began (CANCEL), or on CANCEL during this
   // restart, waits for the first gap.
   WhileReceiverRestarts([&] { m_pGps->Restart(true); });
-  PostMessage(kMsgPortSearchStep);
+  NextTry();
 }
 
-// One port and rate; the next try is posted, so taps (CANCEL) and paints are
-// handled between tries. A tap on CANCEL during the try ends the try at once,
+// A timer due at once, not a posted message: a posted try would always be
+// waiting, and the host's timers (a ReturnToMainQuenloWindow or
+// DestroyQuenloWindow from one) would not run until the search was over.
+void SetGpsDlg::NextTry() { SetTimer(kPortSearchTimer, 0); }
+
+// One port and rate; taps (CANCEL), paints and the host's calls and timers
+// are handled between tries. A tap on CANCEL during the try ends the try at once,
 // found or not, puts up the restart's sign (CANCEL restarts the receiver
 // next) and waits for its turn with the taps made before it, which CANCEL
 // alone answers; otherwise the taps made during the try are dropped.
@@ -307,7 +327,7 @@ void SetGpsDlg::SearchStep() {
   m_portCombo.SetCurSel(port);
   m_baudCombo.SetCurSel(m_search.baud);
   m_progressText.Format(u"%s %d", m_portNames[port].GetString(), kGpsBaudRates[m_search.baud]);
-  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ShowNow();
   bool found = false, allTried = false, cancelled = false;
   {
     quen::ui::DropInputMeanwhile tapsMeanwhile;
@@ -322,7 +342,7 @@ void SetGpsDlg::SearchStep() {
     if (cancelWaiting()) {
       // The try given up is made again should the press not end the search.
       tapsMeanwhile.Keep();
-      PostMessage(kMsgPortSearchStep);
+      NextTry();
       return;
     }
     if (!found && --m_search.baud < 0) {
@@ -330,22 +350,27 @@ void SetGpsDlg::SearchStep() {
       allTried = ++m_search.port >= m_search.ports;
     }
   }
-  if (found || allTried) {
-    EndSearch(found, true);
+  if (found) {
+    EndSearch(true);
+    ShowResult(true);
+    CloseScreen();
     m_pGps->Restart(false);
-    return;
+  } else if (allTried) {
+    // Back on its setting before the result's hold, which runs the host's
+    // timers: a close from one stores that setting.
+    EndSearch(false);
+    PutReceiverOn(m_search.receiverBefore);
+    ShowResult(false);
+  } else {
+    NextTry();
   }
-  PostMessage(kMsgPortSearchStep);
 }
 
-void SetGpsDlg::EndSearch(bool success, bool showResult) {
+void SetGpsDlg::EndSearch(bool success) {
   m_search.active = false;
   m_progressText = CString();
   FillProtocolList(false, success ? (m_pGps->m_protocol == GPS_PROTOCOL_SIRF ? 0 : 1) : m_search.rememberedProtocol);
-  if (showResult) ShowResult(success);
-  if (success) {
-    CloseScreen();
-  } else {
+  if (!success) {
     m_portCombo.SetCurSel(m_search.rememberedPort);
     m_baudCombo.SetCurSel(m_search.rememberedBaud);
   }
@@ -381,16 +406,22 @@ void SetGpsDlg::OnScreenKeyUp(UINT key) {
 }
 
 LRESULT SetGpsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kMsgPortSearchStep) {
+  if (message == WM_TIMER && wParam == kPortSearchTimer) {
+    KillTimer(kPortSearchTimer);
     SearchStep();
     return 0;
   }
   return ScreenFrame::WindowProc(message, wParam, lParam);
 }
 
-// What the receiver holds now is what its next start uses.
+// What the receiver holds now is what its next start uses; a search the
+// screen's end cuts short (the host's return or destroy) found nothing.
 void SetGpsDlg::OnScreenDestroy() {
   if (!m_pGps) return;
+  if (m_search.active) {
+    EndSearch(false);
+    PutReceiverOn(m_search.receiverBefore);
+  }
   quen::SettingsChangeGroup port;
   IniSettings::SetGPSPortName(m_pGps->m_portName);
   IniSettings::SetGPSBaudRate(m_pGps->m_baudRate);

@@ -1,15 +1,18 @@
 // SetGpsDlg: the GPS receiver's serial port, baud rate and protocol. Every
 // choice acts on the live receiver at once: CHECK tests the chosen port and
 // rate, AUTO_SEARCH tries every port and rate by itself (one try at a time, the
-// window alive in between; CANCEL stops it, a tap on it during a try ending
-// that try at once), HOT_RESTART and COLD_RESTART reset the receiver. SAVE
-// keeps the combos' choice, CANCEL (and Enter) puts back what the receiver had
-// when the screen opened. Whatever the receiver holds when the screen closes
-// is written to the settings. The receiver's own waits hold the window's
-// thread (a restart's 1 + 5 s): the screen says the receiver is restarting
-// before they begin (and as soon as CANCEL is tapped during a try), and the
-// taps made meanwhile are dropped, not fired afterwards; a CANCEL tapped
-// during the search's waits is kept and acted on when they end.
+// window and the host's timers alive in between; CANCEL stops it, a tap on it
+// during a try ending that try at once), HOT_RESTART and COLD_RESTART reset the
+// receiver. SAVE keeps the combos' choice, CANCEL (and Enter) puts back what
+// the receiver had when the screen opened. A search that finds nothing, or
+// that the screen's end cuts short, puts back what the receiver had before it:
+// a rate tried is never kept. Whatever the receiver holds when the screen
+// closes is written to the settings. The receiver's own waits hold the
+// window's thread (a restart's 1 + 5 s): the screen says the receiver is
+// restarting, on the display, before they begin (and as soon as CANCEL is
+// tapped during a try), and the taps made meanwhile are dropped, not fired
+// afterwards; a CANCEL tapped during the search's waits is kept and acted on
+// when they end.
 //
 // The opener sets m_pGps (the running receiver, not owned) and reads nothing back.
 #pragma once
@@ -78,12 +81,19 @@ class SetGpsDlg : public ScreenFrame {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // What the receiver is set to: its port, baud rate and protocol.
+  struct ReceiverSetting {
+    CString port;
+    int baud = 0;
+    int protocol = 0;
+  };
   struct Search {
     bool active = false;
     int firstPort = 0, ports = 0;
     int port = 0;  // tries made on ports so far
     int baud = kGpsBaudCount - 1;
     int rememberedPort = 0, rememberedBaud = 0, rememberedProtocol = 0;
+    ReceiverSetting receiverBefore;
   };
 
   int ScanPorts();
@@ -100,14 +110,19 @@ class SetGpsDlg : public ScreenFrame {
   void Save();
   void Check();
   void StartSearch();
+  void NextTry();
   void SearchStep();
-  void EndSearch(bool success, bool showResult);
+  // The search's state and combos back to a screen at rest; the receiver stays as it is.
+  void EndSearch(bool success);
+  void PutReceiverOn(const ReceiverSetting& setting);
   void RestartReceiver(char mode);
   // Runs the receiver's waits with the restart's sign up, dropping the input
   // made meanwhile, but for a tap on CANCEL while the search runs: that one
   // (with the taps before it) waits for its turn.
   void WhileReceiverRestarts(const std::function<void()>& waits);
   void ShowRestartSign();
+  // Draws the screen and has the display show it at once.
+  void ShowNow();
   // Whether a tap on CANCEL waits while the search runs.
   bool CancelWaiting() const;
   RECT ResultBox() const;

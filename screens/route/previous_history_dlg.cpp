@@ -1,11 +1,10 @@
 // The previous destinations screen: the list in file order, the map of the
-// selected entry, the commands, and the history written back when it goes.
+// selected entry, and the commands.
 #include "screens/route/previous_history_dlg.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <utility>
 
-#include "foundation/destination_lists.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/interface/interface_data.h"
 #include "foundation/std_messages.h"
@@ -17,22 +16,14 @@
 
 PreviousHistoryDlg::PreviousHistoryDlg(CWnd* parent)
     : ScreenFrame(parent, kPreviousHistoryTimer),
-      m_entries(nullptr),
       m_selected(-1),
-      m_navigateSlot(-1),
       m_mode(1),
       m_inputPanelState(0) {
   m_arrowKeys = ArrowKeys::Pan;
   m_layoutOnSettingChange = true;
 }
 
-PreviousHistoryDlg::~PreviousHistoryDlg() { FreeEntries(); }
-
-void PreviousHistoryDlg::FreeEntries() {
-  if (!m_entries) return;
-  for (int32_t j = 0; j < kHistorySlots; ++j) delete m_entries[j];
-  std::free(std::exchange(m_entries, nullptr));
-}
+PreviousHistoryDlg::~PreviousHistoryDlg() { PreviousHistory().Unlisten(m_listening); }
 
 void PreviousHistoryDlg::CreateControls() {
   MakeTextButton(m_btnHome, u"HOME", kCmdHome);
@@ -44,22 +35,36 @@ void PreviousHistoryDlg::CreateControls() {
   MakeImageButton(m_btnZoomIn, u"ZOOMIN", kCmdZoomIn);
   MakeImageButton(m_btnZoomOut, u"ZOOMOUT", kCmdZoomOut);
   m_list.Create(this, RECT{0, 0, 128, 128}, kCtlFirstList, kMsgFirstList, kNameListStrings);
-  m_list.ShowWindow(SW_HIDE);
-  m_list.RemoveAll();
   m_list.m_bNumberColumn = true;
   m_list.m_bLetterJump = false;
   // A row too long for the list gives way in its street: the city stays.
-  m_list.m_addressLine = [this](int32_t slot) { return LineOf(slot); };
-  FreeEntries();
-  int count = 0;
-  m_entries = LoadPreviousHistory(count);
-  // Newest first, as the file keeps them: the list is never sorted.
-  for (int32_t j = 0; m_entries && j < kHistorySlots; ++j)
-    if (m_entries[j]) m_list.AddString(j, DestinationEntryText(*m_entries[j], u"IDS_PREVDEST_CAP1"), true);
-  m_list.ShowWindow(SW_SHOW);
+  m_list.m_addressLine = [this](int32_t index) { return LineOf(index); };
+  ShowHistory();
+  m_listening = PreviousHistory().Listen([this] { ShowHistory(); });
   LoadSymbol(m_flag, u"FLAG");
   LoadSymbol(m_hand, u"HAND");
-  if (m_list.m_nCount > 0) m_list.SelectIndex(0);
+}
+
+void PreviousHistoryDlg::ShowHistory() {
+  const bool shown = m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size();
+  const DestinationList::Entry selected = shown ? m_entries[static_cast<size_t>(m_selected)] : nullptr;
+  m_selected = -1;
+  m_selectedText.Empty();
+  m_entries = PreviousHistory().Read();
+  const bool visible = m_list.IsWindowVisible();
+  m_list.ShowWindow(SW_HIDE);
+  m_list.RemoveAll();
+  // Newest first, as the file keeps them: the list is never sorted.
+  for (size_t j = 0; j < m_entries.size(); ++j)
+    m_list.AddString(static_cast<int32_t>(j), DestinationEntryText(*m_entries[j], u"IDS_PREVDEST_CAP1"), true);
+  if (visible || m_state < 2) m_list.ShowWindow(SW_SHOW);
+  const auto at = std::find(m_entries.begin(), m_entries.end(), selected);
+  if (selected && at != m_entries.end()) {
+    m_list.SelectValue(static_cast<int32_t>(at - m_entries.begin()));
+  } else if (m_list.m_nCount > 0) {
+    m_list.SelectIndex(0);
+  }
+  if (m_hWnd) InvalidateRect(nullptr, FALSE);
 }
 
 void PreviousHistoryDlg::LayoutControls() {
@@ -87,8 +92,8 @@ void PreviousHistoryDlg::TakeFocus() {
   if (CWnd::GetFocus() != target) target->SetFocus();
 }
 
-AddressLine PreviousHistoryDlg::LineOf(int32_t slot) const {
-  return DestinationEntryLine(m_entries, kHistorySlots, slot, u"IDS_PREVDEST_CAP1");
+AddressLine PreviousHistoryDlg::LineOf(int32_t index) const {
+  return DestinationEntryLine(m_entries, index, u"IDS_PREVDEST_CAP1", m_pContext ? m_pContext->m_pMapData : nullptr);
 }
 
 void PreviousHistoryDlg::DrawScreen(CDC* dc) {
@@ -101,8 +106,8 @@ void PreviousHistoryDlg::OnListChange() {
   m_selected = -1;
   m_selectedText.Empty();
   int32_t value = -1;
-  if (m_list.m_nCount > 0 && m_list.GetSelectedValue(value) && value >= 0 && value < kHistorySlots && m_entries &&
-      m_entries[value]) {
+  if (m_list.m_nCount > 0 && m_list.GetSelectedValue(value) && value >= 0 &&
+      static_cast<size_t>(value) < m_entries.size()) {
     m_list.GetSelectedText(m_selectedText);
     m_selected = value;
   }
@@ -126,7 +131,7 @@ bool PreviousHistoryDlg::ConfirmSelection() {
       view->m_centreLat = m_pContext->m_pendingDestination.Location.latitude;
     }
   } else {
-    TakeEntryAsDestination(*m_pContext, *m_entries[m_selected]);
+    TakeEntryAsDestination(*m_pContext, *m_entries[static_cast<size_t>(m_selected)]);
   }
   return true;
 }
@@ -164,7 +169,7 @@ bool PreviousHistoryDlg::OnScreenCommand(UINT command) {
       if (!ConfirmSelection()) return true;
       if (m_pContext->m_pendingDestination.Location.found) {
         m_navigate = 1;
-        m_navigateSlot = m_selected;
+        MakeSelectedNewest();
         CloseScreen();
       } else {
         ShowPendingDetails(nullptr);
@@ -199,10 +204,14 @@ LRESULT PreviousHistoryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 // ---- The end ---------------------------------------------------------------------------------
 
-// The taken entry becomes the newest and the former newest takes its place;
-// then the history replaces the file at once (a history never read is not written).
-void PreviousHistoryDlg::OnScreenDestroy() {
-  if (!m_entries) return;
-  if (m_navigateSlot > 0 && m_navigateSlot < kHistorySlots) std::swap(m_entries[0], m_entries[m_navigateSlot]);
-  if (!SavePreviousHistory(std::exchange(m_entries, nullptr), false)) ReportHistoryNotSaved();
+// The taken entry becomes the newest and the former newest takes its place.
+void PreviousHistoryDlg::MakeSelectedNewest() {
+  const DestinationList::Entry entry = m_entries[static_cast<size_t>(m_selected)];
+  const bool saved = PreviousHistory().Change([&entry](DestinationList::Entries& history) {
+    const auto at = std::find(history.begin(), history.end(), entry);
+    if (at != history.end()) std::iter_swap(history.begin(), at);
+  });
+  if (!saved) ReportHistoryNotSaved();
 }
+
+void PreviousHistoryDlg::OnScreenDestroy() { PreviousHistory().Unlisten(std::exchange(m_listening, 0)); }

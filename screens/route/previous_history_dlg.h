@@ -4,30 +4,28 @@
 // copies it into the address book (TOADDR) and takes it as the destination
 // (NAVIGATE). An empty history offers nothing to take.
 //
-// The history is read when the controls are made and written back once when
-// the window goes, whatever closed it; the entry taken by NAVIGATE trades
-// places with the newest. Opener: construct, set m_pContext, run modally, read
-// m_navigate and the copy's pending destination, delete.
+// It shows the history's one copy (foundation/destination_lists.h) and shows
+// it anew whenever the copy changes. The entry NAVIGATE takes trades places
+// with the newest, written at once. Opener: construct, set m_pContext, run
+// modally, read m_navigate and the copy's pending destination, delete.
 #pragma once
 
 #include <cstdint>
 
 #include "controls/name_list_box.h"
 #include "controls/std_button.h"
+#include "foundation/destination_lists.h"
 #include "screens/frame/screen_frame.h"
-
-class DestinationRecord;
 
 class PreviousHistoryDlg : public ScreenFrame {
  public:
   explicit PreviousHistoryDlg(CWnd* parent = nullptr);
   ~PreviousHistoryDlg() override;
 
-  DestinationRecord** m_entries;  // 16 slots, slot 0 the newest, empty slots null; owned
-  int32_t m_selected;             // slot of the selected row, -1 none
+  DestinationList::Entries m_entries;  // the history as last read, the newest first; a row's value is its index
+  int32_t m_selected;                  // index of the selected row's entry, -1 none
   CString m_selectedText;
-  int32_t m_navigateSlot;  // slot NAVIGATE took, -1 none
-  int32_t m_mode;          // 1 list, 2 map
+  int32_t m_mode;  // 1 list, 2 map
   uint8_t m_inputPanelState;
 
   CStdButton m_btnHome, m_btnList, m_btnShow, m_btnNavigate, m_btnItem, m_btnToAddress, m_btnZoomIn, m_btnZoomOut;
@@ -50,11 +48,14 @@ class PreviousHistoryDlg : public ScreenFrame {
   bool ConfirmSelection();
   void ShowPendingDetails(const WCHAR* captionKey);
   void CopyToAddressBook();
+  void MakeSelectedNewest();
   void OnListChange();
-  void FreeEntries();
-  // How the row and the title of the entry in `slot` give way when too long.
-  AddressLine LineOf(int32_t slot) const;
+  // The history read again and its rows made, the selected entry kept where it can be.
+  void ShowHistory();
+  // How the row and the title of the entry at `index` give way when too long.
+  AddressLine LineOf(int32_t index) const;
 
   ScreenSymbol m_flag;
   ScreenSymbol m_hand;
+  int m_listening = 0;  // the history's listener while the controls exist
 };

@@ -29,12 +29,8 @@ class AddressScreensWindowTest : public AddressTownTest {
   static void Tap(CStdButton& button) { AddressScreenSteps::Tap(button); }
   // The newest previous destination, emptied when there is none.
   static DestinationRecord NewestHistory() {
-    int count = 0;
-    DestinationRecord** history = LoadPreviousHistory(count);
-    DestinationRecord newest;
-    if (history && count > 0 && history[0]) newest = *history[0];
-    if (history) SavePreviousHistory(history, false);
-    return newest;
+    const DestinationList::Entries history = PreviousHistory().Read();
+    return history.empty() ? DestinationRecord() : *history[0];
   }
 };
 

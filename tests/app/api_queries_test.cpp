@@ -417,11 +417,9 @@ TEST_F(ApiTest, AddressBookReadAndExtended) {
   EXPECT_EQ(TakeVector<std::u16string>(book.ItemName), Texts({u"Office", u""}));
 
   // The entry holds its coordinates only: no road position.
-  int count = 0;
-  DestinationRecord** slots = LoadAddressBook(count);
-  ASSERT_NE(slots, nullptr);
-  ASSERT_NE(slots[0], nullptr);
-  const DestinationRecord& entry = *slots[0];
+  const DestinationList::Entries stored = AddressBook().Read();
+  ASSERT_FALSE(stored.empty());
+  const DestinationRecord& entry = *stored[0];
   EXPECT_EQ(entry.Source, u"SDK");
   EXPECT_TRUE(entry.Location.found);
   EXPECT_EQ(entry.Location.lineLongitude, 7.41);
@@ -429,22 +427,20 @@ TEST_F(ApiTest, AddressBookReadAndExtended) {
   EXPECT_EQ(entry.Location.position.line, -1);
   EXPECT_EQ(entry.Location.position.direction, 2);
   EXPECT_EQ(entry.Location.position.percent, 50);
-  SaveAddressBook(slots, false);
 }
 
 // A full book loses its oldest entry to the new one, which becomes the last.
 TEST_F(ApiTest, FullAddressBookDropsItsOldestEntry) {
   ASSERT_EQ(Start(), kQuenDone);
-  int count = 0;
-  DestinationRecord** slots = LoadAddressBook(count);
-  ASSERT_NE(slots, nullptr);
-  for (int i = 0; i < count; ++i) {
-    slots[i] = new DestinationRecord;
-    slots[i]->Name = CString(quen::Utf8ToUtf16("Entry " + std::to_string(i)));
-    slots[i]->Location.found = 1;
-    slots[i]->Location.longitude = 7.0 + i / 10000.0;
-  }
-  ASSERT_TRUE(SaveAddressBook(slots, false));
+  ASSERT_TRUE(AddressBook().Change([](DestinationList::Entries& book) {
+    for (int i = 0; i < kAddressBookSlots; ++i) {
+      DestinationRecord entry;
+      entry.Name = CString(quen::Utf8ToUtf16("Entry " + std::to_string(i)));
+      entry.Location.found = 1;
+      entry.Location.longitude = 7.0 + i / 10000.0;
+      book.push_back(std::make_shared<const DestinationRecord>(entry));
+    }
+  }));
 
   QUENAPIPOINT point{7.43, 43.73};
   BSTR name = SysAllocString(u"Newest");

@@ -37,13 +37,10 @@ class ApiRouteTest : public AddressTownTest {
   // The newest entry of the previous destinations: its source, and its name
   // and address texts joined.
   std::string NewestSource(std::string* texts = nullptr) {
-    int count = 0;
-    DestinationRecord** history = LoadPreviousHistory(count);
-    const DestinationRecord* newest = history ? history[0] : nullptr;
-    const std::string source = newest ? newest->Source.ToUtf8() : "";
-    if (texts && newest) *texts = AddressTexts(*newest);
-    SavePreviousHistory(history, false);
-    return source;
+    const DestinationList::Entries history = PreviousHistory().Read();
+    if (history.empty()) return "";
+    if (texts) *texts = AddressTexts(*history[0]);
+    return history[0]->Source.ToUtf8();
   }
   static std::string AddressTexts(const DestinationRecord& d) {
     std::string all;

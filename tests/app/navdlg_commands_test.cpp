@@ -267,12 +267,9 @@ TEST_F(CommandsTest, AChosenDestinationBecomesTheRouteAndAFailedSearchKeepsTheOl
   EXPECT_EQ(RouteLine(), LineOf('b', 'd'));
   EXPECT_EQ(w.m_navContext.m_routeDestination.Name, u"Chosen");
   EXPECT_GT(View().m_collections[0].m_count, 0);
-  int count = 0;
-  DestinationRecord** history = LoadPreviousHistory(count);
-  ASSERT_NE(history, nullptr);
-  ASSERT_NE(history[0], nullptr) << "added to the previous destinations";
+  const DestinationList::Entries history = PreviousHistory().Read();
+  ASSERT_FALSE(history.empty()) << "added to the previous destinations";
   EXPECT_EQ(history[0]->Name, u"Chosen");
-  SavePreviousHistory(history, false);
 
   const RouteItem* before = w.m_navContext.m_pRouteItems;
   const int marked = View().m_collections[0].m_count;

@@ -77,12 +77,9 @@ TEST_F(IntersectionWindowTest, TheChosenCrossingBecomesTheRouteAndThePreviousDes
   EXPECT_LT(Metres(destination.Location.longitude, destination.Location.latitude, crossing.longitude,
                    crossing.latitude),
             1.0);
-  int count = 0;
-  DestinationRecord** history = LoadPreviousHistory(count);
-  ASSERT_NE(history, nullptr);
-  ASSERT_NE(history[0], nullptr) << "added to the previous destinations";
+  const DestinationList::Entries history = PreviousHistory().Read();
+  ASSERT_FALSE(history.empty()) << "added to the previous destinations";
   EXPECT_EQ(history[0]->Source, u"Street Intersection");
-  SavePreviousHistory(history, false);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The window's life: a start-up that fails and its codes, closing by exit
 // code, the modes saved at shutdown (a failed save told without a box, also by
-// a screen the host's destroy ends), a new window after DestroyWindow, and a
-// tracker without receiver.
+// a screen the host's destroy ends), what the user and the host store while a
+// screen is open, a new window after DestroyWindow, and a tracker without
+// receiver.
 
 #include <algorithm>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "platform/ui/messagebox.h"
 #include "screens/book/address_book_dlg.h"
 #include "screens/settings/settings_dlg.h"
+#include "tests/app/route_test_support.h"
 #include "tests/app/screen_steps.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/address_book_names.h"
@@ -43,9 +45,7 @@ TEST_F(WindowTest, StartupFailsWithTheCodeOfItsCause) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    NewDeviceRoot();
     fixture::WindowDeviceOptions device = TownDevice();
     c.spoil(device);
     EXPECT_EQ(Start(device), kQuenWindowNotStarted);
@@ -160,12 +160,12 @@ class BoxAnswerer : public CWnd {
   UINT m_key;
 };
 
-// A screen whose end saves (the settings screen's values, the address book
-// screen's edits) is open, someone answers the display, the disk fails, and
-// the host destroys the window from its timer: the destroy waits for the
-// window's code below it, and nothing raises a box, neither in the destroy nor
-// while that code returns. What could not be saved is said once on standard
-// error and reaches the host as OnQuenloError -10 once the window is gone.
+// A screen whose end saves (the settings screen's values) is open, someone
+// answers the display, the disk fails, and the host destroys the window from
+// its timer: the destroy waits for the window's code below it, and nothing
+// raises a box, neither in the destroy nor while that code returns. What could
+// not be saved is said once on standard error and reaches the host as
+// OnQuenloError -10 once the window is gone.
 TEST_F(WindowTest, NoBoxComesOnceTheHostDestroysTheWindow) {
   struct Case {
     const char* name;
@@ -180,19 +180,10 @@ TEST_F(WindowTest, NoBoxComesOnceTheHostDestroysTheWindow) {
          settings.m_carMode = settings.m_carMode ? 0 : 1;
        },
        "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n"},
-      {"address book", kCmdAddressBook,
-       [](CDialog& screen) {
-         auto& book = dynamic_cast<AddressBookDlg&>(screen);
-         delete std::exchange(book.m_entries[0], nullptr);  // as DELETE does
-       },
-       "closing the window: Quenlo Navigator The address book could not be saved; the file keeps its earlier "
-       "entries.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    NewDeviceRoot();
     ASSERT_EQ(Start(), kQuenDone);
     for (const char16_t* name : {u"Home", u"Work"}) {
       DestinationRecord entry;
@@ -251,9 +242,7 @@ TEST_F(WindowTest, AConfirmedDeleteOutlivesTheHostsCall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    DeviceRootTest::TearDown();
-    DeviceRootTest::SetUp();
-    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+    NewDeviceRoot();
     ASSERT_EQ(Start(), kQuenDone);
     NavDlg& w = Window();
     for (const char16_t* name : {u"Alpha", u"Beta"}) {
@@ -281,6 +270,73 @@ TEST_F(WindowTest, AConfirmedDeleteOutlivesTheHostsCall) {
     EXPECT_FALSE(stillOpen) << "the screen went with the call";
     EXPECT_EQ(AddressBookNames(), std::vector<std::string>{"Beta"});
     Close();
+  }
+}
+
+// While the address book or the previous destinations are open, the host's
+// timer adds to the book or asks for a route, which adds to the history: the
+// call closes the screen, and both lists keep what they held and the
+// addition, through the screen's end and the window's.
+TEST_F(WindowTest, AHostsAdditionWhileAListIsOpenIsKept) {
+  struct Case {
+    const char* name;
+    UINT screen;
+    bool route;  // a route request, else AddItemToAddressBook
+  };
+  const Case cases[] = {
+      {"AddItemToAddressBook, the address book open", kCmdAddressBook, false},
+      {"AddItemToAddressBook, the previous destinations open", kCmdPreviousHistory, false},
+      {"a route request, the address book open", kCmdAddressBook, true},
+      {"a route request, the previous destinations open", kCmdPreviousHistory, true},
+  };
+  // Each entry's Source, oldest first in the book and newest first in the history.
+  auto sources = [](DestinationList& list) {
+    std::vector<std::string> out;
+    for (const DestinationList::Entry& entry : list.Read()) out.push_back(entry->Source.ToUtf8());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewDeviceRoot();
+    ASSERT_EQ(Start(), kQuenDone);
+    NavDlg& w = Window();
+    for (const auto& [name, place] : {std::pair{u"Alpha", 'a'}, std::pair{u"Beta", 'c'}}) {
+      DestinationRecord entry;
+      entry.Source = name;
+      const fixture::GeoPoint at = PlaceOf(device_, place);
+      w.m_navContext.LocatePoint(entry.Location, at.longitude, at.latitude, false, false);
+      ASSERT_TRUE(AddToAddressBook(entry));
+      ASSERT_TRUE(AddToPreviousHistory(entry));
+    }
+    const fixture::GeoPoint d = PlaceOf(device_, 'd');
+    bool stillOpen = false;
+    ScreenSteps steps(w, {[&](CDialog&) {
+                            BSTR name = SysAllocString(u"Gamma");
+                            if (c.route) {
+                              VARIANT result;
+                              VariantInit(&result);
+                              EXPECT_EQ(quen_->CalculateRouteToCoordinates(d.longitude, d.latitude, name, &result),
+                                        S_OK);
+                              EXPECT_EQ(result.lVal, kQuenDone);
+                            } else {
+                              EXPECT_EQ(quen_->AddItemToAddressBook(d.longitude, d.latitude, name), S_OK);
+                            }
+                            SysFreeString(name);
+                          },
+                          [&](CDialog&) { stillOpen = true; }});
+    w.SendMessage(WM_COMMAND, c.screen, 0);
+    quen::ui::PumpMessages();
+    EXPECT_EQ(steps.done, 1u);
+    EXPECT_FALSE(stillOpen) << "the screen went with the call";
+    const std::vector<std::string> book =
+        c.route ? std::vector<std::string>{"Alpha", "Beta"} : std::vector<std::string>{"Alpha", "Beta", "SDK"};
+    const std::vector<std::string> history = c.route ? std::vector<std::string>{"API:Gamma", "Beta", "Alpha"}
+                                                     : std::vector<std::string>{"Beta", "Alpha"};
+    EXPECT_EQ(sources(AddressBook()), book);
+    EXPECT_EQ(sources(PreviousHistory()), history);
+    Close();
+    EXPECT_EQ(sources(AddressBook()), book) << "after the window's end";
+    EXPECT_EQ(sources(PreviousHistory()), history) << "after the window's end";
   }
 }
 

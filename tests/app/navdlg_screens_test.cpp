@@ -52,7 +52,7 @@ class ScreensTest : public ApiTest {
     quen::ui::Tap(p);
   }
   // The names in the previous destinations.
-  static std::vector<std::string> HistoryNames() { return DestinationNames(LoadPreviousHistory); }
+  static std::vector<std::string> HistoryNames() { return DestinationNames(PreviousHistory()); }
 };
 
 TEST_F(ScreensTest, EachCommandOpensItsScreenWithTheWindowsInputsAndClosesBackToTheMap) {

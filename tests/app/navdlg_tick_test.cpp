@@ -68,6 +68,79 @@ TEST_F(WindowTest, ArrivalIn3DView) {
   EXPECT_EQ(log_.events.size(), 1u) << "once";
 }
 
+// The host's handler of OnYouHaveArrived chains the next stop, or switches to
+// another map: what it did stays. The route arrived at is saved nowhere: its
+// map keeps no route for the next start, the other map keeps its own.
+TEST_F(WindowTest, WhatTheHostDoesInTheArrivalEventStays) {
+  bool first = true;
+  for (const bool swap : {false, true}) {
+    SCOPED_TRACE(swap ? "SwapMaps" : "CalculateRouteToCoordinates");
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    ASSERT_EQ(Start(), kQuenDone);
+    const fixture::WindowDevice village =
+        fixture::LayOutMapFolder(fixture::VillageWindowDevice(QUEN_SOURCE_DIR), u"Village");
+    const std::u16string townRoute = device_.mapFolder + kSavedRouteFileName;
+    const std::u16string villageRoute = village.mapFolder + kSavedRouteFileName;
+    auto swapTo = [&](const char16_t* map) {
+      com::Bstr name(map);
+      VARIANT result;
+      VariantInit(&result);
+      EXPECT_EQ(quen_->SwapMaps(name, &result), S_OK);
+      return result.lVal;
+    };
+    NavDlg& w = Window();
+    ASSERT_EQ(swapTo(u"Village"), kQuenDone);
+    ASSERT_TRUE(SetRoute(w, PlaceOf(village, 'a'), PlaceOf(village, 'f')));
+    ASSERT_EQ(swapTo(u"Town"), kQuenDone);
+    const std::string villageSaved = fixture::ReadDeviceFile(villageRoute);
+    ASSERT_FALSE(villageSaved.empty());
+
+    ASSERT_TRUE(SetRoute(w, PlaceOf(device_, 'a'), PlaceOf(device_, 'd')));
+    w.SetView3D(true, 1);
+    ASSERT_TRUE(PlayTrackToNearD(w, device_));
+    const fixture::GeoPoint c = PlaceOf(device_, 'c');
+    LONG result = 1;
+    log_.onArrived = [&] {
+      if (swap) {
+        result = swapTo(u"Village");
+        return;
+      }
+      com::Bstr name(u"next stop");
+      VARIANT routed;
+      VariantInit(&routed);
+      EXPECT_EQ(quen_->CalculateRouteToCoordinates(c.longitude, c.latitude, name, &routed), S_OK);
+      result = routed.lVal;
+    };
+    log_.events.clear();
+    for (int i = 0; i < 10 && log_.events.empty(); ++i) Tick();
+    ASSERT_EQ(log_.events.front(), "arrived");
+    EXPECT_EQ(result, kQuenDone);
+    SavedRoute saved;
+    if (swap) {
+      EXPECT_EQ(fixture::ReadDeviceFile(villageRoute), villageSaved) << "the other map's route kept";
+      EXPECT_FALSE(quen::fs::FileExists(townRoute)) << "the route arrived at saved nowhere";
+    } else {
+      ASSERT_EQ(ReadSavedRoute(townRoute, saved), SavedRouteFile::kRead) << "the next stop saved";
+      EXPECT_NEAR(saved.routeDestination.Location.longitude, c.longitude, 1e-9);
+    }
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_NE(w.m_navContext.m_pRouteItems, nullptr) << "the route the handler made is there";
+    // The next start, on the map the handler left the window on.
+    log_.onArrived = nullptr;
+    Close();
+    ASSERT_EQ(Open(), kQuenDone);
+    EXPECT_NE(Window().m_navContext.m_pRouteItems, nullptr) << "the next start shows the handler's route";
+    if (swap) {
+      ASSERT_EQ(swapTo(u"Town"), kQuenDone);
+      EXPECT_EQ(Window().m_navContext.m_pRouteItems, nullptr) << "the route arrived at is not back";
+    }
+  }
+}
+
 // A route of one line (from near b to d, both on b-d) has its list of start
 // and destination, and the car driving it arrives as on any route.
 TEST_F(WindowTest, ArrivalOnARouteOfOneLine) {

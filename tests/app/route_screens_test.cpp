@@ -121,13 +121,8 @@ TEST_F(RouteScreensTest, APreviousDestinationBecomesTheRoute) {
   EXPECT_TRUE(inside.ran);
   ASSERT_NE(w.m_navContext.m_pRouteItems, nullptr) << "a route to the chosen destination";
   EXPECT_EQ(w.m_navContext.m_routeDestination.Name, u"d");
-  int count = 0;
-  DestinationRecord** history = LoadPreviousHistory(count);
-  ASSERT_NE(history, nullptr);
   std::string names;
-  for (int i = 0; i < count; ++i)
-    if (history[i]) names += history[i]->Name.ToUtf8();
-  SavePreviousHistory(history, false);
+  for (const DestinationList::Entry& entry : PreviousHistory().Read()) names += entry->Name.ToUtf8();
   EXPECT_EQ(names, "dca");
 }
 

@@ -37,13 +37,7 @@ class SavedRouteTest : public WindowTest {
     quen::fs::ReadWholeFile(PathDat(), bytes);
     return bytes;
   }
-  static int HistoryCount() {
-    int count = 0, used = 0;
-    DestinationRecord** list = LoadPreviousHistory(count);
-    for (int i = 0; list && i < count; ++i) used += list[i] ? 1 : 0;
-    if (list) SavePreviousHistory(list, false);
-    return used;
-  }
+  static int HistoryCount() { return static_cast<int>(PreviousHistory().Read().size()); }
   // A start-up inside a host's call shows no box: none may wait for a user.
   size_t Boxes() const { return quen::ui::RecordedMessageBoxes().size(); }
 };

@@ -49,6 +49,13 @@ class WindowTest : public DeviceRootTest {
     DeviceRootTest::TearDown();
   }
 
+  // A device root of its own for a row of a table (the window closed before),
+  // the receiver's port leading nowhere.
+  void NewDeviceRoot() {
+    DeviceRootTest::TearDown();
+    DeviceRootTest::SetUp();
+    quen::test::MapPort(u"COM1:", root_.string() + "/no-such-port");
+  }
   // Lays the device out and creates the window; the result of CreateQuenloWindow.
   LONG Start(const fixture::WindowDeviceOptions& options = TownDevice(), LONG flag = 0) {
     device_ = fixture::LayOutWindowDevice(options);

@@ -53,6 +53,7 @@
 #include "tests/app/screen_steps.h"
 #include "tests/app_sample/sample_device_once.h"
 #include "tests/support/text_layout_check.h"
+#include "tools/rows/drawn_rows.h"
 
 namespace {
 
@@ -419,7 +420,9 @@ class ScreenTextTest : public ::testing::TestWithParam<ScreenSize> {
     const std::u16string& drawn = shown->text;
     EXPECT_TRUE(drawn.size() >= ending.size() && drawn.compare(drawn.size() - ending.size(), ending.size(), ending) == 0)
         << quen::Utf16ToUtf8(drawn) << " lost its city";
-    if (cut) EXPECT_NE(drawn.find(u"..."), std::u16string::npos) << quen::Utf16ToUtf8(drawn) << " was not cut";
+    if (cut) {
+      EXPECT_NE(drawn.find(u"..."), std::u16string::npos) << quen::Utf16ToUtf8(drawn) << " was not cut";
+    }
   }
 
   // Every text drawn that starts as `title` does (its title and its row in a
@@ -563,7 +566,7 @@ TEST_P(ScreenTextTest, NoTextIsCutOffOrDrawnOverAnother) {
                                    AddressLine line;
                                    const CString text = s.AddressText(&line);
                                    ASSERT_TRUE(line.HasStreet()) << text.ToUtf8();
-                                   const CString area = text.Mid(line.streetEnd, line.cityEnd - line.streetEnd);
+                                   const CString area = text.Mid(line.streetEnd, line.townEnd - line.streetEnd);
                                    CheckTitleKeepsItsCity(text, area.str(), true);
                                  });
                                  s.SendMessage(WM_CLOSE);
@@ -632,39 +635,55 @@ TEST_P(ScreenTextTest, ThePreviousAndTheBookKeepTheCityOfALongStreet) {
   EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
 }
 
-// Addresses of one town whose rows and titles are too long for their boxes:
-// each keeps its city (cut to its first word only when the street's telling
-// word does not fit beside it whole), shows no zip, state or country while its
-// street is cut, and keeps, while the city is whole, the word that tells its
-// street from its neighbours, not only the street's type word.
-TEST_P(ScreenTextTest, RowsOfAddressesTellTheirStreetsApart) {
+// Addresses whose rows and titles are too long for their boxes, each drawn
+// as a previous destination and an address-book entry: each keeps its town
+// (the zip of a row found through its zip), nothing after it while it is
+// cut, and what tells its street and its town from the map's others: two
+// letters of the first distinctive word at least, never a town cut to a word
+// that is or begins another town ("\u00c8ze..." for \u00c8ze-Bord-de-Mer,
+// "Saint-Laurent..." where two towns are so named). No two read alike: two
+// zips of one street, streets that share their first words.
+TEST_P(ScreenTextTest, RowsOfAddressesKeepWhatTellsThemApart) {
   Open("Monaco");
   NavDlg& w = Window();
   struct Address {
-    std::u16string house, street, city, zip, state, country, telling;
+    std::u16string house, street, city, zip, state, country;
+    std::u16string streetKeeps, townKeeps;  // the least a cut may keep
   };
   const std::vector<Address> addresses{
-      {u"11", u"Avenue Princesse Grace", u"Monaco", u"98000", u"", u"Monaco", u"Avenue Princesse"},
-      {u"2", u"All\u00e9e des C\u00e8dres", u"Roquebrune-Cap-Martin", u"", u"", u"", u"All\u00e9e des C\u00e8dres"},
-      {u"4", u"All\u00e9e des Mimosas", u"Roquebrune-Cap-Martin", u"", u"", u"", u"All\u00e9e des Mimosas"},
+      {u"11", u"Avenue Princesse Grace", u"Monaco", u"98000", u"", u"Monaco", u"Avenue Pr", u"Monaco"},
+      {u"2", u"All\u00e9e des C\u00e8dres", u"Roquebrune-Cap-Martin", u"", u"", u"", u"All\u00e9e des C\u00e8", u"Ro"},
+      {u"4", u"All\u00e9e des Mimosas", u"Roquebrune-Cap-Martin", u"", u"", u"", u"All\u00e9e des Mi", u"Ro"},
       {u"115", u"Avenue de la C\u00f4te d'Azur", u"Roquebrune-Cap-Martin", u"06190", u"Alpes-Maritimes", u"France",
-       u"Avenue de la C\u00f4te"},
-      {u"3", u"Boulevard du G\u00e9n\u00e9ral Leclerc", u"Beausoleil", u"06240", u"", u"France",
-       u"Boulevard du G\u00e9n\u00e9ral"},
+       u"Avenue de la C\u00f4", u"Ro"},
+      {u"3", u"Boulevard du G\u00e9n\u00e9ral Leclerc", u"Beausoleil", u"06240", u"", u"France", u"Boulevard du G\u00e9",
+       u"Be"},
+      // Found through Zip code, street: one street in two zips.
+      {u"", u"Avenue Des Diables Bleus", u"", u"06320", u"", u"", u"Avenue Des Di", u"06320"},
+      {u"", u"Avenue Des Diables Bleus", u"", u"06360", u"", u"", u"Avenue Des Di", u"06360"},
+      // Towns beside a town of their first word, or of their first words.
+      {u"", u"Avenue des Anciens Combattants de l'Afrique du Nord", u"\u00c8ze-Bord-de-Mer", u"", u"", u"",
+       u"Avenue des An", u"\u00c8ze-B"},
+      {u"", u"Moyenne Corniche", u"Saint-Laurent les Costes", u"", u"", u"", u"Mo", u"Saint-Laurent l"},
+      {u"", u"Moyenne Corniche", u"Saint-Laurent d'\u00c9ze", u"", u"", u"", u"Mo", u"Saint-Laurent d"},
+      // Streets of one town that share their first words.
+      {u"", u"Avenue de la Concorde", u"Roquebrune-Cap-Martin", u"", u"", u"", u"Avenue de la Co", u"Ro"},
+      {u"", u"Boulevard des Moneghetti", u"Monaco", u"", u"", u"", u"Boulevard des Mo", u"Monaco"},
+      {u"", u"Boulevard des Moulins", u"Monaco", u"", u"", u"", u"Boulevard des Mo", u"Monaco"},
   };
   // The lists as they were are put back at the end: these entries take no
   // other test's place.
   struct ListsKept {
-    int slots = 0;
-    DestinationRecord** history = LoadPreviousHistory(slots);
-    DestinationRecord** book = LoadAddressBook(slots);
+    DestinationList::Entries history = PreviousHistory().Read();
+    DestinationList::Entries book = AddressBook().Read();
     ~ListsKept() {
-      if (history) SavePreviousHistory(history, false);
-      if (book) SaveAddressBook(book, false);
+      PreviousHistory().Change([this](DestinationList::Entries& entries) { entries = history; });
+      AddressBook().Change([this](DestinationList::Entries& entries) { entries = book; });
     }
   } kept;
+  std::vector<DestinationRecord> entries;
   for (const Address& a : addresses) {
-    DestinationRecord entry;
+    DestinationRecord& entry = entries.emplace_back();
     entry.Source = u"Test";
     entry.House = CString(a.house.c_str());
     entry.Street = CString(a.street.c_str());
@@ -675,60 +694,55 @@ TEST_P(ScreenTextTest, RowsOfAddressesTellTheirStreetsApart) {
     NavigationContext place = w.m_navContext;
     place.LocatePoint(entry.Location, w.m_pMapView->m_centreLon, w.m_pMapView->m_centreLat, false, false);
     ASSERT_TRUE(entry.Location.found);
-    ASSERT_TRUE(AddToAddressBook(entry));
-    ASSERT_TRUE(AddToPreviousHistory(entry));
   }
-  auto endsWith = [](const std::u16string& s, const std::u16string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  auto startsWith = [](const std::u16string& s, const std::u16string& start) { return s.rfind(start, 0) == 0; };
+  // A part as drawn: whole, or cut with "..." keeping at least `keeps`.
+  auto keeps = [&](const std::u16string& shown, const std::u16string& whole, const std::u16string& least) {
+    if (shown == whole) return true;
+    const size_t dots = shown.size() >= 3 && shown.compare(shown.size() - 3, 3, u"...") == 0 ? shown.size() - 3 : 0;
+    return dots > 0 && startsWith(whole, shown.substr(0, dots)) && startsWith(shown, least);
   };
-  // Drawn whole up to its city at least, the parts after it dropped from the
-  // end; or cut, with nothing after the city, its telling word kept while the
-  // city (of several words) is whole.
+  // Drawn whole up to its town at least, the parts after it dropped from the
+  // end; or cut, with nothing after its town, each part keeping its least.
   auto check = [&](const Address& a, const std::u16string& drawn) {
     const std::string text = quen::Utf16ToUtf8(drawn);
-    std::u16string whole = a.house + u", " + a.street + u", " + a.city;
-    const size_t upToCity = whole.size();
-    for (const std::u16string& after : {a.zip, a.state, a.country})
+    const std::u16string head = a.house.empty() ? u"" : a.house + u", ";
+    const std::u16string& town = a.city.empty() ? a.zip : a.city;
+    std::u16string whole = head + a.street + u", " + town;
+    const size_t upToTown = whole.size();
+    for (const std::u16string& after : {a.city.empty() ? u"" : a.zip, a.state, a.country})
       if (!after.empty()) whole += u", " + after;
     if (drawn.find(u"...") == std::u16string::npos) {
-      EXPECT_TRUE(whole.rfind(drawn, 0) == 0 && drawn.size() >= upToCity &&
+      EXPECT_TRUE(startsWith(whole, drawn) && drawn.size() >= upToTown &&
                   (drawn.size() == whole.size() || whole[drawn.size()] == u','))
-          << text << ": not a part of " << quen::Utf16ToUtf8(whole) << " up to its city";
+          << text << ": not a part of " << quen::Utf16ToUtf8(whole) << " up to its town";
       return;
     }
-    const std::u16string firstWord = a.city.substr(0, a.city.find_first_of(u" -"));
-    const bool cityWhole = endsWith(drawn, u", " + a.city);
-    EXPECT_TRUE(cityWhole || endsWith(drawn, u", " + firstWord + u"...")) << text << ": its city, nothing after it";
-    if (cityWhole && firstWord != a.city) {
-      EXPECT_EQ(drawn.find(a.house + u", " + a.telling), 0u) << text << ": its street's telling word";
-    }
+    const size_t comma = drawn.rfind(u", ");
+    ASSERT_NE(comma, std::u16string::npos) << text << ": no town";
+    EXPECT_TRUE(keeps(drawn.substr(comma + 2), town, a.townKeeps)) << text << ": its town, nothing after it";
+    EXPECT_TRUE(startsWith(drawn, head) && keeps(drawn.substr(head.size(), comma - head.size()), a.street,
+                                                   a.streetKeeps))
+        << text << ": its street";
   };
-  // From the selected one on, each one's title and rows: the book's newest
-  // five; every previous destination (one already listed keeps its place).
-  for (const auto& [name, command, key] : {std::tuple{"address-book-rows", kCmdAddressBook, VK_UP},
-                                           std::tuple{"previous-rows", kCmdPreviousHistory, VK_DOWN}}) {
-    recorder_.Clear();
-    ScreenSteps steps(w, {[&](CDialog& screen) {
-                        std::map<std::u16string, std::set<std::u16string>> shown;  // by house
-                        const auto* previous = As<PreviousHistoryDlg>(screen);
-                        const int steps = previous ? previous->m_list.m_nCount : static_cast<int>(addresses.size());
-                        for (int i = 0; i < steps; ++i) {
-                          Look(name, screen, [&] {
-                            for (const quen::gdi::DrawnText& t : recorder_.Texts())
-                              for (const Address& a : addresses)
-                                if (t.text.rfind(a.house + u", " + a.street.substr(0, 1), 0) == 0)
-                                  shown[a.house].insert(t.text);
-                          });
-                          quen::ui::PressKey(key);
-                          quen::ui::PumpMessages();
-                        }
-                        for (const Address& a : addresses) {
-                          EXPECT_FALSE(shown[a.house].empty()) << quen::Utf16ToUtf8(a.street) << " not shown";
-                          for (const std::u16string& drawn : shown[a.house]) check(a, drawn);
-                        }
-                      }});
-    w.SendMessage(WM_COMMAND, command, 0);
-    EXPECT_EQ(steps.done, 1u) << name;
+  for (const auto& [name, list] : {std::pair{"previous-rows", quen::rows::List::Previous},
+                                   std::pair{"address-book-rows", quen::rows::List::Book}}) {
+    const std::vector<quen::rows::DrawnRow> drawn =
+        quen::rows::DrawRows(w, list, entries, [&](CDialog& screen) { Look(name, screen); });
+    std::map<std::u16string, std::set<size_t>> rows, titles;  // the addresses drawn so
+    for (size_t i = 0; i < addresses.size(); ++i) {
+      const std::string address = quen::Utf16ToUtf8(addresses[i].street) + ", " +
+                                  quen::Utf16ToUtf8(addresses[i].city.empty() ? addresses[i].zip : addresses[i].city);
+      ASSERT_FALSE(drawn[i].row.empty()) << name << ": " << address << " not shown";
+      ASSERT_FALSE(drawn[i].title.empty()) << name << ": " << address << " has no title";
+      check(addresses[i], drawn[i].row);
+      check(addresses[i], drawn[i].title);
+      rows[drawn[i].row].insert(i);
+      titles[drawn[i].title].insert(i);
+    }
+    for (const auto* texts : {&rows, &titles})
+      for (const auto& [text, shown] : *texts)
+        EXPECT_EQ(shown.size(), 1u) << name << ": " << shown.size() << " read \"" << quen::Utf16ToUtf8(text) << "\"";
   }
   EXPECT_TRUE(faults_.empty()) << AllOf(faults_);
 }

@@ -21,7 +21,7 @@ class NameListMapTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    town = fixture::WriteMapFiles(maptest::TownMap(), u"\\Maps\\Test");
+    town = fixture::WriteMapFiles(maptest::AddressTownMap(), u"\\Maps\\Test");
     ASSERT_TRUE(map.OpenForQuery(town.mapPath.c_str(), town.tabPath.c_str()));
   }
   void Make(uint8_t mode) { ASSERT_TRUE(list.Create(&owner, RECT{10, 10, 230, 200}, 300, 1227, mode)); }

@@ -89,8 +89,8 @@ TEST_F(SavedFileCrashTest, Settings) {
 }
 
 // Long texts make the lists large, so that kills fall inside the writing.
-DestinationRecord* Entry(int v, int i) {
-  auto* r = new DestinationRecord;
+DestinationList::Entry Entry(int v, int i) {
+  auto r = std::make_shared<DestinationRecord>();
   r->Name = CString(std::u16string(400, static_cast<char16_t>(u'a' + v)));
   r->Street = CString(std::u16string(200 + i % 7, u'S'));
   r->City = v ? u"SPRINGFIELD" : u"BERGDORF";
@@ -103,18 +103,16 @@ TEST_F(SavedFileCrashTest, HistoryAndAddressBook) {
   CString history, book;
   IniSettings::GetPreviousDatPath(history);
   IniSettings::GetAddressDatPath(book);
-  ExpectOldOrNew(history.str(), [](int v) {
-    int count = 0;
-    DestinationRecord** list = LoadPreviousHistory(count);
-    for (int i = 0; i < count; ++i) delete list[i], list[i] = Entry(v, i);
-    SavePreviousHistory(list, false);
-  });
-  ExpectOldOrNew(book.str(), [](int v) {
-    int count = 0;
-    DestinationRecord** list = LoadAddressBook(count);
-    for (int i = 0; i < count; ++i) delete list[i], list[i] = i < 300 ? Entry(v, i) : nullptr;
-    SaveAddressBook(list, false);
-  });
+  auto fill = [](DestinationList& list, int count) {
+    return [&list, count](int v) {
+      list.Change([v, count](DestinationList::Entries& entries) {
+        entries.clear();
+        for (int i = 0; i < count; ++i) entries.push_back(Entry(v, i));
+      });
+    };
+  };
+  ExpectOldOrNew(history.str(), fill(PreviousHistory(), kHistorySlots));
+  ExpectOldOrNew(book.str(), fill(AddressBook(), 300));
 }
 
 // A long route with long destination texts, so that kills fall inside the writing.
@@ -128,7 +126,7 @@ TEST_F(SavedFileCrashTest, SavedRoute) {
     for (int i = 0; i < 20000; ++i) route.lines.push_back(SavedRouteLine{i + v, i % 2 ? 1 : -1});
     route.pendingStart.found = 1;
     route.routeStart = route.pendingStart;
-    std::unique_ptr<DestinationRecord> goal(Entry(v, 0));
+    const DestinationList::Entry goal = Entry(v, 0);
     route.pendingDestination = route.routeDestination = *goal;
     WriteSavedRoute(path, route);
   });

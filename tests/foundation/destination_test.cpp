@@ -52,29 +52,13 @@ class DestinationTest : public ::testing::Test {
     ASSERT_TRUE(LayOutInstallation(inst));
     ASSERT_TRUE(IniSettings::SetCurrentMapName(u"Map"));
   }
-  std::vector<CString> Streets(DestinationRecord** list, int count) {
+  static std::vector<CString> Streets(DestinationList& list) {
     std::vector<CString> streets;
-    for (int i = 0; i < count; ++i) {
-      if (list[i]) streets.push_back(list[i]->Street);
-    }
+    for (const DestinationList::Entry& entry : list.Read()) streets.push_back(entry->Street);
     return streets;
   }
-  std::vector<CString> History() {
-    int count = 0;
-    DestinationRecord** list = LoadPreviousHistory(count);
-    EXPECT_EQ(count, kHistorySlots);
-    auto s = Streets(list, count);
-    SavePreviousHistory(list, false);
-    return s;
-  }
-  std::vector<CString> Book() {
-    int count = 0;
-    DestinationRecord** list = LoadAddressBook(count);
-    EXPECT_EQ(count, kAddressBookSlots);
-    auto s = Streets(list, count);
-    SaveAddressBook(list, false);
-    return s;
-  }
+  static std::vector<CString> History() { return Streets(PreviousHistory()); }
+  static std::vector<CString> Book() { return Streets(AddressBook()); }
   TemporaryDevice device_;
 };
 
@@ -175,12 +159,15 @@ TEST_F(DestinationTest, SamePlaceIsNotAddedAgain) {
   EXPECT_EQ(History(), (std::vector<CString>{u"Aeulestrasse", u"Landstrasse", u"Aeulestrasse"}));
 }
 
+// Nor does it push the oldest entry out.
 TEST_F(DestinationTest, NotFoundDestinationIsNotWritten) {
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(AddToPreviousHistory(Place(u"S", 9 + i * 0.01, 47)));
+  const std::string before = ReadDeviceFile(kHistory);
   DestinationRecord lost;
   lost.Street = u"Nowhere";
   ASSERT_TRUE(AddToPreviousHistory(lost));
-  EXPECT_EQ(History().size(), 15u);
+  EXPECT_EQ(History().size(), 16u);
+  EXPECT_EQ(ReadDeviceFile(kHistory), before);
 }
 
 TEST_F(DestinationTest, AddressBookRoundTripOldestFirst) {
@@ -189,16 +176,11 @@ TEST_F(DestinationTest, AddressBookRoundTripOldestFirst) {
   ASSERT_TRUE(AddToAddressBook(Place(u"Third", 9.3, 47.3)));
   EXPECT_EQ(Book(), (std::vector<CString>{u"First", u"Second", u"Third"}));
 
-  // An entry deleted by a screen leaves a gap that the next addition closes.
-  int count = 0;
-  DestinationRecord** book = LoadAddressBook(count);
-  ASSERT_NE(book, nullptr);
-  ASSERT_NE(book[1], nullptr);
+  const DestinationList::Entries book = AddressBook().Read();
+  ASSERT_EQ(book.size(), 3u);
   EXPECT_EQ(book[1]->Location.position.line, 4711);
   EXPECT_EQ(book[1]->Location.lineLongitude, 9.2 + 0.0001);
-  delete book[1];
-  book[1] = nullptr;
-  ASSERT_TRUE(SaveAddressBook(book, false));
+  ASSERT_TRUE(AddressBook().Change([&](DestinationList::Entries& entries) { std::erase(entries, book[1]); }));
   ASSERT_TRUE(AddToAddressBook(Place(u"Fourth", 9.4, 47.4)));
   EXPECT_EQ(Book(), (std::vector<CString>{u"First", u"Third", u"Fourth"}));
 }
@@ -221,33 +203,26 @@ TEST_F(DestinationTest, TruncatedFileKeepsTheCompleteRecords) {
   for (size_t cut : {size_t{3}, c.size() - 56, c.size() - 5}) {
     ASSERT_TRUE(WriteDeviceFile(kBook, a + b + c.substr(0, cut)));
     EXPECT_EQ(Book(), (std::vector<CString>{u"A", u"B"})) << cut;
-    // The next save rewrites the file with what was read.
+    // The next change rewrites the file with what was read.
+    ASSERT_TRUE(AddressBook().Change([](DestinationList::Entries&) {}));
     EXPECT_EQ(ReadDeviceFile(kBook), a + b) << cut;
   }
 }
 
-TEST_F(DestinationTest, LoadCreatesAMissingFileEmpty) {
+TEST_F(DestinationTest, ReadCreatesAMissingFileEmpty) {
   ASSERT_FALSE(PathExists(kBook.c_str()));
-  int count = 0;
-  DestinationRecord** book = LoadAddressBook(count);
-  ASSERT_NE(book, nullptr);
-  EXPECT_EQ(book[0], nullptr);
+  EXPECT_TRUE(AddressBook().Read().empty());
   EXPECT_TRUE(PathExists(kBook.c_str()));
   EXPECT_EQ(ReadDeviceFile(kBook), "");
-  std::free(book);
 }
 
 TEST_F(DestinationTest, FailedSaveLeavesTheOldFile) {
   ASSERT_TRUE(AddToAddressBook(Place(u"Kept", 9.1, 47)));
   const std::string before = ReadDeviceFile(kBook);
-  int count = 0;
-  DestinationRecord** book = LoadAddressBook(count);
-  ASSERT_NE(book, nullptr);
-  book[1] = new DestinationRecord(Place(u"Lost", 9.2, 47));
   quen::fs::testing::FailNextAtomicRename();  // the crash comes while the book is replaced
-  EXPECT_FALSE(SaveAddressBook(book, false));
+  EXPECT_FALSE(AddToAddressBook(Place(u"Lost", 9.2, 47)));
   EXPECT_EQ(ReadDeviceFile(kBook), before);
-  EXPECT_EQ(Book(), std::vector<CString>{u"Kept"});
+  EXPECT_EQ(Book(), std::vector<CString>{u"Kept"}) << "the copy kept what the file holds";
 }
 
 TEST_F(DestinationTest, HandleReadAndWriteMatchTheFileForm) {

@@ -1,38 +1,37 @@
-// The history of previous destinations and the address book: loaded, saved and
-// loaded again, which must give the same records. Input: the history file, then
-// the address book.
+// The history of previous destinations and the address book: read, saved and
+// read again from the file saved, which must give the same records. Input: the
+// history file, then the address book.
 #include <cstdlib>
 
 #include "foundation/destination_lists.h"
 #include "foundation/ini_settings.h"
+#include "platform/fs/files.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/fixture/installation.h"
 
 namespace quen::fuzz {
 namespace {
 
-std::vector<std::u16string> Details(DestinationRecord** list, int count) {
+std::vector<std::u16string> Details(const DestinationList::Entries& entries) {
   std::vector<std::u16string> out;
-  for (int i = 0; i < count; ++i) {
-    if (!list[i]) continue;
+  for (const DestinationList::Entry& entry : entries) {
     CString text;
-    list[i]->FormatDetails(text);
+    entry->FormatDetails(text);
     out.push_back(text.str());
   }
   return out;
 }
 
-void RoundTrip(DestinationRecord** (*load)(int&), bool (*save)(DestinationRecord**, bool)) {
-  int count = 0;
-  DestinationRecord** list = load(count);
-  if (!list) return;
-  const std::vector<std::u16string> before = Details(list, count);
-  if (!save(list, false)) return;
-  list = load(count);
-  if (!list) return;
-  const std::vector<std::u16string> after = Details(list, count);
-  save(list, false);
-  if (after != before) std::abort();  // what was read must survive its own save
+void RoundTrip(DestinationList& list, const std::u16string& path) {
+  const std::vector<std::u16string> before = Details(list.Read());
+  if (!list.Change([](DestinationList::Entries&) {})) return;
+  std::vector<uint8_t> saved;
+  if (!quen::fs::ReadWholeFile(path, saved)) std::abort();
+  // The saved file read as one put there from outside.
+  PutDeviceFile(path, nullptr, 0);
+  list.Read();
+  PutDeviceFile(path, saved.data(), saved.size());
+  if (Details(list.Read()) != before) std::abort();  // what was read must survive its own save
 }
 
 // The two files' paths in the default installation with its one map.
@@ -63,8 +62,8 @@ void RunDestinations(const uint8_t* data, size_t size) {
   const std::vector<Input> files = SplitInput(data, size, 2);
   PutDeviceFile(kHistory, files[0]);
   PutDeviceFile(kBook, files[1]);
-  RoundTrip(LoadPreviousHistory, SavePreviousHistory);
-  RoundTrip(LoadAddressBook, SaveAddressBook);
+  RoundTrip(PreviousHistory(), kHistory);
+  RoundTrip(AddressBook(), kBook);
 }
 
 std::vector<Input> DestinationSeeds() {

@@ -204,13 +204,13 @@ TEST_F(HostTest, ExampleHostOnAnEmptyDevice) {
   const HostRun run = Example("7.4 43.7");
   EXPECT_EQ(run.code, 0) << run.output;
   // The empty device fails the window's start-up: its creation comes first,
-  // then the errors of the missing installation.
+  // then the errors of the missing installation; without a route, no route
+  // is printed.
   EXPECT_EQ(run.output.rfind("event: window created\n", 0), 0u) << run.output;
   const std::string tail =
       "CreateQuenloWindow: -11\n"
       "event: error -11\n"
-      "CalculateRouteToCoordinates: -7\n"
-      "route: 0 m, 0 s\n";
+      "CalculateRouteToCoordinates: -7\n";
   EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), tail.size())), tail) << run.output;
 }
 
@@ -282,7 +282,8 @@ TEST_F(HostTest, ExampleHostWithoutADeviceSaysWhy) {
   EXPECT_FALSE(fs::exists(missing)) << "looking made no folder";
 }
 
-// On a device with a map the example's route is found, from the map's centre.
+// On a device with a map the example's route is found, from the map's centre;
+// a point off the map has none printed.
 TEST_F(HostTest, ExampleHostRoutesOnAMap) {
   {
     quen::fs::SetDeviceRoot(root_);
@@ -304,6 +305,11 @@ TEST_F(HostTest, ExampleHostRoutesOnAMap) {
   EXPECT_NE(run.output.find("CreateQuenloWindow: 0\nCalculateRouteToCoordinates: 0\nroute: "), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("route: 0 m"), std::string::npos) << run.output;
+  // A point on no road of the map: the window keeps the route the first run
+  // saved, which is not this request's.
+  const HostRun away = Example("0.5 0.5");
+  EXPECT_NE(away.output.find("CalculateRouteToCoordinates: -4\n"), std::string::npos) << away.output;
+  EXPECT_EQ(away.output.find("route:"), std::string::npos) << away.output;
 }
 
 // The receiver's port, baud rate and protocol written into the settings file

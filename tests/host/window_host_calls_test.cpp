@@ -496,8 +496,10 @@ TEST_F(WindowHostCallsTest, AProxyOutlivingTheOwnersThreadLeavesNothingBehind) {
 // The calls that write, on a disk that takes nothing more: each says that its
 // save failed in its result (a failing HRESULT where the call has no result
 // code; the route and the close did what they were asked, and answer so) and
-// in OnQuenloError -10, and every file of the device keeps what it held. The
-// close waits for nobody and says what it could not save, each once.
+// in OnQuenloError -10 (a route request once for each file it could not
+// write: the history and the saved route), and every file of the device
+// keeps what it held. The close waits for nobody and says what it could not
+// save, each once.
 TEST_F(WindowHostCallsTest, ACallWhoseSaveFailsSaysSoAndTheFilesKeepWhatTheyHeld) {
   device_ = quen::fixture::LayOutWindowDevice(options_);
   ASSERT_EQ(Create(), kQuenDone);
@@ -518,6 +520,7 @@ TEST_F(WindowHostCallsTest, ACallWhoseSaveFailsSaysSoAndTheFilesKeepWhatTheyHeld
     LONG result;  // where the call has a result code
     size_t boxes;
     const char* said;
+    size_t failures = 1;  // OnQuenloError -10
   };
   const Row rows[] = {
       {"IQuen2::AddItemToAddressBook", [&](LONG&) { return quen2->AddItemToAddressBook(&home, name.bstr); },
@@ -533,7 +536,7 @@ TEST_F(WindowHostCallsTest, ACallWhoseSaveFailsSaysSoAndTheFilesKeepWhatTheyHeld
        STG_E_WRITEFAULT, 1, 1, ""},
       {"CalculateRouteToCoordinates",
        [&](LONG& r) { return quen2->CalculateRouteToCoordinates(a.longitude, a.latitude, name.bstr, &r); }, S_OK,
-       kQuenDone, 0, ""},
+       kQuenDone, 0, "", 2},
       {"DestroyQuenloWindow", [&](LONG& r) { return quen2->DestroyQuenloWindow(&r); }, S_OK, kQuenDone, 0,
        "closing the window: SaveIni Error: Ini data are not saved... (error 37)\n"
        "closing the window: SaveLastPathForMap Error: Path data are not saved... (error 42)\n"},
@@ -554,7 +557,7 @@ TEST_F(WindowHostCallsTest, ACallWhoseSaveFailsSaysSoAndTheFilesKeepWhatTheyHeld
     quen::ui::PumpMessages();
     EXPECT_EQ(hr, row.hr);
     EXPECT_EQ(code, row.result);
-    EXPECT_EQ(log_.events, std::vector<std::string>{"error -10"});
+    EXPECT_EQ(log_.events, std::vector<std::string>(row.failures, "error -10"));
     EXPECT_EQ(quen::ui::RecordedMessageBoxes().size(), row.boxes);
     EXPECT_EQ(said, row.said);
     EXPECT_TRUE(DeviceFiles() == stored) << "a file changed";

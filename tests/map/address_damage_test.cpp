@@ -67,7 +67,7 @@ void ExerciseAddressIndex(CEKrMap& map) {
 }
 
 TEST_F(MapFilesTest, DamagedAddressTablesAreReadSafely) {
-  const fixture::MapFiles good = fixture::BuildMapFiles(TownMap());
+  const fixture::MapFiles good = fixture::BuildMapFiles(AddressTownMap());
   uint32_t seed = 2024;
   auto next = [&seed](uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
@@ -121,7 +121,7 @@ std::vector<uint8_t> WithCityStreet(std::vector<uint8_t> tab, uint32_t from, uin
 // search skips it, and keeps no words for it (which would grow its store to
 // that id).
 TEST_F(MapFilesTest, AStreetIdBeyondTheTableIsSkipped) {
-  fixture::MapFiles files = fixture::BuildMapFiles(TownMap());
+  fixture::MapFiles files = fixture::BuildMapFiles(AddressTownMap());
   files.tab = WithCityStreet(std::move(files.tab), kNoName, 0xFFFFFF);
   const auto written = fixture::WriteFilePair(files, u"\\Maps\\FarStreet");
   CEKrMap map;

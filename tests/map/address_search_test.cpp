@@ -5,6 +5,7 @@
 
 #include "address_town.h"
 #include "foundation/name_score.h"
+#include "map/address_ranking.h"
 
 namespace quen::maptest {
 namespace {
@@ -91,21 +92,27 @@ struct SearchCase {
 };
 
 TEST_F(TownTest, SearchesAddressesByText) {
-  const int city = Sq(1666), zip = Sq(1250);
+  // The points of a street of the areas asked named and written exactly as
+  // asked, and of each other part of the address it agrees with
+  // (map/address_ranking.h).
+  const int exact = kRanking.askedArea + kRanking.exactly + 1000 + kRanking.written, inCity = kRanking.city,
+            inZip = kRanking.zip, held = kRanking.house;
+  // An area's own score when no street is asked.
+  const int city = Sq(1666);
   const SearchCase cases[] = {
       {"exact street in a city", u"SPRINGFIELD", u"", u"MAIN STREET", u"", false,
-       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
-      // The street's score: (1000 - 20 for the misspelt type word) / 0.5.
+       {exact + inCity, kSpringfield, kMain, 0, 0}, 1},
+      // Named as asked, 20 off for the misspelt type word, in the city the text names best.
       {"misspelt city and street", u"SPRINGFELD", u"", u"MAIN STRET", u"", false,
-       {Sq(1515) + Sq(1960), kSpringfield, kMain, 0, 0}, 1},
+       {kRanking.askedArea + kRanking.asNamed + 980 + inCity, kSpringfield, kMain, 0, 0}, 1},
       {"prefixes", u"SPRINGF", u"", u"CHURCH", u"", false, {0, kSpringfield, kChurchLane, 0, 0}, -1},
       {"street by zip", u"", u"80331", u"BAHNHOF", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"house with its zip", u"SPRINGFIELD", u"12399", u"MAIN STREET", u"13", false,
-       {city + Sq(2000) + zip + Sq(1250), kSpringfield, kMain, kZip12399, 13}, 1},
+       {exact + inCity + inZip + held, kSpringfield, kMain, kZip12399, 13}, 1},
       {"house on neither side", u"SPRINGFIELD", u"", u"MAIN STREET", u"41", false,
-       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+       {exact + inCity, kSpringfield, kMain, 0, 0}, 1},
       {"house leading the street", u"SPRINGFIELD", u"", u"12 MAIN STREET", u"", true,
-       {city + Sq(2000) + Sq(1250), kSpringfield, kMain, kZip12345, 12}, 2},
+       {exact + inCity + held, kSpringfield, kMain, kZip12345, 12}, 2},
       {"house after the street", u"BERGDORF", u"", u"BAHNHOFSTRASSE 7", u"", true,
        {0, kBergdorf, kBahnhofStrasse, kZip80331, 7}, 2},
       {"house after, a flat", u"SPRINGFIELD", u"", u"MAIN ST 12, APT 4", u"", true,
@@ -122,7 +129,7 @@ TEST_F(TownTest, SearchesAddressesByText) {
       {"ZIP+4", u"", u"12345-6789", u"MAIN STREET", u"", false, {0, 0, kMain, kZip12345, 0}, -1},
       {"a country prefix", u"", u"D-80331", u"BAHNHOFSTRASSE", u"", false, {0, 0, kBahnhofStrasse, kZip80331, 0}, 1},
       {"a zip the map lacks, with the city", u"SPRINGFIELD", u"12346", u"MAIN STREET", u"", false,
-       {city + Sq(2000), kSpringfield, kMain, 0, 0}, 1},
+       {exact + inCity, kSpringfield, kMain, 0, 0}, 1},
       {"a zip the map lacks, alone", u"", u"12346-6789", u"MAIN STREET", u"", false, {}, 0},
       {"a word before the house is whole", u"SPRINGFIELD", u"", u"CHUR 7", u"", true, {}, 0},
       {"the last word typed part-way", u"SPRINGFIELD", u"", u"7 CHUR", u"", true,
@@ -176,8 +183,8 @@ TEST_F(TownTest, AHouseInTheLineGivesBothReadings) {
 
 // A street one whole word from the name asked (OLD MAIN STREET, BAHNHOFPLATZ
 // for BAHNHOFSTRASSE) is another street: the house it holds does not make it
-// the answer, which is the street asked, without the house; with the city
-// given, whatever zip is given. A street named exactly as asked (BAHNOFSTRASSE,
+// the answer, which is the street asked (or one a slip from it), without the
+// house, whatever zip is given. A street named exactly as asked (BAHNOFSTRASSE,
 // a twin a slip away) is that street; only a slip that no street is named
 // exactly may be settled by the house. A number that completes a numbered
 // name (PIER 6, D 2204 A, ROUTE 9 of another town) is the name's, one after a
@@ -211,6 +218,8 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
   const int32_t rueDu8Mai = add(street("RUE DU 8 MAI 1945", bergdorf, {fixture::StreetLinkOn(kLoop, fixture::HouseRange{1, 19, 1, 0})}));
   add(street("D 2204 A", bergdorf));
   add(street("ROUTE 9", {heights, heights, 0, 0}));
+  const int32_t lindeweg = add(street("LINDEWEG", bergdorf));
+  add(street("ALTER LINDENWEG", bergdorf, {fixture::StreetLinkOn(kLoop, fixture::HouseRange{5, 5, 4, 1})}));
   w = Open(map, d, u"\\Maps\\Alike");
   const struct {
     const char16_t *city, *zip, *name, *house;
@@ -230,6 +239,7 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
       {u"BERGDORF", u"", u"RUE DU 8 MAI", u"3", rueDu8Mai, 3},
       {u"BERGDORF", u"", u"D", u"54", 0, 0},
       {u"SPRINGFIELD", u"", u"ROUTE", u"9", 0, 0},
+      {u"BERGDORF", u"", u"LINDENWEG", u"5", lindeweg, 0},  // a slip away, not a word
   };
   auto first = [&](const char16_t* city, const char16_t* zip, const std::u16string& line, const char16_t* house) {
     AddressCandidate* found = nullptr;
@@ -257,7 +267,8 @@ TEST_F(TownTest, TheStreetAskedWinsOverAStreetAlikeWithTheHouse) {
 // (STEINORTSTR. is STEINORTSTRASSE, above its slip twin holding the house); a
 // number of the name is never a slip nor a house (RUE DU 8 MAI 1946); a
 // letter after a number, glued or apart, is the name's where the map has
-// that name, else the house's suffix.
+// that name, else the house's suffix; a number with a letter ending the line
+// is the house with its suffix, an ordinal before a word of the name.
 TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
   map.MapClose();
   const fixture::StreetAreas springfield{kSpringfield, kSpringfield, kZip12345, kZip12345};
@@ -283,6 +294,14 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
   const int32_t bStreet = add("B STREET", springfield, kElm, 10, 14);
   const int32_t pier6a = add("PIER 6A", bergdorf, kExitRamp, 1, 9);
   const int32_t grimaldi = add("RUE GRIMALDI", bergdorf, kLoop, 1, 9);
+  const int32_t gewerbepark = add("GEWERBEPARKSTRASSE", bergdorf, kBahnhof, 1, 9);
+  const int32_t deuxiemeRue = add("2E RUE", bergdorf, kLoop, 1, 9);
+  const int32_t us22 = add("US 22", springfield, kOakNorth, 1, 60);
+  const int32_t us22e = add("US 22 E", springfield, kMainEast, 1, 60);
+  const int32_t juillet = add("RUE DU 14 JUILLET", bergdorf, kExitRamp, 1, 9);
+  const int32_t juillet1789 = add("RUE DU 14 JUILLET 1789", bergdorf, kBahnhof, 1, 9);
+  const int32_t ruggellerStrasse = add("RUGGELLER STRASSE", bergdorf, kChurch, 1, 9);
+  const int32_t ruggellerstrasse = add("RUGGELLERSTRASSE", bergdorf, kElm, 1, 9);
   w = Open(map, d, u"\\Maps\\Lines");
   const struct {
     const char16_t *city, *line;
@@ -315,6 +334,23 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
       {u"BERGDORF", u"7 B RUE GRIMALDI", grimaldi, 7},
       {u"BERGDORF", u"7 BIS RUE GRIMALDI", grimaldi, 7},
       {u"BERGDORF", u"RUE GRIMALDI 7 B", grimaldi, 7},
+      // A number with one letter ending the line is the house with its
+      // suffix; before a word of the name, an ordinal.
+      {u"BERGDORF", u"GEWERBEPARKSTRASSE 4E", gewerbepark, 4},
+      {u"BERGDORF", u"GEWERBEPARKSTRASSE 4 E", gewerbepark, 4},
+      {u"BERGDORF", u"2E RUE", deuxiemeRue, 0},
+      {u"BERGDORF", u"DEUXIEME RUE 5", deuxiemeRue, 5},
+      // No letter of the name is dropped: US 22 E is no US 22, and a year of
+      // the name no house of a name without it.
+      {u"SPRINGFIELD", u"US 22 E 35", us22e, 35},
+      {u"SPRINGFIELD", u"US 22E 35", us22e, 35},
+      {u"SPRINGFIELD", u"US 22 35", us22, 35},
+      {u"BERGDORF", u"RUE DU 14 JUILLET 1789", juillet1789, 0},
+      {u"BERGDORF", u"RUE DU 14 JUILLET 1789 3", juillet1789, 3},
+      {u"BERGDORF", u"RUE DU 14 JUILLET 3", juillet, 3},
+      // Of two streets named alike, the one written as asked.
+      {u"BERGDORF", u"RUGGELLER STRASSE 3", ruggellerStrasse, 3},
+      {u"BERGDORF", u"RUGGELLERSTRASSE 3", ruggellerstrasse, 3},
   };
   for (const auto& c : cases) {
     AddressCandidate* found = nullptr;
@@ -327,15 +363,43 @@ TEST_F(TownTest, TheLineIsReadAsTheMapNamesItsStreets) {
   }
 }
 
-// Two towns four kilometres apart with their own zips and a same-named
-// street. With the city given, the answer is a road of that city whatever the
-// zip; the zip alone searches its own streets.
+// Two towns four kilometres apart, each with its own zip and a street of the
+// same name, and a street that runs through both (its houses numbered anew
+// in each town); a town with two names (as an address book writes it and as
+// the map's boundary does) with one zip, a street running through both names;
+// and a town whose name is alike to one of them. Every part of the address
+// weighs: the city given, the zip given and the house, and of two streets
+// that agree in the rest the city decides.
 class TwoTownsTest : public MapFilesTest {
  protected:
-  enum Road { kD2204A, kColbertV, kD54, kColbertB, kRoadCount };
-  enum Street { kVilleneuveD2204A = 1, kVilleneuveColbert, kBourgD54, kBourgColbert };
-  enum City { kVilleneuve = 1, kBourg };
-  enum Zip { kZipVilleneuve = 1, kZipBourg };
+  enum Road {
+    kD2204A,
+    kColbertV,
+    kD54,
+    kColbertB,
+    kGrandeV,
+    kGrandeB,
+    kAusShort,
+    kAusLong,
+    kHafen,
+    kVignes,
+    kVigne,
+    kRoadCount
+  };
+  enum Street {
+    kVilleneuveD2204A = 1,
+    kVilleneuveColbert,
+    kBourgD54,
+    kBourgColbert,
+    kGrandeRue,
+    kAustrasse,
+    kHafenstrasse,
+    kHafengasse,
+    kBourgVignes,
+    kBourgesVigne
+  };
+  enum City { kVilleneuve = 1, kBourg, kKrems, kKremsDonau, kBourges };
+  enum Zip { kZipVilleneuve = 1, kZipBourg, kZipKrems, kZipStein };
 
   void SetUp() override {
     MapFilesTest::SetUp();
@@ -345,20 +409,45 @@ class TwoTownsTest : public MapFilesTest {
     d.roads[kColbertV].dots = {{1000, 1200}, {1600, 1200}};
     d.roads[kD54].dots = {{5700, 1000}, {6500, 1000}};
     d.roads[kColbertB].dots = {{5700, 1200}, {6300, 1200}};
+    d.roads[kGrandeV].dots = {{1000, 1400}, {1800, 1400}};
+    d.roads[kGrandeB].dots = {{5700, 1400}, {6500, 1400}};
+    d.roads[kAusShort].dots = {{3000, 3000}, {3600, 3000}};
+    d.roads[kAusLong].dots = {{3600, 3000}, {4200, 3000}};
+    d.roads[kHafen].dots = {{3000, 3400}, {3600, 3400}};
+    d.roads[kVignes].dots = {{5700, 1600}, {6300, 1600}};
+    d.roads[kVigne].dots = {{7000, 1600}, {7600, 1600}};
     auto& a = d.address;
-    a.cities = {{"VILLENEUVE", std::nullopt}, {"BOURG", std::nullopt}};
-    a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}};
+    a.cities = {{"VILLENEUVE", std::nullopt}, {"BOURG", std::nullopt}, {"KREMS", std::nullopt},
+                {"KREMS AN DER DONAU", std::nullopt}, {"BOURGES", std::nullopt}};
+    a.zips = {{"12345", std::nullopt}, {"12399", std::nullopt}, {"3500", std::nullopt}, {"3504", std::nullopt}};
     const fixture::StreetAreas villeneuve{kVilleneuve, kVilleneuve, kZipVilleneuve, kZipVilleneuve};
     const fixture::StreetAreas bourg{kBourg, kBourg, kZipBourg, kZipBourg};
-    auto street = [](const char* name, const fixture::StreetAreas& areas, Road road, uint32_t last) {
+    const fixture::StreetAreas krems{kKrems, kKrems, kZipKrems, kZipKrems};
+    const fixture::StreetAreas kremsDonau{kKremsDonau, kKremsDonau, kZipKrems, kZipKrems};
+    const fixture::StreetAreas stein{kKrems, kKrems, kZipStein, kZipStein};
+    const fixture::StreetAreas bourges{kBourges, kBourges, 0, 0};
+    auto link = [](Road road, uint32_t first, uint32_t last, const fixture::StreetAreas& areas) {
+      fixture::StreetLink l = fixture::StreetLinkOn(road, fixture::HouseRange{first, last, 1, 0});
+      l.areas = areas;
+      return l;
+    };
+    auto street = [](const char* name, const fixture::StreetAreas& areas, std::vector<fixture::StreetLink> links) {
       fixture::StreetDescription s;
       s.name = name;
       s.areas = areas;
-      s.links = {fixture::StreetLinkOn(road, fixture::HouseRange{1, last, 1, 0})};
+      s.links = std::move(links);
       return s;
     };
-    a.streets = {street("D 2204 A", villeneuve, kD2204A, 9), street("RUE COLBERT", villeneuve, kColbertV, 20),
-                 street("D 54", bourg, kD54, 60), street("RUE COLBERT", bourg, kColbertB, 99)};
+    a.streets = {street("D 2204 A", villeneuve, {link(kD2204A, 1, 9, villeneuve)}),
+                 street("RUE COLBERT", villeneuve, {link(kColbertV, 1, 20, villeneuve)}),
+                 street("D 54", bourg, {link(kD54, 1, 60, bourg)}),
+                 street("RUE COLBERT", bourg, {link(kColbertB, 1, 99, bourg)}),
+                 street("GRANDE RUE", villeneuve, {link(kGrandeV, 1, 30, villeneuve), link(kGrandeB, 1, 60, bourg)}),
+                 street("AUSTRASSE", krems, {link(kAusShort, 1, 20, krems), link(kAusLong, 21, 40, kremsDonau)}),
+                 street("HAFENSTRASSE", krems, {link(kHafen, 1, 9, krems)}),
+                 street("HAFENGASSE", stein, {link(kHafen, 1, 9, stein)}),
+                 street("CHEMIN DES VIGNES", bourg, {link(kVignes, 1, 9, bourg)}),
+                 street("VIGNE", bourges, {link(kVigne, 1, 9, bourges)})};
     w = Open(map, d, u"\\Maps\\Towns");
   }
 
@@ -366,37 +455,65 @@ class TwoTownsTest : public MapFilesTest {
   CEKrMap map;
 };
 
-TEST_F(TwoTownsTest, TheCityGivenWinsOverTheZip) {
+TEST_F(TwoTownsTest, EveryPartOfTheAddressWeighs) {
   const struct {
-    const char16_t *city, *zip, *line;
+    const char16_t *city, *zip, *name, *house;
     AddressCandidate first;  // street 0: nothing found
   } cases[] = {
-      {u"VILLENEUVE", u"12399", u"D 54", {}},
-      {u"VILLENEUVE", u"12399", u"RUE COLBERT 50", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
-      {u"VILLENEUVE", u"12399", u"RUE COLBERT 12", {0, kVilleneuve, kVilleneuveColbert, kZipVilleneuve, 12}},
-      {u"VILLENEUVE", u"12399", u"D 2204 A", {0, kVilleneuve, kVilleneuveD2204A, 0, 0}},
-      {u"VILLENEUV", u"12399", u"RUE COLBERT 50", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
-      {u"", u"12399", u"D 54", {0, 0, kBourgD54, kZipBourg, 0}},
-      {u"", u"12399", u"RUE COLBERT 50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
-      {u"LYON", u"12399", u"RUE COLBERT 50", {0, kBourg, kBourgColbert, kZipBourg, 50}},  // a city the map lacks
+      // Bourg's zip given with Villeneuve (a postal city): the zip's road of
+      // the exact name, the zip's street that holds the house.
+      {u"VILLENEUVE", u"12399", u"D 54", u"", {0, 0, kBourgD54, kZipBourg, 0}},
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      {u"VILLENEUV", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      {u"VILLENEUVE", u"12399", u"GRANDE RUE", u"50", {0, kBourg, kGrandeRue, kZipBourg, 50}},
+      // Where both hold the house, or neither, the city decides.
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT", u"12", {0, kVilleneuve, kVilleneuveColbert, kZipVilleneuve, 12}},
+      {u"VILLENEUVE", u"12399", u"RUE COLBERT", u"", {0, kVilleneuve, kVilleneuveColbert, 0, 0}},
+      {u"VILLENEUVE", u"12399", u"GRANDE RUE", u"12", {0, kVilleneuve, kGrandeRue, kZipVilleneuve, 12}},
+      {u"VILLENEUVE", u"12399", u"D 2204 A", u"", {0, kVilleneuve, kVilleneuveD2204A, 0, 0}},
+      // Without the zip, the city's part of the street.
+      {u"VILLENEUVE", u"", u"GRANDE RUE", u"50", {0, kVilleneuve, kGrandeRue, 0, 0}},
+      // A name that neither the city nor the zip has.
+      {u"VILLENEUVE", u"12345", u"D 54", u"", {}},
+      // The zip alone, or beside a city the map lacks.
+      {u"", u"12399", u"D 54", u"", {0, 0, kBourgD54, kZipBourg, 0}},
+      {u"", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      {u"LYON", u"12399", u"RUE COLBERT", u"50", {0, kBourg, kBourgColbert, kZipBourg, 50}},
+      // The town's two names: the house on the part the other name holds.
+      {u"KREMS", u"3500", u"AUSTRASSE", u"33", {0, kKremsDonau, kAustrasse, kZipKrems, 33}},
+      {u"KREMS AN DER DONAU", u"3500", u"AUSTRASSE", u"18", {0, kKrems, kAustrasse, kZipKrems, 18}},
+      {u"KREMS", u"3500", u"AUSTRASSE", u"18", {0, kKrems, kAustrasse, kZipKrems, 18}},
+      {u"KREMS", u"", u"AUSTRASSE", u"33", {0, kKrems, kAustrasse, 0, 0}},
+      // Of two streets of the city that the name fits alike, the zip's.
+      {u"KREMS", u"3504", u"HAFEN", u"", {0, kKrems, kHafengasse, 0, 0}},
+      {u"KREMS", u"3500", u"HAFEN", u"", {0, kKrems, kHafenstrasse, 0, 0}},
+      // A town whose name is alike (Bourges for BOURG): a street a slip away
+      // there is no answer beside one of the city alike to the name, one
+      // named exactly there is.
+      {u"BOURG", u"", u"VIGNES", u"", {0, kBourg, kBourgVignes, 0, 0}},
+      {u"BOURG", u"", u"VIGNE", u"", {0, kBourges, kBourgesVigne, 0, 0}},
   };
   for (const auto& c : cases) {
-    AddressCandidate* found = nullptr;
-    int count = 0;
-    map.SearchAddress(c.city, c.zip, c.line, u"", found, count, false, true, 16);
-    const auto v = Take(found, count);
-    const std::string what = CString(c.city).ToUtf8() + " / " + CString(c.line).ToUtf8();
-    if (c.first.street == 0) {
-      EXPECT_TRUE(v.empty()) << what;
-      continue;
-    }
-    ASSERT_FALSE(v.empty()) << what;
-    EXPECT_EQ(v[0].city, c.first.city) << what;
-    EXPECT_EQ(v[0].zip, c.first.zip) << what;
-    EXPECT_EQ(v[0].street, c.first.street) << what;
-    EXPECT_EQ(v[0].house, c.first.house) << what;
-    if (c.first.city == kVilleneuve) {
-      for (const AddressCandidate& other : v) EXPECT_NE(other.city, kBourg) << what;
+    // The house after the name, before it and apart: one answer.
+    const std::u16string name(c.name), house(c.house);
+    std::vector<std::pair<std::u16string, std::u16string>> forms{{name, u""}};
+    if (!house.empty()) forms = {{name + u" " + house, u""}, {house + u" " + name, u""}, {name, house}};
+    for (const auto& [street, apart] : forms) {
+      AddressCandidate* found = nullptr;
+      int count = 0;
+      map.SearchAddress(c.city, c.zip, street.c_str(), apart.c_str(), found, count, false, true, 16);
+      const auto v = Take(found, count);
+      const std::string what = CString(c.city).ToUtf8() + " / " + CString(c.zip).ToUtf8() + " / " +
+                               CString(street).ToUtf8() + " / " + CString(apart).ToUtf8();
+      if (c.first.street == 0) {
+        EXPECT_TRUE(v.empty()) << what;
+        continue;
+      }
+      ASSERT_FALSE(v.empty()) << what;
+      EXPECT_EQ(v[0].city, c.first.city) << what;
+      EXPECT_EQ(v[0].zip, c.first.zip) << what;
+      EXPECT_EQ(v[0].street, c.first.street) << what;
+      EXPECT_EQ(v[0].house, c.first.house) << what;
     }
   }
 }
@@ -408,10 +525,11 @@ TEST_F(TownTest, NamePartsJoinTheSearchedName) {
   auto v = Take(found, count);
   ASSERT_FALSE(v.empty());
   EXPECT_EQ(v[0].street, kKing);
-  EXPECT_EQ(v[0].score, Sq(1666) + Sq(2000));
+  const int exactInTheCity = kRanking.askedArea + kRanking.exactly + 1000 + kRanking.written + kRanking.city;
+  EXPECT_EQ(v[0].score, exactInTheCity);
   map.SearchAddress(u"SPRINGFIELD", u"", u"N KING ST EXT", u"", found, count, false, false, 16);
   v = Take(found, count);
-  EXPECT_TRUE(v.empty() || v[0].street != kKing || v[0].score < Sq(1666) + Sq(2000));
+  EXPECT_TRUE(v.empty() || v[0].street != kKing || v[0].score < exactInTheCity);
 }
 
 TEST_F(TownTest, AreaSearchesKeepTheirLimit) {

@@ -48,7 +48,7 @@ enum TownStreet {
 enum TownCity { kSpringfield = 1, kBergdorf };
 enum TownZip { kZip12345 = 1, kZip12399, kZip80331 };
 
-inline MapDescription TownMap() {
+inline MapDescription AddressTownMap() {
   using fixture::HouseRange;
   using fixture::StreetAreas;
   using fixture::StreetDescription;
@@ -129,7 +129,7 @@ class TownTest : public MapFilesTest {
  protected:
   void SetUp() override {
     MapFilesTest::SetUp();
-    d = TownMap();
+    d = AddressTownMap();
     w = Open(map, d);
   }
   int32_t Link(TownRoad r) const { return w.files.linkOfRoad[r]; }

@@ -61,7 +61,7 @@ TEST(StreetWordsTest, SortsTheWordsOfAName) {
 
 TEST(StreetWordsTest, EquivalentFormsShareAKey) {
   const std::pair<const char16_t*, const char16_t*> same[] = {
-      {u"1ER", u"PREMIER"}, {u"III", u"3"},  {u"2ND", u"SECOND"}, {u"3RD", u"THIRD"}, {u"XII", u"12E"},
+      {u"1ER", u"PREMIER"}, {u"III", u"3"},  {u"2ND", u"SECOND"}, {u"3RD", u"THIRD"},
       {u"ST", u"STREET"},   {u"AV", u"AVENUE"}, {u"BD", u"BOULEVARD"}, {u"PL", u"PLACE"}, {u"RTE", u"ROUTE"},
       {u"STR", u"STRASSE"}, {u"DR", u"DRIVE"}, {u"N", u"NORTH"}, {u"CTRA", u"CARRETERA"}, {u"CRTA", u"CARRETERA"},
       {u"THIRTEENTH", u"13TH"}, {u"NINETY", u"90"},
@@ -75,6 +75,15 @@ TEST(StreetWordsTest, EquivalentFormsShareAKey) {
   EXPECT_FALSE(ReadStreetWords(u"II", false)[0].SharesKey(ReadStreetWords(u"III", false)[0]));
   EXPECT_TRUE(ReadStreetWords(u"FORTY FIFTH", false)[0].SharesKey(ReadStreetWords(u"45TH", false)[0]));
   EXPECT_TRUE(ReadStreetWords(u"3", false)[0].exact);
+  // A number with one letter is an ordinal before a word of the name (12E RUE);
+  // ending the name, or with its letter apart, it is the number and its letter.
+  EXPECT_TRUE(ReadStreetWords(u"12E RUE", false)[0].SharesKey(ReadStreetWords(u"XII", false)[0]));
+  for (const char16_t* name : {u"US 22E", u"US 22 E"}) {
+    const auto words = ReadStreetWords(name, true);
+    ASSERT_EQ(words.size(), 2u) << Utf16ToUtf8(name);
+    EXPECT_EQ(words[1].text, u"22E");
+    EXPECT_FALSE(words[1].SharesKey(ReadStreetWords(u"22", false)[0])) << Utf16ToUtf8(name);
+  }
   // Typed, a misspelt long table word is read as that word, one letter off.
   const auto typed = ReadStreetWords(u"PREMEIR", true);
   EXPECT_TRUE(typed[0].SharesKey(ReadStreetWords(u"1ER", false)[0]));

@@ -56,7 +56,9 @@ class RouteEndsTest : public EngineTest {
     }
     ASSERT_NE(items, nullptr) << "no route, code " << code;
     EXPECT_EQ(items[summary.count - 1].line, Line(startRoad));
-    if (startDirection != 0) EXPECT_EQ(items[summary.count - 1].direction, startDirection);
+    if (startDirection != 0) {
+      EXPECT_EQ(items[summary.count - 1].direction, startDirection);
+    }
     EXPECT_EQ(items[0].line, Line(destinationRoad));
     EXPECT_EQ(start.position.line, Line(startRoad));
     EXPECT_EQ(destination.position.line, Line(destinationRoad));

@@ -180,7 +180,9 @@ TEST(BuiltMaps, AnEndOnARoadThatLeadsNowhereTakesTheRoadThatLeadsOnBesideIt) {
       continue;
     }
     ASSERT_EQ(route.code, 0);
-    if (c.metres > 0) EXPECT_NEAR(route.summary.length, c.metres, 0.15 * c.metres);
+    if (c.metres > 0) {
+      EXPECT_NEAR(route.summary.length, c.metres, 0.15 * c.metres);
+    }
     EXPECT_LE(Distance(LonLat{c.fromLon, c.fromLat}, LonLat{from.longitude, from.latitude}), kLeadingLineReach);
     EXPECT_LE(Distance(LonLat{c.toLon, c.toLat}, LonLat{to.longitude, to.latitude}), c.toReach);
     EXPECT_EQ(s.RouteBetween(c.fromLon, c.fromLat, c.toLon, c.toLat, 1 - c.criterion).code, 0) << "the other type too";

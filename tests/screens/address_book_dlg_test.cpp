@@ -1,8 +1,9 @@
 // The address book screen and its entry editor: the rows' texts and their
 // fallbacks, file and name order, typed numbers and prefixes, NAVIGATE and the
 // file order it leaves (also in a full book), DELETE answered yes and no,
-// EDIT with SAVE, the search-centre form, an empty book, a write-back that
-// fails, and TOADDR of the map cursor opening the book on the new entry.
+// EDIT with SAVE, the search-centre form, an empty book, a delete that cannot
+// be written, an entry added while the screen is open, and TOADDR of the map
+// cursor opening the book on the new entry.
 #include "screens/book/address_book_dlg.h"
 
 #include <cstdlib>
@@ -122,7 +123,26 @@ TEST_F(AddressBookTest, FileOrderIsNumberedAndATypedNumberSelectsTheRowShown) {
                                Type(screen, u"9");
                              },
                              [&] { EXPECT_EQ(Selected(screen), "DELTA") << "no such row: unchanged"; }});
-  EXPECT_EQ(AddressBookNames(), (std::vector<std::string>{"ALPHA", "CHARLIE", "DELTA"})) << "deletions saved on close";
+  EXPECT_EQ(AddressBookNames(), (std::vector<std::string>{"ALPHA", "CHARLIE", "DELTA"})) << "deletions saved";
+}
+
+// The screen shows the book's one copy: an entry added meanwhile (a host's
+// call) is there at once, and the entry selected stays selected.
+TEST_F(AddressBookTest, AnEntryAddedWhileItIsOpenIsShown) {
+  WriteFive();
+  AddressBookDlg screen;
+  screen.m_pContext = &context_;
+  ScreenRunner::Run(screen, {[&] {
+                               screen.m_list.SelectIndex(1);
+                               ASSERT_TRUE(AddToAddressBook(Entry(u"FOXTROT", Place('b'))));
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_list.m_nCount, 6);
+                               EXPECT_EQ(Row(screen, 5), "FOXTROT");
+                               EXPECT_EQ(Selected(screen), "BRAVO");
+                               quen::ui::TapWindow(&screen.m_btnHome);
+                             }});
+  EXPECT_EQ(AddressBookNames(), (std::vector<std::string>{"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO", "FOXTROT"}));
 }
 
 TEST_F(AddressBookTest, NameOrderSortsAndJumpsByPrefix) {
@@ -239,19 +259,23 @@ TEST_F(AddressBookTest, TapsBehindTheDeleteQuestionChangeNothing) {
   EXPECT_EQ(AddressBookNames().size(), 5u);
 }
 
+// A delete is written at once; one that cannot be written is reported, and
+// the entry stays in the list and in the file.
 TEST_F(AddressBookTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
   WriteFive();
   const std::string before = fixture::ReadDeviceFile(kBookFile);
   AddressBookDlg screen;
   screen.m_pContext = &context_;
   quen::ui::ClearRecordedMessageBoxes();
-  ScreenRunner::Run(screen, {[&] { quen::ui::TapWindow(&screen.m_btnDelete); },
-                             [&] {
-                               EXPECT_EQ(screen.m_list.m_nCount, 4);
+  ScreenRunner::Run(screen, {[&] {
                                quen::fs::testing::FailNextAtomicRename();
+                               quen::ui::TapWindow(&screen.m_btnDelete);
+                             },
+                             [&] {
+                               EXPECT_EQ(screen.m_list.m_nCount, 5);
+                               EXPECT_EQ(Selected(screen), "ECHO") << "the entry stays selected";
                                quen::ui::TapWindow(&screen.m_btnHome);
                              }});
-  EXPECT_TRUE(screen.m_saveFailed);
   const auto boxes = quen::ui::RecordedMessageBoxes();
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, u"The address book could not be saved; the file keeps its earlier entries.");

@@ -16,8 +16,6 @@
 namespace quen::screens::test {
 namespace {
 
-std::string Utf8(const CString& s) { return s.ToUtf8(); }
-
 GPSFixRecord Record(bool nmea) {
   GPSFixRecord r{};
   std::memcpy(r.protocolTag, nmea ? "TXT" : "BNR", 3);

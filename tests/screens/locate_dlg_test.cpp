@@ -12,8 +12,6 @@
 namespace quen::screens::test {
 namespace {
 
-std::string Utf8(const CString& s) { return s.ToUtf8(); }
-
 class LocateTest : public ScreenTest {
  protected:
   std::string PanelText(const LocateDlg& screen) {

@@ -22,13 +22,7 @@ class PreviousHistoryTest : public ScreenTest {
   }
   // Entries "1" (newest) to "n" along MAIN STREET, each at its own place.
   void WriteHistory(int n) {
-    int count = 0;
-    DestinationRecord** old = LoadPreviousHistory(count);
-    for (int i = 0; old && i < count; ++i) {
-      delete old[i];
-      old[i] = nullptr;
-    }
-    SavePreviousHistory(old, false);
+    ASSERT_TRUE(PreviousHistory().Change([](DestinationList::Entries& history) { history.clear(); }));
     for (int i = n; i >= 1; --i) {
       const DotPoint a = Place('a');
       const fixture::GeoPoint g = Degrees(DotPoint{a.x + 20 * i, a.y});
@@ -43,12 +37,8 @@ class PreviousHistoryTest : public ScreenTest {
   }
   // The names in the file, newest first.
   static std::string History() {
-    int count = 0;
-    DestinationRecord** history = LoadPreviousHistory(count);
     std::string names;
-    for (int i = 0; history && i < count; ++i)
-      if (history[i]) names += Utf8(history[i]->Name);
-    SavePreviousHistory(history, false);
+    for (const DestinationList::Entry& entry : PreviousHistory().Read()) names += Utf8(entry->Name);
     return names;
   }
 };
@@ -109,13 +99,7 @@ TEST_F(PreviousHistoryTest, AnEmptyHistoryOffersNothingToTake) {
   EXPECT_FALSE(ScreenRunner::Run(screen, steps)) << "closed by the runner only";
   EXPECT_EQ(screen.m_navigate, 0);
   EXPECT_TRUE(context_.m_pendingDestination.Name.IsEmpty());
-  int count = 0;
-  DestinationRecord** book = LoadAddressBook(count);
-  ASSERT_NE(book, nullptr);
-  int entries = 0;
-  for (int i = 0; i < count; ++i) entries += book[i] != nullptr;
-  EXPECT_EQ(entries, 0) << "nothing copied into the address book";
-  SaveAddressBook(book, false);
+  EXPECT_TRUE(AddressBook().Read().empty()) << "nothing copied into the address book";
   EXPECT_EQ(History(), "");
 }
 

@@ -37,6 +37,4 @@ class RouteScreenTest : public ScreenTest {
   }
 };
 
-inline std::string Utf8(const CString& s) { return s.ToUtf8(); }
-
 }  // namespace quen::screens::test

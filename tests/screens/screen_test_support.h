@@ -203,4 +203,7 @@ class ScreenRunner : public CWnd {
   bool m_closedByRunner = false;
 };
 
+// A window text as UTF-8, for comparing with literals.
+inline std::string Utf8(const CString& s) { return s.ToUtf8(); }
+
 }  // namespace quen::screens::test

@@ -21,6 +21,7 @@
 #include "foundation/std_messages.h"
 #include "navigation/gps_sensor.h"
 #include "platform/gdi/text_record.h"
+#include "platform/ui/display.h"
 #include "screens/gps/gps_status_dlg.h"
 #include "tests/screens/screen_test_support.h"
 #include "tests/support/pseudo_terminal.h"
@@ -28,8 +29,6 @@
 
 namespace quen::screens::test {
 namespace {
-
-std::string Utf8(const CString& s) { return s.ToUtf8(); }
 
 class SetGpsTest : public ScreenTest {
  protected:
@@ -194,39 +193,59 @@ TEST_F(SetGpsTest, StatusScreenOpensThePortSettings) {
 // The receiver's long waits on the screen's thread (a restart's seconds; with
 // `longFrom`, any of that many ms or more) pass at once, the other threads' and
 // the short ones as they come; at each long one `during` runs, as the user
-// looks at the screen and taps it.
+// looks at the screen and taps it. Before each long wait or timed wait of the
+// screen's thread (the receiver's waits for its reader too) `look` runs: it
+// only looks, since a message loop's wait holds its queue.
 class ReceiverWaits : public quen::Clock {
  public:
-  explicit ReceiverWaits(std::function<void()> during, DWORD longFrom = 500)
+  explicit ReceiverWaits(std::function<void()> during, DWORD longFrom = 500, std::function<void()> look = {})
       : m_real(quen::CurrentClock()),
         m_thread(std::this_thread::get_id()),
         m_during(std::move(during)),
+        m_look(std::move(look)),
         m_longFrom(longFrom) {
     quen::SetClock(this);
   }
   ~ReceiverWaits() override { quen::SetClock(nullptr); }
   DWORD TickCount() override { return m_real.TickCount() + m_passed.load(); }
   void SleepFor(DWORD ms) override {
-    if (std::this_thread::get_id() != m_thread || ms < m_longFrom) {
+    if (!Long(ms)) {
       m_real.SleepFor(ms);
       return;
     }
     longWaits.push_back(ms);
+    if (m_look) m_look();
     m_during();
     m_passed += ms;
   }
   bool WaitFor(const std::function<bool()>& ready, DWORD ms, const std::function<void(DWORD)>& wait) override {
+    if (Long(ms) && ms != INFINITE && m_look) m_look();
     return m_real.WaitFor(ready, ms, wait);
   }
   std::vector<DWORD> longWaits;
 
  private:
+  bool Long(DWORD ms) const { return std::this_thread::get_id() == m_thread && ms >= m_longFrom; }
+
   quen::Clock& m_real;
   std::thread::id m_thread;
   std::function<void()> m_during;
+  std::function<void()> m_look;
   DWORD m_longFrom;
   std::atomic<DWORD> m_passed{0};
 };
+
+// Whether the screen as last composed, what the display shows, has the
+// window's own pixels over `glyphs` (the device pixels a text's glyphs cover).
+bool ShownOnDisplay(const CWnd& window, const RECT& glyphs, int scale) {
+  if (IsRectEmpty(&glyphs)) return false;
+  POINT origin{0, 0};
+  ::ClientToScreen(window.m_hWnd, &origin);
+  for (LONG y = glyphs.top / scale; y * scale < glyphs.bottom; ++y)
+    for (LONG x = glyphs.left / scale; x * scale < glyphs.right; ++x)
+      if (quen::ui::ScreenPixel(origin.x + x, origin.y + y) != quen::ui::WindowPixel(&window, x, y)) return false;
+  return true;
+}
 
 // A hot restart holds the screen's thread for the receiver's waits (1 and 5 s
 // for a SiRF receiver): the screen says that the receiver is restarting before
@@ -256,10 +275,11 @@ TEST_F(SetGpsTest, ARestartSaysSoAndDropsTheTapsMadeDuringIt) {
 
 // CANCEL tapped at any point of the search ends it: queued before the search
 // begins, during its opening restart (its sign up) or during a try (on the
-// receiver's own port, which the try would find). No result is flashed, the
-// receiver is back on what it had when the screen opened, and a tap made while
-// the receiver holds the screen's thread has the restart's sign up before the
-// next of its waits.
+// port of the live receiver, chosen in the combo, which the try would find).
+// No result is flashed, the receiver is back on what it had when the screen
+// opened (the silent port), and a tap made while the receiver holds the
+// screen's thread has the restart's sign on the display, the screen as
+// composed, before the next of its waits.
 TEST_F(SetGpsTest, CancelEndsTheSearchWhenEverItIsTapped) {
   enum class When { BeforeTheSearch, DuringTheOpeningRestart, DuringATry };
   const std::u16string sign = GetStdMsgParms(u"IDS_SETGPS_MSG03");
@@ -267,37 +287,47 @@ TEST_F(SetGpsTest, CancelEndsTheSearchWhenEverItIsTapped) {
                                    std::pair{"during the opening restart", When::DuringTheOpeningRestart},
                                    std::pair{"during a try", When::DuringATry}}) {
     SCOPED_TRACE(name);
-    IniSettings::SetGPSPortName(u"COM2:");
+    IniSettings::SetGPSPortName(u"COM3:");
     IniSettings::SetGPSBaudRate(4800);
     IniSettings::SetGPSProtocol(GPS_PROTOCOL_SIRF);
-    sensor_->m_portName = u"COM2:";
+    sensor_->m_portName = u"COM3:";
     sensor_->m_baudRate = 4800;
     sensor_->m_protocol = GPS_PROTOCOL_SIRF;
     SetGpsDlg screen;
     screen.m_pGps = sensor_.get();
-    bool searching = false, trying = false, tapped = false, signSinceTap = false;
+    bool searching = false, trying = false, tapped = false;
+    // Where the sign was drawn last, and whether anything was drawn over it since.
+    RECT signGlyphs{};
+    int signScale = 1;
+    bool signOnTop = false;
     int waitsAfterTap = 0, signedWaits = 0;
     quen::gdi::SetTextRecorder([&](const quen::gdi::DrawnText& t) {
       trying = trying || t.text == u"COM2: 57600";
-      searching = searching || t.text == sign;
-      signSinceTap = signSinceTap || (tapped && t.text == sign);
+      RECT over;
+      if (t.text == sign) {
+        searching = true;
+        signGlyphs = t.glyphs;
+        signScale = t.scale;
+        signOnTop = true;
+      } else if (IntersectRect(&over, &t.ink, &signGlyphs)) {
+        signOnTop = false;
+      }
     });
     ReceiverWaits waits(
         [&] {
-          if (tapped) {
-            ++waitsAfterTap;
-            signedWaits += signSinceTap;
-            return;
-          }
           const bool now = when == When::DuringATry ? trying : when == When::DuringTheOpeningRestart && searching;
-          if (!now) return;
+          if (tapped || !now) return;
           tapped = true;
-          // The sign already up stays up.
-          signSinceTap = when == When::DuringTheOpeningRestart;
           quen::ui::TapWindow(&screen.m_btnCancel);
         },
-        100);
+        100,
+        [&] {
+          if (!tapped || !screen.m_hWnd) return;
+          ++waitsAfterTap;
+          signedWaits += signOnTop && ShownOnDisplay(screen, signGlyphs, signScale);
+        });
     const bool closed = ScreenRunner::Run(screen, {[&] {
+      screen.m_portCombo.SetCurSel(0);  // COM2:, the live receiver
       if (when != When::BeforeTheSearch) {
         quen::ui::TapWindow(&screen.m_btnAutoSearch);
         return;
@@ -310,13 +340,13 @@ TEST_F(SetGpsTest, CancelEndsTheSearchWhenEverItIsTapped) {
     EXPECT_TRUE(closed);
     EXPECT_FALSE(screen.IsSearching());
     EXPECT_TRUE(screen.m_resultText.IsEmpty()) << "the search went on: " << Utf8(screen.m_resultText);
-    EXPECT_EQ(StoredPort(), "COM2:");
+    EXPECT_EQ(StoredPort(), "COM3:");
     EXPECT_EQ(IniSettings::GetGPSBaudRate(), 4800);
     EXPECT_EQ(IniSettings::GetGPSProtocol(), GPS_PROTOCOL_SIRF);
     if (when == When::BeforeTheSearch) continue;
     EXPECT_TRUE(tapped) << "the moment never came";
-    EXPECT_TRUE(signSinceTap) << "no restart's sign after the tap";
-    EXPECT_EQ(signedWaits, waitsAfterTap) << "waits after the tap without the restart's sign";
+    EXPECT_GT(waitsAfterTap, 0) << "no wait of the receiver after the tap";
+    EXPECT_EQ(signedWaits, waitsAfterTap) << "waits after the tap without the restart's sign on the display";
   }
 }
 

@@ -13,7 +13,6 @@
 namespace quen::screens::test {
 namespace {
 
-std::string Utf8(const CString& s) { return s.ToUtf8(); }
 constexpr char16_t kFolder[] = u"\\Tracks";
 
 class TrackTest : public ScreenTest {

@@ -2,23 +2,16 @@
 // holds them, oldest first.
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "foundation/destination_lists.h"
 
-// The names in a destination list the device holds (its loader), oldest first.
-inline std::vector<std::string> DestinationNames(DestinationRecord** (*load)(int& count)) {
-  int count = 0;
-  DestinationRecord** list = load(count);
+// The names in a destination list, in file order.
+inline std::vector<std::string> DestinationNames(DestinationList& list) {
   std::vector<std::string> names;
-  for (int j = 0; list && j < count; ++j) {
-    if (list[j]) names.push_back(list[j]->Name.ToUtf8());
-    delete list[j];
-  }
-  std::free(list);
+  for (const DestinationList::Entry& entry : list.Read()) names.push_back(entry->Name.ToUtf8());
   return names;
 }
 
-inline std::vector<std::string> AddressBookNames() { return DestinationNames(LoadAddressBook); }
+inline std::vector<std::string> AddressBookNames() { return DestinationNames(AddressBook()); }

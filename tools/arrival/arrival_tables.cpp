@@ -313,7 +313,7 @@ bool HabitsTable(const TableOptions& options, std::ostream& out) {
     std::string name;
     double stop;  // metres short of the destination
     double rate = 1.0;
-    gpssim::ReceiverHabits habits;
+    gpssim::ReceiverHabits habits{};
   };
   std::vector<Row> rows;
   for (double frozen : {5.0, 10.0, 20.0}) {

@@ -147,8 +147,9 @@ std::string NearestOfEachKind(RoadGraph& graph, CEKrMap& map, const Point& asked
   std::string text;
   for (const auto& [kind, word] : {std::pair{RoadKind::kMain, "main"}, std::pair{RoadKind::kOrdinary, "road"},
                                    std::pair{RoadKind::kMinor, "minor"}}) {
+    const RoadKind wanted = kind;  // a binding some compilers cannot capture
     const double metres = ToNearestLeadingLine(graph, map, asked, start, kListedReach,
-                                               [&](int32_t line) { return RoadKindOfLine(graph, line) == kind; });
+                                               [&](int32_t line) { return RoadKindOfLine(graph, line) == wanted; });
     char part[40];
     if (std::isinf(metres)) {
       std::snprintf(part, sizeof part, "%s%s none", text.empty() ? "" : ", ", word);

@@ -2,7 +2,7 @@
 // temporary device, then absent names, misspelt names and equivalent forms of
 // its streets and its street lines as address books write them, asked as the
 // host asks; prints what was found and the time a search took.
-//   quengeocode [-v] [-l] [-a] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]
+//   quengeocode [-v] [-l] [-a | -p] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]
 // -v lists every case answered wrongly, -l every case asked, -s makes the
 // tables from another seed; -w writes the tables made to FILE, -r asks the
 // tables of FILE instead (the same cases for two builds). -a asks instead
@@ -13,6 +13,10 @@
 // road's name in a town alike without it), which must find nothing. Exit status 1 when an absent name is found, a
 // street is answered with another, fewer than 95 in 100 of the streets asked
 // are found, or a house in the line is answered otherwise than the house apart.
+// -p asks instead every address point of the extracts that has a street, a
+// house, a zip and a city, with its own city and with the town the nearest
+// addresses of its street write, the house apart and in the line; right: the
+// answer lies within 150 m of the point.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +36,9 @@
 #include "map/street_word_store.h"
 #include "platform/base/textconv.h"
 #include "tools/fixture/installation.h"
+#include "tools/osm/address_point_table.h"
 #include "tools/osm/geocode_tables.h"
+#include "tools/osm/osm_reader.h"
 #include "tools/osm/project_maps.h"
 
 namespace {
@@ -88,11 +94,30 @@ void Print(const char* map, const char* table, const quen::osm::GeocodeFigures& 
               searches ? f.seconds * 1000.0 / static_cast<double>(searches) : 0.0);
 }
 
+// The address points of each map asked both ways, the house apart and in the line.
+void AskRealAddresses(const char* map, CEKrMap& view, const quen::osm::OsmData& data, bool verbose) {
+  namespace osm = quen::osm;
+  const std::vector<osm::AddressPointCase> cases = osm::AddressPointCases(view, data);
+  for (const bool neighbours : {false, true})
+    for (const bool differing : {false, true}) {
+      if (differing && !neighbours) continue;
+      for (const bool inLine : {false, true}) {
+        const osm::AddressPointFigures f = osm::AskAddressPoints(view, cases, neighbours, inLine, differing);
+        std::printf("%-14s %-22s %-6s %6zu %6zu %6zu %8zu %7zu %9.3f\n", map,
+                    !neighbours ? "own city" : differing ? "neighbours' (differs)" : "neighbours' town",
+                    inLine ? "line" : "apart", f.cases, f.right, f.wrong, f.refused, f.withHouse,
+                    f.cases ? f.seconds * 1000.0 / static_cast<double>(f.cases) : 0.0);
+        if (verbose && (!neighbours || differing))
+          for (const std::string& line : f.failures) std::printf("    %s\n", line.c_str());
+      }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quen;
-  bool verbose = false, list = false, alike = false;
+  bool verbose = false, list = false, alike = false, points = false;
   size_t perTable = 170;
   uint32_t seed = 51;
   const char *writePath = nullptr, *readPath = nullptr;
@@ -103,6 +128,8 @@ int main(int argc, char** argv) {
       list = true;
     } else if (std::strcmp(argv[i], "-a") == 0) {
       alike = true;
+    } else if (std::strcmp(argv[i], "-p") == 0) {
+      points = true;
     } else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
       seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (std::strcmp(argv[i], "-w") == 0 && i + 1 < argc) {
@@ -112,7 +139,7 @@ int main(int argc, char** argv) {
     } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
       perTable = std::strtoul(argv[i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: %s [-v] [-l] [-a] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [-v] [-l] [-a | -p] [-s SEED] [-w FILE | -r FILE] [CASES_PER_TABLE]\n", argv[0]);
       return 2;
     }
   }
@@ -136,6 +163,18 @@ int main(int argc, char** argv) {
     // What building the maps freed goes back before the searches are timed
     // (the first search that finds an address would give it back).
     CompactHeapMemory();
+    if (points) {
+      std::printf("%-14s %-22s %-6s %6s %6s %6s %8s %7s %9s\n", "map", "city asked", "house", "cases", "right",
+                  "wrong", "refused", "w/house", "ms/search");
+      for (size_t m = 0; m < sessions.size(); ++m)
+        AskRealAddresses(osm::kProjectExtracts[m].name, sessions[m]->View(),
+                         osm::ReadExtract(std::filesystem::path(QUEN_DATA_DIR) / osm::kProjectExtracts[m].relative),
+                         verbose);
+      std::printf("right: found within %.0f m of the address point; wrong: farther; w/house: of the found, with the "
+                  "house asked.\n",
+                  osm::kRightWithin);
+      return 0;
+    }
     const std::span<const Table> kinds = alike ? std::span<const Table>(kAlikeTables) : std::span<const Table>(kTables);
     std::vector<std::vector<std::u16string>> words;
     if (!readPath && !alike)

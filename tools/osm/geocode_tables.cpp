@@ -1167,7 +1167,8 @@ std::vector<GeocodeCase> NumberedNamesNoRoadHas(CEKrMap& map) {
     }
     // Its own name in a town without it whose name the search takes for one
     // of the road's towns.
-    for (const auto& [city, cityName] : index.cities) {
+    for (const auto& [town, cityName] : index.cities) {
+      const int32_t city = town;  // a binding some compilers cannot capture
       if (std::find(s.cities.begin(), s.cities.end(), city) != s.cities.end()) continue;
       const std::vector<const MapStreet*> searched = StreetsSearched(map, index, cityName);
       const bool reaches = std::any_of(searched.begin(), searched.end(), [&s](const MapStreet* o) { return o->id == s.id; });

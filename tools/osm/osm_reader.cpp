@@ -13,8 +13,10 @@
 #include <unordered_set>
 
 // libosmium's area builder copies an empty user name; optimised builds of GCC 12
-// take that for a read beyond it.
+// take that for a read beyond it (clang has no such warning).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
