@@ -230,8 +230,9 @@ void RouteArrival::Confirm(const ArrivalObservation& tick) {
   const auto best = std::max_element(cells.begin(), cells.end(),
                                      [](const auto& a, const auto& b) { return a.weight < b.weight; });
   const auto [ahead, beside] = Apart(OnPlane(tick.fix), best->along);
-  // Within two of its errors.
-  if (FixLikelihood(ahead, beside, Errors()) - kTailWeight < std::exp(-2.0)) return;
+  // Within one of its errors: fixes that each lie two errors off a standing
+  // belief, all to one side, say it stands where the car does not.
+  if (FixLikelihood(ahead, beside, Errors()) - kTailWeight < std::exp(-0.5)) return;
   m_unconfirmedWay = 0.0;
   m_confirmed = m_end.line.At(best->along).point;
 }

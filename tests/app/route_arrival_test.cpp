@@ -542,6 +542,21 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     RouteEndOf(hairpin), Then(up, Erring(Along(hairpin, 308.0, 308.0, 1.0, 30.0, 47.0), 3.0, 6.0, seed)),
                     39.0, 52.0});
   }
+  // Round a 152° turn 30 m short at 6 m/s, a second at its apex, creeping on
+  // at 0.4 m/s to a stand 18 m short, the fixes erring 1-3 m: a belief left a
+  // few metres behind at the apex, its fixes each two errors off it, gives
+  // way to where they lie.
+  {
+    const double divergence152 = 28.0 * M_PI / 180.0;
+    const std::vector<PlanePoint> turn{
+        {0.0, -300.0}, {0.0, 0.0}, {30.0 * std::sin(divergence152), -30.0 * std::cos(divergence152)}};
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+      const std::vector<Sent> up = Erring(Along(turn, 0.0, 300.0, 6.0, 0.0), 1.0, 3.0, seed + 10);
+      const std::vector<Sent> creep = Erring(Along(turn, 302.0, 312.0, 0.4, 60.0, up.back().at + 1.0), 1.0, 3.0, seed);
+      rows.push_back({"round a 152° turn, creeping on at 0.4 m/s, standing 18 m short, seed " + std::to_string(seed),
+                      RouteEndOf(turn), Then(up, creep), up.back().at, up.back().at + 1.0 + 25.0 + 10.0});
+    }
+  }
   // Standing 15 m before that hairpin (45 m short), its fixes erring 3-6 m:
   // the scatter that lies nearer the leg after it does not take the car round.
   for (uint32_t seed : {1u, 2u, 4u}) {
