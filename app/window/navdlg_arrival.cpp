@@ -65,6 +65,7 @@ ArrivalObservation NavDlg::ObserveTick(bool guided, DWORD now) const {
     // A fix read in this tick: the port open (or a track playing) and the fix valid.
     const GPSSensor* receiver = tracker->m_pGPSSensor;
     tick.fixRead = receiver && !(receiver->m_state == 1 && receiver->m_trackMode != 1) && tracker->m_fix.quality != 0;
+    tick.played = receiver && receiver->m_trackMode == 1;
     tick.fix.milliseconds = tracker->m_fixMilliseconds;
   }
   tick.fix.longitude = m_fixLon;

@@ -2,25 +2,24 @@
 // receiver's fix with its time stamp and speed, the window's clock), and the
 // answer is arrive or keep.
 //
-// The arrival keeps one place of the car along its route, and the car has
-// arrived when the route left from there is shorter than the arrival
-// distance. Each new fix is an observation of that place: the points of the
-// route within a receiver's error of the fix, of them the route's earliest
-// pass (a loop, out and back or a near pass is taken on only when the car
-// gets there). The place only moves forward, and no farther than the car can
-// have driven since the last fix that placed it: moving, as far as the fixes'
-// speeds tell, give or take their error; standing, to the robust centre of
-// its fixes over the stand, carried on at the pace they creep, less that
-// centre's error. Time between fixes is
-// the window's own clock; the receiver's time stamps only tell a new fix from
-// the same one read again, so a receiver clock that jumps or repeats costs
-// nothing. Frozen positions, a missing speed, a slow rate or a gap leave the
-// place where the fixes leave it, and it moves on when they go on.
+// The arrival keeps one belief of the car's place along its route and its
+// speed (place_belief.h): from the first fix that places the car on its
+// route, moved by the window's clock as a car can move (arrival_model.h) and
+// weighed by each new fix: how far it lies from the route at each place,
+// under the receiver's error learnt from its own fixes, and the speed it
+// reports. The car has arrived when the belief puts it within the arrival
+// distance of its destination at the model's odds. The receiver's time stamps
+// only tell a new fix from the same one read again (a clock that jumps or
+// repeats costs nothing), and a position repeated while its stamp runs on
+// tells nothing new of the place.
 #pragma once
 
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "app/window/arrival_model.h"
+#include "app/window/place_belief.h"
 #include "app/window/plane_point.h"
 #include "app/window/route_line.h"
 #include "platform/base/types.h"
@@ -57,87 +56,67 @@ struct ArrivalObservation {
   // A fix read in this tick (the port open or a track playing, the fix valid).
   bool fixRead = false;
   ArrivalFix fix;
-  // The matching's place on the route, as the route ahead of it: where the
-  // route has no line, or the fix lies beyond the part of it looked at.
+  // A track playing: its fixes come at the pace the window plays it, and
+  // their stamps are the drive's time.
+  bool played = false;
+  // The matching's place on the route, as the route ahead of it (where the
+  // route has no line).
   bool onRoute = false;
   double routeAhead = 0.0;
 };
 
-// One fix of a stand: the window's seconds, where it lies along the route,
-// where on a later pass clearly nearer it (NaN none), and its speed.
-struct StandFix {
-  double seconds = 0.0;
-  double along = 0.0;
-  double later = std::numeric_limits<double>::quiet_NaN();
-  double speed = 0.0;
-};
-
 class RouteArrival {
  public:
-  // A new route (or none: `end.route` false): the car at its start.
+  // A new route (or none: `end.route` false).
   void StartRoute(RouteEnd end);
   // Takes the tick's fix and answers whether the car has arrived.
   bool Observe(const ArrivalObservation& tick);
 
-  // Metres along the route from its start to where the car is.
-  double Place() const { return m_place; }
-  // The route left from there.
-  double Remaining() const;
+  // The belief of the car's place along the route and its speed (empty
+  // until a fix places the car on the route), and how the receiver errs.
+  const PlaceBelief& Belief() const { return m_belief; }
+  FixError Errors() const;
 
  private:
-  // Where a new fix lies along the route (false: nowhere near it).
-  // `later`: a later pass clearly nearer the fix (NaN none).
-  bool Locate(const ArrivalObservation& tick, RouteLine::Pass& pass, double& later) const;
-  // `previousStamp`: the last new fix's.
-  void TakeFix(const ArrivalObservation& tick, double previousStamp);
-  // How far a fix lies along the route from where the car is: what the
-  // receiver's last steps show beyond what their speeds tell.
-  double FixError() const;
-  // The most a fix errs: twice a receiver's usual error.
-  double ErrorBound() const;
-  // The car stands where it asked for its route, within reach of the
-  // destination behind it.
-  bool StandsWhereAsked() const;
+  PlanePoint OnPlane(const ArrivalFix& fix) const;
+  // How far a fix lies ahead of the place `along` and beside it.
+  std::pair<double, double> Apart(PlanePoint fix, double along) const;
+  // The belief begins where the fix read last puts the car on the route.
+  void StartUnplaced(const ArrivalObservation& tick);
+  bool FixPlaces(const ArrivalObservation& tick) const;
+  bool Begins(PlanePoint fix, double fits, double fitting, double step, const FixError& error) const;
+  void Place(const ArrivalObservation& tick);
+  // The next fix weighs the belief.
+  void Weigh(const ArrivalObservation& tick, bool newPosition);
+  // A new fix's error: along the road, how far it stepped from the fix before
+  // beyond what their speeds tell; across, how far it lies from the route.
+  void LearnError(const ArrivalObservation& tick);
+  // The fix lies near where the belief puts the car.
+  void Confirm(const ArrivalObservation& tick);
 
   RouteEnd m_end;
-  // Where the car is along the route, once a fix has found it there (the
-  // route's start is where the matching last held the car, not always where
-  // it is).
-  double m_place = 0.0;
-  bool m_located = false;
-  // The last new fix: its stamp, the window's clock then, its speed, and
-  // whether it and the one before it were fast.
+  PlaceBelief m_belief;
+  bool m_placed = false;  // a fix lay where the belief puts the car
+  // The window's clock at the last fix weighed, and that fix's stamp.
+  DWORD m_weighedAt = 0;
+  double m_weighedStamp = std::numeric_limits<double>::quiet_NaN();
+  // The last new fix: its stamp, position, and the window's clock when it
+  // was read first.
   bool m_fixSeen = false;
   double m_stamp = std::numeric_limits<double>::quiet_NaN();
-  double m_stampLon = 0.0, m_stampLat = 0.0;
+  double m_lon = 0.0, m_lat = 0.0;
   DWORD m_fixTick = 0;
-  double m_speed = 0.0;
-  bool m_fast = false;
-  // The window's seconds over the route's fixes; since the place last moved.
-  double m_clock = 0.0;
-  double m_unmovedSeconds = 0.0;
-  // Since the last fix that was found on the route: the way its speeds tell,
-  // and the most they allow; where that fix lay along the route, and on a
-  // later pass.
-  double m_unplacedWay = 0.0;
-  double m_unplacedReach = 0.0;
-  double m_lastAlong = std::numeric_limits<double>::quiet_NaN();
-  double m_lastLater = std::numeric_limits<double>::quiet_NaN();
-  // The last fix that lay on one fold of the route only, and the way the
-  // speeds told since.
-  double m_clearAlong = std::numeric_limits<double>::quiet_NaN();
-  double m_foldWay = 0.0;
-  double m_inStepSince = 0.0;  // the fixes in step with their speeds since
-  // The way the speeds told while the fixes stayed behind the place.
-  double m_owed = 0.0;
-  // Of the fixes found on the route, how far each stepped beyond what the
-  // speeds tell (the last few), and where the car's fixes lay while it stood.
-  std::vector<double> m_steps;
-  std::vector<StandFix> m_stand;
-  double m_standReach = 0.0;  // the farthest on the stand may put the car
-  // The fixes in a row that lie clearly nearer a later pass, since when.
-  size_t m_laterFixes = 0;
-  double m_laterSince = 0.0;
-  double m_standCentre = std::numeric_limits<double>::quiet_NaN();
-  double m_standError = 0.0;
+  bool m_placeTried = false;  // the route's first tick tried the fix read last
+  DWORD m_routeTick = 0;      // when the fix the route started from was read
+  // The last fix that lay near where the belief put the car: the place it
+  // put the car at, and the way the car can have driven since.
+  PlanePoint m_confirmed;
+  double m_unconfirmedWay = 0.0;
+  // The last fix with a position of its own, for its step to the next.
+  bool m_stepFrom = false;
+  double m_stepLon = 0.0, m_stepLat = 0.0, m_stepSpeed = 0.0;
+  double m_stepAhead = 0.0;  // the matching's route ahead then
+  DWORD m_stepTick = 0;
+  // The last fixes' distances from the route, along and across it.
+  std::vector<double> m_along, m_across;
 };

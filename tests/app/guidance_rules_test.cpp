@@ -118,55 +118,45 @@ TEST(GuidanceRulesTest, TheRoutesLineCutAtItsStartAndDestination) {
   EXPECT_NEAR(last[1].y, back(25.0).y, 1e-9);
 }
 
-// Where a fix lies along the route: the nearest point of the route's earliest
-// pass within the part looked at, never a point of that part far from the fix.
-TEST(GuidanceRulesTest, AFixOnTheEarliestPassOfTheRoute) {
+// The route's line: its place at a distance along it (straight on past its
+// end), the parts of it near a point, however often it passes, and how far a
+// point lies from it.
+TEST(GuidanceRulesTest, TheRoutesLineNearAPoint) {
   // 100 m east, 10 m north, 100 m back west: two passes 10 m apart.
   const RouteLine folded({{0.0, 0.0}, {100.0, 0.0}, {100.0, 10.0}, {0.0, 10.0}});
   EXPECT_NEAR(folded.Length(), 210.0, 1e-9);
-  // A straight 300 m out and 300 m back over the same road.
-  const RouteLine outAndBack({{0.0, 0.0}, {300.0, 0.0}, {0.0, 0.0}});
-  const RouteLine straight({{0.0, 0.0}, {100.0, 0.0}});
-  // 100 m east and back west, 10 m north at its end: a hairpin's two legs.
-  const RouteLine hairpin({{0.0, 0.0}, {100.0, 0.0}, {0.0, 10.0}});
-  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  const RouteLine::Place past = folded.At(230.0);
+  EXPECT_NEAR(past.point.x, -20.0, 1e-9);
+  EXPECT_NEAR(past.point.y, 10.0, 1e-9);
+  EXPECT_NEAR(past.heading.x, -1.0, 1e-9);
+  EXPECT_NEAR(folded.At(105.0).point.y, 5.0, 1e-9);
+
+  using Parts = std::vector<std::pair<double, double>>;
   const struct {
     const char* what;
-    const RouteLine& line;
-    PlanePoint fix;
-    double from, to, along;  // along negative: not found
-    double expected = std::numeric_limits<double>::quiet_NaN();
-    double margin = 0.0;
+    PlanePoint point;
+    double within, from, to;
+    Parts parts;
   } cases[] = {
-      {"on the first pass", folded, {50.0, 1.0}, 0.0, 210.0, 50.0},
-      {"between the passes, the earliest counts", folded, {50.0, 6.0}, 0.0, 210.0, 50.0},
-      {"beside the second pass, looked for past the first", folded, {50.0, 9.0}, 105.0, 210.0, 160.0},
-      {"beside the second pass, the part looked at ending before it", folded, {50.0, 9.0}, 20.0, 115.0, 50.0},
-      {"40 m beyond the end of the part looked at", folded, {90.0, 0.0}, 0.0, 50.0, -1.0},
-      {"round the fold, nearer the second piece", folded, {99.0, 8.0}, 0.0, 210.0, 108.0},
-      {"out and back: going out", outAndBack, {120.0, 2.0}, 0.0, 600.0, 120.0},
-      {"out and back: coming back, looked for past the turn", outAndBack, {120.0, 2.0}, 400.0, 600.0, 480.0},
-      {"30 m off the route", folded, {50.0, -30.0}, 0.0, 210.0, -1.0},
-      {"12 m past the route's end", straight, {112.0, 0.0}, 0.0, 100.0, -1.0},
-      {"4 m past the route's end", straight, {104.0, 0.0}, 0.0, 100.0, 100.0},
-      {"12 m beside the route's end", straight, {100.0, 12.0}, 0.0, 100.0, 100.0},
-      // Of a fold's two legs, 1.5 m apart, about as near: the one expected.
-      {"a fold, expected on its first leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 85.0, 80.0, 5.0},
-      {"a fold, expected on its second leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 115.05, 120.0, 5.0},
-      {"a fold, nothing expected: the earliest leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 85.0, kNone, 5.0},
-      {"a fold, the second leg farther than the margin", hairpin, {85.0, -1.0}, 0.0, 200.0, 85.0, 120.0, 1.0},
-      {"a fold within no margin: the nearest leg", hairpin, {85.0, 1.2}, 0.0, 200.0, 115.05, 80.0, 0.0},
+      {"on the first pass, the second farther", {50.0, 1.0}, 5.0, 0.0, 210.0, {{45.10, 54.90}}},
+      {"between the passes, both", {50.0, 5.0}, 6.0, 0.0, 210.0, {{46.68, 53.32}, {156.68, 163.32}}},
+      {"the second only, looked for past the first", {50.0, 5.0}, 6.0, 100.0, 210.0, {{156.68, 163.32}}},
+      {"round the fold, one part", {99.0, 5.0}, 6.0, 0.0, 210.0, {{95.68, 114.32}}},
+      {"30 m off the line", {50.0, -30.0}, 25.0, 0.0, 210.0, {}},
+      {"straight on past its end", {-25.0, 10.0}, 4.0, 0.0, 260.0, {{231.0, 239.0}}},
+      {"past its end, not looked for there", {-25.0, 10.0}, 4.0, 0.0, 210.0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RouteLine::Pass pass;
-    const bool found = c.line.EarliestPass(c.fix, {c.from, c.to, 25.0, 5.0, c.expected, c.margin}, pass);
-    EXPECT_EQ(found, c.along >= 0.0);
-    if (found) {
-      EXPECT_NEAR(pass.along, c.along, 0.01);
-      EXPECT_LE(pass.apart, 25.0);
+    const Parts parts = folded.Near(c.point, c.within, c.from, c.to);
+    ASSERT_EQ(parts.size(), c.parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_NEAR(parts[i].first, c.parts[i].first, 0.01);
+      EXPECT_NEAR(parts[i].second, c.parts[i].second, 0.01);
     }
   }
+  EXPECT_NEAR(folded.Apart({50.0, 3.0}, 10.0), 3.0, 1e-9);
+  EXPECT_TRUE(std::isinf(folded.Apart({50.0, -30.0}, 25.0)));
 }
 
 }  // namespace

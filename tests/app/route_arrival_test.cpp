@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/window/route_arrival.h"
@@ -207,6 +208,26 @@ std::vector<Sent> Along(const std::vector<PlanePoint>& line, double from, double
   }
   return fixes;
 }
+// A drive along a straight `line` from its start, standing at first: each
+// phase keeps an acceleration (m/s², none below standing) for its seconds;
+// a fix every `every` s.
+std::vector<Sent> Accelerating(const std::vector<PlanePoint>& line, const std::vector<std::pair<double, double>>& phases,
+                               double every) {
+  std::vector<Sent> fixes;
+  double x = 0.0, v = 0.0, t = 0.0, next = 0.0;
+  const double step = 0.01;
+  for (const auto& [seconds, a] : phases)
+    for (double s = 0.0; s < seconds - 1e-9; s += step, t += step) {
+      if (t >= next - 1e-9) {
+        fixes.push_back({t, t, Between(line.front(), line.back(), x / Distance(line.front(), line.back())), v});
+        next += every;
+      }
+      const double w = std::max(0.0, v + a * step);
+      x += (v + w) / 2.0 * step;
+      v = w;
+    }
+  return fixes;
+}
 std::vector<Sent> Then(std::vector<Sent> a, const std::vector<Sent>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -263,7 +284,8 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
 
   // Driving at 10 or 15 m/s, the receiver's position frozen the last seconds
   // before the stop at the destination and the first two at rest, while its
-  // time and speed run on.
+  // time and speed run on: arrived once the speeds bring the car within the
+  // arrival distance (point 7).
   for (double speed : {10.0, 15.0}) {
     for (double frozen : {5.0, 10.0, 20.0}) {
       const double stop = 400.0 / speed;
@@ -272,7 +294,7 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
       });
       rows.push_back({"positions frozen " + std::to_string(int(frozen)) + " s before the stop at " +
                           std::to_string(int(speed)) + " m/s",
-                      straightEnd, drive, stop - 1.0, stop + 5.0});
+                      straightEnd, drive, (400.0 - kArrivalDistance) / speed, stop + 3.0});
     }
   }
 
@@ -286,6 +308,21 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     return fixes;
                   }(),
                   28.0, 31.0});
+
+  // A receiver that reports no speed, on a motorway at 80 m/s with a fix
+  // every 2 s, stopping at the destination: the car may be as fast as the
+  // fastest car.
+  const std::vector<PlanePoint> motorway{{0.0, -4000.0}, {0.0, 0.0}};
+  rows.push_back({"no speed reported, at 80 m/s with a fix every 2 s", RouteEndOf(motorway),
+                  With(Along(motorway, 0.0, 4000.0, 80.0, 20.0, 0.0, 2.0),
+                       [](Sent& f, size_t) { f.speed = std::numeric_limits<double>::quiet_NaN(); }),
+                  (4000.0 - kArrivalDistance) / 80.0, 4000.0 / 80.0 + 3.0});
+
+  // Off from a light 55 m short as hard as a quick car does, a fix every
+  // 4 s: 28 m on at the next fix, as a car can be.
+  const std::vector<PlanePoint> sprint{{0.0, -55.0}, {0.0, 0.0}};
+  rows.push_back({"off from a light 55 m short at 3.5 m/s², a fix every 4 s", RouteEndOf(sprint),
+                  Accelerating(sprint, {{12.0, 0.0}, {4.0, 3.5}, {2.0, -7.0}, {20.0, 0.0}}, 4.0), 15.9, 17.0});
 
   // Frozen for 10 s while driving on at 10 m/s, 10 s before the stop: the
   // place lags what the fixes show then, and makes it up at the stop.
@@ -315,7 +352,7 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     const std::vector<Sent> fixes = Along(in, 0.0, 362.0, 10.0, 0.0, 0.0, 5.0);
                     return Then(fixes, Along(in, 362.0, 370.0, 0.5, 20.0, fixes.back().at + 5.0, 5.0));
                   }(),
-                  45.0, 58.0});
+                  (370.0 - kArrivalDistance) / 10.0, 58.0});
 
   // The route passes 20 m by air from its destination 102 m before it by
   // road, where the car stands 40 s at a red light, its fixes erring 10-20 m
@@ -332,13 +369,13 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   }
 
   // Standing 22 m short, the fixes a steady 12 m (or 20 m) beside the route,
-  // a fix every 3 s.
+  // a fix every 3 s: arrived once within 30 m.
   for (double beside : {6.0, 12.0, 20.0}) {
     rows.push_back({"standing 22 m short, the fixes " + std::to_string(int(beside)) + " m beside the route",
                     straightEnd, With(Along(straight, 0.0, 378.0, 10.0, 30.0, 0.0, 3.0), [=](Sent& f, size_t) {
                       f.p.x += beside;
                     }),
-                    37.8, 42.0});
+                    (400.0 - kArrivalDistance) / 10.0, 42.0});
   }
   // And 45 m short, beside it: no distance along it.
   rows.push_back({"standing 45 m short, the fixes 20 m beside the route", straightEnd,
@@ -431,6 +468,11 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   const std::vector<PlanePoint> block{{0.0, 10.0}, {0.0, 200.0}, {-100.0, 200.0}, {-100.0, -50.0}, {0.0, -50.0}, {0.0, 0.0}};
   rows.push_back({"asked for the route standing 10 m past its destination", RouteEndOf(block, 10.0),
                   Along(block, 0.0, 0.0, 1.0, 10.0), 0.0, 1.0});
+  // Its receiver reporting 1.15 m/s at rest (a standing receiver reports as
+  // much about one fix in fourteen): standing there, as its first few fixes
+  // show.
+  rows.push_back({"asked there, standing, 1.15 m/s reported at rest", RouteEndOf(block, 10.0),
+                  With(Along(block, 0.0, 0.0, 1.0, 10.0), [](Sent& f, size_t) { f.speed = 1.15; }), 0.0, 4.0});
   rows.push_back({"asked there, driving away at 2 m/s", RouteEndOf(block, 10.0), Along(block, 0.0, 40.0, 2.0, 0.0),
                   0.0, -1.0});
   rows.push_back({"asked there, standing 30 m on", RouteEndOf(block, 10.0), Along(block, 0.0, 30.0, 6.0, 20.0), 0.0,
@@ -473,7 +515,8 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   const std::vector<PlanePoint> thereAndBack{{0.0, -300.0}, {0.0, 0.0}, {10.0, 0.0}, {10.0, -140.0}};
   const std::vector<PlanePoint> turningBack{{0.0, -300.0}, {0.0, -100.0}, {10.0, -100.0}, {10.0, -140.0}};
   rows.push_back({"turning back onto the other carriageway, which the route reaches only later",
-                  RouteEndOf(thereAndBack), Along(turningBack, 0.0, 250.0, 6.0, 20.0), 41.0, 45.0});
+                  RouteEndOf(thereAndBack), Along(turningBack, 0.0, 250.0, 6.0, 20.0), (250.0 - kArrivalDistance) / 6.0,
+                  250.0 / 6.0 + 5.0});
 
   // A hairpin of 168° 30 m before the destination, its two legs drawn a few
   // metres apart: creeping round it at 1 m/s, the car stands 10 m past it,
@@ -489,14 +532,30 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
                     Then(up, Erring(Along(hairpin, 280.0, 310.0, 1.0, 30.0, up.back().at + 1.0), 3.0, 6.0, seed)),
                     45.0, 63.0});
   }
-  // Round it at 1 m/s from its apex with no fix for the 8 s of the creep, then
-  // standing 22 m short: the speeds tell how far the car crept.
+  // Slowing to 2 m/s before it, then round it at 1 m/s from its apex (30 m
+  // short) with no fix for the 8 s of the creep, standing 22 m short: the
+  // speeds tell that the car crept on within the arrival distance.
   for (uint32_t seed : {1u, 2u, 3u}) {
-    std::vector<Sent> up = Along(hairpin, 0.0, 290.0, 10.0, 0.0);
-    up.push_back({30.0, 30.0, {0.0, 0.0}, 1.0});
+    std::vector<Sent> up = Then(Along(hairpin, 0.0, 280.0, 10.0, 0.0), Along(hairpin, 280.0, 300.0, 2.0, 0.0, 29.0));
+    up.back().speed = 1.0;
     rows.push_back({"creeping round a hairpin with no fix, standing 8 m past it, seed " + std::to_string(seed),
-                    RouteEndOf(hairpin), Then(up, Erring(Along(hairpin, 308.0, 308.0, 1.0, 30.0, 38.0), 3.0, 6.0, seed)),
-                    38.0, 43.0});
+                    RouteEndOf(hairpin), Then(up, Erring(Along(hairpin, 308.0, 308.0, 1.0, 30.0, 47.0), 3.0, 6.0, seed)),
+                    39.0, 52.0});
+  }
+  // Round a 152° turn 30 m short at 6 m/s, a second at its apex, creeping on
+  // at 0.4 m/s to a stand 18 m short, the fixes erring 1-3 m: a belief left a
+  // few metres behind at the apex, its fixes each two errors off it, gives
+  // way to where they lie.
+  {
+    const double divergence152 = 28.0 * M_PI / 180.0;
+    const std::vector<PlanePoint> turn{
+        {0.0, -300.0}, {0.0, 0.0}, {30.0 * std::sin(divergence152), -30.0 * std::cos(divergence152)}};
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+      const std::vector<Sent> up = Erring(Along(turn, 0.0, 300.0, 6.0, 0.0), 1.0, 3.0, seed + 10);
+      const std::vector<Sent> creep = Erring(Along(turn, 302.0, 312.0, 0.4, 60.0, up.back().at + 1.0), 1.0, 3.0, seed);
+      rows.push_back({"round a 152° turn, creeping on at 0.4 m/s, standing 18 m short, seed " + std::to_string(seed),
+                      RouteEndOf(turn), Then(up, creep), up.back().at, up.back().at + 1.0 + 25.0 + 10.0});
+    }
   }
   // Standing 15 m before that hairpin (45 m short), its fixes erring 3-6 m:
   // the scatter that lies nearer the leg after it does not take the car round.
@@ -537,6 +596,91 @@ TEST(RouteArrivalTest, ThePlaceAlongTheRouteTheFixesShow) {
   rows.push_back({"joining the route again where the matching puts the car, 2.6 km on", RouteEndOf(long3k), beside,
                   148.0, 151.0});
 
+  // Point 1: stopping 35-55 m short in a queue at 5 m/s, every fix erring a
+  // little, one to three of the stand's fixes 6-30 m toward the destination
+  // at its start or 10 s into it: kept.
+  const std::vector<PlanePoint> queue{{0.0, -300.0}, {0.0, 0.0}};
+  for (const auto& [stop, forward, count, into] :
+       {std::tuple{35.0, 30.0, 2, 0}, std::tuple{45.0, 15.0, 1, 0}, std::tuple{45.0, 20.0, 2, 1},
+        std::tuple{55.0, 6.0, 3, 10}}) {
+    std::vector<Sent> stand = Erring(Along(queue, 200.0, 300.0 - stop, 5.0, 40.0), 0.0, 3.0, 11);
+    const size_t first = static_cast<size_t>((100.0 - stop) / 5.0) + 1 + static_cast<size_t>(into);
+    for (int k = 0; k < count; ++k) stand[first + static_cast<size_t>(k)].p.y += forward;
+    rows.push_back({std::to_string(count) + " fixes " + std::to_string(int(forward)) + " m toward the destination " +
+                        std::to_string(into) + " s into a stand " + std::to_string(int(stop)) + " m short",
+                    RouteEndOf(queue), stand, 0.0, -1.0});
+  }
+
+  // Point 2: standing 40 s where the route passes 20 m by air from its
+  // destination (102 m by road), the fixes 12 m toward its later leg: kept
+  // there, arrived when the car drives on.
+  {
+    std::vector<Sent> light = With(Along(nearPass, 0.0, 300.0, 10.0, 40.0), [](Sent& f, size_t) {
+      if (f.speed == 0.0) f.p.y += 12.0;
+    });
+    rows.push_back({"standing where the route passes near its destination, the fixes 12 m toward its later leg",
+                    RouteEndOf(nearPass), Then(light, Along(nearPass, 300.0, 402.0, 8.0, 20.0, 71.0)), 80.0, 90.0});
+  }
+
+  // Point 3: 10 s without a fix while the car goes round a turn of 150
+  // degrees at 6 m/s and stops 25 m past it, 15 m short.
+  {
+    const double turn = 150.0 * M_PI / 180.0;
+    const std::vector<PlanePoint> corner{{0.0, -300.0}, {0.0, 0.0}, {40.0 * std::sin(turn), 40.0 * std::cos(turn)}};
+    std::vector<Sent> fixes;
+    for (const Sent& f : Along(corner, 0.0, 325.0, 6.0, 30.0))
+      if (f.at < 325.0 / 6.0 - 10.0 || f.at > 325.0 / 6.0) fixes.push_back(f);
+    rows.push_back({"10 s without a fix round a turn of 150 degrees, stopping 15 m short", RouteEndOf(corner), fixes,
+                    325.0 / 6.0, 325.0 / 6.0 + 3.0});
+  }
+
+  // Point 4: 80 s without a fix at 30 m/s, ending at the destination.
+  {
+    const std::vector<PlanePoint> far{{0.0, -3000.0}, {0.0, 0.0}};
+    std::vector<Sent> fixes;
+    for (const Sent& f : Along(far, 0.0, 3000.0, 30.0, 20.0))
+      if (f.at < 20.0 || f.at >= 100.0) fixes.push_back(f);
+    rows.push_back({"80 s without a fix at 30 m/s, ending at the destination", RouteEndOf(far), fixes, 100.0, 103.0});
+  }
+
+  // Point 5: a fix every 7 s, creeping 8 m at 0.5 m/s and standing 20 m short.
+  {
+    const std::vector<Sent> fixes = Along(straight, 0.0, 372.0, 6.0, 0.0, 0.0, 7.0);
+    rows.push_back({"a fix every 7 s, creeping 8 m at 0.5 m/s, standing 20 m short", straightEnd,
+                    Then(fixes, Along(straight, 372.0, 380.0, 0.5, 30.0, fixes.back().at + 7.0, 7.0)),
+                    fixes.back().at, fixes.back().at + 7.0 + 16.0 + 7.0});
+  }
+
+  // Point 6: driving through the destination at 20 m/s without stopping, a
+  // fix every 5 s.
+  {
+    const std::vector<PlanePoint> on{{0.0, -400.0}, {0.0, 300.0}};
+    rows.push_back({"driving through the destination at 20 m/s, a fix every 5 s", straightEnd,
+                    Along(on, 0.0, 700.0, 20.0, 0.0, 0.0, 5.0), (400.0 - kArrivalDistance) / 20.0, 21.0});
+  }
+
+  // Point 8: standing 150 m short, its fixes drifting 0.2 m/s along the road
+  // at rest, then no fix for 10 minutes; and a fix stamped 9 s on while the
+  // window's clock says 1 s.
+  {
+    const std::vector<PlanePoint> kilometre{{0.0, -1000.0}, {0.0, 0.0}};
+    std::vector<Sent> drift = With(Along(kilometre, 0.0, 850.0, 10.0, 60.0), [](Sent& f, size_t) {
+      if (f.speed > 0.0) return;
+      f.p.y += 0.2 * (f.at - 85.0);
+      f.speed = 0.1;
+    });
+    Sent later = drift.back();
+    later.at += 600.0;
+    later.stamp += 600.0;
+    drift.push_back(later);
+    rows.push_back({"standing 150 m short, fixes drifting at rest, then 10 minutes without a fix", RouteEndOf(kilometre),
+                    drift, 0.0, -1.0});
+    std::vector<Sent> stamped = Along(kilometre, 0.0, 850.0, 10.0, 30.0);
+    stamped.push_back({stamped.back().at + 1.0, stamped.back().at + 9.0, stamped.back().p, 10.0});
+    rows.push_back({"standing 150 m short, a fix stamped 9 s on a second later", RouteEndOf(kilometre), stamped, 0.0,
+                    -1.0});
+  }
+
   for (const Sequence& row : rows) {
     SCOPED_TRACE(row.what);
     const double at = ArrivesAt(row.end, row.fixes);
@@ -559,14 +703,16 @@ TEST(RouteArrivalTest, WithoutTheRoutesLineTheMatchingPlacesTheCar) {
   arrival.StartRoute(end);
   ArrivalObservation tick;
   tick.fixRead = tick.onRoute = true;
-  bool arrived = false;
-  for (int s = 0; s <= 20 && !arrived; ++s) {
+  int arrivedAt = -1;
+  for (int s = 0; s <= 20 && arrivedAt < 0; ++s) {
     tick.now = static_cast<DWORD>(1000 * s);
     tick.fix = {1000.0 * s, kLon, kLat, 10.0};
     tick.routeAhead = 200.0 - 10.0 * s;
-    arrived = arrival.Observe(tick);
-    EXPECT_EQ(arrived, s >= 18) << s;
+    if (arrival.Observe(tick)) arrivedAt = s;
   }
+  // At the arrival distance (17 s) or the next fix within it.
+  EXPECT_GE(arrivedAt, 17);
+  EXPECT_LE(arrivedAt, 18);
 }
 
 }  // namespace
